@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -161,15 +163,17 @@ struct Reader {
             Corrupted(file, sqlite3_errmsg(db));
         return st;
     }
-    // Steps a statement; false at the end; a read error is corruption.
-    bool Step(sqlite3_stmt *st)
+    // Steps a statement; false at the end; a read error is corruption. A value beyond the
+    // connection's length limit stops the step before it is read.
+    bool Step(sqlite3_stmt *st, const std::string &where = "a table")
     {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        std::string msg = sqlite3_errmsg(db);
+        std::string msg = rc == SQLITE_TOOBIG ? where + " holds a value of more than " + std::to_string(kMaxValueBytes) + " bytes"
+                                              : std::string(sqlite3_errmsg(db));
         sqlite3_finalize(st);
         Corrupted(file, msg);
     }
@@ -199,6 +203,16 @@ struct Reader {
         }
         return sqlite3_column_int64(st, col);
     }
+    // A whole number that the program keeps in an int, within its range.
+    int IntIn(sqlite3_stmt *st, int col, int lowest, const char *what)
+    {
+        const long long v = Int(st, col);
+        if (v < lowest || v > std::numeric_limits<int>::max()) {
+            sqlite3_finalize(st);
+            Corrupted(file, std::string(what) + " " + std::to_string(v) + " out of range");
+        }
+        return int(v);
+    }
     double Real(sqlite3_stmt *st, int col)
     {
         int t = sqlite3_column_type(st, col);
@@ -210,6 +224,15 @@ struct Reader {
     }
 };
 
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+std::size_t CharacterCount(const char *text, std::size_t bytes)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    return n;
+}
+
 TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
 {
     int t = sqlite3_column_type(st, col);
@@ -218,9 +241,18 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
     switch (d.DataType) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:
-        if (t == SQLITE_TEXT)
-            return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
-                               size_t(sqlite3_column_bytes(st, col)));
+        if (t == SQLITE_TEXT) {
+            // The length is known before the text is copied; a string field holds no more
+            // characters than it declares, each at most four bytes.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+            const std::size_t bytes = std::size_t(sqlite3_column_bytes(st, col));
+            if (d.DataType == TFieldType::ftString && d.Size > 0
+                && (bytes > 4 * std::size_t(d.Size) || CharacterCount(text, bytes) > std::size_t(d.Size))) {
+                sqlite3_finalize(st);
+                Corrupted(r.file, "field " + d.Name + " holds a text longer than its " + std::to_string(d.Size) + " characters");
+            }
+            return std::string(text, bytes);
+        }
         break;
     case TFieldType::ftBoolean:
         if (t == SQLITE_INTEGER) {
@@ -315,8 +347,24 @@ TStoredTable ReadFile(const std::string &fileName)
         if (!in.read(head, 16) || std::memcmp(head, "SQLite format 3\0", 16) != 0)
             Corrupted(fileName, "not a database file");
     }
+    // Opened as immutable: SQLite then looks for no journal or write-ahead log beside the file
+    // and makes none (a file marked for a log left its "-wal" and "-shm" behind, which the
+    // next read of a file of that name took up), so a read depends on the file's bytes alone.
+    // The program's own files are written whole and renamed, never left with a log.
+    std::string uri = "file:";
+    for (unsigned char c : fileName) {
+        if (std::isalnum(c) || std::strchr("/-._~", c))
+            uri += char(c);
+        else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    uri += "?immutable=1";
     Db holder;
-    if (sqlite3_open_v2(fileName.c_str(), &holder.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(uri.c_str(), &holder.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+        != SQLITE_OK)
         Corrupted(fileName, holder.db_ ? sqlite3_errmsg(holder.db_) : "cannot be opened");
     // Views and triggers of a foreign file run nothing with side effects.
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int *>(nullptr));
@@ -324,6 +372,8 @@ TStoredTable ReadFile(const std::string &fileName)
     // A double-quoted name is a name, never a text.
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DQS_DDL, 0, static_cast<int *>(nullptr));
+    // A value longer than any the program stores is refused by SQLite before it is read.
+    sqlite3_limit(holder.db_, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     Reader r{fileName, holder.db_};
 
     // Kind and version of the file.
@@ -338,16 +388,18 @@ TStoredTable ReadFile(const std::string &fileName)
         Corrupted(fileName, "not a VELMORA database");
     long long version = 0;
     {
+        // Digits only; a number too long for any version this program knows is a newer one,
+        // told as it is stored.
         const std::string &v = meta["version"];
-        char *end = nullptr;
-        version = std::strtoll(v.c_str(), &end, 10);
-        if (v.empty() || *end != '\0' || version < 1)
+        const std::size_t lead = std::min(v.find_first_not_of('0'), v.size());
+        if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || lead == v.size())
             Corrupted(fileName, "bad format version");
+        version = v.size() - lead > 9 ? std::numeric_limits<long long>::max() : std::stoll(v.substr(lead));
+        if (version > kFormatVersion)
+            throw EDataFileTooNew("File \"" + BaseName(fileName) + "\" was written by a newer version of VELMORA (data format "
+                                  + v + "; this version reads format " + std::to_string(kFormatVersion)
+                                  + ") and cannot be read");
     }
-    if (version > kFormatVersion)
-        throw EDataFileTooNew("File \"" + BaseName(fileName) + "\" was written by a newer version of VELMORA (data format "
-                              + std::to_string(version) + "; this version reads format "
-                              + std::to_string(kFormatVersion) + ") and cannot be read");
 
     // Table tree.
     const MetaTables metaTables = MetaTablesOf(version);
@@ -405,14 +457,15 @@ TStoredTable ReadFile(const std::string &fileName)
                 sqlite3_finalize(st);
                 Corrupted(fileName, "bad field definition");
             }
-            TFieldDef &d = it->second.defs.Add(name, type, int(r.Int(st, 4)), r.Int(st, 5) != 0);
+            const int size = r.IntIn(st, 4, 0, "field size");
+            TFieldDef &d = it->second.defs.Add(name, type, size, r.Int(st, 5) != 0);
             long long kind = r.Int(st, 6);
             if (kind != 0 && kind != 1) {
                 sqlite3_finalize(st);
                 Corrupted(fileName, "bad field kind");
             }
             d.Kind = kind ? TFieldKind::fkCalculated : TFieldKind::fkData;
-            d.Precision = int(r.Int(st, 7));
+            d.Precision = r.IntIn(st, 7, 0, "field precision");
             d.DefaultExpression = r.Text(st, 8);
             d.MinValue = r.Real(st, 9);
             d.MaxValue = r.Real(st, 10);
@@ -482,6 +535,18 @@ TStoredTable ReadFile(const std::string &fileName)
     for (size_t i = 0; i < order.size(); ++i)
         idToInfo[order[i]] = int(i);
 
+    // The rows are counted before any is read: SQLite counts them from its pages.
+    {
+        long long rows = 0;
+        for (const auto &[id, t] : raw) {
+            sqlite3_stmt *st = r.Prepare("SELECT count(*) FROM " + Quoted(t.name));
+            rows += r.Step(st) ? sqlite3_column_int64(st, 0) : 0;
+            sqlite3_finalize(st);
+            if (rows > kMaxRows)
+                Corrupted(fileName, "more than " + std::to_string(kMaxRows) + " rows");
+        }
+    }
+
     // Rows, parents before children.
     std::vector<std::unordered_map<long long, TRecordData *>> byRid(tables.size());
     result.Data = std::make_shared<TTableData>();
@@ -529,7 +594,8 @@ TStoredTable ReadFile(const std::string &fileName)
                     nestedSlot = slot;
         bool hasRow = false;
         long long lastRid = 0;
-        while (r.Step(st)) {
+        const std::string rowsOf = "table " + where.name;
+        while (r.Step(st, rowsOf)) {
             long long rid = r.Int(st, 0);
             auto row = std::make_shared<TRecordData>(size_t(defs.Count()));
             for (size_t k = 0; k < keySlots.size(); ++k)

@@ -27,6 +27,11 @@ constexpr int kFormatVersion = 2;
 // Levels of nested tables below the master a file may hold; the program's own databases
 // use two, and a deeper file is refused as corrupted.
 constexpr int kMaxNesting = 16;
+// Bounds a file is held to before anything of it is read: the bytes of one stored value (a
+// longer text or blob is refused without being read), and the rows of all its tables
+// together (a results database of a thousand long runs holds far fewer).
+constexpr int kMaxValueBytes = 16 * 1024 * 1024;
+constexpr long long kMaxRows = 1000000;
 
 // The file is not a database of the expected kind (not SQLite, another schema, truncated,
 // inconsistent). The file is never modified.

@@ -696,4 +696,171 @@ TEST(Storage, NestingIsBoundedAndAChainOfTablesIsRefused)
     EXPECT_EQ(db.master.RecordCount(), 1);
 }
 
+// A file that declares one size and holds another is refused before the value is read: a
+// text longer than its field, a value beyond any the program stores, more rows than a file
+// of the program holds, sizes and precisions that no int holds. Texts are counted in
+// characters, as the field counts them.
+TEST(Storage, SizesAreCheckedBeforeTheValuesAreRead)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        db.AddRecord("B", 2);
+        db.master.SaveToFile(good);
+    }
+    const std::string goodBytes = Bytes(good);
+    const std::string tooBig = std::to_string(DBStorage::kMaxValueBytes + 1);
+    // The two rows of the master and as many notes as make one row more than the bound.
+    const std::string rowsBeyond = std::to_string(DBStorage::kMaxRows);
+    struct Case {
+        std::string name, sql, why; // no why: the file loads
+    };
+    const std::string mu100 = [] {
+        std::string s;
+        for (int i = 0; i < 100; ++i)
+            s += "\xC2\xB5";
+        return s;
+    }();
+    const Case cases[] = {
+        {"a hundred characters in a field of a hundred", "UPDATE Master SET MaterialName = '" + mu100 + "' WHERE id = 1;", ""},
+        {"a text one character longer than its field",
+         "UPDATE Master SET MaterialName = '" + mu100 + "a' WHERE id = 1;",
+         "field MaterialName holds a text longer than its 100 characters"},
+        {"a text far longer than its field", "UPDATE Master SET MaterialName = hex(zeroblob(5000)) WHERE id = 2;",
+         "field MaterialName holds a text longer than its 100 characters"},
+        {"a memo beyond the bound", "UPDATE Master SET Rem = hex(zeroblob(" + std::to_string(DBStorage::kMaxValueBytes / 2)
+                                        + ")) || 'x' WHERE id = 2;",
+         "table Master holds a value of more than " + std::to_string(DBStorage::kMaxValueBytes) + " bytes"},
+        {"a blob beyond the bound in a float field", "UPDATE Master SET ObjF = zeroblob(" + tooBig + ") WHERE id = 1;",
+         "table Master holds a value of more than " + std::to_string(DBStorage::kMaxValueBytes) + " bytes"},
+        {"the largest field size", "UPDATE velmora_fields SET size = 9223372036854775807 WHERE name = 'MaterialName';",
+         "field size 9223372036854775807 out of range"},
+        {"a field size just beyond an int", "UPDATE velmora_fields SET size = 2147483648 WHERE name = 'MaterialName';",
+         "field size 2147483648 out of range"},
+        {"a negative field size", "UPDATE velmora_fields SET size = -1 WHERE name = 'MaterialName';",
+         "field size -1 out of range"},
+        {"the smallest precision", "UPDATE velmora_fields SET precision = -9223372036854775808 WHERE name = 'ObjF';",
+         "field precision -9223372036854775808 out of range"},
+        {"a row beyond the bound", "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + rowsBeyond
+                                       + " - 1) INSERT INTO Notes(id, Master_id, inc) SELECT x, 2, x FROM n;",
+         "more than " + rowsBeyond + " rows"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File("velmora.dbs");
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << goodBytes;
+        Exec(file, c.sql.c_str());
+        FitDb db;
+        db.AddRecord("Kept", 5);
+        if (c.why.empty()) {
+            EXPECT_NO_THROW(db.master.LoadFromFile(file));
+            EXPECT_EQ(db.master.RecordCount(), 2);
+            continue;
+        }
+        try {
+            db.master.LoadFromFile(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const DBStorage::EDataFileCorrupted &e) {
+            EXPECT_EQ(e.Why(), c.why);
+        }
+        EXPECT_EQ(db.master.RecordCount(), 1) << "a failed load leaves the table as it was";
+        EXPECT_EQ(db.master.FieldByName("MaterialName")->AsString(), "Kept");
+    }
+}
+
+// A newer file is told by the version it stores, however long the number, and a version
+// that is no number is no version.
+TEST(Storage, AVersionIsToldAsStored)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        db.master.SaveToFile(good);
+    }
+    const std::string goodBytes = Bytes(good);
+    struct Case {
+        const char *stored;
+        bool tooNew;
+    };
+    const Case cases[] = {
+        {"3", true}, {"99999999999999999999", true}, {"18446744073709551617", true}, {"2x", false},
+        {"-1", false}, {"0", false}, {"", false}, {" 3", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string file = dir.File("velmora.dbs");
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << goodBytes;
+        Exec(file, (std::string("UPDATE velmora_file SET value = '") + c.stored + "' WHERE key = 'version';").c_str());
+        try {
+            DBStorage::ReadFile(file);
+            ADD_FAILURE() << "read";
+        } catch (const DBStorage::EDataFileTooNew &e) {
+            EXPECT_TRUE(c.tooNew);
+            EXPECT_NE(std::string(e.what()).find(std::string("(data format ") + c.stored + ";"), std::string::npos)
+                << e.what();
+        } catch (const DBStorage::EDataFileCorrupted &e) {
+            EXPECT_FALSE(c.tooNew);
+            EXPECT_EQ(e.Why(), "bad format version");
+        }
+    }
+}
+
+// A read depends on the file's bytes alone: a file marked for a write-ahead log, whole or
+// damaged, reads the same way twice and leaves nothing beside it, also under a name that
+// an address would spell otherwise.
+TEST(Storage, AReadLeavesNothingBehindAndReadsTheSameTwice)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.dbs");
+    {
+        FitDb db;
+        db.AddRecord("A", 1);
+        db.AddAngle(10);
+        db.master.SaveToFile(good);
+    }
+    std::string logged = Bytes(good);
+    logged[18] = logged[19] = 2; // the header's read and write versions: a log beside the file
+    std::string damaged = logged;
+    for (std::size_t i = 1200; i < damaged.size(); i += 97)
+        damaged[i] = char(damaged[i] ^ 0x5a);
+    struct Case {
+        const char *name, *file;
+        const std::string &bytes;
+    };
+    const Case cases[] = {{"logged", "logged.dbs", logged},
+                          {"logged and damaged", "damaged.dbs", damaged},
+                          {"named like an address", "a%20b?mode=rwc#x.dbs", logged}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File(c.file);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        auto read = [&] {
+            try {
+                const DBStorage::TStoredTable t = DBStorage::ReadFile(file);
+                return "read " + std::to_string(t.Data->rows.size()) + " rows";
+            } catch (const std::exception &e) {
+                return std::string(e.what());
+            }
+        };
+        const std::string first = read();
+        EXPECT_EQ(read(), first);
+        if (&c.bytes == &logged) {
+            EXPECT_EQ(first, "read 1 rows");
+        }
+        std::vector<std::string> beside;
+        for (const auto &e : fs::directory_iterator(dir.path))
+            if (e.path().filename() != "good.dbs" && e.path().filename() != c.file)
+                beside.push_back(e.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{});
+        EXPECT_EQ(Bytes(file), c.bytes);
+        fs::remove(file);
+    }
+}
+
 } // namespace
