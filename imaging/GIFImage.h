@@ -53,12 +53,13 @@ constexpr int DelayUnitMs = 10;
 constexpr int DefaultFrameDelay = 10;
 constexpr int MinimumFrameDelay = 3;
 constexpr int MaximumFrameDelay = 1000;
-// Frames larger than this many pixels are refused before any allocation:
-// a hostile header may declare 65535 x 65535.
-constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 26;
-// All frames of one picture together, so that many large frames cannot
-// exhaust memory either.
-constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 28;
+// Frames larger than this many pixels (4096 x 4096) are refused before any
+// allocation: a hostile header may declare 65535 x 65535, and a few bytes of
+// data may declare a frame whose pixels cost seconds to draw and save.
+constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 24;
+// All frames of one picture together, so that many large frames declared in
+// a hundred bytes cost no more than one largest frame.
+constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 24;
 // Frames of one picture read from a file: far more than any animation plays, and few
 // enough that saving, painting and compacting stay quick however small each frame is.
 constexpr std::size_t MaxFrames = std::size_t(1) << 14;

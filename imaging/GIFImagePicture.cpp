@@ -215,12 +215,17 @@ void TGIFImage::WriteData(std::ostream &out)
 
 TGIFVersion TGIFImage::RequiredVersion() const
 {
-    if (images_.empty())
-        return GIFImage::verNone;
-    TGIFVersion v = GIFImage::ver87a;
-    for (const auto &f : images_)
+    // Only frames that write something count: a frame of no pixels and no extensions writes
+    // nothing, and a picture of only such frames would save as a file that reads back as a
+    // picture without frames, which no save takes.
+    TGIFVersion v = GIFImage::verNone;
+    for (const auto &f : images_) {
+        if (f->Empty() && f->Extensions().empty())
+            continue;
         if (f->RequiredVersion() == GIFImage::ver89a)
             return GIFImage::ver89a;
+        v = GIFImage::ver87a;
+    }
     return v;
 }
 

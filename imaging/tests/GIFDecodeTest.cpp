@@ -391,6 +391,44 @@ TEST(GIFDecode, ManyLargeFramesAreRefusedTogether)
     EXPECT_EQ(progress.back(), 0);
 }
 
+// Frames whose data is a single code declare their pixels for free: the declared sizes are
+// what is bounded, a frame and all frames together, at 4096 x 4096 pixels.
+TEST(GIFDecode, DeclaredPixelsAreBounded)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> frames;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"one frame of 4096 x 4096", {{4096, 4096}}, true},
+        {"one frame a row larger", {{4096, 4097}}, false},
+        {"one frame of 7681 x 7710", {{7681, 7710}}, false},
+        {"two halves", {{4096, 2048}, {2048, 4096}}, true},
+        {"two halves and a pixel", {{4096, 2048}, {2048, 4096}, {1, 1}}, false},
+        {"six frames of 4096 x 4096", std::vector<std::pair<int, int>>(6, {4096, 4096}), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = Header(1, 1);
+        for (const auto &[w, h] : c.frames) {
+            const Bytes f = Cat({Descriptor(w, h), B({2, 2, 0x44, 0x01, 0})});
+            file.insert(file.end(), f.begin(), f.end());
+        }
+        file.push_back(0x3B);
+        TGIFImage gif;
+        try {
+            gif.LoadFromBytes(file.data(), file.size());
+            EXPECT_TRUE(c.loads);
+            EXPECT_EQ(gif.Count(), int(c.frames.size()));
+        } catch (const GIFException &e) {
+            EXPECT_FALSE(c.loads);
+            EXPECT_STREQ(e.what(), "Image is too large");
+            EXPECT_EQ(gif.Count(), 0);
+        }
+    }
+}
+
 // One-pixel frames, each with its own delay, as many as asked.
 Bytes OnePixelFrames(std::size_t Frames)
 {

@@ -96,7 +96,15 @@ TEST(GIFStructure, VersionComesFromTheFrames)
     } catch (const GIFException &e) {
         EXPECT_STREQ(e.what(), "Unsupported GIF version");
     }
+    // A frame of no pixels and no extensions writes nothing: a picture of only such frames
+    // is refused as one without frames is, not saved as a file that cannot be saved again.
+    TGIFImage blank;
+    blank.Add();
+    blank.Add();
+    EXPECT_EQ(blank.RequiredVersion(), GIFImage::verNone);
+    EXPECT_THROW(blank.SaveToBytes(), GIFException);
     TGIFImage gif;
+    gif.Add();
     AddPixelFrame(gif);
     gif.Header().SetAspectRatio(49); // the header's own needs are not consulted
     Bytes b = gif.SaveToBytes();
