@@ -690,10 +690,29 @@ void BindValue(Writer &w, sqlite3_stmt *st, int col, const TFieldValue &v)
             rc = sqlite3_bind_blob(st, col, d, 8, SQLITE_TRANSIENT);
         else
             rc = sqlite3_bind_double(st, col, *d);
-    } else if (auto *s = std::get_if<std::string>(&v))
+    } else if (auto *s = std::get_if<std::string>(&v)) {
+        if (s->size() > std::size_t(kMaxValueBytes))
+            w.Fail("a text of more than " + std::to_string(kMaxValueBytes) + " bytes, more than a database file can hold");
         rc = sqlite3_bind_text(st, col, s->data(), int(s->size()), SQLITE_TRANSIENT);
+    }
     if (rc != SQLITE_OK)
         w.Fail(sqlite3_errmsg(w.db));
+}
+
+// The rows of a table and of every table nested in it, counted up to a little past `bound`.
+long long RowCount(const std::vector<TableInfo> &tables, int ti, const TTableData &data, long long bound)
+{
+    long long n = 0;
+    for (const TRecordPtr &row : data.rows) {
+        if (++n > bound)
+            return n;
+        for (auto &[slot, child] : tables[size_t(ti)].nested)
+            if (size_t(slot) < row->size())
+                if (auto *t = std::get_if<TNestedTable>(&(*row)[size_t(slot)]); t && *t)
+                    if ((n += RowCount(tables, child, **t, bound - n)) > bound)
+                        return n;
+    }
+    return n;
 }
 
 struct RowWriter {
@@ -859,6 +878,10 @@ void WriteFile(const std::string &fileName, const std::string &tableName, const 
         });
         std::vector<TableInfo> tables;
         CollectTables(tables, defs, indexes, -1, {});
+        // What the reader refuses is never written: the old file stays as it was and the user is
+        // told why, instead of finding a saved file that no longer opens.
+        if (RowCount(tables, 0, data, kMaxRows) > kMaxRows)
+            w.Fail("more than " + std::to_string(kMaxRows) + " rows, more than a database file can hold");
         auto usable = [](const std::string &name) { return !name.empty() && name.find('\0') == std::string::npos; };
         if (!usable(tableName))
             w.Fail("the table has no name");

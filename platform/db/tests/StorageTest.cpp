@@ -189,6 +189,52 @@ TEST(Storage, InterruptedSaveLeavesThePreviousFileReadable)
     EXPECT_EQ(back.master.FieldByName("MaterialName")->AsString(), "Old");
 }
 
+// A save never writes what a load would refuse: the file as it was stays, and the message
+// says why.
+TEST(Storage, WhatALoadWouldRefuseIsNotSaved)
+{
+    TempDir dir;
+    const std::string file = dir.File("velmorafit.dbs");
+    FitDb db;
+    db.AddRecord("Old", 1);
+    db.master.SaveToFile(file);
+    const std::string before = Bytes(file);
+    auto refused = [&](const std::function<void()> &save, const std::string &why) {
+        try {
+            save();
+            ADD_FAILURE() << "saved";
+        } catch (const SysUtils::EInOutError &e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot save file \"velmorafit.dbs\": " + why);
+        }
+        EXPECT_TRUE(Bytes(file) == before) << "the file saved before is kept as it was";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator{}), 1);
+    };
+    {
+        SCOPED_TRACE("a row beyond the bound");
+        DB::TTableData many;
+        many.rows.assign(size_t(DBStorage::kMaxRows) + 1, db.master.Data()->rows.front());
+        refused([&] { DBStorage::WriteFile(file, "Master", db.master.FieldDefs(), db.master.IndexDefs(), many); },
+                "more than " + std::to_string(DBStorage::kMaxRows) + " rows, more than a database file can hold");
+    }
+    {
+        SCOPED_TRACE("a memo beyond the bound");
+        db.master.Edit();
+        db.master.FieldByName("Rem")->SetAsString(std::string(size_t(DBStorage::kMaxValueBytes) + 1, 'x'));
+        db.master.Post();
+        refused([&] { db.master.SaveToFile(file); },
+                "a text of more than " + std::to_string(DBStorage::kMaxValueBytes) + " bytes, more than a database file can hold");
+        db.master.Edit();
+        db.master.FieldByName("Rem")->SetAsString(std::string(size_t(DBStorage::kMaxValueBytes), 'x'));
+        db.master.Post();
+        const std::string full = dir.File("full.dbs");
+        db.master.SaveToFile(full);
+        FitDb back;
+        back.master.LoadFromFile(full);
+        EXPECT_EQ(back.master.FieldByName("Rem")->AsString().size(), size_t(DBStorage::kMaxValueBytes));
+        fs::remove(full);
+    }
+}
+
 // The four databases share one file form; a table laid out by its window takes only a file
 // that holds its fields.
 TEST(Storage, ATableRefusesAFileOfAnotherLayout)
