@@ -310,9 +310,12 @@ private:
     // row being posted; and whether a control belongs to them (or shows a field of the row).
     std::vector<TWinControl *> RecordControls() const;
     bool ShowsCurrentDataset(const TWinControl *Control) const;
-    // The focus has left one of the RecordControls: the row is posted when it went to a
-    // control that shows none of its fields.
-    void LeaveDatasetFields();
+    // The focus has left one of the RecordControls (or, FromTabs, the tabs of a page
+    // control the row's fields are on): the row is posted when it went to a control that
+    // shows none of its fields.
+    void LeaveDatasetFields(bool FromTabs);
+    // The page tabs of the row's fields hold the focus (a tab clicked while typing the row).
+    bool IsDatasetTabs(const TWinControl *Control) const;
     void CreateDatabase();
     void OpenDatabase();
     bool PackGeneral(std::string &ErrorText);
@@ -333,6 +336,8 @@ private:
     long double tMin_ = 0, tMax_ = 0;
     std::string rememberedRA_;
     bool refreshing_ = false;
+    // The focus is on the tabs of a page control of the row's fields.
+    bool tabsFocused_ = false;
     TWinControl *chartSheets_[4] = {};
 };
 

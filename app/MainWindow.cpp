@@ -79,6 +79,8 @@ TGridSet GridSet(TComponent *Owner, TWinControl *Parent, const std::string &Pref
     bar->SetParent(Parent);
     bar->SetBounds(0, 0, 200, 20);
     bar->SetAlign(Controls::alBottom);
+    // Under its grid, in the middle of the window: no size grip.
+    bar->SetShowSizeGrip(false);
     auto *pane = new TRzStatusPane(Owner);
     pane->SetName("sp" + Prefix);
     pane->SetParent(bar);
@@ -555,7 +557,16 @@ void TFMain::BindEvents()
     // radius, or from one edit of the row to another, checks nothing yet (the row is still
     // being filled).
     for (TWinControl *c : RecordControls())
-        c->OnExit = [this](TObject *) { LeaveDatasetFields(); };
+        c->OnExit = [this](TObject *) { LeaveDatasetFields(false); };
+    // The tabs of the pages the row's fields are on belong to the row too: a new row's name
+    // typed, its geometry is reached through the Cavity tab. Leaving the tabs for a control of
+    // no field of the row posts it, as leaving a field does (a field left for somewhere else
+    // has done that already as the focus left it, inside the page control).
+    for (TWinControl *c : {static_cast<TWinControl *>(pcMain), static_cast<TWinControl *>(pcSection),
+                           static_cast<TWinControl *>(pcTemperatures)}) {
+        c->OnEnter = [this](TObject *) { tabsFocused_ = IsDatasetTabs(ActiveControl()); };
+        c->OnExit = [this](TObject *) { LeaveDatasetFields(true); };
+    }
     // What was typed in a viewing-condition grid is kept once the focus leaves it.
     for (int k = 0; k < 3; ++k)
         grVC[k]->OnExit = [this, k](TObject *) {
@@ -619,12 +630,24 @@ bool TFMain::ShowsCurrentDataset(const TWinControl *Control) const
     return false;
 }
 
-void TFMain::LeaveDatasetFields()
+bool TFMain::IsDatasetTabs(const TWinControl *Control) const
 {
+    return Control && (Control == pcMain || Control == pcSection || Control == pcTemperatures);
+}
+
+void TFMain::LeaveDatasetFields(bool FromTabs)
+{
+    if (FromTabs && !tabsFocused_)
+        return;
+    tabsFocused_ = false;
     if (Global::BulkUpdate)
         return;
     TWinControl *next = ActiveControl();
-    // Still in the row: its name, its geometry, its remarks.
+    // Still in the row: its name, its geometry, its remarks, and the tabs of its pages.
+    if (IsDatasetTabs(next)) {
+        tabsFocused_ = true;
+        return;
+    }
     if (ShowsCurrentDataset(next))
         return;
     // A button does what it does with the row itself: the commands post it (and a refused

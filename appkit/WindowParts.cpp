@@ -63,8 +63,13 @@ TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent, const std::s
     auto *bar = Make<TRzStatusBar>(Owner, Parent, Name);
     bar->SetAlign(Controls::alBottom);
     bar->SetHeight(20);
-    if (Simple)
+    // A bar that shows a table's record position sits in the middle of its window, under
+    // its grid: a size grip there would resize the whole window from a place that is not
+    // its corner.
+    if (Simple) {
         bar->SetSimpleStatus(true);
+        bar->SetShowSizeGrip(false);
+    }
     return bar;
 }
 

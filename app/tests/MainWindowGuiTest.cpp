@@ -4,6 +4,7 @@
 #include "app/About.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
 #include "app/Interpolation3C.h"
 #include "app/Main.h"
@@ -865,4 +866,170 @@ TEST_F(MainWindowGui, TabThroughTheDatasetGridLeavesNoBlankDatasetBehind)
     EXPECT_EQ(m.State(), DB::TDataSetState::dsBrowse);
     ASSERT_EQ(m.RecordCount(), 1);
     EXPECT_EQ(m.FieldByName("DatasetName")->AsString(), "Blackbody BB-1");
+}
+
+// ---------------------------------------------------------------------------------
+// Numbers a field cannot hold, and the pages of a dataset still being typed
+
+namespace {
+
+void ClickTab(TRzPageControl &Pages, TRzTabSheet *Sheet)
+{
+    const TRect tab = Pages.TabClientRect(Sheet->TabIndexOfSheet());
+    UserInput::Click(Pages, (tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2);
+}
+
+void ClickCell(TRzDBGrid &Grid, int Column)
+{
+    const TRect cell = Grid.DataCellRect(Column, 0);
+    UserInput::Click(Grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+}
+
+// A numeric field of the main window, reached as a user reaches it: the page, then the edit
+// or the grid's cell.
+struct MainNumericField {
+    const char *name;
+    const char *page;      // tsCavity, tsTemperatures, ...
+    const char *control;   // the edit or the grid
+    int column;            // the grid's column, -1 for an edit
+    const char *table;     // the table of the field
+    const char *field;
+    const char *label;     // the field as the messages name it
+};
+
+void PrintTo(const MainNumericField &c, std::ostream *os) { *os << c.name; }
+
+const MainNumericField mainNumericFields[] = {
+    {"Length", "tsCavity", "dbeLength", -1, "cdsDatasets", "Length", "Cylindrical Part Length"},
+    {"Radius", "tsCavity", "dbeR", -1, "cdsDatasets", "R", "Cylindrical Part Radius"},
+    {"Angle", "tsCavity", "dbeAngle", -1, "cdsDatasets", "Angle", "Bottom Inclination Angle (\xC2\xB0)"},
+    {"ApertureRadius", "tsCavity", "dbeRA", -1, "cdsDatasets", "RA", "Aperture Radius"},
+    {"ReferenceTemperature", "tsTemperatures", "dbeTRef", -1, "cdsDatasets", "TRef", "Reference Temperature (K)"},
+    {"BackgroundTemperature", "tsTemperatures", "dbeTBg", -1, "cdsDatasets", "TBg", "Background Temperature (K)"},
+    {"PointXi", "tsTemperatures", "grTD", 0, "cdsTD", "Xi", "Xi"},
+    {"PointT", "tsTemperatures", "grTD", 2, "cdsTD", "T", "T (K)"},
+    {"ConicalZF", "tsViewingConditions", "grConical", 2, "cdsConical", "ZF", "ZF"},
+    {"ConicalBeta", "tsViewingConditions", "grConical", 3, "cdsConical", "Beta", "Beta (\xC2\xB0)"},
+    {"Wavelength", "tsWavelengths", "grWL", 0, "cdsWL", "WL", "Wavelength (\xC2\xB5m)"},
+};
+
+class MainNumberBeyondADouble : public MainWindowGui, public ::testing::WithParamInterface<MainNumericField> {};
+
+} // namespace
+
+// "1e999" reads as a number no double holds: leaving the field says so in the user's words,
+// and the dataset keeps what it held, also in the file the program writes as it ends.
+TEST_P(MainNumberBeyondADouble, IsRefusedWithTheFieldsMessageAndNothingIsStored)
+{
+    const MainNumericField &c = GetParam();
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    auto *table = dynamic_cast<DB::TDataSet *>(FMain->FindComponent(c.table));
+    ASSERT_NE(table, nullptr);
+    table->First();
+    const double held = table->FieldByName(c.field)->AsFloat();
+
+    auto *page = dynamic_cast<TRzTabSheet *>(FMain->FindComponent(c.page));
+    ASSERT_NE(page, nullptr);
+    ClickTab(*FMain->pcMain, page);
+    ASSERT_EQ(FMain->pcMain->ActivePage(), page);
+    TControl *control = dynamic_cast<TControl *>(FMain->FindComponent(c.control));
+    if (!control) // the viewing-condition grids are made in a loop
+        control = std::string(c.control) == "grConical" ? FMain->grVC[1] : nullptr;
+    ASSERT_NE(control, nullptr) << c.control;
+    const size_t before = dialogs->Log().size();
+    if (c.column < 0) {
+        UserInput::Click(*control);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    } else {
+        ClickCell(*dynamic_cast<TRzDBGrid *>(control), c.column);
+    }
+    const std::string says = std::string("1e999 is not a valid value for field '") + c.label
+                             + "'. The number is too large";
+    dialogs->ExpectMessage(says);
+    UserInput::Type("1e999");
+    UserInput::Click(*FMain->edFind);
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{says});
+    EXPECT_EQ(table->FieldByName(c.field)->AsFloat(), held) << "nothing stored";
+    EXPECT_TRUE(std::isfinite(table->FieldByName(c.field)->AsFloat()));
+
+    if (c.column < 0) {
+        // An edit keeps the focus and the typing until the user takes it back with Escape.
+        UserInput::Key(Qt::Key_Escape);
+        UserInput::Click(*FMain->edFind);
+        EXPECT_EQ(table->FieldByName(c.field)->AsFloat(), held);
+    } else {
+        // A grid's cell stays pending: ending the program asks to discard it.
+        dialogs->ExpectYesNo(Global::DiscardEditQuestion(says), Dialogs::mrYes);
+    }
+    UserInput::Click(*FMain->btnExit);
+    EXPECT_TRUE(dialogs->Done());
+    ASSERT_FALSE(FMain->Visible());
+    FMaterials->SaveDatabase();
+    CloseWindows();
+    StartProgram(false);
+    auto *again = dynamic_cast<DB::TDataSet *>(FMain->FindComponent(c.table));
+    ASSERT_NE(again, nullptr);
+    again->First();
+    EXPECT_EQ(again->FieldByName(c.field)->AsFloat(), held) << "in the database file";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, MainNumberBeyondADouble, ::testing::ValuesIn(mainNumericFields),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// A dataset added while another page shows: its name typed, the Cavity tab is where its
+// geometry is typed next, so the click on the tab checks nothing yet; the row is checked
+// when the focus leaves its fields, complete.
+TEST_F(MainWindowGui, CavityTabClickedAfterANewDatasetsNameShowsNoMessage)
+{
+    StartProgram(true);
+    AddGraphiteDataset();
+    FMain->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*FMain));
+    ClickTab(*FMain->pcMain, FMain->tsWavelengths);
+    ASSERT_EQ(FMain->pcMain->ActivePage(), FMain->tsWavelengths);
+    DB::TClientDataSet &m = *FMain->cdsDatasets;
+    const size_t before = dialogs->Log().size();
+
+    dialogs->now += 1.0 / 86400; // one second later: creation times are unique
+    UserInput::Click(*FMain->navDatasets->Button(RzDBNav::nbInsert));
+    ASSERT_EQ(m.State(), DB::TDataSetState::dsInsert);
+    const TRect name = FMain->grDatasets->DataCellRect(0, FMain->grDatasets->Row() - 1);
+    UserInput::Click(*FMain->grDatasets, name.Left + 5, name.Top + 5);
+    UserInput::Type("Cavity Z");
+    ClickTab(*FMain->pcMain, FMain->tsCavity);
+    EXPECT_EQ(FMain->pcMain->ActivePage(), FMain->tsCavity);
+    EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{});
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsInsert);
+
+    const std::pair<TRzDBEdit *, const char *> fields[] = {
+        {FMain->dbeLength, "10"}, {FMain->dbeR, "1"}, {FMain->dbeAngle, "90"}};
+    for (const auto &[edit, text] : fields) {
+        UserInput::Click(*edit);
+        UserInput::Type(text);
+    }
+    UserInput::Click(*FMain->edFind);
+    EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{});
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsBrowse);
+    ASSERT_EQ(m.RecordCount(), 2);
+    ASSERT_TRUE(m.Locate("DatasetName", {std::string("Cavity Z")}));
+    EXPECT_EQ(m.FieldByName("R")->AsFloat(), 1);
+
+    // Left on the tab for a control of no field of the row, an incomplete row is checked.
+    dialogs->now += 1.0 / 86400;
+    UserInput::Click(*FMain->navDatasets->Button(RzDBNav::nbInsert));
+    const TRect second = FMain->grDatasets->DataCellRect(0, FMain->grDatasets->Row() - 1);
+    UserInput::Click(*FMain->grDatasets, second.Left + 5, second.Top + 5);
+    UserInput::Type("Half");
+    ClickTab(*FMain->pcMain, FMain->tsTemperatures);
+    const size_t later = dialogs->Log().size();
+    dialogs->ExpectMessage("Cavity geometry is not completely determined");
+    UserInput::Click(*FMain->edFind);
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(MessagesSince(*dialogs, later),
+              std::vector<std::string>{"Cavity geometry is not completely determined"});
+    EXPECT_EQ(m.State(), DB::TDataSetState::dsInsert);
 }

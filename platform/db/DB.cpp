@@ -241,22 +241,37 @@ void TField::ConvertError(const std::string &text) const
     throw SysUtils::EConvertError("'" + text + "' is not a " + kind + " value for field '" + DisplayName() + "'");
 }
 
-void TField::CheckRange(double v) const
+// Typed is the text the user entered, named in the message instead of the number read from it.
+static void CheckFieldRange(const TField &f, double v, const std::string &Typed)
 {
-    // Written so that a NaN, which compares false with everything, is refused too.
-    if ((MinValue != 0 || MaxValue != 0) && !(v >= MinValue && v <= MaxValue)) {
-        // A bound as far out as a double goes stands for no bound on that side: the user is
-        // told the one that matters, not "-1E300 to 1".
-        constexpr double unbounded = 1e300;
-        const std::string what = DBFormat::FloatToStrPrec(v, 15) + " is not a valid value for field '" + DisplayName() + "'. ";
-        if (MinValue <= -unbounded && MaxValue < unbounded)
-            throw SysUtils::ERangeError(what + "The largest allowed value is " + DBFormat::FloatToStrPrec(MaxValue, 15));
-        if (MaxValue >= unbounded && MinValue > -unbounded)
-            throw SysUtils::ERangeError(what + "The smallest allowed value is " + DBFormat::FloatToStrPrec(MinValue, 15));
-        throw SysUtils::ERangeError(what + "The allowed range is " + DBFormat::FloatToStrPrec(MinValue, 15) + " to "
-                                    + DBFormat::FloatToStrPrec(MaxValue, 15));
-    }
+    const double lo = f.MinValue, hi = f.MaxValue;
+    const bool ranged = lo != 0 || hi != 0;
+    // Written so that a NaN, which compares false with everything, is refused too. A number
+    // typed beyond what a double holds ("1e999") is never a value, whatever the field's range.
+    if (std::isfinite(v) && (!ranged || (v >= lo && v <= hi)))
+        return;
+    // A field without bounds takes what the program itself stores in it; what the user
+    // types must be a number a double holds.
+    if (!ranged && Typed.empty())
+        return;
+    const std::string shown = Typed.empty() ? DBFormat::FloatToStrPrec(v, 15) : SysUtils::Trim(Typed);
+    const std::string what = shown + " is not a valid value for field '" + f.DisplayName() + "'. ";
+    // A bound as far out as a double goes stands for no bound on that side: the user is
+    // told the one that matters, not "-1E300 to 1", and a number beyond a side without a
+    // bound is simply too large.
+    constexpr double unbounded = 1e300;
+    const bool lowBound = ranged && lo > -unbounded, highBound = ranged && hi < unbounded;
+    if ((v > 0 && !highBound) || (v < 0 && !lowBound) || (!lowBound && !highBound))
+        throw SysUtils::ERangeError(what + "The number is too large");
+    if (!lowBound)
+        throw SysUtils::ERangeError(what + "The largest allowed value is " + DBFormat::FloatToStrPrec(hi, 15));
+    if (!highBound)
+        throw SysUtils::ERangeError(what + "The smallest allowed value is " + DBFormat::FloatToStrPrec(lo, 15));
+    throw SysUtils::ERangeError(what + "The allowed range is " + DBFormat::FloatToStrPrec(lo, 15) + " to "
+                                + DBFormat::FloatToStrPrec(hi, 15));
 }
+
+void TField::CheckRange(double v) const { CheckFieldRange(*this, v, {}); }
 
 static std::string CutCharacters(const std::string &s, int count)
 {
@@ -398,6 +413,8 @@ void TField::SetAsString(const std::string &s)
         double d;
         if (!DBFormat::TryStrToFloat(s, d))
             ConvertError(s);
+        // Checked here too, so that the message names what was typed.
+        CheckFieldRange(*this, d, s);
         Store(d);
         return;
     }

@@ -505,7 +505,7 @@ TEST(FieldRanges, TheMessageNamesTheBoundsThatMatter)
         {"AtMost", -1e300, 1, 1.5, "1.5 is not a valid value for field 'AtMost'. The largest allowed value is 1"},
         {"AtLeast", 0.5, 1e300, 0, "0 is not a valid value for field 'AtLeast'. The smallest allowed value is 0.5"},
         {"Neither", -1e300, 1e300, std::numeric_limits<double>::infinity(),
-         "INF is not a valid value for field 'Neither'. The allowed range is -1E300 to 1E300"},
+         "INF is not a valid value for field 'Neither'. The number is too large"},
     };
     for (const auto &c : cases) {
         TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
@@ -523,6 +523,51 @@ TEST(FieldRanges, TheMessageNamesTheBoundsThatMatter)
             EXPECT_EQ(std::string(e.what()), c.says);
         }
     }
+}
+
+// A number typed beyond what a double holds ("1e999" reads as infinity) is refused by every
+// numeric field, bounded or not, and the message quotes what was typed, not "INF"; the
+// field keeps what it held.
+TEST(FieldRanges, ANumberBeyondADoubleIsRefusedInTheWordsTyped)
+{
+    TClientDataSet ds;
+    const struct {
+        const char *field;
+        double lo, hi;
+        const char *typed;
+        const char *says;
+    } cases[] = {
+        {"Weight", 0, 1e9, "1e999", "1e999 is not a valid value for field 'Weight'. The allowed range is 0 to 1000000000"},
+        {"Length", 0, 0, "1e999", "1e999 is not a valid value for field 'Length'. The number is too large"},
+        {"Angle", 0, 0, " -1E400 ", "-1E400 is not a valid value for field 'Angle'. The number is too large"},
+        {"Reflectance", 0, 1, "1.50", "1.50 is not a valid value for field 'Reflectance'. The allowed range is 0 to 1"},
+        {"Above", 0.5, 1e300, "1e999", "1e999 is not a valid value for field 'Above'. The number is too large"},
+    };
+    for (const auto &c : cases) {
+        TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
+        d.MinValue = c.lo;
+        d.MaxValue = c.hi;
+    }
+    ds.CreateDataSet();
+    ds.Append();
+    for (const auto &c : cases)
+        ds.FieldByName(c.field)->SetAsFloat(0.75);
+    ds.Post();
+    ds.Edit();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        TField &f = *ds.FieldByName(c.field);
+        try {
+            f.SetText(c.typed);
+            ADD_FAILURE() << "taken: " << f.AsString();
+        } catch (const SysUtils::ERangeError &e) {
+            EXPECT_EQ(std::string(e.what()), c.says);
+        }
+        EXPECT_EQ(f.AsFloat(), 0.75);
+    }
+    ds.Post();
+    for (const auto &c : cases)
+        EXPECT_EQ(ds.FieldByName(c.field)->AsFloat(), 0.75) << c.field;
 }
 
 TEST_F(People, DisplayAndEditTextThroughFormats)
