@@ -228,6 +228,12 @@ void TFTargeting::Redraw()
         bool value;
         ~TRestore() { Global::BulkUpdate = value; }
     } restore{bulk};
+    // The charts painted while a message was up drew no rays (the redraw was running): they
+    // are painted again however the redraw ends, once it is over.
+    TOnExit repaint([this] {
+        chYZ->Invalidate();
+        chXZ->Invalidate();
+    });
     TClearOnExit busy(redrawing_);
 
     long long rays = 0;
@@ -260,8 +266,6 @@ void TFTargeting::Redraw()
     }
     tracer_->PrepareTracing(MCRT::CavityFromDataset(dataset_), {});
     tracer_->SetCurrentVCIndex(vcIndex_);
-    chYZ->Invalidate();
-    chXZ->Invalidate();
 }
 
 void TFTargeting::chAfterDraw(TChart &Chart, Targeting::TSection Section)

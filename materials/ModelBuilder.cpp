@@ -438,6 +438,13 @@ void TFModelBuilder::CreateControls()
     for (TRzSpinEdit *e : {edKD, edRD, edKS, edRS, edSigmaS, edKG, edRG, edSigmaG, edAngRes, edIA, edNIA, edIAMin,
                            edIAMax})
         e->OnChange = [this](TObject *s) { ParamChange(s); };
+    for (TRzSpinEdit *e : {edKD, edKS, edKG}) {
+        e->OnExit = [this](TObject *) { ShowNormalisedWeights(); };
+        e->OnKeyDown = [this](TObject *, std::uint16_t &Key, TShiftState) {
+            if (Key == VK::RETURN)
+                ShowNormalisedWeights();
+        };
+    }
     // The window opens on the first weight, not on the button bar that was built first.
     SetActiveControl(edKD);
     rgPlotFor->OnClick = [this](TObject *s) { PlotForClick(s); };
@@ -535,18 +542,34 @@ bool TFModelBuilder::PackModel(MaterialRecord &Rec, std::string &ErrorText)
     in.Kg = edKG->Value();
     if (!ModelBuilder::NormaliseWeights(in.Kd, in.Kqs, in.Kg, ErrorText))
         return false;
-    if (in.Kd != edKD->Value() || in.Kqs != edKS->Value() || in.Kg != edKG->Value()) {
-        TFlagGuard guard(ModelBuilder::ModelBuilderUpdating);
-        edKD->SetValue(in.Kd);
-        edKS->SetValue(in.Kqs);
-        edKG->SetValue(in.Kg);
-    }
+    // The drawing that follows every keystroke must not rewrite the number being typed
+    // ("0.5" would become 0.333333 before the user is done): the weights shown are
+    // normalised when the user leaves the edit or presses Enter.
+    const bool typing = Showing() && (edKD->Focused() || edKS->Focused() || edKG->Focused());
+    if (!typing)
+        ShowNormalisedWeights();
     in.Rd = edRD->Value();
     in.Rqs = edRS->Value();
     in.Rg = edRG->Value();
     in.SigmaQs = edSigmaS->Value();
     in.SigmaG = edSigmaG->Value();
     return ModelBuilder::PackModel(in, Rows(), Application().Dialogs().Now(), Rec, ErrorText);
+}
+
+void TFModelBuilder::ShowNormalisedWeights()
+{
+    if (ModelBuilder::ModelBuilderUpdating)
+        return;
+    long double kd = edKD->Value(), kqs = edKS->Value(), kg = edKG->Value();
+    std::string error;
+    if (!ModelBuilder::NormaliseWeights(kd, kqs, kg, error))
+        return;
+    if (kd != edKD->Value() || kqs != edKS->Value() || kg != edKG->Value()) {
+        TFlagGuard guard(ModelBuilder::ModelBuilderUpdating);
+        edKD->SetValue(kd);
+        edKS->SetValue(kqs);
+        edKG->SetValue(kg);
+    }
 }
 
 void TFModelBuilder::DrawVariable()

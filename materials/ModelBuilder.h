@@ -138,8 +138,11 @@ public:
     // The current row of the splitting table (0-based; -1 when empty).
     int CurrentRow() const;
 
-    // Builds the window's model into Rec (weights normalised in their edits first).
+    // Builds the window's model into Rec (weights normalised in their edits first, except
+    // while the user is typing one of them).
     bool PackModel(MaterialRecord &Rec, std::string &ErrorText);
+    // Shows the normalised weights in their edits (as the user leaves a weight or presses Enter).
+    void ShowNormalisedWeights();
 
     void DrawVariable();
     void DrawMultiple();

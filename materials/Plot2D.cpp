@@ -414,7 +414,7 @@ void TFPlot2D::edAngResChange(TObject *)
 {
     if (SysUtils::Trim(edAngRes->Text()).empty())
         return;
-    Graph->DrawVariable(model_, slot_, edAngRes->Value(), edIA->Value());
+    DrawVariableCurve();
     std::string error;
     if (!Graph->DrawMultiple(model_, slot_, edAngRes->Value(), edIAMin->Value(), edIAMax->Value(),
                              static_cast<int>(edNIA->GetIntegerValue()), error))
@@ -433,7 +433,18 @@ void TFPlot2D::edIAChange(TObject *)
     }
     if (SysUtils::Trim(edAngRes->Text()).empty())
         return;
-    Graph->DrawVariable(model_, slot_, edAngRes->Value(), edIA->Value());
+    DrawVariableCurve();
+}
+
+void TFPlot2D::DrawVariableCurve()
+{
+    const long double theta = edIA->Value();
+    Graph->DrawVariable(model_, slot_, edAngRes->Value(), theta);
+    // The sub-titles show only for a spectral model; the variable curve's also says its angle.
+    const std::string wavelength = Plot2D::WavelengthText(model_, slot_);
+    if (!wavelength.empty())
+        Graph->ch2DVariable->SubTitle()->SetTextLine(wavelength + "; Incidence Angle = "
+                                                     + SysUtils::FixedText(theta, 5, 2));
 }
 
 void TFPlot2D::edNIAChange(TObject *)

@@ -139,6 +139,8 @@ public:
 
 private:
     void CreateControls();
+    // Draws the variable curve at the edit's angle and names that angle under the wavelength.
+    void DrawVariableCurve();
     MaterialRecord model_;
     int slot_ = 0;
     bool bulkUpdate_ = false;

@@ -18,10 +18,13 @@
 #include "materials/tests/WindowCheck.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 
 #include <memory>
@@ -263,3 +266,65 @@ TEST_F(TargetingTest, CopyGraphCopiesTheChartOfTheActivePage)
 }
 
 } // namespace
+
+namespace {
+
+// A message box that, while it is up, lets the charts paint, as the event loop of a real one
+// does when it uncovers them.
+class TPaintingDialogs : public TScriptedDialogs {
+public:
+    explicit TPaintingDialogs(std::vector<TChart *> Charts) : charts_(std::move(Charts)) {}
+    TModalResult MessageBox(const std::string &Text, const std::string &Caption, TMsgButtons Buttons,
+                            TMsgDlgType Type) override
+    {
+        for (TChart *c : charts_)
+            c->Host()->repaint();
+        ++shown;
+        return TScriptedDialogs::MessageBox(Text, Caption, Buttons, Type);
+    }
+    int shown = 0;
+
+private:
+    std::vector<TChart *> charts_;
+};
+
+// Counts the paints of a widget after a moment chosen by the test.
+class TPaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+// The charts painted while the message about a refused entry is up draw no rays (the redraw
+// is still running); once the message is gone they are painted again, with their rays.
+TEST_F(TargetingTest, ChartsArePaintedAgainAfterTheMessageOfARefusedEntry)
+{
+    Open(Cavity({{0, 0, 0.2L, 0}, {0.1L, 0.1L, 0.3L, 0}}));
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    QApplication::processEvents();
+    dialogs.reset();
+    auto painting = std::make_unique<TPaintingDialogs>(std::vector<TChart *>{form->chYZ});
+    TPaintCounter yz;
+    form->chYZ->Host()->installEventFilter(&yz);
+
+    painting->ExpectMessage("Number of Rays Traced must be from 1 to 1,000,000");
+    UserInput::Click(*form->edNR);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("0");
+    ASSERT_EQ(painting->shown, 1);
+    EXPECT_TRUE(painting->Done());
+    const int during = yz.paints;
+    EXPECT_GE(during, 1) << "painted while the message was up";
+    QApplication::processEvents();
+    EXPECT_GT(yz.paints, during) << "painted again after the message";
+    EXPECT_EQ(Targeting::TargetingRayCount, 1000) << "with the rays it drew before";
+    form->chYZ->Host()->removeEventFilter(&yz);
+    painting.reset();
+}

@@ -307,6 +307,56 @@ TEST_F(ModelBuilderWindowTest, DrawsTheTypedModelAndNormalisesItsWeights)
     EXPECT_TRUE(dialogs.Done());
 }
 
+// A weight typed with "Interactive Plot" on: every keystroke redraws the model with the
+// weights normalised, but the edit keeps what is typed; the weights shown are normalised
+// when the user leaves the edit or presses Enter.
+struct TypedWeight {
+    const char *name;
+    int edit; // 0 K_d, 1 K_qs, 2 K_g
+    const char *typed;
+    Qt::Key leave;
+};
+
+void PrintTo(const TypedWeight &c, std::ostream *os) { *os << c.name; }
+
+class ModelBuilderTypedWeight : public ModelBuilderWindowTest, public ::testing::WithParamInterface<TypedWeight> {};
+
+TEST_P(ModelBuilderTypedWeight, IsKeptWhileTypedAndNormalisedWhenLeft)
+{
+    const TypedWeight &c = GetParam();
+    auto *form = new TFModelBuilder(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    ASSERT_TRUE(form->cbInteractive->Checked());
+    TRzSpinEdit *edits[3] = {form->edKD, form->edKS, form->edKG};
+    // The defaults, and the weights with the typed one in its place, normalised by hand.
+    long double w[3] = {0.3L, 0.0005L, 0.6995L};
+    w[c.edit] = std::stold(c.typed);
+    const long double sum = w[0] + w[1] + w[2];
+
+    UserInput::Click(*edits[c.edit]);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type(c.typed);
+    EXPECT_EQ(edits[c.edit]->Text(), c.typed) << "the edit keeps the typing";
+    const long double drawn[3] = {Global::CurrentModel.Kd, Global::CurrentModel.Kqs, Global::CurrentModel.Kg};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(double(drawn[k]), double(w[k] / sum), 1e-15) << "the curve is of the normalised model, " << k;
+    EXPECT_TRUE(dialogs.Done());
+
+    UserInput::Key(c.leave);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(double(edits[k]->Value()), double(w[k] / sum), 5e-7) << "shown normalised, " << k;
+    form->Close();
+}
+
+const TypedWeight typedWeights[] = {
+    {"DiffuseHalf_Tab", 0, "0.5", Qt::Key_Tab},
+    {"GlossyTwoTenths_Enter", 2, "0.2", Qt::Key_Return},
+    {"SpecularOne_Tab", 1, "1", Qt::Key_Tab},
+};
+
+INSTANTIATE_TEST_SUITE_P(Weights, ModelBuilderTypedWeight, ::testing::ValuesIn(typedWeights),
+                         [](const auto &c) { return std::string(c.param.name); });
+
 TEST_F(ModelBuilderWindowTest, OpensWithTheFocusOnTheFirstWeight)
 {
     auto *form = new TFModelBuilder(app.get());

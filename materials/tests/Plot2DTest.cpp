@@ -15,6 +15,8 @@
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/UserInput.h"
+#include "chart/engine/Chart.h"
 
 #include <QDir>
 #include <QImage>
@@ -194,6 +196,32 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     EXPECT_GT(WindowCheck::DarkPixels(image, strip), 0) << "no captions";
     EXPECT_LT(WindowCheck::DarkPixels(image, strip), strip.width() * strip.height() / 4) << "a dark band";
     WindowCheck::ExpectEverySeriesDrawn(image, *form->Graph->ActiveChart());
+}
+
+// A spectral model: the variable curve's sub-title names the wavelength and the incidence
+// angle of the curve, and follows the angle typed; the multiple curves' names the wavelength.
+TEST_F(Plot2DWindowTest, VariableCurveSubTitleNamesItsIncidenceAngle)
+{
+    MaterialRecord m = Model();
+    m.Count = 1;
+    m.Wavelength[1] = 1.55L;
+    m.Rd[1] = 0.5L;
+    Global::CurrentModel = m;
+    Global::CurrentWavelengthIndex = 1;
+    auto *form = new TFPlot2D(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    const std::string wavelength = "Wavelength =     1.5500 \xC2\xB5m";
+    auto subTitle = [](TChart &c) { return (*c.SubTitle()->Text())[0]; };
+    EXPECT_TRUE(form->Graph->ch2DVariable->SubTitle()->Visible());
+    EXPECT_EQ(subTitle(*form->Graph->ch2DVariable), wavelength + "; Incidence Angle =  0.00");
+    EXPECT_EQ(subTitle(*form->Graph->ch2DMultiple), wavelength);
+
+    UserInput::Click(*form->edIA);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("37.5");
+    EXPECT_EQ(subTitle(*form->Graph->ch2DVariable), wavelength + "; Incidence Angle = 37.50");
+    EXPECT_EQ(subTitle(*form->Graph->ch2DMultiple), wavelength);
+    form->Close();
 }
 
 // At its opening size both pages of curves show every control, caption and pane whole.
