@@ -161,7 +161,7 @@ private:
         if (c.count > 0)
             Label.SetCaption(SysUtils::IntToStr(c.index) + " of " + SysUtils::IntToStr(c.count));
     }
-    static void ShowPercent(TRzProgressBar &Bar, int Percent)
+    static void ShowPercent(TRzProgressStatus &Bar, int Percent)
     {
         if (Percent >= 0)
             Bar.SetPercent(Percent);
@@ -240,11 +240,15 @@ void TFCompute::CreateControls()
         l->SetCaption(caption);
         return l;
     };
+    // Progress panes with a shaded bar and the percentage written across it (the style
+    // first: choosing a style turns the percentage off).
     auto bar = [this](const char *name, int top) {
-        auto *b = new TRzProgressBar(this);
+        auto *b = new TRzProgressStatus(this);
         b->SetName(name);
         b->SetParent(this);
+        b->SetAlign(Controls::alNone); // a pane lines up on a status bar; these stand on the form
         b->SetBounds(12, top, 676, 20);
+        b->SetBarStyle(RzCommon::bsGradient);
         b->SetShowPercent(true);
         return b;
     };

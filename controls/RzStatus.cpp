@@ -529,5 +529,7 @@ void TRzProgressStatus::Paint()
     k.BackColorStop = backColorStop_;
     k.BarColor = barColor_;
     k.BarColorStop = barColorStop_;
+    // A pane leaves its background as it is beyond the filled part: the bar it sits on shows.
+    k.Transparent = true;
     RzCommon::PaintProgress(c, r, k, barStyle_);
 }

@@ -224,12 +224,19 @@ void TFPlot3D::CreateControls()
         Render();
     });
     label(tsView, "Zoom", 8, 84);
-    seZoom = spin(tsView, "seZoom", 60, 80, -100, 100, 0, 0);
+    // A spinner: its value is the zoom, stepped by its buttons, keys and wheel, a page at a time
+    // with Page Up and Page Down.
+    seZoom = Make<TRzSpinner>(this, tsView, "seZoom");
+    seZoom->SetBounds(60, 80, 90, 22);
+    seZoom->SetButtonWidth(25);
+    seZoom->SetMin(-100);
+    seZoom->SetMax(100);
     seZoom->PageSize = 100;
+    seZoom->SetValue(0);
     seZoom->OnChange = [this](TObject *) {
         if (updating_)
             return;
-        view_.FieldOfView = Plot3DScene::FieldOfView(static_cast<int>(seZoom->GetIntegerValue()));
+        view_.FieldOfView = Plot3DScene::FieldOfView(seZoom->Value());
         Render();
     };
     btnZoom100 = button(tsView, "btnZoom100", "100%", 160, 78, 60, [this] { seZoom->SetValue(0); });

@@ -20,6 +20,7 @@ class TTabSheet;
 class TRzColorEdit;
 class TRzRapidFireButton;
 class TRzSpinEdit;
+class TRzSpinner;
 class TRzStatusPane;
 class TRzClockStatus;
 
@@ -68,7 +69,7 @@ public:
     TRzSpinEdit *seIncidenceAngle = nullptr;
     TRzSpinEdit *sePolarMax = nullptr, *sePolarMin = nullptr;
     TRzSpinEdit *seAzimuthMax = nullptr, *seAzimuthMin = nullptr;
-    TRzSpinEdit *seZoom = nullptr;
+    TRzSpinner *seZoom = nullptr;
     TCheckBox *cbAxes = nullptr, *cbRays = nullptr, *cbBRDF = nullptr, *cbPlane = nullptr;
     TCheckBox *cbNormalize = nullptr, *cbGrayScale = nullptr;
     TCheckBox *cbExcludeDiffuse = nullptr, *cbExcludeQuasiSpecular = nullptr, *cbExcludeGlossy = nullptr;

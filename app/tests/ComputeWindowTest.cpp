@@ -44,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -950,6 +951,16 @@ TEST_F(ComputeWindowTest, WindowAfterARun)
     EXPECT_TRUE(img.save("screenshots/compute-window.png"));
     WindowCheck::ExpectTextDrawn(img, form->mProgress);
     WindowCheck::ExpectTextDrawn(img, form->lblWL);
+    // The three progress panes are full, each shaded from its middle outwards: down a column
+    // of the bar the colour changes.
+    for (TControl *pane : {static_cast<TControl *>(form->pbVC), static_cast<TControl *>(form->pbWL),
+                           static_cast<TControl *>(form->pbPercentage)}) {
+        const QRect r = WindowCheck::RectInWindow(pane);
+        std::set<QRgb> shades;
+        for (int y = r.top() + 2; y <= r.bottom() - 2; ++y)
+            shades.insert(img.pixel(r.left() + 8, y));
+        EXPECT_GE(shades.size(), 3u) << pane->Name() << " is not shaded";
+    }
 }
 
 } // namespace

@@ -91,12 +91,14 @@ int TChartAxis::WidestLabel()
                          chart_->MultiLineTextWidth(ValueToLabelText(hi), lines));
         } else {
             double v = hi;
-            for (int n = 0; n < 5000 && v >= lo; ++n, v -= s)
+            int walked = 0;
+            for (; walked < 5000 && v >= lo; ++walked, v -= s)
                 w = std::max(w, chart_->MultiLineTextWidth(ValueToLabelText(v), lines));
             // The labels as they will be drawn too: on a logarithmic axis the step is a
-            // factor, and the walk above reaches none but the first of them; a label wider
-            // than its room would be drawn over the axis title.
-            if (logarithmic_)
+            // factor, and the walk above reaches none but the first of them; a range of one
+            // value is drawn as that value, unrounded ("1,273.11", where the walk rounded to
+            // "1,273"). A label wider than its room would be drawn over the axis title.
+            if (logarithmic_ || walked <= 2)
                 for (double d : LabelValues())
                     w = std::max(w, chart_->MultiLineTextWidth(ValueToLabelText(d), lines));
         }

@@ -290,6 +290,66 @@ TEST(RzGallery, StatusBars)
         << "the gradient pane";
 }
 
+// A progress pane paints its filled part only: beyond it the bar it sits on shows, whatever
+// its BackColor, in each of its styles.
+TEST(RzGallery, ProgressPaneLeavesTheBarShowingBeyondItsFilledPart)
+{
+    Gallery g(420, 60);
+    auto *bar = g.Make<TRzStatusBar>(0, 0, 420, 19);
+    bar->SetAlign(alTop);
+    const TBarStyle styles[] = {bsTraditional, bsGradient};
+    std::vector<TRzProgressStatus *> panes;
+    for (TBarStyle style : styles) {
+        auto *p = g.Make<TRzProgressStatus>(0, 0, 200, 19, bar);
+        p->SetAlign(alLeft);
+        p->SetBarStyle(style);
+        p->SetShowPercent(true);
+        p->SetBackColor(clRed);
+        p->SetBackColorStop(clRed);
+        p->SetPercent(25);
+        panes.push_back(p);
+    }
+    const QImage img = g.Shoot("rz-progress-panes");
+    const QRgb face = img.pixel(bar->Left() + bar->Width() - 2, bar->Top() + 3);
+    for (size_t i = 0; i < panes.size(); ++i) {
+        const TRzProgressStatus *p = panes[i];
+        const int y = bar->Top() + 4;
+        EXPECT_NE(Hex(img.pixel(p->Left() + 8, y)), Hex(face)) << "filled, style " << i;
+        // Three quarters along, past the filled quarter and clear of the percentage text.
+        EXPECT_EQ(Hex(img.pixel(p->Left() + p->Width() * 3 / 4, y)), Hex(face)) << "unfilled, style " << i;
+        EXPECT_NE(Hex(img.pixel(p->Left() + p->Width() * 3 / 4, y)), Hex(Q(clRed))) << "style " << i;
+    }
+}
+
+// Progress panes straight on a form, as the run window has them: each shades its own bar
+// only, and the form around them (a label beside them) stays as it is.
+TEST(RzGallery, ProgressPanesOnAFormPaintTheirOwnBarOnly)
+{
+    Gallery g(420, 120);
+    auto *label = g.Make<TRzLabel>(10, 10, 200, 17);
+    label->SetCaption("Ray Tracing Progress:");
+    std::vector<TRzProgressStatus *> panes;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = g.Make<TRzProgressStatus>(10, 40 + 40 * i, 300, 20);
+        p->SetAlign(alNone); // a pane lines up on a status bar; these stand on the form
+        p->SetBounds(10, 40 + 40 * i, 300, 20);
+        p->SetBarStyle(bsGradient);
+        p->SetShowPercent(true);
+        p->SetPercent(i == 0 ? 100 : 40);
+        panes.push_back(p);
+    }
+    const QImage img = g.Shoot("rz-progress-panes-on-a-form");
+    const QRgb face = Q(clBtnFace);
+    EXPECT_EQ(Hex(img.pixel(400, 5)), Hex(face)) << "the form beyond the panes";
+    EXPECT_EQ(Hex(img.pixel(5, 70)), Hex(face)) << "the form between the panes";
+    EXPECT_GT(DistinctColours(img, TRect(10, 8, 210, 28)), 1) << "the label";
+    for (TRzProgressStatus *p : panes) {
+        EXPECT_GT(DistinctColours(img, TRect(p->Left() + 8, p->Top() + 2, p->Left() + 9, p->Top() + 18)), 2)
+            << "shaded down a column";
+    }
+    EXPECT_EQ(Hex(img.pixel(panes[1]->Left() + 280, panes[1]->Top() + 4)), Hex(face)) << "beyond 40%";
+}
+
 TEST(RzGallery, ProgressBars)
 {
     Gallery g(460, 160);

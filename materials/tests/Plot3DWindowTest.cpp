@@ -11,6 +11,7 @@
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/UserInput.h"
 #include "platform/DialogOwner.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/QtBridge.h"
@@ -282,6 +283,38 @@ TEST_F(Plot3DWindowTest, MouseWheelAndZoomTurnAndScaleTheView)
     EXPECT_EQ(f.DrawingColors().AxisX, 255);
     EXPECT_EQ(f.View().PanX, 0.0f);
     EXPECT_EQ(f.View().RotY, -45.0f);
+}
+
+// The zoom is a spinner: its minus and plus buttons at either end, Page Up and Page Down step
+// it by a whole page, from -100 (the widest view, 180 degrees) to 100 (the narrowest).
+TEST_F(Plot3DWindowTest, ZoomSpinnerStepsAPageAtATimeBetweenItsBounds)
+{
+    SetModel(1, 0, 0);
+    TFPlot3D &f = Open();
+    f.pcControls->SetActivePage(f.tsView);
+    ASSERT_TRUE(UserInput::ShowActive(f));
+    TRzSpinner &zoom = *f.seZoom;
+    EXPECT_EQ(zoom.ButtonWidth(), 25);
+    // Clicked on its middle, it takes the keys.
+    UserInput::Click(zoom, zoom.Width() / 2, zoom.Height() / 2);
+    UserInput::Key(Qt::Key_PageDown);
+    EXPECT_EQ(zoom.Value(), -100);
+    EXPECT_EQ(f.View().FieldOfView, 180.0f);
+    UserInput::Key(Qt::Key_PageDown);
+    EXPECT_EQ(zoom.Value(), -100) << "no further than its minimum";
+    UserInput::Key(Qt::Key_PageUp);
+    UserInput::Key(Qt::Key_PageUp);
+    EXPECT_EQ(zoom.Value(), 100);
+    EXPECT_EQ(f.View().FieldOfView, 0.0f);
+    // A click on its left button steps it down by one, on its right button up by one.
+    UserInput::Click(zoom, 5, zoom.Height() / 2);
+    EXPECT_EQ(zoom.Value(), 99);
+    UserInput::Click(zoom, zoom.Width() - 5, zoom.Height() / 2);
+    EXPECT_EQ(zoom.Value(), 100);
+    // The picture: the buttons' faces at both ends, the value between them.
+    const QImage image = zoom.RenderImage();
+    EXPECT_GT(WindowCheck::DarkPixels(image, QRect(27, 2, zoom.Width() - 54, zoom.Height() - 4)), 0) << "the value";
+    f.Close();
 }
 
 // A change of the view marks the picture out of date; the drawing area painted afterwards

@@ -73,6 +73,28 @@ std::vector<ControlsAccessible::TPart> PartsOf(TControl *Control)
     return {};
 }
 
+// A panel writes its caption in the middle of its client area; under a child that covers
+// that middle (a panel's "empty" notice behind the pages that show once there is something
+// to show) it is not seen, and is no name.
+bool CaptionSeen(const TControl &Control)
+{
+    // Only a panel draws its caption there; a group box or a tab sheet shows it elsewhere.
+    const auto *parent = dynamic_cast<const TWinControl *>(&Control);
+    if (!parent || std::string_view(Control.ClassType()->className()).find("Panel") == std::string_view::npos)
+        return true;
+    const TRect client = parent->ClientRect();
+    const int x = (client.Left + client.Right) / 2, y = (client.Top + client.Bottom) / 2;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        const TControl *child = parent->Controls(i);
+        if (!child || !child->Visible())
+            continue;
+        const TRect b = child->BoundsRect();
+        if (b.Left <= x && x < b.Right && b.Top <= y && y < b.Bottom)
+            return false;
+    }
+    return true;
+}
+
 // One part (a tab) of a control that draws it: it has no widget of its own, so it is told by
 // its index among the control's parts and read from the control each time it is asked.
 class TPartAccessible : public QAccessibleInterface {
@@ -168,7 +190,7 @@ public:
         if (control && !widget()->isWindow()) {
             // An edit's caption is the text typed into it, not a name for it.
             if (Kind == QAccessible::Name && role() != QAccessible::EditableText)
-                return QStr(StripAccelerator(control->Caption()));
+                return CaptionSeen(*control) ? QStr(StripAccelerator(control->Caption())) : QString();
             if (Kind == QAccessible::Description && !control->Hint().empty())
                 return QStr(control->Hint());
         }

@@ -375,4 +375,39 @@ TEST(AxisPartsDrawing, GridIn3DRunsOnTheBackWallAndAlongTheSide)
     }
 }
 
+// A series of one value gives the vertical axis a single label, drawn as the value is
+// ("1,273.11"): its room is measured on that text, so it stands clear of the axis title
+// instead of running under it (which read "1E273.11" with the title's letter over it).
+TEST(AxisLabelDrawing, SingleLabelOfAOneValueRangeStandsClearOfTheTitle)
+{
+    const struct {
+        double value;
+        int points;
+        const char *label;
+    } cases[] = {{1273.11, 1, "1,273.11"}, {1273.11, 4, "1,273.11"}, {0.05, 3, "0.05"}, {98765.4321, 2, "98,765.432"}};
+    for (const auto &c : cases) {
+        TRecordingCanvas canvas;
+        FixedMetrics(canvas);
+        TCustomAxisPanel chart(nullptr);
+        auto *s = chart.AddSeries(new TChartSeries(nullptr));
+        for (int i = 0; i < c.points; ++i)
+            s->AddPointXY(i, c.value);
+        TChartAxis *left = chart.LeftAxis();
+        left->Title.SetCaption("T (K)");
+        DrawAxisPanel(chart, canvas);
+        std::vector<const TRecordingCanvas::TRecord *> labels;
+        for (const auto &r : canvas.Records())
+            if (r.Op == "TextOut" && r.FontOrientation == 0 && r.Args[0] == left->PosLabels)
+                labels.push_back(&r);
+        ASSERT_EQ(labels.size(), 1u) << c.value;
+        EXPECT_EQ(labels[0]->Text, c.label);
+        // Right-aligned at PosLabels; the title's line ends at PosTitle.
+        const int width = static_cast<int>(labels[0]->Text.size()) * left->LabelsFont.Size();
+        EXPECT_GE(left->PosLabels - width, left->PosTitle) << c.label << " runs under the title";
+        const auto *title = FindText(canvas, "T (K)");
+        ASSERT_NE(title, nullptr);
+        EXPECT_LE(title->Args[0], left->PosLabels - width) << c.label;
+    }
+}
+
 } // namespace

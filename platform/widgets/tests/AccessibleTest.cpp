@@ -108,4 +108,31 @@ TEST(Accessible, FormsAreWindowsAndSheetsArePages)
     EXPECT_EQ(page->text(QAccessible::Name), "Series");
 }
 
+// A panel's caption covered by a child that fills it (the "empty" notice behind the pages that
+// show once there is something) is not seen, and is not its name; uncovered, it is again. A
+// child that covers part of the panel leaves the caption its name.
+TEST(Accessible, ACaptionCoveredByAChildThatFillsThePanelIsNoName)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(40, 30, 300, 200);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetAlign(Controls::alClient);
+    panel->SetCaption("DATABASE IS EMPTY");
+    auto *pages = new TPanel(&form);
+    pages->SetParent(panel);
+    pages->SetAlign(Controls::alClient);
+    pages->SetCaption("");
+    form.Show();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(panel->Host());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), "");
+    pages->SetVisible(false);
+    EXPECT_EQ(face->text(QAccessible::Name), "DATABASE IS EMPTY");
+    pages->SetAlign(Controls::alTop);
+    pages->SetHeight(40);
+    pages->SetVisible(true);
+    EXPECT_EQ(face->text(QAccessible::Name), "DATABASE IS EMPTY");
+}
+
 } // namespace
