@@ -215,9 +215,18 @@ TComponent *TComponent::FindComponent(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    for (TComponent *c : components_)
-        if (Classes::SameText(c->name_, name))
+    // Names of one owner mostly differ in their last characters ("Series1" to "Series20000"),
+    // so those are compared first.
+    for (TComponent *c : components_) {
+        const std::string &n = c->name_;
+        if (n.size() != name.size())
+            continue;
+        std::size_t i = n.size();
+        while (i > 0 && LowerAscii(n[i - 1]) == LowerAscii(name[i - 1]))
+            --i;
+        if (i == 0)
             return c;
+    }
     return nullptr;
 }
 
@@ -356,14 +365,26 @@ void TComponent::RemoveNotification(TComponent *AComponent)
 
 void TComponent::Notification(TComponent *AComponent, TOperation Operation)
 {
-    if (Operation == TOperation::opRemove && AComponent)
+    // An insertion is the owner's own business: nothing owned keeps a component it has not
+    // been given, so telling every owned component of every insertion would only make
+    // loading n components cost n squared.
+    if (Operation != TOperation::opRemove)
+        return;
+    // The link is taken out of both lists only where there is one: the freed component's own
+    // list is long when many asked about it, and is not searched for every owned component.
+    if (AComponent && std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) != freeNotifies_.end())
         RemoveFreeNotification(AComponent);
-    // A copy: a handler may free components of this owner.
-    std::vector<TComponent *> owned = components_;
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
-        TComponent *c = *it;
-        if (c != AComponent &&
-            std::find(components_.begin(), components_.end(), c) != components_.end())
+    // From the last to the first, by position: a handler may free components of this owner,
+    // so the position is brought back into the list after each call, and no copy of the
+    // list is made per notification.
+    for (std::size_t i = components_.size(); i-- > 0;) {
+        if (i >= components_.size()) {
+            if (components_.empty())
+                break;
+            i = components_.size() - 1;
+        }
+        TComponent *c = components_[i];
+        if (c != AComponent)
             c->Notification(AComponent, Operation);
     }
 }

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
+#include <mutex>
 #include <sstream>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace TypInfo {
 
@@ -32,12 +34,32 @@ const QMetaObject *MetaOf(const TObject *Instance)
     return Instance->ClassType();
 }
 
+std::string Lowered(std::string_view name)
+{
+    std::string s(name);
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return s;
+}
+
+// The properties of a class by their lower-case names, made once per class: every read and
+// write of a property by name, and the defaults every new object records, would otherwise
+// walk the class's properties (and make each one's meta-property) once per name. A name
+// that a derived class declares again is the derived one, the last of the class's list.
 int FindIndex(const QMetaObject *meta, std::string_view name)
 {
-    for (int i = meta->propertyCount() - 1; i >= 0; --i)
-        if (Classes::SameText(meta->property(i).name(), name))
-            return i;
-    return -1;
+    using TIndex = std::unordered_map<std::string, int>;
+    static std::mutex guard;
+    static std::unordered_map<const QMetaObject *, TIndex> classes;
+    const std::string key = Lowered(name);
+    const std::lock_guard<std::mutex> lock(guard);
+    auto [entry, made] = classes.try_emplace(meta);
+    if (made)
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            entry->second[Lowered(meta->property(i).name())] = i;
+    const auto found = entry->second.find(key);
+    return found == entry->second.end() ? -1 : found->second;
 }
 
 QMetaProperty FindProp(const TObject *Instance, std::string_view name)

@@ -317,6 +317,41 @@ TEST(Components, NamesAreValidatedAndUniqueWithinOwner)
     EXPECT_EQ(b->Name(), "");
 }
 
+// An insertion is told to the new owner alone; a removal to the owner and to every other
+// component it owns, also when one of them frees others while it is told.
+TEST(Components, InsertionIsTheOwnersRemovalIsEveryones)
+{
+    TTestWidget owner(nullptr);
+    auto *a = new TTestWidget(&owner);
+    a->SetName("A");
+    auto *b = new TTestWidget(&owner);
+    b->SetName("B");
+    EXPECT_EQ(owner.heard, (std::vector<std::string>{"insert:", "insert:"})) << "inserted before being named";
+    EXPECT_EQ(a->heard, std::vector<std::string>{}) << "A heard of B's insertion";
+
+    auto *c = new TTestWidget(&owner);
+    c->SetName("C");
+    auto *d = new TTestWidget(&owner);
+    d->SetName("D");
+    auto *e = new TTestWidget(&owner);
+    e->SetName("E");
+    for (TTestWidget *w : {&owner, a, b, c, d, e})
+        w->heard.clear();
+    // D, told of E's end, frees B and C: A still hears of it, and the freed ones are not told.
+    bool freed = false;
+    d->OnHeard = [&](const std::string &what) {
+        if (what == "remove:E" && !freed) {
+            freed = true;
+            delete b;
+            delete c;
+        }
+    };
+    delete e;
+    EXPECT_EQ(owner.ComponentCount(), 2);
+    EXPECT_EQ(owner.heard, (std::vector<std::string>{"remove:B", "remove:C", "remove:E"}));
+    EXPECT_EQ(a->heard, (std::vector<std::string>{"remove:B", "remove:C", "remove:E"}));
+}
+
 TEST(Components, InsertingMovesBetweenOwners)
 {
     TTestWidget first(nullptr), second(nullptr);

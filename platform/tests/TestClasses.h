@@ -3,6 +3,7 @@
 
 #include "platform/Classes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ public:
 
     // What this component heard, as "insert:Name" / "remove:Name".
     std::vector<std::string> heard;
+    // Called with each thing heard, after it is noted.
+    std::function<void(const std::string &)> OnHeard;
     int loadedCalls = 0;
 
 protected:
@@ -137,6 +140,8 @@ protected:
     {
         TComponent::Notification(AComponent, Operation);
         heard.push_back((Operation == TOperation::opInsert ? "insert:" : "remove:") + AComponent->Name());
+        if (OnHeard)
+            OnHeard(heard.back());
         if (Operation == TOperation::opRemove && AComponent == buddy)
             buddy = nullptr;
     }
