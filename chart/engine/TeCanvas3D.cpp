@@ -448,29 +448,32 @@ void TTeeCanvas3D::UpdateRotation()
 
 void TTeeCanvas3D::SetProjection(double maxDepth, const TFloatPoint3D &, const TRect &r)
 {
-    CenterX = (r.Left + r.Right) / 2 + Round(RotationPivot.X);
-    CenterY = (r.Top + r.Bottom) / 2 + Round(RotationPivot.Y);
+    // Sums of coordinates are taken as doubles and rounded once, saturated at the int range:
+    // a rectangle near the range's ends, or an offset added to its centre, never wraps round.
+    const auto half = [](int a, int b) { return int((static_cast<long long>(a) + b) / 2); };
+    CenterX = Round(double(half(r.Left, r.Right)) + Round(RotationPivot.X));
+    CenterY = Round(double(half(r.Top, r.Bottom)) + Round(RotationPivot.Y));
     CenterZ = Round(maxDepth * 0.5 + RotationPivot.Z);
     ScreenCenterX = CenterX;
     ScreenCenterY = CenterY;
     if (ViewOptions) {
-        ScreenCenterX += ViewOptions->HorizOffset();
-        ScreenCenterY += ViewOptions->VertOffset();
+        ScreenCenterX = Round(double(CenterX) + ViewOptions->HorizOffset());
+        ScreenCenterY = Round(double(CenterY) + ViewOptions->VertOffset());
         if (Draw3D) {
             ScaleFactor = ViewOptions->ZoomValue() * 0.01;
             ZoomTextEnabled = ViewOptions->ZoomText();
         }
         perspective_ = ViewOptions->Perspective() > 0;
         if (perspective_)
-            PerspectiveFactor = ViewOptions->Perspective() * ScaleFactor / 150.0 / std::max(1, r.Width());
+            PerspectiveFactor = ViewOptions->Perspective() * ScaleFactor / 150.0 / std::max(1.0, double(r.Right) - r.Left);
     }
 }
 
 TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)
 {
     if (OrthogonalMode)
-        return TPoint(Round((Z * OrthoStepX + X - CenterX) * ScaleFactor) + ScreenCenterX,
-                      Round((Y - CenterY - Z * OrthoStepY) * ScaleFactor) + ScreenCenterY);
+        return TPoint(Round((Z * OrthoStepX + X - CenterX) * ScaleFactor + ScreenCenterX),
+                      Round((Y - CenterY - Z * OrthoStepY) * ScaleFactor + ScreenCenterY));
     if (!Draw3D)
         return TPoint(Round(X), Round(Y));
     long double x = X - CenterX, y = Y - CenterY, z = Z - CenterZ;
@@ -481,9 +484,9 @@ TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)
     if (perspective_)
         f = ScaleFactor / (1 + PerspectiveFactor * (cE_ * T + sE_ * y));
     if (!tilted_)
-        return TPoint(Round(double(U * f)) + ScreenCenterX, Round(double(V * f)) + ScreenCenterY);
-    return TPoint(Round(double((cT_ * U - sT_ * V) * f)) + ScreenCenterX,
-                  Round(double((cT_ * V + sT_ * U) * f)) + ScreenCenterY);
+        return TPoint(Round(double(U * f) + ScreenCenterX), Round(double(V * f) + ScreenCenterY));
+    return TPoint(Round(double((cT_ * U - sT_ * V) * f) + ScreenCenterX),
+                  Round(double((cT_ * V + sT_ * U) * f) + ScreenCenterY));
 }
 
 TPoint TTeeCanvas3D::ProjectPoint(int x, int y, int z)

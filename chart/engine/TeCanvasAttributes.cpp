@@ -2,8 +2,10 @@
 // recorded defaults of each instance decide what a stored form holds.
 #include "chart/engine/TeCanvas.h"
 #include "platform/rtl/Maths.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 template <typename T>
@@ -174,6 +176,21 @@ void TView3DOptions::Repaint()
         OnRepaint();
 }
 
+namespace {
+// The stored options are held to the ranges the 3D page of the chart editor offers (the
+// offsets, whose bars widen for a larger value, to a screen's size many times over): a
+// value beyond them, read from a file or set in code, is refused with its name. Rotation
+// and elevation are angles that tools turn past a full circle and back, and are taken as
+// any angle.
+void CheckOption(const char *Name, double Value, int Lowest, int Highest)
+{
+    if (!(Value >= Lowest && Value <= Highest))
+        throw SysUtils::Exception(std::string(Name) + " " + SysUtils::FloatToStr(Value) + " is out of range ("
+                                  + std::to_string(Lowest) + " to " + std::to_string(Highest) + ")");
+}
+constexpr int MaxViewOffset = 30000;
+} // namespace
+
 int TView3DOptions::Elevation() const { return TeCanvas::Round(elevation_); }
 int TView3DOptions::Rotation() const { return TeCanvas::Round(rotation_); }
 int TView3DOptions::Zoom() const { return TeCanvas::Round(zoom_); }
@@ -190,6 +207,7 @@ void TView3DOptions::SetRotationValue(double v)
 }
 void TView3DOptions::SetZoomValue(double v)
 {
+    CheckOption("Zoom", v, 1, 500);
     if (zoom_ == v)
         return;
     if (OnChangedZoom)
@@ -199,6 +217,7 @@ void TView3DOptions::SetZoomValue(double v)
 }
 void TView3DOptions::SetTilt(int v)
 {
+    CheckOption("Tilt", v, -360, 360);
     if (Store(tilt_, v))
         Repaint();
 }
@@ -209,6 +228,7 @@ void TView3DOptions::SetZoomText(bool v)
 }
 void TView3DOptions::SetFontZoom(int v)
 {
+    CheckOption("FontZoom", v, 1, 2000);
     if (Store(fontZoom_, v))
         Repaint();
 }
@@ -219,6 +239,7 @@ void TView3DOptions::SetPerspective(int v)
 }
 void TView3DOptions::SetHorizOffset(int v)
 {
+    CheckOption("HorizOffset", v, -MaxViewOffset, MaxViewOffset);
     if (Store(horizOffset_, v)) {
         Repaint();
         if (OnScrolled)
@@ -227,6 +248,7 @@ void TView3DOptions::SetHorizOffset(int v)
 }
 void TView3DOptions::SetVertOffset(int v)
 {
+    CheckOption("VertOffset", v, -MaxViewOffset, MaxViewOffset);
     if (Store(vertOffset_, v)) {
         Repaint();
         if (OnScrolled)
@@ -235,6 +257,7 @@ void TView3DOptions::SetVertOffset(int v)
 }
 void TView3DOptions::SetOrthoAngle(int v)
 {
+    CheckOption("OrthoAngle", v, 0, 180);
     if (Store(orthoAngle_, v))
         Repaint();
 }

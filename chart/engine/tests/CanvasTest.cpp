@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -147,6 +149,40 @@ TEST(Attributes, StoredRulesFollowInstanceDefaults)
     EXPECT_FALSE(TypInfo::IsStoredProp(&brush, "Color"));
 }
 
+// Each stored 3D option is held to its range: the values at its ends are taken, one beyond
+// and the ends of the int range are refused with the option's name and value, and the
+// option keeps what it had.
+TEST(Attributes, ViewOptionsAreBounded)
+{
+    struct Case {
+        const char *name;
+        int lowest, highest;
+    };
+    const Case cases[] = {{"Tilt", -360, 360},   {"Zoom", 1, 500},
+                          {"FontZoom", 1, 2000}, {"OrthoAngle", 0, 180},
+                          {"HorizOffset", -30000, 30000}, {"VertOffset", -30000, 30000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TView3DOptions v;
+        for (int good : {c.lowest, c.highest}) {
+            TypInfo::SetOrdProp(&v, c.name, good);
+            EXPECT_EQ(TypInfo::GetOrdProp(&v, c.name), good);
+        }
+        const long long kept = TypInfo::GetOrdProp(&v, c.name);
+        for (long long bad : {(long long)c.lowest - 1, (long long)c.highest + 1,
+                              (long long)std::numeric_limits<int>::min(), (long long)std::numeric_limits<int>::max()}) {
+            try {
+                TypInfo::SetOrdProp(&v, c.name, bad);
+                ADD_FAILURE() << bad << " taken";
+            } catch (const std::exception &e) {
+                EXPECT_EQ(std::string(e.what()), std::string(c.name) + " " + std::to_string(bad) + " is out of range ("
+                                                     + std::to_string(c.lowest) + " to " + std::to_string(c.highest) + ")");
+            }
+            EXPECT_EQ(TypInfo::GetOrdProp(&v, c.name), kept);
+        }
+    }
+}
+
 TEST(Attributes, ViewOptionsPerspectiveZoomAndSlope)
 {
     TView3DOptions v;
@@ -279,6 +315,35 @@ TEST_F(Projection, RotatedProjectionMatchesRotationMatrix)
     EXPECT_EQ(p, TPoint(50 - 10, 50));
     TPoint q = canvas.ProjectPoint(60, 55, 10);
     EXPECT_EQ(q, TPoint(50, 55));
+}
+
+// A rectangle whose sides lie beyond half the int range, with the largest offsets: the
+// centre and the projected points are what the same sums give in exact arithmetic, not
+// wrapped round.
+TEST_F(Projection, CentresAndPointsOfHugeRectanglesDoNotWrap)
+{
+    const int big = std::numeric_limits<int>::max() - 1;
+    const TRect r(big / 2, big / 2, big, big);
+    const long long centre = (static_cast<long long>(big / 2) + big) / 2;
+    struct Case {
+        const char *name;
+        int offset;
+    };
+    for (const Case &c : {Case{"no offset", 0}, Case{"the largest offset", 30000}, Case{"the smallest offset", -30000}}) {
+        SCOPED_TRACE(c.name);
+        options.SetHorizOffset(c.offset);
+        options.SetVertOffset(-c.offset);
+        Prepare(true);
+        canvas.SetProjection(20, {}, r);
+        EXPECT_EQ(canvas.CenterX, centre);
+        EXPECT_EQ(canvas.ScreenCenterX, std::min<long long>(centre + c.offset, std::numeric_limits<int>::max()));
+        EXPECT_EQ(canvas.ScreenCenterY, centre - c.offset);
+        const TPoint p = canvas.ProjectPoint(int(centre), int(centre), 0);
+        EXPECT_EQ(p.X, canvas.ScreenCenterX);
+        EXPECT_EQ(p.Y, canvas.ScreenCenterY);
+        // A point at the far corner goes past the int range and stops at its end.
+        EXPECT_EQ(canvas.ProjectPointF(3.0 * big, -3.0 * big, 0), TPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
+    }
 }
 
 TEST_F(Projection, RotationDisableCountsNesting)
