@@ -108,6 +108,12 @@ void TGaugeSeries::SetParentChart(TCustomAxisPanel *Value)
     endPoint_->SetSeries(this);
     if (!Value)
         return;
+    // A gauge read from a file finds the chart as it was stored, 3D or not; only a gauge
+    // added to a chart sets it up.
+    if (IsLoading()) {
+        ResolveAxes();
+        return;
+    }
     Value->SetView3D(false);
     Value->SetView3DWalls(false);
     ResolveAxes();

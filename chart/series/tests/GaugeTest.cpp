@@ -147,6 +147,33 @@ TEST(Gauge, RegisteredWrittenBackAndPictured)
     kindchecks::ExpectPreviewShowsSeries("TGaugeSeries", "Gauges");
 }
 
+// A dial chart the user switched to 3D, with walls and its own tick lengths, comes back as it
+// was saved: only a gauge added to a chart sets the chart up, not one read with it.
+TEST(Gauge, AChartSwitchedTo3DIsReadBackIn3D)
+{
+    TeeStore::RegisterChartClasses();
+    TeeGauges::Register();
+    TChart chart(nullptr);
+    auto *g = static_cast<TGaugeSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TGaugeSeries>()));
+    g->SetValue(42);
+    ASSERT_FALSE(chart.View3D());
+    chart.SetView3D(true);
+    chart.SetView3DWalls(true);
+    chart.LeftAxis()->SetTickLength(9);
+    chart.LeftAxis()->SetMinorTickLength(3);
+    for (bool asText : {false, true}) {
+        SCOPED_TRACE(asText ? "text" : "binary");
+        const std::string written = kindchecks::Written(chart, asText);
+        TChart loaded(nullptr);
+        kindchecks::Read(written, loaded);
+        EXPECT_TRUE(loaded.View3D());
+        EXPECT_TRUE(loaded.View3DWalls());
+        EXPECT_EQ(loaded.LeftAxis()->TickLength(), 9);
+        EXPECT_EQ(loaded.LeftAxis()->MinorTickLength(), 3);
+        EXPECT_EQ(kindchecks::Written(loaded, asText), written);
+    }
+}
+
 TEST(Gauge, StaysFlatAndRoundOnTheGallerysThreeDSwitch)
 {
     TeeStore::RegisterChartClasses();
