@@ -427,52 +427,64 @@ std::unique_ptr<TBitmap> TBitmap::CreateMask(TColor transparentColor) const
 
 namespace {
 
-// The source index (column or row) that each of dn destination ones shows when n of them are
-// scaled to dn as QImage::scaled does without smoothing, after mirroring when mirrored: read
-// off such a scaling of pixels that hold their own index. That scaling picks rows and
-// columns apart, so a line of each tells all.
-std::vector<int> ScaledIndexes(int n, int dn, bool horizontal, bool mirrored)
+// The source index (column or row) that each of the destination ones first to first + count
+// shows when n of them are scaled to dn as QImage::scaled does without smoothing, after
+// mirroring when mirrored: read off such a scaling of pixels that hold their own index. That
+// scaling picks rows and columns apart, so a line of each tells all. A line too long to be
+// made (a picture stretched over millions of pixels) takes the pixel whose centre each
+// destination pixel's centre falls on.
+std::vector<int> ScaledIndexes(int n, int dn, int first, int count, bool horizontal, bool mirrored)
 {
+    std::vector<int> out(static_cast<std::size_t>(count));
+    if (dn > (1 << 20)) {
+        for (int i = 0; i < count; ++i) {
+            const int at = int(std::min<long long>(n - 1, (2LL * (first + i) + 1) * n / (2LL * dn)));
+            out[std::size_t(i)] = mirrored ? n - 1 - at : at;
+        }
+        return out;
+    }
     QImage indexes = GraphicsImpl::NewImage(horizontal ? n : 1, horizontal ? 1 : n, QImage::Format_RGB32);
     for (int i = 0; i < n; ++i)
         indexes.setPixel(horizontal ? i : 0, horizontal ? 0 : i, 0xFF000000u | QRgb(mirrored ? n - 1 - i : i));
     const QImage scaled = indexes.scaled(horizontal ? dn : 1, horizontal ? 1 : dn, Qt::IgnoreAspectRatio,
                                          Qt::FastTransformation);
-    std::vector<int> out(static_cast<std::size_t>(dn));
-    for (int i = 0; i < dn; ++i)
-        out[std::size_t(i)] = int(scaled.pixel(horizontal ? i : 0, horizontal ? 0 : i) & 0xFFFFFFu);
+    for (int i = 0; i < count; ++i)
+        out[std::size_t(i)] = int(scaled.pixel(horizontal ? first + i : 0, horizontal ? 0 : first + i) & 0xFFFFFFu);
     return out;
 }
 
-// The pixels of image that a draw mirrored and scaled to size shows, in the image's own format:
+// The pixels of image that a draw mirrored and scaled to size shows within the part shown
+// (shown is relative to the scaled picture's top left corner), in the image's own format:
 // converting only those to colours gives what converting the whole image, mirroring and
-// scaling gives, at the cost of the drawn size (a frame of 59 megapixels drawn as a thumbnail
-// converted all of them). A null image for formats whose pixels are not whole bytes or bits.
-QImage SampledForDraw(const QImage &image, QSize size, bool mx, bool my)
+// scaling gives, at the cost of the part shown (a frame of 59 megapixels drawn as a
+// thumbnail converted all of them, and a picture stretched over 100000 x 100000 pixels of
+// which a window shows a few made all of them). A null image for formats whose pixels are
+// not whole bytes or bits.
+QImage SampledForDraw(const QImage &image, QSize size, const QRect &shown, bool mx, bool my)
 {
     const int depth = image.depth();
     const bool bits = image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB;
     // The indexes are held in 24 bits of colour.
     if ((!bits && depth % 8 != 0) || image.width() >= (1 << 24) || image.height() >= (1 << 24))
         return {};
-    const std::vector<int> columns = ScaledIndexes(image.width(), size.width(), true, mx);
-    const std::vector<int> rows = ScaledIndexes(image.height(), size.height(), false, my);
-    QImage out = GraphicsImpl::NewImage(size.width(), size.height(), image.format());
+    const std::vector<int> columns = ScaledIndexes(image.width(), size.width(), shown.left(), shown.width(), true, mx);
+    const std::vector<int> rows = ScaledIndexes(image.height(), size.height(), shown.top(), shown.height(), false, my);
+    QImage out = GraphicsImpl::NewImage(shown.width(), shown.height(), image.format());
     out.setColorTable(image.colorTable());
     const int bytes = depth / 8;
     const bool lsb = image.format() == QImage::Format_MonoLSB;
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < shown.height(); ++y) {
         const uchar *from = image.constScanLine(rows[std::size_t(y)]);
         uchar *to = out.scanLine(y);
         if (bits) {
             std::memset(to, 0, std::size_t(out.bytesPerLine()));
-            for (int x = 0; x < size.width(); ++x) {
+            for (int x = 0; x < shown.width(); ++x) {
                 const int c = columns[std::size_t(x)];
                 const int bit = lsb ? (from[c >> 3] >> (c & 7)) & 1 : (from[c >> 3] >> (7 - (c & 7))) & 1;
                 to[x >> 3] |= uchar(bit << (lsb ? x & 7 : 7 - (x & 7)));
             }
         } else {
-            for (int x = 0; x < size.width(); ++x)
+            for (int x = 0; x < shown.width(); ++x)
                 std::memcpy(to + std::size_t(x) * std::size_t(bytes), from + std::size_t(columns[std::size_t(x)]) * std::size_t(bytes),
                             std::size_t(bytes));
         }
@@ -490,8 +502,20 @@ void TBitmap::Draw(TCanvas &canvas, const TRect &r)
     QRect dr = GraphicsImpl::DeviceRect(canvas, r, &mx, &my);
     if (dr.isEmpty())
         return;
-    // A scaled draw converts only the pixels it shows, already mirrored and scaled.
-    const QImage sampled = dr.size() != data_->image.size() ? SampledForDraw(data_->image, dr.size(), mx, my) : QImage();
+    // Only the part of the rectangle on the device is made.
+    const TSize device = canvas.DeviceSize();
+    const QRect shown = device.cx > 0 && device.cy > 0 ? dr.intersected(QRect(0, 0, device.cx, device.cy)) : dr;
+    if (shown.isEmpty())
+        return;
+    // A scaled draw converts only the pixels it shows, already mirrored and scaled; a picture
+    // whose pixels are no whole bytes is converted first.
+    QImage sampled;
+    if (dr.size() != data_->image.size() || shown != dr) {
+        const QRect part = shown.translated(-dr.topLeft());
+        sampled = SampledForDraw(data_->image, dr.size(), part, mx, my);
+        if (sampled.isNull())
+            sampled = SampledForDraw(data_->image.convertToFormat(QImage::Format_ARGB32), dr.size(), part, mx, my);
+    }
     QImage img = (sampled.isNull() ? data_->image : sampled)
                      .convertToFormat(Transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (Transparent()) {
@@ -503,15 +527,11 @@ void TBitmap::Draw(TCanvas &canvas, const TRect &r)
                     row[x] = 0;
         }
     }
-    if (sampled.isNull()) {
-        if (mx || my)
-            img = img.mirrored(mx, my);
-        if (img.size() != dr.size())
-            img = img.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    }
+    if (sampled.isNull() && (mx || my))
+        img = img.mirrored(mx, my);
     GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) {
         p.setCompositionMode(Transparent() ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
-        p.drawImage(dr.topLeft(), img);
+        p.drawImage(shown.topLeft(), img);
     });
 }
 

@@ -1974,7 +1974,12 @@ QRect GraphicsImpl::DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirr
         *mirrorX = b.X < a.X;
     if (mirrorY)
         *mirrorY = b.Y < a.Y;
-    return QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)), QSize(std::abs(b.X - a.X), std::abs(b.Y - a.Y)));
+    // Held within a quarter of the int range either way, so that the size and every sum a
+    // picture's drawing makes of the corners fits an int, however far the rectangle reaches.
+    const auto held = [](long long v) { return int(std::clamp(v, -(1LL << 29), 1LL << 29)); };
+    const int left = held(std::min(a.X, b.X)), right = held(std::max(a.X, b.X));
+    const int top = held(std::min(a.Y, b.Y)), bottom = held(std::max(a.Y, b.Y));
+    return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
 // The 8 x 8 pattern the platform fills a hatched brush with, from the device's origin.

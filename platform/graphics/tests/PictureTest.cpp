@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -133,6 +135,49 @@ TEST(BlockCopies, AScaledDrawShowsWhatConvertingTheWholeBitmapShows)
                     EXPECT_EQ(differing, 0);
                 }
         }
+}
+
+// A bitmap drawn into a rectangle far larger than the device, up to the ends of the int
+// range, shows the part of it that falls on the device: each pixel shows the bitmap's pixel
+// whose share of the rectangle holds the pixel's centre, as a 2 x 2 bitmap's quadrants tell.
+TEST(BlockCopies, ADrawFarBeyondTheDeviceShowsTheVisiblePart)
+{
+    TBitmap picture(2, 2, Graphics::pf24bit);
+    const TColor quadrant[2][2] = {{clRed, clLime}, {clBlue, clYellow}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            picture.Canvas().SetPixel(x, y, quadrant[y][x]);
+    const int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    struct Case {
+        const char *name;
+        TRect r;
+    } cases[] = {
+        {"100000 square, the middle at 20", Rect(-50000 + 20, -50000 + 20, 50000 + 20, 50000 + 20)},
+        {"mirrored", Rect(50000 + 20, 50000 + 20, -50000 + 20, -50000 + 20)},
+        {"a billion wide, the middle at 60 and 30", Rect(-500000000 + 60, -500000000 + 30, 500000000 + 60, 500000000 + 30)},
+        {"the int range", Rect(least, least, most, most)},
+        {"from the int range's end to a corner", Rect(least, least, 50, 50)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap target = Filled(100, 100, clWhite);
+        target.Canvas().StretchDraw(c.r, &picture);
+        // The rectangle as the device holds it: within a quarter of the int range either way.
+        const auto held = [](long long v) { return std::clamp(v, -(1LL << 29), 1LL << 29); };
+        const long long left = held(std::min(c.r.Left, c.r.Right)), right = held(std::max(c.r.Left, c.r.Right));
+        const long long top = held(std::min(c.r.Top, c.r.Bottom)), bottom = held(std::max(c.r.Top, c.r.Bottom));
+        const bool mx = c.r.Right < c.r.Left, my = c.r.Bottom < c.r.Top;
+        for (int y = 5; y < 100; y += 10)
+            for (int x = 5; x < 100; x += 10) {
+                const auto share = [](long long at, long long from, long long to, bool mirrored) {
+                    const int i = (2 * (at - from) + 1) * 2 >= 2 * (to - from) ? 1 : 0;
+                    return mirrored ? 1 - i : i;
+                };
+                const bool inside = x >= left && x < right && y >= top && y < bottom;
+                const TColor want = inside ? quadrant[share(y, top, bottom, my)][share(x, left, right, mx)] : clWhite;
+                EXPECT_EQ(target.Canvas().Pixels(x, y), want) << "at " << x << ", " << y;
+            }
+    }
 }
 
 TEST(BlockCopies, TransparentBitmapSkipsItsTransparentColour)
