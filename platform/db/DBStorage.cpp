@@ -224,15 +224,6 @@ struct Reader {
     }
 };
 
-// Characters of UTF-8 text: every byte that does not continue a sequence.
-std::size_t CharacterCount(const char *text, std::size_t bytes)
-{
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < bytes; ++i)
-        n += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-    return n;
-}
-
 TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
 {
     int t = sqlite3_column_type(st, col);
@@ -241,18 +232,9 @@ TFieldValue ReadValue(Reader &r, sqlite3_stmt *st, int col, const TFieldDef &d)
     switch (d.DataType) {
     case TFieldType::ftString:
     case TFieldType::ftMemo:
-        if (t == SQLITE_TEXT) {
-            // The length is known before the text is copied; a string field holds no more
-            // characters than it declares, each at most four bytes.
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            const std::size_t bytes = std::size_t(sqlite3_column_bytes(st, col));
-            if (d.DataType == TFieldType::ftString && d.Size > 0
-                && (bytes > 4 * std::size_t(d.Size) || CharacterCount(text, bytes) > std::size_t(d.Size))) {
-                sqlite3_finalize(st);
-                Corrupted(r.file, "field " + d.Name + " holds a text longer than its " + std::to_string(d.Size) + " characters");
-            }
-            return std::string(text, bytes);
-        }
+        if (t == SQLITE_TEXT)
+            return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                               size_t(sqlite3_column_bytes(st, col)));
         break;
     case TFieldType::ftBoolean:
         if (t == SQLITE_INTEGER) {

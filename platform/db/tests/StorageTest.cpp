@@ -743,9 +743,8 @@ TEST(Storage, NestingIsBoundedAndAChainOfTablesIsRefused)
 }
 
 // A file that declares one size and holds another is refused before the value is read: a
-// text longer than its field, a value beyond any the program stores, more rows than a file
-// of the program holds, sizes and precisions that no int holds. Texts are counted in
-// characters, as the field counts them.
+// value beyond any the program stores, more rows than a file of the program holds, sizes and
+// precisions that no int holds.
 TEST(Storage, SizesAreCheckedBeforeTheValuesAreRead)
 {
     TempDir dir;
@@ -763,19 +762,9 @@ TEST(Storage, SizesAreCheckedBeforeTheValuesAreRead)
     struct Case {
         std::string name, sql, why; // no why: the file loads
     };
-    const std::string mu100 = [] {
-        std::string s;
-        for (int i = 0; i < 100; ++i)
-            s += "\xC2\xB5";
-        return s;
-    }();
     const Case cases[] = {
-        {"a hundred characters in a field of a hundred", "UPDATE Master SET MaterialName = '" + mu100 + "' WHERE id = 1;", ""},
-        {"a text one character longer than its field",
-         "UPDATE Master SET MaterialName = '" + mu100 + "a' WHERE id = 1;",
-         "field MaterialName holds a text longer than its 100 characters"},
-        {"a text far longer than its field", "UPDATE Master SET MaterialName = hex(zeroblob(5000)) WHERE id = 2;",
-         "field MaterialName holds a text longer than its 100 characters"},
+        // The file keeps what the table held, also a text longer than the field shows.
+        {"a text longer than its field", "UPDATE Master SET MaterialName = hex(zeroblob(5000)) WHERE id = 2;", ""},
         {"a memo beyond the bound", "UPDATE Master SET Rem = hex(zeroblob(" + std::to_string(DBStorage::kMaxValueBytes / 2)
                                         + ")) || 'x' WHERE id = 2;",
          "table Master holds a value of more than " + std::to_string(DBStorage::kMaxValueBytes) + " bytes"},
