@@ -22,6 +22,7 @@ import time
 
 try:
     import pyatspi
+    from gi.repository import GLib
 except ImportError:
     print("layout-check: python3-pyatspi is not installed", file=sys.stderr)
     sys.exit(77)
@@ -170,8 +171,16 @@ def find_application(pid):
 
 
 def extents(node):
-    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return (e.x, e.y, e.width, e.height)
+    # A program busy laying out a window on a loaded machine can miss the bus's reply timeout;
+    # the question is asked again rather than failing the check on the machine's load.
+    for attempt in range(3):
+        try:
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return (e.x, e.y, e.width, e.height)
+        except GLib.GError as error:
+            if attempt == 2 or "Did not receive a reply" not in str(error):
+                raise
+            time.sleep(1)
 
 
 def showing(node):
