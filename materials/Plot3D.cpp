@@ -258,8 +258,9 @@ void TFPlot3D::CreateControls()
     btnPanDown = rapid("btnPanDown", "Down", 90, 172, [this] { Pan(0, -0.01f); });
     cbGrayScale = check(tsView, "cbGrayScale", "Gray Scale", 8, 206, false, [this] { GrayScaleClick(); });
     auto colorEdit = [&](const char *name, const std::string &caption, int top) {
-        label(tsView, caption, 8, top + 3);
+        TControl *l = label(tsView, caption, 8, top + 3);
         auto *c = Make<TRzColorEdit>(this, tsView, name);
+        colourRows_.push_back({l, c});
         c->SetBounds(130, top, 110, 22);
         c->OnChange = [this](TObject *) {
             if (!updating_)
@@ -278,6 +279,7 @@ void TFPlot3D::CreateControls()
     cePlaneBack = colorEdit("cePlaneBack", "Plane Back", 440);
     btnRestoreDefaults =
         button(tsView, "btnRestoreDefaults", "Resore Defaults", 8, 474, 232, [this] { RestoreDefaults(); });
+    tsView->OnResize = [this](TObject *) { FitViewPage(); };
 
     // Settings page: angular resolution and excluded components.
     gbAngularResolution = Make<TGroupBox>(this, tsSettings, "gbAngularResolution");
@@ -444,6 +446,26 @@ void TFPlot3D::GrayScaleClick()
     for (TRzColorEdit *e : {ceAxisX, ceAxisY, ceAxisZ, ceIncident, ceSpecular, ceBRDFFront, ceBRDFBack})
         e->SetEnabled(!gray);
     ColorChange();
+}
+
+void TFPlot3D::FitViewPage()
+{
+    if (colourRows_.empty() || !btnRestoreDefaults || tsView->ClientHeight() <= 0)
+        return;
+    // Laid out for rows of 22 pixels 26 apart, 6 under the Gray Scale box, and the button 12
+    // under the last row; measured in the edits' height, so that it holds at any font size.
+    const int row = colourRows_.front().second->Height();
+    const int first = cbGrayScale->Top() + cbGrayScale->Height() + row * 6 / 22;
+    const int designStep = row * 26 / 22, least = row + 1, gap = row * 12 / 22;
+    const int rows = static_cast<int>(colourRows_.size());
+    const int room = tsView->ClientHeight() - 4 - btnRestoreDefaults->Height() - gap - first - row;
+    const int step = std::clamp(rows > 1 ? room / (rows - 1) : designStep, least, designStep);
+    for (int k = 0; k < rows; ++k) {
+        const int top = first + k * step;
+        colourRows_[static_cast<size_t>(k)].second->SetTop(top);
+        colourRows_[static_cast<size_t>(k)].first->SetTop(top + row * 3 / 22);
+    }
+    btnRestoreDefaults->SetTop(first + (rows - 1) * step + row + gap);
 }
 
 void TFPlot3D::Pan(float dx, float dy)

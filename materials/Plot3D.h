@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 class TBitmap;
@@ -129,8 +131,12 @@ private:
     void SaveBitmap();
     void CopyBitmap();
     void ShowCoordinates();
+    // Draws the colour rows of the View page closer together where the page is too short
+    // for them and the button under them, which keeps to the page's bottom.
+    void FitViewPage();
 
     Calc::TBRDFGrid grid_;
+    std::vector<std::pair<TControl *, TControl *>> colourRows_; // caption and edit
     Plot3DScene::TSurface surface_;
     Plot3DScene::TView view_;
     Plot3DScene::TColors colors_;

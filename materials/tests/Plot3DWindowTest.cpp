@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cmath>
 #include <numbers>
 #include <cstdlib>
@@ -314,6 +316,36 @@ TEST_F(Plot3DWindowTest, ZoomSpinnerStepsAPageAtATimeBetweenItsBounds)
     // The picture: the buttons' faces at both ends, the value between them.
     const QImage image = zoom.RenderImage();
     EXPECT_GT(WindowCheck::DarkPixels(image, QRect(27, 2, zoom.Width() - 54, zoom.Height() - 4)), 0) << "the value";
+    f.Close();
+}
+
+// On a screen too short for the View page as it was laid out (a laptop's), the colour rows
+// draw closer together and the button under them stays whole on the page, its rows apart.
+TEST_F(Plot3DWindowTest, ViewPageKeepsItsLastButtonWholeWhenShort)
+{
+    SetModel(1, 0, 0);
+    TFPlot3D &f = Open();
+    f.pcControls->SetActivePage(f.tsView);
+    f.SetClientHeight(700);
+    QApplication::processEvents();
+    // The page a little shorter than its layout (474 + 27 for the button), longer than the
+    // least its rows need.
+    const int designed = f.btnRestoreDefaults->Top() + f.btnRestoreDefaults->Height() + 4;
+    f.SetClientHeight(700 - (f.tsView->ClientHeight() - (designed - 12)));
+    QApplication::processEvents();
+    ASSERT_LT(f.tsView->ClientHeight(), 474 + 27 + 4);
+    const TControl &button = *f.btnRestoreDefaults;
+    EXPECT_LE(button.Top() + button.Height(), f.tsView->ClientHeight()) << "the button cut";
+    const TControl *rows[] = {f.ceAxisX, f.ceAxisY, f.ceAxisZ, f.ceIncident, f.ceSpecular,
+                              f.ceBRDFFront, f.ceBRDFBack, f.cePlaneFront, f.cePlaneBack};
+    for (size_t k = 1; k < std::size(rows); ++k)
+        EXPECT_GT(rows[k]->Top(), rows[k - 1]->Top() + rows[k - 1]->Height()) << "row " << k;
+    EXPECT_LT(rows[8]->Top() + rows[8]->Height(), button.Top());
+    // Given its room again, the page is as it was laid out.
+    f.SetClientHeight(900);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ceAxisY->Top() - f.ceAxisX->Top(), 26);
+    EXPECT_EQ(f.btnRestoreDefaults->Top(), 474);
     f.Close();
 }
 
