@@ -797,7 +797,8 @@ void TCustomSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
         return;
     TCanvas3D &c = chart->Canvas();
     TColor color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
-    const int midY = (R.Top + R.Bottom) / 2;
+    // The middle of a rectangle near the int range's end, without adding the ends as ints.
+    const int midY = int((static_cast<long long>(R.Top) + R.Bottom) / 2);
     if (pointer_->Visible()) {
         if (drawLine_) {
             AdjustLegendSymbol(color);

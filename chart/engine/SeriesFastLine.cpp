@@ -164,7 +164,8 @@ void TFastLineSeries::PaintLegendSymbol(int, const TRect &R)
     if (!ParentChart())
         return;
     PrepareCanvas();
-    const int y = (R.Top + R.Bottom) / 2;
+    // The middle of a rectangle near the int range's end, without adding the ends as ints.
+    const int y = int((static_cast<long long>(R.Top) + R.Bottom) / 2);
     ParentChart()->Canvas().Line(R.Left, y, R.Right, y);
 }
 

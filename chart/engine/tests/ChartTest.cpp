@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 using namespace charttest;
@@ -543,6 +544,43 @@ TEST(ChartComponent, LegendSymbolsSeeTheLegendBackgroundAndPen)
     }
     EXPECT_EQ(panel.LegendSymbolPen(), nullptr); // forgotten once the legend is drawn
     delete s;
+}
+
+// A legend symbol drawn into a rectangle near the end of the int range has its line in
+// the rectangle's middle, as the exact sum gives it.
+TEST(ChartComponent, LegendSymbolLinesOfHugeRectanglesAreInTheirMiddle)
+{
+    const int most = std::numeric_limits<int>::max();
+    struct Case {
+        const char *name;
+        TRect r;
+    } cases[] = {{"near the end", TRect(0, most / 2 + 10, 20, most / 2 + 30)},
+                 {"at the end", TRect(0, most - 20, 20, most)},
+                 {"over the range", TRect(0, std::numeric_limits<int>::min(), 20, most)}};
+    for (const Case &c : cases)
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fast ? ", fast line" : ", line"));
+            TRecordingCanvas canvas;
+            TChart chart(nullptr);
+            Prepare(chart, 400, 300);
+            TChartSeries *s = fast ? static_cast<TChartSeries *>(new TFastLineSeries(nullptr))
+                                   : static_cast<TChartSeries *>(new TLineSeries(nullptr));
+            s->SetParentChart(&chart);
+            s->SetSeriesColor(clLime);
+            s->AddPointXY(0, 1);
+            DrawOn(chart, canvas);
+            canvas.Clear();
+            s->PaintLegendSymbol(-1, c.r);
+            const long long middle = (static_cast<long long>(c.r.Top) + c.r.Bottom) / 2;
+            bool seen = false;
+            for (const auto &rec : canvas.Records())
+                if (rec.Op == "MoveTo" || rec.Op == "LineTo") {
+                    EXPECT_EQ(rec.Args[1], middle) << rec.Op;
+                    seen = true;
+                }
+            EXPECT_TRUE(seen);
+            delete s;
+        }
 }
 
 // In 3D a side wall's visible gradient fills the wall's plane: the canvas is clipped
