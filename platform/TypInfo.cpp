@@ -50,11 +50,12 @@ std::string Lowered(std::string_view name)
 int FindIndex(const QMetaObject *meta, std::string_view name)
 {
     using TIndex = std::unordered_map<std::string, int>;
-    static std::mutex guard;
-    static std::unordered_map<const QMetaObject *, TIndex> classes;
+    // Never freed: objects destroyed at the process's end may still read properties.
+    static auto *guard = new std::mutex;
+    static auto *classes = new std::unordered_map<const QMetaObject *, TIndex>;
     const std::string key = Lowered(name);
-    const std::lock_guard<std::mutex> lock(guard);
-    auto [entry, made] = classes.try_emplace(meta);
+    const std::lock_guard<std::mutex> lock(*guard);
+    auto [entry, made] = classes->try_emplace(meta);
     if (made)
         for (int i = 0; i < meta->propertyCount(); ++i)
             entry->second[Lowered(meta->property(i).name())] = i;
