@@ -500,3 +500,32 @@ TEST_F(MaterialsWindowTest, WindowWithAMaterialLoaded)
 }
 
 } // namespace
+
+// Shrunk by the user (the window system asks the window for a smaller size), the window stops
+// at the size that shows its controls: every button whole inside it, its tables keeping a
+// few rows; a larger size is taken as asked.
+TEST_F(MaterialsWindowTest, ShrunkByTheUserItStopsWhereItsButtonsStillShow)
+{
+    OpenEmpty();
+    Add("Inconel", "0.8", "0.15", "0.05", {{1.5, 0.1, 0.2, 0.3}});
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    for (const QSize asked : {QSize(400, 300), QSize(900, 500), QSize(100, 700)}) {
+        form->Host()->resize(asked);
+        QCoreApplication::processEvents();
+        const QSize got = form->Host()->size();
+        const QRect client(QPoint(0, 0), got);
+        for (TControl *b : std::initializer_list<TControl *>{
+                 form->btnSelect, form->btnLoad3C, form->btnSave3C, form->btnClone, form->btnErase, form->btnClose,
+                 form->btnLoadSPR, form->btnSaveSPR, form->btnEraseSPR, form->btnModelBuilder, form->btnPlotDHRIA,
+                 form->btnPlotDHRWL, form->btnPlot2D, form->btnPlot3D}) {
+            const QRect at(b->Host()->mapTo(form->Host(), QPoint(0, 0)), b->Host()->size());
+            EXPECT_TRUE(client.contains(at)) << b->Name() << " asked " << asked.width() << "x" << asked.height()
+                                             << ", got " << got.width() << "x" << got.height();
+        }
+        EXPECT_GE(form->dbgMaterials->Height(), 60) << "the list keeps a few rows";
+    }
+    form->Host()->resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Host()->size(), QSize(1200, 800));
+    form->Close();
+}
