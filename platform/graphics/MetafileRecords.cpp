@@ -974,7 +974,7 @@ private:
             // round point is limited to the slice or the circle, not to the box around it.
             std::optional<QRegion> clip;
             if (painter() && painter()->hasClipping())
-                clip = transform_.map(painter()->clipRegion());
+                clip = DeviceClip();
             clipDirty_ = false;
             if (clipSet_ && clip == clip_)
                 return;
@@ -982,6 +982,25 @@ private:
             clip_ = clip;
             clipSet_ = true;
         }
+    }
+
+    // The painter's clip in the file's pixels. The painter gives its clip in the coordinates
+    // of the transform in force; under a rotation (turned text) those are pixels turned
+    // and turned back, each turn rounding the region's edges, so that a rectangle came out
+    // a pixel off and a file read and saved again moved its clip on every save. Asked with
+    // no transform, the painter gives the clip as it was set, pixel for pixel.
+    QRegion DeviceClip()
+    {
+        QPainter *p = painter();
+        if (transform_.type() <= QTransform::TxTranslate)
+            return transform_.map(p->clipRegion());
+        p->save();
+        p->resetTransform();
+        QRegion clip = p->clipRegion();
+        p->restore();
+        // The restore hands the state back to this engine: the same as before, clip included.
+        clipDirty_ = false;
+        return clip;
     }
 
     TPenKey PenKey() const

@@ -788,3 +788,85 @@ INSTANTIATE_TEST_SUITE_P(Fonts, MetafileTextLines,
                          [](const testing::TestParamInfo<LinesCase> &i) { return std::string(i.param.Name); });
 
 } // namespace
+
+namespace {
+
+struct TurnedCase {
+    const char *Name;
+    int Escapement; // tenths of a degree, counter-clockwise
+};
+
+void PrintTo(const TurnedCase &c, std::ostream *os) { *os << c.Name; }
+
+// The clip rectangle of the files below: left, top, right, bottom, the right and bottom
+// edges outside it, as both formats keep them.
+constexpr int TurnedClip[4] = {10, 20, 60, 50};
+
+// A Windows metafile of another program that draws turned text inside a clip rectangle.
+std::string TurnedFile(int Escapement)
+{
+    std::vector<std::uint16_t> font = {std::uint16_t(-14), 0, std::uint16_t(Escapement), std::uint16_t(Escapement),
+                                       400, 0, 0, 0, 0};
+    const std::vector<std::uint16_t> face = WmfFixture::Words("DejaVu Sans", 32);
+    font.insert(font.end(), face.begin(), face.end());
+    std::vector<std::uint16_t> text = {40, 25, 5, 0};
+    const std::vector<std::uint16_t> hello = WmfFixture::Words("Hello");
+    text.insert(text.end(), hello.begin(), hello.end());
+    const auto [l, t, r, b] = TurnedClip;
+    return WmfFixture::Placeable(
+        PlacedWidth, PlacedHeight, 1,
+        {{0x020C, {PlacedHeight, PlacedWidth}}, // SETWINDOWEXT
+         {0x0416, {std::uint16_t(b), std::uint16_t(r), std::uint16_t(t), std::uint16_t(l)}}, // INTERSECTCLIPRECT
+         {0x02FB, font},  // CREATEFONTINDIRECT
+         {0x012D, {0}},   // SELECTOBJECT
+         {0x0A32, text}}); // EXTTEXTOUT
+}
+
+// Left, top, right and bottom of every clip rectangle a saved file holds.
+std::vector<std::vector<int>> TurnedClips(const std::string &b, bool Enhanced)
+{
+    std::vector<std::vector<int>> out;
+    for (const PlacedRecord &r : PlacedRecords(b, Enhanced)) {
+        if (Enhanced && r.Type == 30) // EMR_INTERSECTCLIPRECT: left, top, right, bottom
+            out.push_back({PlacedI32(b, r.At + 8), PlacedI32(b, r.At + 12), PlacedI32(b, r.At + 16),
+                           PlacedI32(b, r.At + 20)});
+        else if (!Enhanced && r.Type == 0x0416) // META_INTERSECTCLIPRECT: bottom, right, top, left
+            out.push_back({PlacedI16(b, r.At + 12), PlacedI16(b, r.At + 10), PlacedI16(b, r.At + 8),
+                           PlacedI16(b, r.At + 6)});
+    }
+    return out;
+}
+
+class MetafileTurnedTextInAClip : public testing::TestWithParam<TurnedCase> {};
+
+} // namespace
+
+// Turned text drawn under a clip rectangle leaves the rectangle where the file has it: a
+// save in either format holds the file's rectangle, and read back and saved again, in the
+// same format or through the other one, it is the same file.
+TEST_P(MetafileTurnedTextInAClip, KeepsTheClipWhereTheFileHasIt)
+{
+    const std::vector<int> clip(std::begin(TurnedClip), std::end(TurnedClip));
+    for (const bool enhanced : {true, false}) {
+        SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+        TMetafile read = PlacedRead(TurnedFile(GetParam().Escapement));
+        read.SetEnhanced(enhanced);
+        const std::string saved = PlacedSave(read);
+        EXPECT_EQ(TurnedClips(saved, enhanced), std::vector<std::vector<int>>{clip});
+        TMetafile back = PlacedRead(saved);
+        EXPECT_TRUE(PlacedSave(back) == saved) << "a save of the file read back differs from the file";
+        // Through the other format and back.
+        back.SetEnhanced(!enhanced);
+        TMetafile other = PlacedRead(PlacedSave(back));
+        EXPECT_EQ(TurnedClips(PlacedSave(other), !enhanced), std::vector<std::vector<int>>{clip});
+        other.SetEnhanced(enhanced);
+        EXPECT_TRUE(PlacedSave(other) == saved) << "the file through the other format differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, MetafileTurnedTextInAClip,
+                         testing::Values(TurnedCase{"Level", 0}, TurnedCase{"Thirty", 300}, TurnedCase{"FortyFive", 450},
+                                         TurnedCase{"Upright", 900}, TurnedCase{"Slanting", 1350},
+                                         TurnedCase{"UpsideDown", 1800}, TurnedCase{"Down", 2700},
+                                         TurnedCase{"Steep", 3150}),
+                         [](const testing::TestParamInfo<TurnedCase> &i) { return std::string(i.param.Name); });
