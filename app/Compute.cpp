@@ -1,6 +1,7 @@
 #include "app/Compute.h"
 
 #include "appkit/Global.h"
+#include "appkit/WindowParts.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
 #include "appkit/ComputationSettings.h"
@@ -209,6 +210,7 @@ TFCompute::TFCompute(TComponent *AOwner, Compute::TRunLinks Links) : TForm(AOwne
 {
     SetName("FCompute");
     CreateControls();
+    WindowParts::FrameEdits(*this);
     OnClose = [this](TObject *Sender, TCloseAction &Action) { FormClose(Sender, Action); };
     {
         // No window comes up, so nothing would clear the flag.

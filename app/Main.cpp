@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "appkit/ScopeGuards.h"
+#include "appkit/WindowParts.h"
 
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
@@ -206,6 +207,7 @@ TFMain::TFMain(TComponent *AOwner) : TCustomForm(AOwner)
             FMaterials->ShowModal();
     };
     CreateControls();
+    WindowParts::FrameEdits(*this);
     BindEvents();
     OpenDatabase();
     RefreshPages(false);

@@ -1,6 +1,7 @@
 #include "app/Results.h"
 
 #include "appkit/DeleteRecords.h"
+#include "appkit/WindowParts.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -259,6 +260,7 @@ TFResults::TFResults(TComponent *AOwner, const std::string &FileName) : TForm(AO
     SetBounds(0, 0, 1430, 800);
     CreateTables();
     CreateControls();
+    WindowParts::FrameEdits(*this);
     OpenDatabase();
     ConnectControls();
     UpdateRunInfo();

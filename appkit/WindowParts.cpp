@@ -1,6 +1,7 @@
 #include "appkit/WindowParts.h"
 
 #include "appkit/Global.h"
+#include "controls/RzEdit.h"
 
 namespace WindowParts {
 
@@ -108,6 +109,17 @@ TRzURLLabel *MakeSeparateLink(TComponent *Owner, TWinControl *Parent, const std:
     url->SetHint("Show the graph in a separate window");
     url->SetShowHint(true);
     return url;
+}
+
+void FrameEdits(TComponent &Owner)
+{
+    for (int i = 0; i < Owner.ComponentCount(); ++i) {
+        TComponent *c = Owner.Components(i);
+        if (auto *edit = dynamic_cast<TRzCustomEdit *>(c))
+            edit->SetFrameHotTrack(true);
+        else if (auto *memo = dynamic_cast<TRzMemo *>(c))
+            memo->SetFrameHotTrack(true);
+    }
 }
 
 } // namespace WindowParts

@@ -64,6 +64,10 @@ void MakeWarningBar(TRzPanel *Panel, const std::string &Caption);
 // A data grid filling Parent, showing the data source.
 TRzDBGrid *MakeGrid(TComponent *Owner, TWinControl *Parent, const std::string &Name, DB::TDataSource *Source);
 
+// The edits, spin edits and memos of a window draw their own frame, hot while focused or
+// under the mouse, as the program's windows show them.
+void FrameEdits(TComponent &Owner);
+
 // "Show in Separate Window" at the right end of Parent, a chart's bottom strip.
 TRzURLLabel *MakeSeparateLink(TComponent *Owner, TWinControl *Parent, const std::string &Name);
 

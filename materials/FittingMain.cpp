@@ -3,6 +3,7 @@
 #include "controls/RzTabs.h"
 
 #include "appkit/FileLayouts.h"
+#include "appkit/WindowParts.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -187,6 +188,7 @@ TFFittingMain::TFFittingMain(TComponent *AOwner) : TForm(AOwner), run_(*this, Gl
     SetCaption("VELMORA: FITTING Database *** BRDF Fitting and Spectral DHR Splitting");
     CreateTables();
     CreateControls();
+    WindowParts::FrameEdits(*this);
     ConnectEvents();
     {
         TFlagGuard bulk(Global::BulkUpdate);

@@ -1,5 +1,6 @@
 #include "materials/Materials.h"
 #include "appkit/FileLayouts.h"
+#include "appkit/WindowParts.h"
 #include "appkit/ScopeGuards.h"
 
 #include "appkit/Global.h"
@@ -412,6 +413,7 @@ TFMaterials::TFMaterials(TComponent *AOwner) : TForm(AOwner)
     SetCaption("VELMORA: MATERIALS Database");
     CreateTables();
     CreateControls();
+    WindowParts::FrameEdits(*this);
     ConnectEvents();
     OpenDatabase(Global::DbFolder);
     ShowMaterialState();

@@ -265,6 +265,7 @@ TFModelBuilder::TFModelBuilder(TComponent *AOwner) : TForm(AOwner), run_(*this, 
     ModelBuilder::ModelBuilderUpdating = true;
     CreateControls();
     CreateSplittingTab();
+    WindowParts::FrameEdits(*this);
     pcMain->SetActivePage(tsModel);
     ModelBuilder::ModelBuilderUpdating = false;
     PlotForClick(nullptr);

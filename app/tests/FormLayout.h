@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/tests/CaptionFit.h"
+#include "controls/RzEdit.h"
 #include "chart/editor/ZezIdadeGrid.h"
 #include "chart/engine/TeCanvas.h"
 
@@ -166,9 +167,23 @@ private:
         return ud && ud->Associate() == b;
     }
 
+    bool InsideBand(TControl *band, TControl *other)
+    {
+        const auto *b = dynamic_cast<const TRzNonClientBand *>(band);
+        if (!b)
+            return false;
+        const TRect r = Drawn(band), o = Drawn(other);
+        const int w = b->BandWidth();
+        return o.Left >= r.Left + w && o.Top >= r.Top + w && o.Right <= r.Right - w && o.Bottom <= r.Bottom - w;
+    }
+
     void CheckOverlap(TControl *a, TControl *b, const std::string &where)
     {
         if (Associated(a, b) || Associated(b, a))
+            return;
+        // A framed edit's own frame is a child over the whole edit that shows only in a band
+        // along its edges: what lies inside the band (a spin edit's buttons) is not under it.
+        if (InsideBand(a, b) || InsideBand(b, a))
             return;
         const TRect x = Drawn(a), y = Drawn(b);
         const bool apart = x.Right <= y.Left || y.Right <= x.Left || x.Bottom <= y.Top || y.Bottom <= x.Top;

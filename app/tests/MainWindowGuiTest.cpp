@@ -1033,3 +1033,24 @@ TEST_F(MainWindowGui, CavityTabClickedAfterANewDatasetsNameShowsNoMessage)
               std::vector<std::string>{"Cavity geometry is not completely determined"});
     EXPECT_EQ(m.State(), DB::TDataSetState::dsInsert);
 }
+
+// The windows' edits, spin edits and memos draw their own frame, hot while focused or under
+// the mouse: every one of the main and the materials window.
+TEST_F(MainWindowGui, EditsAndMemosDrawTheirOwnHotTrackedFrame)
+{
+    StartProgram(true);
+    for (TComponent *window : {static_cast<TComponent *>(FMain), static_cast<TComponent *>(FMaterials)}) {
+        int framed = 0;
+        for (int i = 0; i < window->ComponentCount(); ++i) {
+            TComponent *c = window->Components(i);
+            if (auto *edit = dynamic_cast<TRzCustomEdit *>(c)) {
+                EXPECT_TRUE(edit->FrameVisible() && edit->FrameHotTrack()) << edit->Name();
+                ++framed;
+            } else if (auto *memo = dynamic_cast<TRzMemo *>(c)) {
+                EXPECT_TRUE(memo->FrameVisible() && memo->FrameHotTrack()) << memo->Name();
+                ++framed;
+            }
+        }
+        EXPECT_GT(framed, 0);
+    }
+}
