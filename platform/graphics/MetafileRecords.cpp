@@ -2184,7 +2184,7 @@ private:
         clipDirty_ = false;
         std::optional<QRegion> clip = outerClip_;
         if (painter() && painter()->hasClipping()) {
-            const QRegion own = (transform_ * base_).map(painter()->clipRegion());
+            const QRegion own = base_.map(OwnClip());
             clip = clip ? clip->intersected(own) : own;
         }
         const QTransform world = t_.worldTransform();
@@ -2194,6 +2194,24 @@ private:
         else
             t_.setClipping(false);
         t_.setWorldTransform(world);
+    }
+
+    // The picture's clip in its own pixels, as it was set: asked in the coordinates of a
+    // turn in force (turned text), the painter turns the clip's pixels and they are turned
+    // back here, each turn rounding the edges, so that a rectangle let a pixel through
+    // beyond it.
+    QRegion OwnClip()
+    {
+        QPainter *p = painter();
+        if (transform_.type() <= QTransform::TxTranslate)
+            return transform_.map(p->clipRegion());
+        p->save();
+        p->resetTransform();
+        QRegion clip = p->clipRegion();
+        p->restore();
+        // The restore hands the same state back, clip included.
+        clipDirty_ = false;
+        return clip;
     }
 
     QPainter &t_;

@@ -802,15 +802,16 @@ void PrintTo(const TurnedCase &c, std::ostream *os) { *os << c.Name; }
 // edges outside it, as both formats keep them.
 constexpr int TurnedClip[4] = {10, 20, 60, 50};
 
-// A Windows metafile of another program that draws turned text inside a clip rectangle.
+// A Windows metafile of another program that draws turned text across a clip rectangle:
+// large bold capitals from inside the rectangle out over its edges.
 std::string TurnedFile(int Escapement)
 {
-    std::vector<std::uint16_t> font = {std::uint16_t(-14), 0, std::uint16_t(Escapement), std::uint16_t(Escapement),
-                                       400, 0, 0, 0, 0};
+    std::vector<std::uint16_t> font = {std::uint16_t(-40), 0, std::uint16_t(Escapement), std::uint16_t(Escapement),
+                                       700, 0, 0, 0, 0};
     const std::vector<std::uint16_t> face = WmfFixture::Words("DejaVu Sans", 32);
     font.insert(font.end(), face.begin(), face.end());
-    std::vector<std::uint16_t> text = {40, 25, 5, 0};
-    const std::vector<std::uint16_t> hello = WmfFixture::Words("Hello");
+    std::vector<std::uint16_t> text = {40, 35, 8, 0};
+    const std::vector<std::uint16_t> hello = WmfFixture::Words("MMMMMMMM");
     text.insert(text.end(), hello.begin(), hello.end());
     const auto [l, t, r, b] = TurnedClip;
     return WmfFixture::Placeable(
@@ -841,7 +842,7 @@ class MetafileTurnedTextInAClip : public testing::TestWithParam<TurnedCase> {};
 
 } // namespace
 
-// Turned text drawn under a clip rectangle leaves the rectangle where the file has it: a
+// Turned text drawn across a clip rectangle leaves the rectangle where the file has it: a
 // save in either format holds the file's rectangle, and read back and saved again, in the
 // same format or through the other one, it is the same file.
 TEST_P(MetafileTurnedTextInAClip, KeepsTheClipWhereTheFileHasIt)
@@ -862,6 +863,27 @@ TEST_P(MetafileTurnedTextInAClip, KeepsTheClipWhereTheFileHasIt)
         other.SetEnhanced(enhanced);
         EXPECT_TRUE(PlacedSave(other) == saved) << "the file through the other format differs";
     }
+}
+
+// Played back, the text inks pixels inside the file's clip rectangle and none beyond it.
+TEST_P(MetafileTurnedTextInAClip, IsDrawnInsideTheClipOnly)
+{
+    TMetafile m = PlacedRead(TurnedFile(GetParam().Escapement));
+    TBitmap b(PlacedWidth, PlacedHeight, Graphics::pf24bit);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, PlacedWidth, PlacedHeight));
+    b.Canvas().Draw(0, 0, &m);
+    const auto [l, t, r, bottom] = TurnedClip;
+    int inside = 0;
+    for (int y = 0; y < PlacedHeight; ++y)
+        for (int x = 0; x < PlacedWidth; ++x) {
+            if (b.Canvas().Pixels(x, y) == clWhite)
+                continue;
+            const bool within = x >= l && x < r && y >= t && y < bottom;
+            EXPECT_TRUE(within) << "inked at " << x << "," << y;
+            inside += within;
+        }
+    EXPECT_GT(inside, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, MetafileTurnedTextInAClip,
