@@ -172,23 +172,29 @@ void TFInterpolation3C::ShowSurface(int Surface)
         chSPR->SeriesAt(i)->ClearPoints();
     const MaterialRecord &m = Global::SurfaceMaterials[Surface];
     spDB->SetCaption(Interpolation3C::CountText(m.Count, "in MATERIALS database"));
+    auto add = [](TLineSeries *s, double x, double y) {
+        if (s)
+            s->AddPointXY(x, y);
+    };
     for (int i = 1; i <= m.Count; ++i) {
-        seRdDB->AddPointXY(double(m.Wavelength[i]), double(m.Rd[i]));
-        seRqsDB->AddPointXY(double(m.Wavelength[i]), double(m.Rqs[i]));
-        seRgDB->AddPointXY(double(m.Wavelength[i]), double(m.Rg[i]));
+        add(seRdDB, double(m.Wavelength[i]), double(m.Rd[i]));
+        add(seRqsDB, double(m.Wavelength[i]), double(m.Rqs[i]));
+        add(seRgDB, double(m.Wavelength[i]), double(m.Rg[i]));
     }
     const DatasetRecord &d = Global::CurrentDataset;
     for (int j = 1; j <= d.NWL; ++j) {
         const double wl = double(d.WL[j]);
-        seRdInt->AddPointXY(wl, double(Global::SurfaceRd[Surface][j]));
-        seRqsInt->AddPointXY(wl, double(Global::SurfaceRqs[Surface][j]));
-        seRgInt->AddPointXY(wl, double(Global::SurfaceRg[Surface][j]));
+        add(seRdInt, wl, double(Global::SurfaceRd[Surface][j]));
+        add(seRqsInt, wl, double(Global::SurfaceRqs[Surface][j]));
+        add(seRgInt, wl, double(Global::SurfaceRg[Surface][j]));
     }
     // A component without weight has nothing to show.
     const std::pair<TLineSeries *, TLineSeries *> pairs[] = {{seRdDB, seRdInt}, {seRqsDB, seRqsInt}, {seRgDB, seRgInt}};
     const long double weights[] = {m.Kd, m.Kqs, m.Kg};
     for (int c = 0; c < 3; ++c)
         for (TLineSeries *s : {pairs[c].first, pairs[c].second}) {
+            if (!s)
+                continue;
             const bool shown = weights[c] > 0;
             s->SetActive(shown);
             s->ShowInEditor = shown;

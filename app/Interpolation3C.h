@@ -5,6 +5,7 @@
 #include "core/DatasetRecord.h"
 #include "core/Interpolation3C.h"
 #include "core/MaterialRecord.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <functional>
@@ -41,10 +42,11 @@ public:
     ~TFInterpolation3C() override;
 
     TChart *chSPR = nullptr;
-    // R_d, R_qs, R_g as stored and as interpolated.
-    TLineSeries *seRdDB = nullptr, *seRdInt = nullptr;
-    TLineSeries *seRqsDB = nullptr, *seRqsInt = nullptr;
-    TLineSeries *seRgDB = nullptr, *seRgInt = nullptr;
+    // R_d, R_qs, R_g as stored and as interpolated; the chart editor may free one, and the
+    // window then shows the others.
+    THeld<TLineSeries> seRdDB, seRdInt;
+    THeld<TLineSeries> seRqsDB, seRqsInt;
+    THeld<TLineSeries> seRgDB, seRgInt;
     TRzPanel *pnlControls = nullptr;
     TRzComboBox *comboIsf = nullptr;
     TRzBitBtn *btnEditGraph = nullptr;

@@ -125,11 +125,12 @@ void TFPlotAgainstVC::PlotResults()
         c->BottomAxis()->Title.SetCaption(Global::VCParamNames[data_.ViewIndex][k]);
     }
     for (int j = 1; j <= data_.nv; ++j) {
-        seIsothermal->AddPointXY(data_.Param(k, j), data_.EEI(j, w));
-        if (seNonisothermal) {
+        if (seIsothermal)
+            seIsothermal->AddPointXY(data_.Param(k, j), data_.EEI(j, w));
+        if (seNonisothermal)
             seNonisothermal->AddPointXY(data_.Param(k, j), data_.EEN(j, w));
+        if (data_.Nonisothermal() && seRT)
             seRT->AddPointXY(data_.Param(k, j), data_.RTN(j, w));
-        }
     }
 }
 

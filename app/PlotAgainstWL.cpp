@@ -339,11 +339,12 @@ void TFPlotAgainstWL::PlotResults()
         return;
     const int j = int(std::clamp<long long>(seVC->GetIntegerValue(), 1, data_.nv));
     for (int i = 1; i <= data_.nwl; ++i) {
-        seIsothermal->AddPointXY(data_.WL(i), data_.EEI(j, i));
+        if (seIsothermal)
+            seIsothermal->AddPointXY(data_.WL(i), data_.EEI(j, i));
         if (seNonisothermal)
             seNonisothermal->AddPointXY(data_.WL(i), data_.EEN(j, i));
     }
-    if (data_.Nonisothermal())
+    if (data_.Nonisothermal() && seRT)
         for (int i = 1; i <= data_.nwl; ++i)
             seRT->AddPointXY(data_.WL(i), data_.RTN(j, i));
     std::string subtitle;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/graphics/Types.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <array>
@@ -92,9 +93,11 @@ public:
     TRzTabSheet *tsRT = nullptr;
     TChart *chEE = nullptr;
     TChart *chRT = nullptr;
-    TLineSeries *seIsothermal = nullptr;
-    TLineSeries *seNonisothermal = nullptr; // nullptr for an isothermal run
-    TLineSeries *seRT = nullptr;
+    // The series the window draws into; the chart editor may free one (by deleting it or
+    // changing its kind), and the window then draws without it.
+    THeld<TLineSeries> seIsothermal;
+    THeld<TLineSeries> seNonisothermal; // empty for an isothermal run
+    THeld<TLineSeries> seRT;
     TRzPanel *pnlControls = nullptr;
     TRzBitBtn *btnClose = nullptr;
     TRzBitBtn *btnEditGraph = nullptr;

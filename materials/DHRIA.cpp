@@ -160,7 +160,8 @@ void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBi
     Save->SetEnabled(false);
 }
 
-void NewDHRSeries(TChart *Chart, TLineSeries *&DHR, TLineSeries *&D, TLineSeries *&S, TLineSeries *&G)
+void NewDHRSeries(TChart *Chart, THeld<TLineSeries> &DHR, THeld<TLineSeries> &D, THeld<TLineSeries> &S,
+                  THeld<TLineSeries> &G)
 {
     DHR = PlotWindows::NewSeries(Chart, "seDHR", "DHR", clBlack);
     D = PlotWindows::NewSeries(Chart, "seD", "DHR_d", clGreen);
@@ -170,11 +171,12 @@ void NewDHRSeries(TChart *Chart, TLineSeries *&DHR, TLineSeries *&D, TLineSeries
 
 void AddRowPoints(const TDHRRow &Row, TLineSeries *DHR, TLineSeries *D, TLineSeries *S, TLineSeries *G)
 {
+    // A series freed since (its chart shown in another window and edited there) is left out.
     const double x = static_cast<double>(Row.X);
-    DHR->AddPointXY(x, static_cast<double>(Row.DHR));
-    D->AddPointXY(x, static_cast<double>(Row.D));
-    S->AddPointXY(x, static_cast<double>(Row.S));
-    G->AddPointXY(x, static_cast<double>(Row.G));
+    const std::pair<TLineSeries *, long double> points[] = {{DHR, Row.DHR}, {D, Row.D}, {S, Row.S}, {G, Row.G}};
+    for (const auto &[series, y] : points)
+        if (series)
+            series->AddPointXY(x, static_cast<double>(y));
 }
 
 void ShowInSeparateWindow(TComponent *Owner, TCustomChart *Chart)
@@ -299,8 +301,9 @@ void TFDHRIA::btnRunClick(TObject *)
         && Application().AskYesNo("All DHR data in the current table will be erased\rContinue?") != Dialogs::mrYes)
         return;
     Table.Clear();
-    for (TLineSeries *s : {seDHR, seD, seS, seG})
-        s->ClearPoints();
+    for (TLineSeries *s : {seDHR.get(), seD.get(), seS.get(), seG.get()})
+        if (s)
+            s->ClearPoints();
     spState->SetCaption("");
     bool ended = false;
     {

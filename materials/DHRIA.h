@@ -5,6 +5,7 @@
 
 #include "core/MaterialRecord.h"
 #include "materials/WindowRun.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <functional>
@@ -87,7 +88,8 @@ extern const char *const PrecisionItems[5];
 void NewRunButtons(TComponent *Owner, TWinControl *Panel, TRzBitBtn *&Run, TRzBitBtn *&Stop, TRzBitBtn *&Save,
                    TRzBitBtn *&ShowSeparate, TRzBitBtn *&Close);
 // The series of the total and of the three components.
-void NewDHRSeries(TChart *Chart, TLineSeries *&DHR, TLineSeries *&D, TLineSeries *&S, TLineSeries *&G);
+void NewDHRSeries(TChart *Chart, THeld<TLineSeries> &DHR, THeld<TLineSeries> &D, THeld<TLineSeries> &S,
+                  THeld<TLineSeries> &G);
 // A computed row drawn at its X.
 void AddRowPoints(const TDHRRow &Row, TLineSeries *DHR, TLineSeries *D, TLineSeries *S, TLineSeries *G);
 
@@ -136,7 +138,8 @@ public:
     TRzStatusPane *spState = nullptr;
     TRzClockStatus *spClock = nullptr;
     TChart *chDHR = nullptr;
-    TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
+    // Held, not owned: the chart frees them with itself.
+    THeld<TLineSeries> seDHR, seD, seS, seG;
 
     DHRIA::TDHRTable Table;
     // The table of the last run, ascending angle.

@@ -147,8 +147,9 @@ void TFDHRWL::btnRunClick(TObject *)
 {
     if (run_.Running())
         return;
-    for (TLineSeries *s : {seDHR, seD, seS, seG})
-        s->ClearPoints();
+    for (TLineSeries *s : {seDHR.get(), seD.get(), seS.get(), seG.get()})
+        if (s)
+            s->ClearPoints();
     spState->SetCaption("");
     const long double eps = SysUtils::StrToFloat(DHRIA::PrecisionItems[std::max(0, cbRelErr->ItemIndex())]);
     if (!Table.Empty()

@@ -38,7 +38,8 @@ public:
     TRzStatusPane *spCount = nullptr;
     TRzClockStatus *spClock = nullptr;
     TChart *chDHR = nullptr;
-    TLineSeries *seDHR = nullptr, *seD = nullptr, *seS = nullptr, *seG = nullptr;
+    // Held, not owned: the chart frees them with itself.
+    THeld<TLineSeries> seDHR, seD, seS, seG;
 
     DHRIA::TDHRTable Table;
     // The table of the last run, ascending wavelength.

@@ -734,9 +734,12 @@ void TFMaterials::RefreshPartialsChart()
     chR->Title()->SetTextLine(chartTitle_);
     for (int i = 1; i <= rec.Count; ++i) {
         const double wl = double(rec.Wavelength[i]);
-        seRd->AddPointXY(wl, double(rec.Rd[i]));
-        seRqs->AddPointXY(wl, double(rec.Rqs[i]));
-        seRg->AddPointXY(wl, double(rec.Rg[i]));
+        if (seRd)
+            seRd->AddPointXY(wl, double(rec.Rd[i]));
+        if (seRqs)
+            seRqs->AddPointXY(wl, double(rec.Rqs[i]));
+        if (seRg)
+            seRg->AddPointXY(wl, double(rec.Rg[i]));
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/MaterialRecord.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <string>
@@ -108,9 +109,10 @@ public:
     TRzPanel *pnlBase = nullptr;
     TRzPanel *pnlRight = nullptr;
     TChart *chR = nullptr;
-    TLineSeries *seRd = nullptr;
-    TLineSeries *seRqs = nullptr;
-    TLineSeries *seRg = nullptr;
+    // Held, not owned: the chart frees them with itself.
+    THeld<TLineSeries> seRd;
+    THeld<TLineSeries> seRqs;
+    THeld<TLineSeries> seRg;
     TRzURLLabel *urlShowInSeparateWindow = nullptr;
     TDBNavigator *navSpectral = nullptr;
     TRzDBGrid *dbgSpectral = nullptr;

@@ -739,20 +739,27 @@ void TFModelBuilder::RefreshSplittingCharts()
     if (ModelBuilder::ModelBuilderUpdating)
         return;
     for (TLineSeries *s : sdhrSeries_)
-        s->ClearPoints();
+        if (s)
+            s->ClearPoints();
     for (TLineSeries *s : partialSeries_)
-        s->ClearPoints();
+        if (s)
+            s->ClearPoints();
+    // A series freed since (its chart shown in another window and edited there) is left out.
+    auto add = [](TLineSeries *s, double x, long double y) {
+        if (s)
+            s->AddPointXY(x, static_cast<double>(y));
+    };
     for (const ModelBuilder::TSplitRow &r : Rows()) {
         const double x = static_cast<double>(r.WL);
-        sdhrSeries_[0]->AddPointXY(x, static_cast<double>(r.SDHR));
+        add(sdhrSeries_[0], x, r.SDHR);
         if (!r.Computed)
             continue;
-        sdhrSeries_[1]->AddPointXY(x, static_cast<double>(r.SDHR_D));
-        sdhrSeries_[2]->AddPointXY(x, static_cast<double>(r.SDHR_S));
-        sdhrSeries_[3]->AddPointXY(x, static_cast<double>(r.SDHR_G));
-        partialSeries_[0]->AddPointXY(x, static_cast<double>(r.RD));
-        partialSeries_[1]->AddPointXY(x, static_cast<double>(r.RS));
-        partialSeries_[2]->AddPointXY(x, static_cast<double>(r.RG));
+        add(sdhrSeries_[1], x, r.SDHR_D);
+        add(sdhrSeries_[2], x, r.SDHR_S);
+        add(sdhrSeries_[3], x, r.SDHR_G);
+        add(partialSeries_[0], x, r.RD);
+        add(partialSeries_[1], x, r.RS);
+        add(partialSeries_[2], x, r.RG);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/MaterialRecord.h"
 #include "materials/WindowRun.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -171,7 +172,8 @@ private:
     std::vector<TControl *> RunDisturbers() const;
     WindowRun::TRun run_;
     std::unique_ptr<Plot2D::TInPlaneGraph> graph_;
-    std::vector<TLineSeries *> sdhrSeries_, partialSeries_;
+    // Held, not owned: the charts free them with themselves.
+    std::vector<THeld<TLineSeries>> sdhrSeries_, partialSeries_;
 };
 
 extern TFModelBuilder *FModelBuilder;

@@ -238,11 +238,14 @@ void TInPlaneGraph::DrawVariable(const MaterialRecord &Model, int Slot, long dou
 {
     Grid(Res);
     thetaV_ = ThetaV;
-    seVariable->ClearPoints();
-    seVariable->SetTitle(SysUtils::FormatFloat("#0.##\xC2\xB0", ThetaV));
     variable_ = Curve(Model, Slot, ThetaV, va_);
+    TLineSeries *s = seVariable;
+    if (!s)
+        return;
+    s->ClearPoints();
+    s->SetTitle(SysUtils::FormatFloat("#0.##\xC2\xB0", ThetaV));
     for (std::size_t i = 0; i < va_.size(); ++i)
-        seVariable->AddPointXY(static_cast<double>(va_[i]), static_cast<double>(variable_[i]));
+        s->AddPointXY(static_cast<double>(va_[i]), static_cast<double>(variable_[i]));
 }
 
 bool TInPlaneGraph::DrawMultiple(const MaterialRecord &Model, int Slot, long double Res, long double Min,
@@ -257,15 +260,18 @@ bool TInPlaneGraph::DrawMultiple(const MaterialRecord &Model, int Slot, long dou
         OnIncidenceCount(CountText(static_cast<long long>(ia_.size()), "incidence angle"));
     multiple_.assign(ia_.size(), {});
     for (int k = 0; k < MaxIncidenceAngles; ++k) {
-        TLineSeries *s = seMultiple[k];
-        s->ClearPoints();
         const bool used = k < static_cast<int>(ia_.size());
+        if (used)
+            multiple_[k] = Curve(Model, Slot, ia_[k], va_);
+        TLineSeries *s = seMultiple[k];
+        if (!s)
+            continue;
+        s->ClearPoints();
         s->SetActive(used);
         s->SetShowInLegend(used);
         if (!used)
             continue;
         s->SetTitle((ia_[k] < 10 ? " " : "") + SysUtils::FormatFloat("#0.##\xC2\xB0", ia_[k]));
-        multiple_[k] = Curve(Model, Slot, ia_[k], va_);
         for (std::size_t i = 0; i < va_.size(); ++i)
             s->AddPointXY(static_cast<double>(va_[i]), static_cast<double>(multiple_[k][i]));
     }

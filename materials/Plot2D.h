@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/MaterialRecord.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <array>
@@ -63,8 +64,9 @@ public:
     TRzTabSheet *tsMultiple = nullptr;
     TChart *ch2DVariable = nullptr;
     TChart *ch2DMultiple = nullptr;
-    TLineSeries *seVariable = nullptr;
-    std::array<TLineSeries *, MaxIncidenceAngles> seMultiple{};
+    // The chart editor may free a series; the graph then draws without it.
+    THeld<TLineSeries> seVariable;
+    std::array<THeld<TLineSeries>, MaxIncidenceAngles> seMultiple;
     TRzCheckBox *cbLogVariable = nullptr;
     TRzCheckBox *cbLogMultiple = nullptr;
     TRzBitBtn *btnSeparateVariable = nullptr;

@@ -225,4 +225,44 @@ TEST_F(Interpolation3CWindowTest, GraphPictureSavedCopiedAndShown)
     WindowCheck::ExpectEverySeriesDrawn(image, *form->chSPR);
 }
 
+// Whoever frees one of the window's series (a program, the chart editor by deleting it or
+// changing its kind), the window lets it go: another surface shows in the series left, and
+// the chart draws and saves them.
+TEST_F(Interpolation3CWindowTest, AFreedSeriesIsLetGoAndTheOthersFollowTheSurface)
+{
+    for (const bool changedToBars : {false, true}) {
+        SCOPED_TRACE(changedToBars ? "changed to bars" : "freed");
+        Open();
+        form->comboIsf->SetItemIndex(1);
+        form->comboIsfChange(form->comboIsf);
+        TChartSeries *gone = form->seRqsDB;
+        if (changedToBars)
+            Chart::ChangeSeriesClass(gone, TeeClassOf<TBarSeries>());
+        else
+            delete gone;
+        EXPECT_EQ(form->seRqsDB.get(), nullptr);
+        // Back to the bottom (diffuse only) and to the cylinder again.
+        for (int surface : {0, 1}) {
+            form->comboIsf->SetItemIndex(surface);
+            form->comboIsfChange(form->comboIsf);
+        }
+        using P = std::vector<std::pair<double, double>>;
+        EXPECT_EQ(Points(form->seRdDB), (P{{0.5, 0.2}, {1.5, 0.4}}));
+        EXPECT_EQ(Points(form->seRgInt).size(), 3u);
+        EXPECT_TRUE(form->seRgDB->Active());
+        form->Show();
+        EXPECT_FALSE(form->RenderImage().isNull());
+        const fs::path file = folder / "left.txt";
+        dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", file.string());
+        form->btnSaveData->Click();
+        ASSERT_TRUE(dialogs->Done());
+        std::ifstream in(file, std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(text.find("R_d (Database)\r\n 5.00000000000000E-0001    2.00000000000000E-0001\r\n"),
+                  std::string::npos)
+            << text;
+        form.reset();
+    }
+}
+
 } // namespace

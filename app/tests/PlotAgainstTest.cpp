@@ -744,4 +744,88 @@ TEST_F(PlotAgainstTest, PicturesOfBothWindows)
     WindowCheck::ExpectEverySeriesDrawn(v, *vc.chEE);
 }
 
+// ---------------------------------------------------------------------------------
+// A series freed under the window
+
+struct FreedSeriesCase {
+    const char *name;
+    bool againstWavelength;
+    // 0 the isothermal, 1 the nonisothermal, 2 the radiance temperature series.
+    int which;
+    // Freed outright, or replaced by a series of another kind (which frees it).
+    bool changedToBars;
+};
+
+class PlotSeriesFreed : public PlotAgainstTest, public ::testing::WithParamInterface<FreedSeriesCase> {};
+
+// Whoever frees one of the window's series (a program, the chart editor by deleting it or
+// changing its kind), the window lets it go and goes on working: a new choice replots the
+// others, and the charts draw and save what is left.
+TEST_P(PlotSeriesFreed, TheWindowPlotsTheOthersAndSavesThem)
+{
+    const FreedSeriesCase &c = GetParam();
+    StoreNormalRun(true);
+    std::unique_ptr<TRunPlotForm> f;
+    if (c.againstWavelength)
+        f = std::make_unique<TFPlotAgainstWL>(nullptr, *results->cdsResults, *results->cdsSEERT);
+    else
+        f = std::make_unique<TFPlotAgainstVC>(nullptr, *results->cdsResults, *results->cdsSEERT);
+    f->Show();
+    THeld<TLineSeries> *held[] = {&f->seIsothermal, &f->seNonisothermal, &f->seRT};
+    TChartSeries *freed = *held[c.which];
+    ASSERT_NE(freed, nullptr);
+    if (c.changedToBars)
+        Chart::ChangeSeriesClass(freed, TeeClassOf<TBarSeries>());
+    else
+        delete freed;
+    EXPECT_EQ(held[c.which]->get(), nullptr);
+    // The user picks another condition or wavelength: the series left follow it.
+    if (auto *wl = dynamic_cast<TFPlotAgainstWL *>(f.get()))
+        wl->seVC->SetValue(3);
+    else
+        dynamic_cast<TFPlotAgainstVC *>(f.get())->seWL->SetValue(3);
+    // The stored values at condition 3 by wavelength, or at wavelength 3 by condition (RB).
+    const double wls[] = {0.65, 0.9, 1.6}, rbs[] = {0.2, 0.3, 0.4};
+    double (*const forms[])(int, int) = {Eei, Een, Rtn};
+    auto expected = [&](int k) {
+        std::vector<std::pair<double, double>> points;
+        for (int i = 1; i <= 3; ++i)
+            points.emplace_back(c.againstWavelength ? wls[i - 1] : rbs[i - 1],
+                                c.againstWavelength ? forms[k](3, i) : forms[k](i, 3));
+        return points;
+    };
+    for (int k = 0; k < 3; ++k)
+        if (k != c.which) {
+            ASSERT_NE(held[k]->get(), nullptr) << k;
+            EXPECT_EQ(Points(*held[k]), expected(k)) << k;
+        }
+    // Drawn, and saved with what is left on the page.
+    const int page = c.which == 2 ? 1 : 0;
+    f->pc->SetActivePageIndex(page);
+    EXPECT_FALSE(f->RenderImage().isNull());
+    const fs::path file = folder / "left.txt";
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", file.string());
+    f->btnSaveData->Click();
+    ASSERT_TRUE(dialogs->Done());
+    const std::string text = MainTest::ReadText(file);
+    for (int k : page == 0 ? std::vector<int>{0, 1} : std::vector<int>{2})
+        if (k != c.which) {
+            const auto last = expected(k).back();
+            const std::string line = Line(SysUtils::FixedText(last.first, 10, 4),
+                                          SysUtils::FixedText(last.second, 10, page == 0 ? 8 : 4));
+            EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotSeriesFreed,
+    ::testing::Values(FreedSeriesCase{"WavelengthIsothermalDeleted", true, 0, false},
+                      FreedSeriesCase{"WavelengthIsothermalChangedToBars", true, 0, true},
+                      FreedSeriesCase{"WavelengthNonisothermalDeleted", true, 1, false},
+                      FreedSeriesCase{"WavelengthTemperatureChangedToBars", true, 2, true},
+                      FreedSeriesCase{"ConditionIsothermalChangedToBars", false, 0, true},
+                      FreedSeriesCase{"ConditionNonisothermalDeleted", false, 1, false},
+                      FreedSeriesCase{"ConditionTemperatureDeleted", false, 2, false}),
+    CaseName::ByName());
+
 } // namespace

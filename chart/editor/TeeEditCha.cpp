@@ -436,12 +436,18 @@ void TChartEditForm::LBSeriesRefreshButtons(TObject *)
     Control("BRenameSeries")->SetEnabled(selection && selected < 2 && Options.Contains(ceTitle));
     Control("BChangeTypeSeries")
         ->SetEnabled(selection && !inherited && Options.Contains(ceChange) && s);
+    // A double click on a series' icon changes its kind too: where the button may never
+    // be enabled, that route closes as well (and stays closed; an empty list or no
+    // selection alone does not close it).
+    if (!(Options.Contains(ceChange) && !inherited) && list.ShowSeriesIcon() && list.EnableChangeType)
+        list.EnableChangeType = false;
     Control("BCloneSeries")
         ->SetEnabled(selection && selected <= 1 && Options.Contains(ceClone) && s);
     Control("BMoveDown")->SetEnabled(selection && selected <= 1 && i < n - 1);
     Control("BMoveUP")->SetEnabled(selection && selected <= 1 && i > 0);
     list.AskDelete = Options.Contains(ceAskDelete);
     const bool order = Options.Contains(ceOrderSeries);
+    list.EnableDragSeries = order;
     Control("BMoveUP")->SetVisible(order);
     Control("BMoveDown")->SetVisible(order);
     if (TreeMode() && seriesNode_ && n != seriesNode_->Count())

@@ -685,3 +685,72 @@ TEST_F(ChartEditor, MoveButtonsShowArrowsAndMoveTheChosenSeries)
     });
     ce.Execute();
 }
+
+// ---------------------------------------------------------------- what the series list allows
+
+namespace {
+struct ListGestureCase {
+    std::string name;
+    TChartEditorOptions options;
+    bool tree;
+    // Whether a double click on an icon changes the kind, and a dragged row the order.
+    bool changesKind, changesOrder;
+};
+
+class SeriesListGestures : public ChartEditor, public ::testing::WithParamInterface<ListGestureCase> {};
+} // namespace
+
+// The list's own gestures follow the dialog's options as its buttons do: a window that
+// allows no change of kind or order gets neither by a double click on a series' icon nor by
+// dragging a row, in either layout of the dialog.
+TEST_P(SeriesListGestures, DoubleClickOnTheIconAndDraggingFollowTheOptions)
+{
+    const ListGestureCase &c = GetParam();
+    auto *second = new TLineSeries(&chart);
+    second->SetName("Series2");
+    second->SetParentChart(&chart);
+    int asked = 0;
+    const auto savedHook = TeeLisB::ChangeSeriesTypeHook;
+    TeeLisB::ChangeSeriesTypeHook = [&](TComponent *, TChartSeries *) {
+        ++asked;
+        return TeeClassOf<TBarSeries>();
+    };
+    ce.Options = c.options;
+    ce.TreeView = c.tree;
+    ce.SetChart(&chart);
+    WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        TChartListBox *list = f.LBSeries();
+        ASSERT_TRUE(list->Showing());
+        auto at = [&](int row, TChartListBox::TColumn column) {
+            return QPoint(list->ColumnOffset(column) + 8, row * TChartListBox::ItemHeight + TChartListBox::ItemHeight / 2);
+        };
+        // The first row's icon, clicked and double-clicked.
+        QTest::mouseClick(list->Host(), Qt::LeftButton, Qt::NoModifier, at(0, TChartListBox::colIcon));
+        QTest::mouseDClick(list->Host(), Qt::LeftButton, Qt::NoModifier, at(0, TChartListBox::colIcon));
+        QApplication::processEvents();
+        // The second row's title dragged onto the first.
+        QTest::mousePress(list->Host(), Qt::LeftButton, {}, at(1, TChartListBox::colTitle));
+        QTest::mouseMove(list->Host(), at(0, TChartListBox::colTitle));
+        QTest::mouseRelease(list->Host(), Qt::LeftButton, {}, at(0, TChartListBox::colTitle));
+        QApplication::processEvents();
+    });
+    ce.Execute();
+    TeeLisB::ChangeSeriesTypeHook = savedHook;
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    EXPECT_EQ(asked, c.changesKind ? 1 : 0);
+    const bool reordered = chart.SeriesAt(0)->Name() == "Series2";
+    EXPECT_EQ(reordered, c.changesOrder);
+    int bars = 0;
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        bars += dynamic_cast<TBarSeries *>(chart.SeriesAt(i)) != nullptr;
+    EXPECT_EQ(bars, c.changesKind ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SeriesListGestures,
+    ::testing::Values(ListGestureCase{"PlotWindow", {ceTitle}, false, false, false},
+                      ListGestureCase{"PlotWindowTree", {ceTitle}, true, false, false},
+                      ListGestureCase{"OrderOnly", {ceTitle, ceOrderSeries}, false, false, true},
+                      ListGestureCase{"KindOnly", {ceTitle, ceChange}, false, true, false},
+                      ListGestureCase{"Everything", {ceTitle, ceChange, ceOrderSeries}, true, true, true}),
+    [](const ::testing::TestParamInfo<ListGestureCase> &p) { return p.param.name; });
