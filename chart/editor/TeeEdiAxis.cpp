@@ -97,6 +97,8 @@ TFormTeeAxis::TFormTeeAxis(TComponent *AOwner, TChartAxis *Axis) : TForm(AOwner)
 
 TFormTeeAxis::~TFormTeeAxis()
 {
+    if (TCustomAxisPanel *chart = listened_; chart && !chart->IsDestroying())
+        chart->RemoveListener(this);
     // The editor's tree may still hold the page control; it goes with this form.
     if (auto *pages = Control<TPageControl>("PageAxis"); pages && pages->Parent() != this) {
         pages->SetParent(this);
@@ -110,6 +112,50 @@ TFormTeeAxis *TFormTeeAxis::CreateForAxis(TComponent *Owner, TChartAxis *Axis)
 }
 
 TCustomAxisPanel *TFormTeeAxis::Chart() const { return TheAxis ? TheAxis->ParentChart() : nullptr; }
+
+void TFormTeeAxis::Listen()
+{
+    TCustomAxisPanel *chart = Chart();
+    if (chart == listened_.get())
+        return;
+    if (TCustomAxisPanel *old = listened_; old && !old->IsDestroying())
+        old->RemoveListener(this);
+    listened_ = chart;
+    if (chart)
+        TeeProcs::AddToListOnce(chart->Listeners, this);
+}
+
+void TFormTeeAxis::TeeEvent(TTeeEvent &Event)
+{
+    auto *e = dynamic_cast<TTeeAxisFreedEvent *>(&Event);
+    TCustomAxisPanel *chart = listened_;
+    if (!e || !e->Axis || !chart || IsDestroying())
+        return;
+    auto *list = Control<TListBox>("LBAxes");
+    const int gone = TeeEdiAxis::AxisListIndex(e->Axis);
+    if (!list || gone < 0)
+        return;
+    // The axis is still in the chart's lists while it is told: custom axes are named by
+    // their place, so the list without it is the list less its last line.
+    int selected = e->Axis == TheAxis ? 0 : TeeEdiAxis::AxisListIndex(TheAxis);
+    if (selected > gone)
+        --selected;
+    if (list->Items().Count() > 0)
+        list->Items().Delete(list->Items().Count() - 1);
+    if (e->Axis != TheAxis) {
+        list->SetItemIndex(selected);
+        return;
+    }
+    // The edited axis goes: the page and the editors it embeds move to the left axis.
+    TheAxis = chart->LeftAxis();
+    if (fontEditor_)
+        fontEditor_->BindFont(&TheAxis->LabelsFont);
+    if (titleEditor_)
+        titleEditor_->BindShape(&TheAxis->Title);
+    list->SetItemIndex(selected);
+    Filling = true;
+    PageAxisChange(this);
+}
 
 bool TFormTeeAxis::CustomSelected() const { return Control<TListBox>("LBAxes")->ItemIndex() >= StandardAxes; }
 
@@ -145,6 +191,7 @@ void TFormTeeAxis::PageAxisChange(TObject *)
 {
     if (!TheAxis)
         return;
+    Listen();
     Filling = true;
     Control<TButtonPen>("BAxisGrid")->LinkPen(&TheAxis->Grid);
     Control<TButtonPen>("BTickMinor")->LinkPen(&TheAxis->MinorTicks);
@@ -346,10 +393,10 @@ void TFormTeeAxis::BDeleteClick(TObject *)
         return;
     TCustomAxisPanel *chart = Chart();
     // The axis leaves the chart's lists and every series it carried goes back to the
-    // standard axes.
+    // standard axes; the page hears of it as of any axis freed (and leaves it out of its
+    // list), then goes to the axis before it.
+    Listen();
     delete TheAxis;
-    TheAxis = nullptr;
-    list->Items().Delete(i);
     list->SetItemIndex(i - 1);
     TheAxis = TeeEdiAxis::AxisOfListIndex(chart, i - 1);
     LBAxesClick(this);

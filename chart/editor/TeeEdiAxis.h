@@ -5,6 +5,8 @@
 #pragma once
 
 #include "chart/editor/TeePenDlg.h"
+#include "chart/engine/TeeProcs.h"
+#include "platform/HeldComponent.h"
 
 #include <functional>
 
@@ -13,7 +15,9 @@ class TCustomAxisPanel;
 class TFormTeeShape;
 class TTeeFontEditor;
 
-class TFormTeeAxis : public TForm {
+// It listens to the chart of its axis: an axis freed elsewhere leaves the list, and when it
+// was the one edited the page moves to the left axis.
+class TFormTeeAxis : public TForm, public ITeeEventListener {
     Q_GADGET
     VELMORA_CLASS
 public:
@@ -104,7 +108,12 @@ public:
     Q_INVOKABLE void CBOtherSideClick(TObject *Sender);
     Q_INVOKABLE void CBHorizAxisClick(TObject *Sender);
 
+    void TeeEvent(TTeeEvent &Event) override;
+
 private:
+    // Joins the listeners of the edited axis' chart (leaving another's).
+    void Listen();
+    THeld<TCustomAxisPanel> listened_;
     TCustomAxisPanel *Chart() const;
     bool Writable() const { return TheAxis && !Filling; }
     // The chosen list item is a custom axis.

@@ -1848,6 +1848,10 @@ struct TTeeSeriesEvent : TTeeEvent {
     TChartSeries *Series = nullptr; // nil for a change of order
 };
 struct TChartChangePage : TTeeEvent {};
+// Sent while an axis of the chart is being freed: a listener that holds the axis lets go.
+struct TTeeAxisFreedEvent : TTeeEvent {
+    TChartAxis *Axis = nullptr;
+};
 
 class TCustomAxisPanel : public TCustomTeePanelExtended {
     Q_GADGET

@@ -301,6 +301,10 @@ TChartAxis::~TChartAxis()
         for (int i = 0; i < chart_->Tools().Count(); ++i)
             if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(chart_->Tools().ToolAt(i)); t && t->Axis() == this)
                 t->ForgetAxis();
+        // So must every listener of the chart that holds an axis (a selection, say).
+        TTeeAxisFreedEvent freed;
+        freed.Axis = this;
+        chart_->BroadcastTeeEvent(freed);
         chart_->Axes().Remove(this);
     }
 }

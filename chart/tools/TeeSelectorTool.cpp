@@ -122,6 +122,10 @@ void TSelectorTool::TeeEvent(TTeeEvent &Event)
     if (auto *e = dynamic_cast<TTeeSeriesEvent *>(&Event))
         if (e->Event == TeEngine::seChangeActive && e->Series && e->Series == Part.ASeries)
             ClearSelection();
+    // A selected axis, or the axis whose title is selected, is going.
+    if (auto *e = dynamic_cast<TTeeAxisFreedEvent *>(&Event))
+        if (e->Axis && e->Axis == Part.AAxis)
+            ClearSelection();
 }
 
 TAnnotationTool *TSelectorTool::AnnotationAt(int X, int Y) const

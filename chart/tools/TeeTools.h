@@ -763,6 +763,8 @@ public:
     bool Contains(int X, int Y) const;
 
     void SetAxis(TChartAxis *a) override;
+    // The edge lines are in no tool list: the chart tells the band, the band tells them.
+    void ForgetAxis() override;
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     std::string EditorClassName() const override { return "TColorBandToolEditor"; }

@@ -275,6 +275,14 @@ void TColorBandTool::SetAxis(TChartAxis *a)
     }
 }
 
+void TColorBandTool::ForgetAxis()
+{
+    for (TColorLineTool *l : {startLine_.get(), endLine_.get()})
+        if (l)
+            l->ForgetAxis();
+    TAxisToolBase::ForgetAxis();
+}
+
 void TColorBandTool::SetParentChart(TCustomAxisPanel *Value)
 {
     TAxisToolBase::SetParentChart(Value);
