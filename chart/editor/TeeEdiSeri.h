@@ -5,6 +5,7 @@
 
 #include "chart/editor/TeeLisB.h"
 #include "chart/engine/Chart.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -131,7 +132,8 @@ private:
     bool pageChanging_ = false;
     bool destroying_ = false;
     TChartSeries *lastShown_ = nullptr;
-    TCustomAxisPanel *listenedChart_ = nullptr;
+    // The chart the page listens to; it may be freed before the page.
+    THeld<TCustomAxisPanel> listenedChart_;
     TCustomForm *kindEditor_ = nullptr;
     TFormTeeShape *marksShapeEditor_ = nullptr;
     TFormTeeShape *symbolEditor_ = nullptr;

@@ -147,6 +147,8 @@ private:
     // The bar between the groups and the series list drags the groups wider or narrower.
     void BindGroupsSplitter();
     void LeaveTree();
+    // Whether the object is still a page of the dialog or a part of the chart.
+    bool StillOfTheChart(const TObject *Object) const;
     void SelectNodeOf(TObject *Object);
     void PutSubPagesBack();
     // The series page's sheet back in the main page control when the tree holds it.

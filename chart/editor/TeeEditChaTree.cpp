@@ -189,11 +189,45 @@ void TChartEditForm::Borrow(TControl *Control)
     Control->SetVisible(true);
 }
 
+bool TChartEditForm::StillOfTheChart(const TObject *Object) const
+{
+    if (!chart_)
+        return false;
+    if (Object == SubPage())
+        return true;
+    for (TPageControl *pages : {MainPage(), SubPage()})
+        for (int i = 0; i < pages->PageCount(); ++i)
+            if (Object == pages->Pages(i))
+                return true;
+    for (int i = 0; i < chart_->SeriesCount(); ++i)
+        if (Object == chart_->SeriesAt(i))
+            return true;
+    for (int i = 0; i < chart_->Tools().Count(); ++i)
+        if (Object == chart_->Tools().ToolAt(i))
+            return true;
+    for (int i = 0; i < chart_->Axes().Count(); ++i)
+        if (Object == chart_->Axes().AxisAt(i))
+            return true;
+    for (const TObject *title : {static_cast<TObject *>(chart_->Title()), static_cast<TObject *>(chart_->SubTitle()),
+                                 static_cast<TObject *>(chart_->SubFoot()), static_cast<TObject *>(chart_->Foot())})
+        if (Object == title)
+            return true;
+    TChartWalls &walls = chart_->Walls();
+    for (const TObject *wall : {static_cast<TObject *>(&walls.Left), static_cast<TObject *>(&walls.Right),
+                                static_cast<TObject *>(&walls.Bottom), static_cast<TObject *>(&walls.Back)})
+        if (Object == wall)
+            return true;
+    return false;
+}
+
 void TChartEditForm::TreeChange(TObject *, TTreeNode *Node)
 {
     PutSubPagesBack();
     TObject *object = NodeObject(Node);
-    if (!object || !chart_)
+    // What a node stands for may have been freed since the tree was filled (a series, tool
+    // or custom axis freed by code or by another window): only what the chart still has is
+    // reached.
+    if (!object || !chart_ || !StillOfTheChart(object))
         return;
     const bool was = treeSelecting_;
     treeSelecting_ = true;

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +56,40 @@ void TFormTeeTools::Init()
 
 TFormTeeTools::~TFormTeeTools() { FreeEditor(); }
 
+void TFormTeeTools::Notification(TComponent *AComponent, TOperation Operation)
+{
+    TForm::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove || IsDestroying() || !LBTools())
+        return;
+    TListBox &list = *LBTools();
+    if (AComponent == toolsChart_ || (toolsChart_ && toolsChart_->IsDestroying())) {
+        // The chart goes with its tools: nothing is left to list or edit.
+        toolsChart_ = nullptr;
+        Tools = nullptr;
+        FreeEditor();
+        list.Clear();
+        UpdateButtons();
+        return;
+    }
+    const int row = list.Items().IndexOfObject(AComponent);
+    if (row < 0)
+        return;
+    const int current = list.ItemIndex();
+    const bool shown = row == current;
+    if (shown)
+        FreeEditor(); // it edits the tool that goes
+    list.Items().Delete(row);
+    const int n = list.Items().Count();
+    if (shown && n > 0) {
+        list.SetItemIndex(std::min(row, n - 1));
+        LBToolsClick(&list);
+    } else if (!shown) {
+        list.SetItemIndex(current > row ? current - 1 : current); // the same tool stays chosen
+    }
+    CBActive()->SetEnabled(n > 0);
+    UpdateButtons();
+}
+
 TTeeCustomTool *TFormTeeTools::SelectedTool() const
 {
     const int i = LBTools()->ItemIndex();
@@ -79,10 +114,20 @@ void TFormTeeTools::Fill()
     Control("PBottom")->SetCaption("");
     TListBox &list = *LBTools();
     list.Clear();
+    // Whatever is listed may be freed by others while the page shows it: the page hears of it.
+    if (TComponent *chart = ChartOfTools(); chart != toolsChart_) {
+        if (toolsChart_)
+            toolsChart_->RemoveFreeNotification(this);
+        toolsChart_ = chart;
+        if (chart)
+            chart->FreeNotification(this);
+    }
     for (int i = 0; i < Tools->Count(); ++i) {
         TTeeCustomTool *t = Tools->ToolAt(i);
-        if (t->ShowInEditor)
+        if (t->ShowInEditor) {
             list.Items().AddObject(ToolName(t), AsObject(t));
+            t->FreeNotification(this);
+        }
     }
     const bool any = list.Items().Count() > 0;
     CBActive()->SetEnabled(any);
@@ -238,6 +283,7 @@ void TFormTeeTools::BCloneClick(TObject *)
         return;
     TTeeCustomTool *copy = CloneTool(tool);
     LBTools()->Items().AddObject(ToolName(copy), AsObject(copy));
+    copy->FreeNotification(this);
     LBTools()->SetItemIndex(LBTools()->Items().Count() - 1);
     UpdateButtons();
 }

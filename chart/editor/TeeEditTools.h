@@ -45,6 +45,9 @@ protected:
     // A page of another tool list reads its own form (the stream names its class), then Init.
     TFormTeeTools(TComponent *AOwner, std::nullptr_t);
     void Init();
+    // A listed tool freed elsewhere leaves the list (and its editor goes with it); the
+    // chart of the tools freed leaves the page empty.
+    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     template <typename T>
@@ -59,4 +62,6 @@ private:
     void Move(int Delta);
     TCustomAxisPanel *ChartOfTools() const { return Tools ? Tools->Owner() : nullptr; }
     TForm *editor_ = nullptr;
+    // The chart whose tools were listed, asked for a free notification.
+    TComponent *toolsChart_ = nullptr;
 };

@@ -308,4 +308,78 @@ TEST_F(ToolsPage, CloneMoveAndActiveActOnTheChartsTools)
     EXPECT_NE(page.SelectedTool(), marker);
 }
 
+// A tool freed by others while the page lists it (by code, by the tree of the chart editor)
+// leaves the list; when it was the one shown, its editor goes with it and the nearest
+// tool is shown instead. The page goes on working on the tools left.
+struct FreedElsewhereCase {
+    const char *name;
+    int selected, freed;
+    std::vector<std::string> left;
+    int selectedAfter;
+};
+
+class ToolsPageFreedElsewhere : public ToolsPage, public testing::WithParamInterface<FreedElsewhereCase> {};
+
+TEST_P(ToolsPageFreedElsewhere, TheToolLeavesTheListAndItsEditor)
+{
+    const FreedElsewhereCase &c = GetParam();
+    AddTool<TTestSeriesTool>();
+    AddTool<TTestOtherTool>();
+    AddTool<TTestSeriesTool>()->SetName("Third");
+    Show();
+    page.LBTools()->SetItemIndex(c.selected);
+    page.LBToolsClick(page.LBTools());
+    TTeeCustomTool *freed = chart.Tools().ToolAt(c.freed);
+    delete freed;
+    EXPECT_EQ(Listed(), c.left);
+    EXPECT_EQ(page.LBTools()->ItemIndex(), c.selectedAfter);
+    TTeeCustomTool *shown = page.SelectedTool();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(chart.Tools().IndexOf(shown), c.selectedAfter);
+    if (page.ToolEditor()) {
+        EXPECT_EQ(page.ToolEditor()->TagObject(), shown);
+    }
+    // Drawn again, and the buttons act on the tool now shown.
+    Shot(page, std::string("tools-page-freed-") + c.name);
+    Click(page.CBActive());
+    EXPECT_EQ(shown->Active(), page.CBActive()->Checked());
+    Click(page.Control("BClone"));
+    EXPECT_EQ(chart.Tools().Count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ToolsPageFreedElsewhere,
+    testing::Values(FreedElsewhereCase{"TheShownOne", 1, 1, {"Marker", "Marker"}, 1},
+                    FreedElsewhereCase{"TheLastShown", 2, 2, {"Marker", "Note"}, 1},
+                    FreedElsewhereCase{"AnotherBeforeTheShown", 2, 0, {"Note", "Marker"}, 1},
+                    FreedElsewhereCase{"AnotherAfterTheShown", 0, 2, {"Marker", "Note"}, 0}),
+    CaseName::ByName());
+
+// The chart freed while the page lists its tools leaves the page empty, with nothing to act on.
+TEST(ToolsPageChartFreed, ThePageEmptiesAndKeepsWorking)
+{
+    (void)registered;
+    auto chart = std::make_unique<TChart>(nullptr);
+    TFormTeeTools page(nullptr);
+    page.Tools = &chart->Tools();
+    page.SetBounds(0, 0, 460, 280);
+    for (int i = 0; i < 2; ++i)
+        (new TTestSeriesTool(chart.get()))->SetParentChart(chart.get());
+    page.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.Host()));
+    page.LBTools()->SetItemIndex(1);
+    page.LBToolsClick(page.LBTools());
+    ASSERT_NE(page.ToolEditor(), nullptr);
+    chart.reset();
+    EXPECT_EQ(page.Tools, nullptr);
+    EXPECT_EQ(page.LBTools()->Items().Count(), 0);
+    EXPECT_EQ(page.SelectedTool(), nullptr);
+    EXPECT_EQ(page.ToolEditor(), nullptr);
+    EXPECT_FALSE(page.Control("BDelete")->Enabled());
+    Shot(page, "tools-page-chart-freed");
+    page.RefreshTools();
+    Click(page.Control("BDelete"));
+    Click(page.CBActive());
+}
+
 #include "ToolsPageTest.moc"
