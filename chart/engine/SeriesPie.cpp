@@ -154,12 +154,10 @@ double TCircledSeries::PointAngle(int X, int Y) const
         a = dy >= 0 ? Pi / 2 : -Pi / 2;
     else
         a = std::atan2(dy, dx);
-    a -= rotationRadians_;
-    while (a < 0)
+    a = std::fmod(a - rotationRadians_, 2 * Pi);
+    if (a < 0)
         a += 2 * Pi;
-    while (a >= 2 * Pi)
-        a -= 2 * Pi;
-    return a;
+    return a < 2 * Pi ? a : 0;
 }
 
 TColor TCircledSeries::EffectiveCircleBackColor() const

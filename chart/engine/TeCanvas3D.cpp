@@ -257,8 +257,12 @@ void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
 
 void TTeeCanvas3D::RotatedTextOut(int x, int y, const std::string &text, double angle)
 {
-    while (angle > 360)
-        angle -= 360;
+    // Above 360 the angle is reduced by whole turns to (0, 360], in one step however large it
+    // is; no number at all turns nothing.
+    if (!std::isfinite(angle))
+        angle = 0;
+    else if (angle > 360 && (angle = std::fmod(angle, 360.0)) == 0)
+        angle = 360;
     Brush().SetStyle(Graphics::bsClear);
     TFont saved;
     saved.Assign(static_cast<const TFont &>(Font()));

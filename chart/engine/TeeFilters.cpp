@@ -854,10 +854,12 @@ TRotateFilter::TRotateFilter(TCollection *Collection) : TTeeFilter(Collection) {
 void TRotateFilter::ProcessBitmap(TBitmap &bitmap, const TRect &rect)
 {
     TTeeFilter::ProcessBitmap(bitmap, rect);
-    while (angle_ > 360)
-        angle_ -= 360;
+    // Above 360 the angle is reduced by whole turns to (0, 360], in one step however large it
+    // is; no number at all turns nothing.
+    if (std::isfinite(angle_) && angle_ > 360 && (angle_ = std::fmod(angle_, 360.0)) == 0)
+        angle_ = 360;
     const int w = bitmap.Width(), h = bitmap.Height();
-    if (angle_ == 0 || w <= 0 || h <= 0)
+    if (angle_ == 0 || !std::isfinite(angle_) || w <= 0 || h <= 0)
         return;
     const TRect all(0, 0, w - 1, h - 1);
     if (angle_ == 180) {

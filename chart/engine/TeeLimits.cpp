@@ -14,4 +14,12 @@ int InRange(const char *Setting, int Value, int Min, int Max)
     return Value;
 }
 
+double InRange(const char *Setting, double Value, double Min, double Max)
+{
+    if (!(Value >= Min && Value <= Max))
+        throw ChartException(std::string(Setting) + " must be between " + SysUtils::FloatToStr(Min) + " and " +
+                             SysUtils::FloatToStr(Max) + " (" + SysUtils::FloatToStr(Value) + " given)");
+    return Value;
+}
+
 } // namespace TeeLimits

@@ -45,8 +45,17 @@ constexpr int MaxWallSize = 32767;
 // leave the coordinates a surface can hold.
 constexpr int MaxWallPercent = 1000;
 
+// Gauges: TotalAngle, the degrees the scale covers, labelled and ticked along its way (the
+// editors offer 0..360).
+constexpr double MaxGaugeTotalAngle = 360;
+// Circular gauge: RotationAngle, the turn of the whole scale; the editor offers 0..360,
+// wrapping, and a program may turn the other way as far.
+constexpr double MaxGaugeRotationAngle = 360;
+
 // Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
 // <Min> and <Max> (<Value> given)".
 int InRange(const char *Setting, int Value, int Min, int Max);
+// The same for a real number; a value that is no number is refused too.
+double InRange(const char *Setting, double Value, double Min, double Max);
 
 } // namespace TeeLimits

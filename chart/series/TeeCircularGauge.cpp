@@ -1,6 +1,7 @@
 #include "chart/series/TeeCircularGauge.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeCircularGaugeEdit.h"
@@ -79,6 +80,17 @@ TCircularGauge::TCircularGauge(TComponent *AOwner) : TCustomGaugeMinMax(AOwner)
 }
 
 TCircularGauge::~TCircularGauge() { ReleaseScaleAxis(); }
+
+void TCircularGauge::SetTotalAngle(double v)
+{
+    SetDoubleAndRepaint(totalAngle_, TeeLimits::InRange("TotalAngle", v, 0.0, TeeLimits::MaxGaugeTotalAngle));
+}
+
+void TCircularGauge::SetRotationAngle(double v)
+{
+    SetDoubleAndRepaint(rotationAngle_, TeeLimits::InRange("RotationAngle", v, -TeeLimits::MaxGaugeRotationAngle,
+                                                           TeeLimits::MaxGaugeRotationAngle));
+}
 
 TChartAxis *TCircularGauge::ScaleAxis() const { return GetHorizAxis(); }
 

@@ -48,9 +48,11 @@ public:
     std::string EditorClassName() const override { return "TCircularGaugeEditor"; }
 
     double TotalAngle() const { return totalAngle_; }
-    void SetTotalAngle(double v) { SetDoubleAndRepaint(totalAngle_, v); }
+    // 0..360; another value is refused.
+    void SetTotalAngle(double v);
     double RotationAngle() const { return rotationAngle_; }
-    void SetRotationAngle(double v) { SetDoubleAndRepaint(rotationAngle_, v); }
+    // -360..360; another value is refused.
+    void SetRotationAngle(double v);
     bool Circled() const { return circled_; }
     void SetCircled(bool v) { SetBooleanAndRepaint(circled_, v); }
     bool LabelsInside() const { return labelsInside_; }

@@ -1,6 +1,7 @@
 #include "chart/series/TeeGauges.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeeGaugeEditor.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,6 +35,11 @@ TGaugeSeries::TGaugeSeries(TComponent *AOwner) : TCircledSeries(AOwner)
 }
 
 TGaugeSeries::~TGaugeSeries() = default;
+
+void TGaugeSeries::SetTotalAngle(double v)
+{
+    SetDoubleAndRepaint(totalAngle_, TeeLimits::InRange("TotalAngle", v, 0.0, TeeLimits::MaxGaugeTotalAngle));
+}
 
 void TGaugeSeries::Changed()
 {

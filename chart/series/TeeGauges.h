@@ -53,7 +53,8 @@ public:
     double Maximum() const { return maximum_; }
     void SetMaximum(double v);
     double TotalAngle() const { return totalAngle_; }
-    void SetTotalAngle(double v) { SetDoubleAndRepaint(totalAngle_, v); }
+    // 0..360; another value is refused.
+    void SetTotalAngle(double v);
     TeeGauges::THandStyle HandStyle() const { return handStyle_; }
     void SetHandStyle(TeeGauges::THandStyle v);
     int HandDistance() const { return handDistance_; }

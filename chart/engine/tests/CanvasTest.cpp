@@ -416,6 +416,33 @@ TEST(CanvasDrawing, TextShadowWithNegativeSizeMovesTheText)
     EXPECT_EQ(r[1].FontColor, clBlack);
 }
 
+// A turn above 360 degrees is written as its part of a whole turn, however many turns it
+// holds (a stored angle may be any number): (0, 360], as by taking 360 away while above.
+TEST(CanvasDrawing, RotatedTextTakesWholeTurnsAwayInOneStep)
+{
+    struct Case {
+        double angle;
+        int orientation; // tenths of a degree
+    } cases[] = {
+        {30, 300},
+        {-30, -300},
+        {360, 3600},
+        {720, 3600},
+        {450.5, 905},
+        {90 + 360.0 * 2700000000000, 900}, // 9.72e14: whole numbers a double holds exactly
+        {1e15, 2800},                     // 1e15 - 360 * 2777777777777
+        {std::numeric_limits<double>::infinity(), 0},
+        {std::nan(""), 0},
+    };
+    for (const Case &c : cases) {
+        Recorded recorded(false);
+        recorded.canvas.RotatedTextOut(10, 20, "Ab", c.angle);
+        const auto &r = recorded.rec.Records();
+        ASSERT_FALSE(r.empty()) << c.angle;
+        EXPECT_EQ(r.back().FontOrientation, c.orientation) << c.angle;
+    }
+}
+
 TEST(CanvasDrawing, NestedClipsRestoreTheOuterClip)
 {
     TBitmap bmp(20, 20);

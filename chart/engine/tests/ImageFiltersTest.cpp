@@ -186,6 +186,22 @@ TEST(ImageFilters, SizeChangingFiltersPlacePixelsWhereTheyBelong)
         EXPECT_EQ(r.Angle(), 270);
         EXPECT_EQ(GreyOf(b), (std::vector<std::vector<int>>{{3, 6}, {2, 5}, {1, 4}}));
     }
+    // Any number of whole turns is taken away at once, down to (0, 360].
+    for (const double turns : {2.0, 1e6, 2.5e13}) {
+        TBitmap b = src;
+        TRotateFilter r;
+        r.SetAngle(270 + 360 * turns);
+        r.FilterBitmap(b);
+        EXPECT_EQ(r.Angle(), 270) << turns;
+        EXPECT_EQ(GreyOf(b), (std::vector<std::vector<int>>{{3, 6}, {2, 5}, {1, 4}})) << turns;
+    }
+    {
+        TBitmap b = src;
+        TRotateFilter r;
+        r.SetAngle(360 * 1e9);
+        r.FilterBitmap(b);
+        EXPECT_EQ(r.Angle(), 360);
+    }
     {
         TBitmap b = src;
         TRotateFilter r;

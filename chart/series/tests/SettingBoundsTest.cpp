@@ -5,10 +5,13 @@
 #include "chart/editor/TeeGalleryPanel.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeLimits.h"
 #include "chart/series/CurvFitt.h"
 #include "chart/series/TeeBezie.h"
+#include "chart/series/TeeCircularGauge.h"
+#include "chart/series/TeeGauges.h"
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSpline.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -236,3 +240,102 @@ TEST_P(WindowSettingBounds, AHugeStoredValueIsRefusedByNameAndAFairOneLoads)
 
 INSTANTIATE_TEST_SUITE_P(Settings, WindowSettingBounds, ::testing::ValuesIn(kWindowBoundCases),
                          [](const ::testing::TestParamInfo<WindowBoundCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// Gauge angles, which every label and tick of a scale is turned by: the degrees a scale
+// covers (0 to 360, as the editors offer) and the circular gauge's turn (a whole turn
+// either way). A stored angle beyond them, or no number at all, is refused by name; the
+// chart loads without it and draws.
+struct AngleCase {
+    const char *name;
+    bool circular;       // a circular gauge, else the plain gauge
+    const char *setting; // as the text form writes it
+    const char *stored;  // the text stored for it
+    double loaded;       // the value the gauge has after the load
+    bool refused;
+};
+
+const AngleCase kAngleCases[] = {
+    {"CircularTotalHuge", true, "TotalAngle", "1E15", 300, true},
+    {"CircularTotalAboveAWholeTurn", true, "TotalAngle", "360.5", 300, true},
+    {"CircularTotalNegative", true, "TotalAngle", "-1", 300, true},
+    {"CircularTotalWholeTurn", true, "TotalAngle", "360", 360, false},
+    {"CircularTotalNone", true, "TotalAngle", "0", 0, false},
+    {"CircularRotationHuge", true, "RotationAngle", "-1E300", 0, true},
+    {"CircularRotationBack", true, "RotationAngle", "-360", -360, false},
+    {"CircularRotationTurn", true, "RotationAngle", "270", 270, false},
+    {"GaugeTotalHuge", false, "TotalAngle", "1E12", 90, true},
+    {"GaugeTotalWholeTurn", false, "TotalAngle", "360", 360, false},
+};
+
+class GaugeAngleBounds : public ::testing::TestWithParam<AngleCase> {
+protected:
+    void SetUp() override { TeeSeriesKinds::Register(); }
+};
+
+} // namespace
+
+TEST_P(GaugeAngleBounds, AnAngleBeyondItsRangeIsRefusedByNameAndTheChartDraws)
+{
+    const AngleCase &c = GetParam();
+    TChart source(nullptr);
+    source.SetName("Chart1");
+    // A value other than the default, so that the text form holds the setting.
+    const double written = 123;
+    double (*read)(TChartSeries *) = nullptr;
+    if (c.circular) {
+        auto *g = BoundedSeriesOn<TCircularGauge>(source);
+        if (std::string(c.setting) == "TotalAngle") {
+            g->SetTotalAngle(written);
+            read = [](TChartSeries *s) { return static_cast<TCircularGauge *>(s)->TotalAngle(); };
+        } else {
+            g->SetRotationAngle(written);
+            read = [](TChartSeries *s) { return static_cast<TCircularGauge *>(s)->RotationAngle(); };
+        }
+    } else {
+        BoundedSeriesOn<TGaugeSeries>(source)->SetTotalAngle(written);
+        read = [](TChartSeries *s) { return static_cast<TGaugeSeries *>(s)->TotalAngle(); };
+    }
+    std::string text = StoredChartText(source);
+    const std::string line = std::string(c.setting) + " = 123";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line << " not in\n" << text;
+    text.replace(at, text.find('\n', at) - at, std::string(c.setting) + " = " + c.stored);
+
+    TChart loaded(nullptr);
+    const std::vector<std::string> reported = LoadStoredChart(loaded, text);
+    ASSERT_EQ(loaded.SeriesCount(), 1);
+    if (c.refused) {
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find(std::string(c.setting) + " must be between"), std::string::npos) << reported[0];
+        EXPECT_NE(reported[0].find(" given"), std::string::npos) << reported[0];
+    } else {
+        EXPECT_EQ(reported, std::vector<std::string>{});
+    }
+    EXPECT_EQ(read(loaded.SeriesAt(0)), c.loaded);
+    // Drawn with its labels and ticks.
+    TBitmap picture(300, 300);
+    loaded.SetBounds(0, 0, 300, 300);
+    ChartSample::Render(loaded, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, GaugeAngleBounds, ::testing::ValuesIn(kAngleCases),
+                         [](const ::testing::TestParamInfo<AngleCase> &p) { return std::string(p.param.name); });
+
+TEST(GaugeAngleBounds, SetDirectlyAnAngleOutOfRangeIsRefusedAndKept)
+{
+    TCircularGauge g(nullptr);
+    for (const double bad : {-0.5, 360.001, 1e15, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(g.SetTotalAngle(bad), ChartException) << bad;
+        EXPECT_EQ(g.TotalAngle(), 300);
+    }
+    EXPECT_THROW(g.SetRotationAngle(-360.5), ChartException);
+    EXPECT_EQ(g.RotationAngle(), 0);
+    try {
+        g.SetTotalAngle(1e15);
+    } catch (const ChartException &e) {
+        EXPECT_STREQ(e.what(), "TotalAngle must be between 0 and 360 (1E15 given)");
+    }
+}
