@@ -1,8 +1,15 @@
-// Tools that hold a part of the chart while the user works on it (the series whose mark is
-// being dragged, the selected annotation) while another owner frees that part: the tool
-// hears of it, forgets it and touches nothing freed, under the mouse and when drawing.
+// What holds a part of a chart while it is shown (a tool on the series whose mark is being
+// dragged, the selected annotation or axis, a colour band's edge lines, the Tools page and
+// the chart editor's pages) while another owner frees that part: the holder hears of it,
+// forgets it and touches nothing freed, under the mouse, when drawing and when saving.
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeeEditTools.h"
+#include "chart/editor/tests/EditorTestKit.h"
+#include "chart/series/TeeSeriesKinds.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/tests/ToolsTestKit.h"
+#include "platform/tests/SettingsHome.h"
 
 #include <functional>
 #include <memory>
@@ -174,5 +181,335 @@ const AnnotationFreeCase kAnnotationFreeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectedAnnotationFreed, ::testing::ValuesIn(kAnnotationFreeCases),
                          [](const ::testing::TestParamInfo<AnnotationFreeCase> &p) { return p.param.name; });
+
+// ---------------------------------------------------------------- a freed custom axis
+
+// The chart with a custom vertical axis at mid width, carrying the second series, its
+// title shown.
+struct AxisChart : HeldChart {
+    TChartAxis *custom = nullptr;
+    AxisChart()
+    {
+        custom = chart->CustomAxes().AddAxis();
+        custom->SetHorizontal(false);
+        custom->SetPositionPercent(50);
+        custom->Title.SetCaption("Custom");
+        other->SetVertAxis(TeEngine::aCustomVertAxis);
+        other->SetCustomVertAxis(custom);
+        Settle();
+    }
+    // Sweeps the mouse across the chart, along its middle row and its middle column.
+    void Sweep()
+    {
+        const TRect r = chart->ChartRect;
+        for (int x = r.Left; x <= r.Right; x += 7)
+            Move(x, (r.Top + r.Bottom) / 2);
+        for (int y = r.Top; y <= r.Bottom; y += 7)
+            Move((r.Left + r.Right) / 2, y);
+    }
+};
+
+struct FreedAxisCase {
+    std::string name;
+    // Where the selector is pressed: on the axis itself or on its title.
+    TChartClickedPartStyle part;
+    bool freeTheSelectorFirst;
+};
+
+class SelectedAxisFreed : public ::testing::TestWithParam<FreedAxisCase> {};
+
+TEST_P(SelectedAxisFreed, TheSelectionIsDroppedAndTheChartDrawsWithoutIt)
+{
+    const FreedAxisCase &c = GetParam();
+    AxisChart t;
+    auto *sel = t.Add<TSelectorTool>("Selector");
+    t.Settle();
+    if (c.part == Chart::cpAxis) {
+        // Clicked where the chart finds the custom axis (not a series crossing it).
+        std::vector<TPoint> found;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const TChartClickedPart p = Chart::PartAtPoint(*t.chart, TPoint(x, y));
+                if (p.Part == c.part && p.AAxis == t.custom)
+                    found.push_back(TPoint(x, y));
+            }
+        ASSERT_FALSE(found.empty()) << "the custom axis is not found";
+        const TPoint at = found[found.size() / 2];
+        t.Press(at.X, at.Y);
+        t.Release(at.X, at.Y);
+    } else {
+        // Its title selected as a click on it selects it.
+        sel->Part.Part = c.part;
+        sel->Part.AAxis = t.custom;
+        t.Settle();
+    }
+    ASSERT_EQ(sel->Part.Part, c.part);
+    ASSERT_EQ(sel->Part.AAxis, t.custom);
+    if (c.freeTheSelectorFirst) {
+        delete sel;
+        sel = nullptr;
+    }
+    int selected = 0;
+    if (sel)
+        sel->OnSelected = [&](TObject *) { ++selected; };
+    delete t.custom;
+    t.custom = nullptr;
+    t.Sweep();
+    t.Settle();
+    if (!sel)
+        return;
+    EXPECT_EQ(sel->Part.AAxis, nullptr);
+    EXPECT_EQ(sel->Part.Part, Chart::cpNone);
+    EXPECT_EQ(selected, 1);
+    // The chart's own left axis is selected next, as a user clicks it.
+    const TRect left = t.chart->LeftAxis()->HitRect();
+    t.Press((left.Left + left.Right) / 2, (left.Top + left.Bottom) / 2);
+    t.Release((left.Left + left.Right) / 2, (left.Top + left.Bottom) / 2);
+    EXPECT_EQ(sel->Part.AAxis, t.chart->LeftAxis());
+    EXPECT_FALSE(sel->HandleRects().empty());
+}
+
+const FreedAxisCase kFreedAxisCases[] = {
+    {"Axis", Chart::cpAxis, false},
+    {"AxisTitle", Chart::cpAxisTitle, false},
+    {"AxisAfterTheSelectorWent", Chart::cpAxis, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectedAxisFreed, ::testing::ValuesIn(kFreedAxisCases),
+                         [](const ::testing::TestParamInfo<FreedAxisCase> &p) { return p.param.name; });
+
+// A colour band's edge lines are no tools of the chart's list: freeing the band's custom
+// axis leaves neither them nor the band holding it, under the mouse or when drawing.
+TEST(ColourBandOnAFreedAxis, TheEdgeLinesLetGoOfTheAxisWithTheBand)
+{
+    for (const bool resizable : {true, false}) {
+        AxisChart t;
+        auto *band = t.Add<TColorBandTool>("Band");
+        band->SetAxis(t.custom);
+        band->SetStartValue(21);
+        band->SetEndValue(23);
+        band->SetResizeStart(resizable);
+        band->SetResizeEnd(resizable);
+        t.Settle();
+        ASSERT_EQ(band->StartLine()->Axis(), t.custom);
+        t.Sweep();
+        delete t.custom;
+        t.custom = nullptr;
+        EXPECT_EQ(band->Axis(), nullptr);
+        EXPECT_EQ(band->StartLine()->Axis(), nullptr);
+        EXPECT_EQ(band->EndLine()->Axis(), nullptr);
+        t.Sweep();
+        const TRect r = t.chart->ChartRect;
+        t.Drag((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, (r.Left + r.Right) / 2 + 5, (r.Top + r.Bottom) / 2 + 5);
+        t.Settle();
+        // Put on the left axis, the band and its lines follow it again.
+        band->SetAxis(t.chart->LeftAxis());
+        EXPECT_EQ(band->EndLine()->Axis(), t.chart->LeftAxis());
+        t.Settle();
+    }
+}
+
+// ---------------------------------------------------------------- every kind, shown while freed
+
+// Every tool kind hooked on what it can hold (a series tool on the second series, an axis
+// tool on the custom axis), listed on the chart editor's tools page with its own editor
+// shown there. What the tool holds and the tool itself are freed in either order (or the
+// series changed to another kind) while the page shows them; after each step the mouse
+// sweeps the chart, the chart and the page are drawn and the form is saved.
+struct ShownFreeCase {
+    std::string kind;
+    enum { PartFirst, ToolFirst, SeriesChangesKind } order;
+};
+
+std::vector<ShownFreeCase> ShownFreeCases()
+{
+    TeeSeriesKinds::Register();
+    std::vector<ShownFreeCase> cases;
+    for (const TTeeClassRef &k : Chart::ToolTypesList().Items())
+        for (auto order : {ShownFreeCase::PartFirst, ShownFreeCase::ToolFirst, ShownFreeCase::SeriesChangesKind})
+            cases.push_back({k.Name(), order});
+    return cases;
+}
+
+class EveryKindFreedWhileShown : public ::testing::TestWithParam<ShownFreeCase> {};
+
+TEST_P(EveryKindFreedWhileShown, NothingFreedIsTouched)
+{
+    const ShownFreeCase &c = GetParam();
+    const TTeeClassRef *kind = nullptr;
+    for (const TTeeClassRef &k : Chart::ToolTypesList().Items())
+        if (k.Name() == c.kind)
+            kind = &k;
+    ASSERT_NE(kind, nullptr);
+    AxisChart t;
+    auto *tool = dynamic_cast<TTeeCustomTool *>(kind->Create(t.form.get()));
+    ASSERT_NE(tool, nullptr);
+    tool->SetName("Tool1");
+    tool->SetParentChart(t.chart);
+    if (auto *s = dynamic_cast<TTeeCustomToolSeries *>(tool))
+        s->SetSeries(t.other);
+    if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool))
+        a->SetAxis(t.custom);
+    t.Settle();
+    auto page = std::make_unique<TFormTeeTools>(nullptr);
+    page->Tools = &t.chart->Tools();
+    page->SetBounds(430, 0, 460, 300);
+    page->Show();
+    page->LBTools()->SetItemIndex(0);
+    page->LBToolsClick(page->LBTools());
+    ASSERT_EQ(page->SelectedTool(), tool);
+    auto step = [&](const char *what) {
+        SCOPED_TRACE(what);
+        t.Sweep();
+        t.Settle();
+        EXPECT_FALSE(page->RenderImage().isNull());
+        EXPECT_FALSE(Classes::ComponentToText(t.form.get()).empty());
+    };
+    step("shown");
+    auto freePart = [&] {
+        if (c.order == ShownFreeCase::SeriesChangesKind) {
+            TChartSeries *s = t.other;
+            Chart::ChangeSeriesClass(s, TeeClassOf<TBarSeries>());
+            t.other = nullptr;
+            step("series changed to bars");
+            return;
+        }
+        delete t.other;
+        t.other = nullptr;
+        step("series freed");
+        delete t.custom;
+        t.custom = nullptr;
+        step("custom axis freed");
+    };
+    if (c.order == ShownFreeCase::ToolFirst) {
+        delete tool;
+        EXPECT_EQ(page->SelectedTool(), nullptr);
+        step("tool freed");
+        freePart();
+    } else {
+        freePart();
+        delete tool;
+        EXPECT_EQ(page->SelectedTool(), nullptr);
+        step("tool freed");
+    }
+    EXPECT_EQ(page->LBTools()->Items().Count(), 0);
+    page.reset();
+    t.Settle();
+}
+
+std::string ShownFreeCaseName(const ::testing::TestParamInfo<ShownFreeCase> &p)
+{
+    static const char *orders[] = {"_PartFirst", "_ToolFirst", "_SeriesChangesKind"};
+    return p.param.kind + orders[p.param.order];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, EveryKindFreedWhileShown, ::testing::ValuesIn(ShownFreeCases()), ShownFreeCaseName);
+
+// ---------------------------------------------------------------- the chart editor's pages
+
+// The chart editor open on the chart, in both of its layouts, with its series page on the
+// second series, its axis page on the custom axis and its tools page listing a tool on each;
+// then the series (freed or changed to another kind), the custom axis, the tools and the
+// chart itself go in each order while the dialog shows them. After each step the mouse
+// sweeps the chart, the chart and the dialog are drawn, the form is saved and, in the
+// tree layout, every node is visited.
+struct EditorFreeCase {
+    std::string name;
+    bool tree;
+    // Letters for what goes, in order: s series freed, k series changed to another kind,
+    // a custom axis, t the tools, c the chart (with the rest).
+    std::string order;
+};
+
+// The dialog keeps its settings in the store: each case has a store of its own.
+class EditorPagesFreedWhileShown : public SettingsHome, public ::testing::WithParamInterface<EditorFreeCase> {};
+
+TEST_P(EditorPagesFreedWhileShown, NothingFreedIsTouched)
+{
+    const EditorFreeCase &c = GetParam();
+    auto t = std::make_unique<AxisChart>();
+    auto *seriesTool = t->Add<TMarksTipTool>("SeriesTool");
+    seriesTool->SetSeries(t->other);
+    auto *axisTool = t->Add<TAxisArrowTool>("AxisTool");
+    axisTool->SetAxis(t->custom);
+    TChartEditor ce(nullptr);
+    ce.TreeView = c.tree;
+    ce.SetChart(t->chart);
+    ce.SetSeries(t->other);
+    bool ran = false;
+    EditorTestKit::WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        ran = true;
+        ASSERT_NE(f.SeriesPage(), nullptr);
+        f.EditAxis = t->custom;
+        f.MainPage()->SetActivePage(f.Tab("TabChart"));
+        f.SubPage()->SetActivePage(f.Tab("TabAxis"));
+        f.SubPageChange(f.SubPage());
+        f.MainPage()->SetActivePage(f.Tab("TabTools"));
+        f.MainPageChange(f.MainPage());
+        auto step = [&](const std::string &what) {
+            SCOPED_TRACE(what);
+            if (t) {
+                t->Sweep();
+                t->Settle();
+                EXPECT_FALSE(Classes::ComponentToText(t->form.get()).empty());
+            }
+            QApplication::processEvents();
+            EXPECT_FALSE(f.RenderImage().isNull());
+            if (f.TreeMode())
+                for (int i = 0; i < f.Tree()->Items().Count(); ++i) {
+                    f.Tree()->SetSelected(f.Tree()->Items().Item(i));
+                    QApplication::processEvents();
+                }
+        };
+        step("shown");
+        for (const char what : c.order) {
+            switch (what) {
+            case 's':
+                delete t->other;
+                t->other = nullptr;
+                step("series freed");
+                break;
+            case 'k': {
+                TChartSeries *s = t->other;
+                Chart::ChangeSeriesClass(s, TeeClassOf<TBarSeries>());
+                t->other = nullptr;
+                step("series changed to bars");
+                break;
+            }
+            case 'a':
+                delete t->custom;
+                t->custom = nullptr;
+                step("custom axis freed");
+                break;
+            case 't':
+                delete seriesTool;
+                delete axisTool;
+                step("tools freed");
+                break;
+            case 'c':
+                t.reset();
+                step("chart freed");
+                return;
+            }
+        }
+    });
+    ce.Execute();
+    EXPECT_TRUE(ran);
+}
+
+const EditorFreeCase kEditorFreeCases[] = {
+    {"SeriesAxisTools", false, "sat"},
+    {"ToolsAxisSeries", false, "tas"},
+    {"AxisKindTools", false, "akt"},
+    {"ChartFirst", false, "c"},
+    {"TreeSeriesAxisTools", true, "sat"},
+    {"TreeAxisToolsKind", true, "atk"},
+    {"TreeToolsSeriesAxis", true, "tsa"},
+    {"TreeChartFirst", true, "c"},
+    {"TreeKindThenChart", true, "kc"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorPagesFreedWhileShown, ::testing::ValuesIn(kEditorFreeCases),
+                         [](const ::testing::TestParamInfo<EditorFreeCase> &p) { return p.param.name; });
 
 } // namespace
