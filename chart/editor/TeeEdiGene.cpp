@@ -231,13 +231,13 @@ void TFormTeeGeneral::ShowCursorPreview()
 
 // ---------------------------------------------------------------- fonts
 
-void TFormTeeGeneral::FillFonts()
+void TFormTeeGeneral::EnumerateFonts(const std::function<void(const std::string &, TTeeFont *)> &Add) const
 {
-    TStrings &items = LBFonts()->Items();
-    items.Clear();
-    auto add = [&items](const std::string &Name, TTeeFont *Font) {
+    if (!chart_ || chart_->IsDestroying())
+        return;
+    auto add = [&Add](const std::string &Name, TTeeFont *Font) {
         if (Font)
-            items.AddObject(Name, Font);
+            Add(Name, Font);
     };
     add("Legend", chart_->Legend()->Font());
     add("Legend title", chart_->Legend()->Title()->Font());
@@ -272,6 +272,20 @@ void TFormTeeGeneral::FillFonts()
         addAxis(name, axis);
     for (int i = 0; i < chart_->CustomAxes().Count(); ++i)
         addAxis("Custom axis " + std::to_string(i), chart_->CustomAxes().AxisAt(i));
+}
+
+bool TFormTeeGeneral::ChartHasFont(const TObject *Font) const
+{
+    bool found = false;
+    EnumerateFonts([&](const std::string &, TTeeFont *f) { found = found || f == Font; });
+    return Font && found;
+}
+
+void TFormTeeGeneral::FillFonts()
+{
+    TStrings &items = LBFonts()->Items();
+    items.Clear();
+    EnumerateFonts([&items](const std::string &Name, TTeeFont *Font) { items.AddObject(Name, Font); });
     const int title = items.IndexOf("Title");
     LBFonts()->SetItemIndex(title);
     if (title >= 0)
@@ -281,8 +295,11 @@ void TFormTeeGeneral::FillFonts()
 
 void TFormTeeGeneral::ReleaseFont()
 {
-    if (font_)
+    // A font freed with its part (or with the chart) is only forgotten.
+    if (font_ && ChartHasFont(font_))
         font_->OnChange = previous_;
+    else if (font_ && fontEditor_)
+        fontEditor_->BindFont(nullptr);
     font_ = nullptr;
     previous_ = nullptr;
     backup_.reset();
@@ -294,7 +311,14 @@ void TFormTeeGeneral::LBFontsClick(TObject *)
     const int i = LBFonts()->ItemIndex();
     if (i < 0)
         return;
-    font_ = dynamic_cast<TTeeFont *>(LBFonts()->Items().GetObject(i));
+    TObject *listed = LBFonts()->Items().GetObject(i);
+    if (!ChartHasFont(listed)) {
+        // Its part is gone since the list was filled: the list is filled anew.
+        if (chart_)
+            FillFonts();
+        return;
+    }
+    font_ = dynamic_cast<TTeeFont *>(listed);
     if (!font_)
         return;
     backup_ = std::make_unique<TTeeFont>();
@@ -322,8 +346,11 @@ void TFormTeeGeneral::Propagate()
         return;
     TTeeFont &now = *font_, &was = *backup_;
     for (int i = 0; i < LBFonts()->Items().Count(); ++i) {
-        auto *other = dynamic_cast<TTeeFont *>(LBFonts()->Items().GetObject(i));
-        if (!LBFonts()->Selected(i) || !other || other == font_)
+        TObject *listed = LBFonts()->Items().GetObject(i);
+        if (!LBFonts()->Selected(i) || listed == font_ || !ChartHasFont(listed))
+            continue;
+        auto *other = dynamic_cast<TTeeFont *>(listed);
+        if (!other)
             continue;
         if (now.Name() != was.Name())
             other->SetName(now.Name());

@@ -5,11 +5,13 @@
 
 #include "chart/editor/TeeNavigator.h"
 #include "chart/engine/Chart.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <functional>
 #include <memory>
 
 class TTeeFontEditor;
@@ -54,12 +56,18 @@ public:
 
 private:
     void FillFonts();
+    // Every font of the chart's parts as the list shows them (name, font).
+    void EnumerateFonts(const std::function<void(const std::string &, TTeeFont *)> &Add) const;
+    // Whether the font still belongs to a part of the chart: a listed series, tool or custom
+    // axis may have been freed by others since the list was filled.
+    bool ChartHasFont(const TObject *Font) const;
     void ApplyZoomRule();
     void ReleaseFont();
     void Propagate();
     void ShowCursorPreview();
 
-    TCustomChart *chart_ = nullptr;
+    // The chart may be freed before the page.
+    THeld<TCustomChart> chart_;
     bool filling_ = false;
     TTeeFont *font_ = nullptr;
     std::unique_ptr<TTeeFont> backup_;
