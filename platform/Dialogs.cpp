@@ -106,6 +106,62 @@ std::string ApplyDefaultExt(const std::string &FileName, const std::string &Defa
     return FileName + "." + DefaultExt;
 }
 
+namespace {
+
+// The extension a pattern names ("*.wmf" gives "wmf"), empty for one with wildcards in it.
+std::string PatternExtension(const std::string &Pattern)
+{
+    if (Pattern.size() < 3 || Pattern.compare(0, 2, "*.") != 0)
+        return std::string();
+    const std::string ext = Pattern.substr(2);
+    return ext.find_first_of("*?[") == std::string::npos ? ext : std::string();
+}
+
+std::string NameExtension(const std::string &FileName)
+{
+    const std::size_t slash = FileName.find_last_of('/');
+    const std::string last = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    return dot == std::string::npos ? std::string() : last.substr(dot + 1);
+}
+
+bool EntryNames(const TFilterEntry &Entry, const std::string &Extension)
+{
+    for (const std::string &p : Entry.Patterns) {
+        const std::string ext = PatternExtension(p);
+        if (!ext.empty() && SysUtils::UpperCase(ext) == SysUtils::UpperCase(Extension))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string ChosenExtension(const std::string &Filter, int Index, const std::string &DefaultExt)
+{
+    const std::vector<TFilterEntry> entries = ParseFilter(Filter);
+    if (Index >= 1 && std::size_t(Index) <= entries.size() && !entries[std::size_t(Index - 1)].Patterns.empty()) {
+        const std::string ext = PatternExtension(entries[std::size_t(Index - 1)].Patterns.front());
+        if (!ext.empty())
+            return ext;
+    }
+    return DefaultExt;
+}
+
+int FilterIndexOfName(const std::string &Filter, const std::string &FileName, int Chosen)
+{
+    const std::string ext = NameExtension(FileName);
+    if (ext.empty())
+        return Chosen;
+    const std::vector<TFilterEntry> entries = ParseFilter(Filter);
+    if (Chosen >= 1 && std::size_t(Chosen) <= entries.size() && EntryNames(entries[std::size_t(Chosen - 1)], ext))
+        return Chosen;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (EntryNames(entries[i], ext))
+            return int(i) + 1;
+    return Chosen;
+}
+
 QWidget *OwnerWindow()
 {
     // A message asked for while a modal window opens (a warning of its OnShow) would
@@ -233,14 +289,39 @@ std::string TQtDialogService::OpenFileName(const TFileDialogOptions &Options)
 
 std::string TQtDialogService::SaveFileName(const TFileDialogOptions &Options)
 {
+    return SaveFileChoice(Options).FileName;
+}
+
+TFileChoice TDialogService::SaveFileChoice(const TFileDialogOptions &Options)
+{
+    return {SaveFileName(Options), Options.FilterIndex};
+}
+
+TFileChoice TQtDialogService::SaveFileChoice(const TFileDialogOptions &Options)
+{
     QFileDialog dialog(ActiveWindow());
     Prepare(dialog, Options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.OverwritePrompt);
+    const QStringList filters = dialog.nameFilters();
+    const auto chosen = [&dialog, &filters, &Options] {
+        const qsizetype i = filters.indexOf(dialog.selectedNameFilter());
+        return i < 0 ? Options.FilterIndex : int(i) + 1;
+    };
+    // The dialog adds the suffix to a name typed without one: that of the file type the
+    // user has picked, so that "Metafiles (*.wmf)" and "plot" give "plot.wmf".
+    const auto suffix = [&dialog, &chosen, &Options] {
+        dialog.setDefaultSuffix(Q(Dialogs::ChosenExtension(Options.Filter, chosen(), Options.DefaultExt)));
+    };
+    suffix();
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&suffix](const QString &) { suffix(); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::string();
-    return Dialogs::ApplyDefaultExt(dialog.selectedFiles().first().toStdString(), Options.DefaultExt);
+        return {std::string(), chosen()};
+    const int index = chosen();
+    return {Dialogs::ApplyDefaultExt(dialog.selectedFiles().first().toStdString(),
+                                     Dialogs::ChosenExtension(Options.Filter, index, Options.DefaultExt)),
+            index};
 }
 
 bool TDialogService::ShellOpen(const std::string &) { return false; }

@@ -40,6 +40,13 @@ struct TFileDialogOptions {
     bool FileMustExist = false;   // open: only existing files
 };
 
+// What the save dialog gives back: the chosen name (empty when cancelled) and the filter
+// entry (1-based) the user left selected.
+struct TFileChoice {
+    std::string FileName;
+    int FilterIndex = 1;
+};
+
 // What the font dialog edits; Color is a colour value ($00BBGGRR).
 struct TFontChoice {
     std::string Name = "MS Sans Serif";
@@ -71,6 +78,10 @@ public:
     // File dialogs: the chosen file name, or empty when cancelled.
     virtual std::string OpenFileName(const TFileDialogOptions &Options) = 0;
     virtual std::string SaveFileName(const TFileDialogOptions &Options) = 0;
+    // The save dialog with the file type the user picked. A name typed without an
+    // extension takes that of the chosen filter entry (DefaultExt when the entry names
+    // none). A service that cannot tell the entry answers the one it was given.
+    virtual TFileChoice SaveFileChoice(const TFileDialogOptions &Options);
     // The colour, font and print set-up dialogs: true and the edited value when the
     // user pressed OK, false and the value unchanged otherwise. A service that has no
     // such dialog answers as if it was cancelled.
@@ -129,6 +140,7 @@ public:
     bool InputQuery(const std::string &Caption, const std::string &Prompt, std::string &Value) override;
     std::string OpenFileName(const TFileDialogOptions &Options) override;
     std::string SaveFileName(const TFileDialogOptions &Options) override;
+    TFileChoice SaveFileChoice(const TFileDialogOptions &Options) override;
     bool ChooseColor(const std::string &Title, std::int32_t &Color) override;
     bool ChooseColorCustom(const std::string &Title, std::int32_t &Color,
                            std::vector<std::int32_t> &CustomColors) override;
@@ -176,5 +188,13 @@ std::vector<TFilterEntry> ParseFilter(const std::string &Filter);
 std::vector<std::string> QtNameFilters(const std::string &Filter);
 // The name with ".ext" appended when its last path component has no extension.
 std::string ApplyDefaultExt(const std::string &FileName, const std::string &DefaultExt);
+// The extension (without its dot) that a name typed without one gets when entry Index
+// (1-based) of the filter is chosen: the one its first pattern names ("*.wmf" gives
+// "wmf"), else DefaultExt.
+std::string ChosenExtension(const std::string &Filter, int Index, const std::string &DefaultExt);
+// The entry (1-based) a chosen file stands for: the chosen entry when one of its patterns
+// names the file's extension, else the first entry that names it, else the chosen one.
+// Patterns with wildcards in the extension ("*.*") name none.
+int FilterIndexOfName(const std::string &Filter, const std::string &FileName, int Chosen);
 
 } // namespace Dialogs

@@ -427,20 +427,11 @@ void TTeeExportForm::BCopyClick(TObject *)
         writer->CopyToClipboard();
 }
 
-void TTeeExportForm::SavePicture(const std::string &FileName)
+void TTeeExportForm::SavePicture(const std::string &FileName, TTeeExportFormat &Format)
 {
-    std::string extension = std::filesystem::path(FileName).extension().string();
-    if (!extension.empty())
-        extension.erase(0, 1);
-    TTeeExportFormat *format = SelectedFormat();
-    for (auto &f : formats_)
-        if (Upper(f->PictureExtension()) == Upper(extension))
-            format = f.get();
-    if (!format)
-        return;
-    format->Width = Control<TUpDown>("UDWidth")->Position();
-    format->Height = Control<TUpDown>("UDHeight")->Position();
-    TeeExport::SaveFormatToFile(*format, FileName);
+    Format.Width = Control<TUpDown>("UDWidth")->Position();
+    Format.Height = Control<TUpDown>("UDHeight")->Position();
+    TeeExport::SaveFormatToFile(Format, FileName);
 }
 
 void TTeeExportForm::SaveData(const std::string &FileName)
@@ -460,11 +451,20 @@ void TTeeExportForm::BSaveClick(TObject *)
         options.Filter = pictureFilter_;
         options.FilterIndex = format->FilterIndex();
         options.DefaultExt = format->PictureExtension();
-        const std::string name = Application().Dialogs().SaveFileName(options);
-        if (name.empty())
+        const TFileChoice chosen = Application().Dialogs().SaveFileChoice(options);
+        if (chosen.FileName.empty())
             return;
+        // An extension the user typed picks the format that writes it ("plot.wmf" a plain
+        // metafile), otherwise the file type chosen in the dialog; the format owning that
+        // entry turns itself to its kind.
+        const int index = Dialogs::FilterIndexOfName(pictureFilter_, chosen.FileName, chosen.FilterIndex);
+        for (auto &f : formats_)
+            if (f->OwnsFilterIndex(index)) {
+                format = f.get();
+                break;
+            }
         TBusyCursor busy;
-        SavePicture(name);
+        SavePicture(chosen.FileName, *format);
     } else if (OnTab("TabNative")) {
         const std::string extension = NativeExtension();
         options.DefaultExt = extension;
@@ -479,16 +479,19 @@ void TTeeExportForm::BSaveClick(TObject *)
         options.Filter = dataFilter_;
         options.FilterIndex = format == 0 ? std::max(0, Control<TComboFlat>("CBDelim")->ItemIndex()) + 1 : 5 + format;
         options.DefaultExt = "txt";
-        const std::string name = Application().Dialogs().SaveFileName(options);
-        if (name.empty())
+        const TFileChoice chosen = Application().Dialogs().SaveFileChoice(options);
+        if (chosen.FileName.empty())
             return;
-        // the file's kind follows the extension chosen; a text extension keeps the
-        // delimiter as it was
-        const std::string extension = Upper(std::filesystem::path(name).extension().string());
-        SetDataFormat(extension == ".XML" ? 1 : extension == ".HTM" || extension == ".HTML" ? 2 : extension == ".XLS" ? 3 : 0);
+        // The file's kind follows an extension the user typed, otherwise the file type
+        // chosen; a text kind keeps the delimiter as it was.
+        int index = Dialogs::FilterIndexOfName(dataFilter_, chosen.FileName, chosen.FilterIndex);
+        const std::string extension = Upper(std::filesystem::path(chosen.FileName).extension().string());
+        if (extension == ".HTML")
+            index = 7;
+        SetDataFormat(index > 5 ? std::min(index, 8) - 5 : 0);
         UpdateButtons();
         TBusyCursor busy;
-        SaveData(name);
+        SaveData(chosen.FileName);
     }
 }
 
@@ -528,9 +531,10 @@ void TTeeExportForm::BSendClick(TObject *)
     const std::string file = (folder / (std::string(kMailName) + "." + extension)).string();
     {
         TBusyCursor busy;
-        if (OnTab("TabPicture"))
-            SavePicture(file);
-        else if (OnTab("TabNative"))
+        if (OnTab("TabPicture")) {
+            if (SelectedFormat())
+                SavePicture(file, *SelectedFormat());
+        } else if (OnTab("TabNative"))
             SaveNative(file, Control<TCheckBox>("CBNativeData")->Checked());
         else
             SaveData(file);

@@ -70,7 +70,7 @@ private:
     bool OnTab(const char *Name) const;
     std::string NativeExtension() const;
     // Writes what the active tab holds into the file, as "Save..." writes it.
-    void SavePicture(const std::string &FileName);
+    void SavePicture(const std::string &FileName, TTeeExportFormat &Format);
     void SaveData(const std::string &FileName);
     void SetDataFormat(int Index);
 

@@ -227,8 +227,12 @@ void TEMFExportFormat::TakeFilterIndices(int &Counter)
 
 bool TEMFExportFormat::OwnsFilterIndex(int Index)
 {
-    if (Index == filterIndex_)
+    if (Index == filterIndex_) {
+        // The first entry is the enhanced kind, also after an earlier plain one.
+        if (optionsForm_)
+            SetEnhanced(true);
         return true;
+    }
     if (Index == filterIndex_ + 1) {
         SetEnhanced(false);
         return true;

@@ -37,6 +37,7 @@ public:
         TPrinterChoice printer;    // print set-up: the settings chosen
         bool setsCustomColors = false;             // colour dialog: the custom row is edited
         std::vector<std::int32_t> customColors;    // and left like this (also when cancelled)
+        int filterIndex = 0;       // save dialog: the file type picked (0: the one offered)
     };
 
     struct Shown {
@@ -82,6 +83,17 @@ public:
     TScriptedDialogs &ExpectSaveFile(const std::string &title, const std::string &fileName)
     {
         return Add({Kind::SaveFile, title, false, TMsgButtons::mbOK, Dialogs::mrOk, fileName, true, 0, {}, {}});
+    }
+    // The save dialog where the user picks the file type FilterIndex (1-based) and types
+    // fileName: as the real dialog, a name without an extension takes the type's.
+    TScriptedDialogs &ExpectSaveFileAs(const std::string &title, int filterIndex, const std::string &fileName)
+    {
+        Step s;
+        s.kind = Kind::SaveFile;
+        s.text = title;
+        s.reply = fileName;
+        s.filterIndex = filterIndex;
+        return Add(std::move(s));
     }
 
     // The colour, font and print set-up dialogs by title, with what the user picks;
@@ -159,6 +171,14 @@ public:
 
     std::string OpenFileName(const TFileDialogOptions &Options) override { return File(Kind::OpenFile, Options); }
     std::string SaveFileName(const TFileDialogOptions &Options) override { return File(Kind::SaveFile, Options); }
+    TFileChoice SaveFileChoice(const TFileDialogOptions &Options) override
+    {
+        const int picked = !steps_.empty() && steps_.front().kind == Kind::SaveFile ? steps_.front().filterIndex : 0;
+        std::string name = File(Kind::SaveFile, Options);
+        if (picked == 0)
+            return {name, Options.FilterIndex};
+        return {Dialogs::ApplyDefaultExt(name, Dialogs::ChosenExtension(Options.Filter, picked, Options.DefaultExt)), picked};
+    }
 
     bool ChooseColor(const std::string &Title, std::int32_t &Color) override
     {

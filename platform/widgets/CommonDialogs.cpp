@@ -52,11 +52,12 @@ bool TSaveDialog::Execute()
     o.OverwritePrompt = OverwritePrompt;
     o.FileMustExist = false;
     DoShow();
-    const std::string chosen = Application().Dialogs().SaveFileName(o);
+    const TFileChoice chosen = Application().Dialogs().SaveFileChoice(o);
     DoClose();
-    if (chosen.empty())
+    if (chosen.FileName.empty())
         return false;
-    FileName = chosen;
+    FileName = chosen.FileName;
+    FilterIndex = chosen.FilterIndex;
     return true;
 }
 

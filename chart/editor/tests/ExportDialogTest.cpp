@@ -10,6 +10,7 @@
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QListWidget>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -51,6 +52,45 @@ struct ExportDialog : ::testing::Test {
     TTeeExportForm *form = nullptr;
     QTemporaryDir dir;
 };
+
+// The 1-based position of the filter entry with this description.
+int EntryOf(const std::string &Filter, const std::string &Description)
+{
+    const std::vector<Dialogs::TFilterEntry> entries = Dialogs::ParseFilter(Filter);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Description == Description)
+            return int(i) + 1;
+    ADD_FAILURE() << "no entry " << Description << " in " << Filter;
+    return 0;
+}
+
+// Runs a program that reads the file; its exit status and what it said on error.
+std::pair<int, std::string> ReadWith(const QString &Program, const QStringList &Arguments)
+{
+    QProcess p;
+    p.start(Program, Arguments);
+    if (!p.waitForFinished(60000))
+        return {-1, Program.toStdString() + " did not finish"};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError().toStdString()};
+}
+
+// What kind of picture a file holds, as the program a user opens it with sees it: a
+// metafile converted by emf2svg-conv or wmf2svg, an image by Qt's readers.
+std::string PictureKindOf(const std::string &File, const std::string &Folder)
+{
+    const std::string bytes = ReadFile(File);
+    const QString in = QString::fromStdString(File), svg = QString::fromStdString(Folder + "/read.svg");
+    std::filesystem::remove(svg.toStdString());
+    if (bytes.size() > 44 && bytes.compare(40, 4, " EMF") == 0) {
+        const auto [status, error] = ReadWith("emf2svg-conv", {"-i", in, "-o", svg});
+        return status == 0 && std::filesystem::exists(svg.toStdString()) ? "emf" : "emf unread: " + error;
+    }
+    if (bytes.size() > 4 && bytes.compare(0, 4, "\xD7\xCD\xC6\x9A") == 0) {
+        const auto [status, error] = ReadWith("wmf2svg", {"-o", svg, in});
+        return status == 0 && std::filesystem::exists(svg.toStdString()) ? "wmf" : "wmf unread: " + error;
+    }
+    return QImageReader(in).format().toStdString();
+}
 
 } // namespace
 
@@ -319,3 +359,67 @@ TEST_F(ExportDialog, FormatsAndFilterAreBuiltAnewAtEveryShow)
               std::string::npos);
 }
 
+
+// The save dialog's file type and the extension typed decide what is written: a type
+// picked with a bare name gives that type's extension and kind, a typed extension picks
+// the format that writes it, and the metafile's two entries turn it to either kind (also
+// back to the enhanced one after a plain one).
+TEST_F(ExportDialog, PictureSavedAsTheFileTypePickedOrTheExtensionTyped)
+{
+    const struct {
+        const char *Selected, *Entry, *Typed, *Written, *Kind;
+    } cases[] = {
+        {"as Metafile", "Metafiles (*.wmf)", "plotwl2", "plotwl2.wmf", "wmf"},
+        {"as Metafile", "Enhanced Metafiles (*.emf)", "plotwl3.wmf", "plotwl3.wmf", "wmf"},
+        {"as Metafile", "Enhanced Metafiles (*.emf)", "plotwl4", "plotwl4.emf", "emf"},
+        {"as Metafile", "Metafiles (*.wmf)", "plotwl5.emf", "plotwl5.emf", "emf"},
+        {"as Bitmap", "PNG files (*.png)", "picked", "picked.png", "png"},
+        {"as Bitmap", "Bitmaps (*.bmp)", "typed.wmf", "typed.wmf", "wmf"},
+        {"as JPEG", "Bitmaps (*.bmp)", "other", "other.bmp", "bmp"},
+    };
+    auto *formats = form->Control<TListBox>("LBFormat");
+    TScriptedDialogs dialogs;
+    for (const auto &c : cases) {
+        formats->SetItemIndex(formats->Items().IndexOf(c.Selected));
+        form->RGFormatClick(formats);
+        dialogs.ExpectSaveFileAs("", EntryOf(form->PictureFilter(), c.Entry), Path(c.Typed));
+        Click(form->Control("BSave"));
+        ASSERT_TRUE(std::filesystem::exists(Path(c.Written))) << c.Entry << ", typed " << c.Typed;
+        EXPECT_EQ(PictureKindOf(Path(c.Written), dir.path().toStdString()), c.Kind) << c.Entry << ", typed " << c.Typed;
+    }
+}
+
+// On the "Data" tab the file type picked sets the format (and the radio group), a typed
+// extension wins over it; an XML file is read by xmllint, an HTML table by Qt's reader.
+TEST_F(ExportDialog, DataSavedAsTheFileTypePickedOrTheExtensionTyped)
+{
+    ClickTab(form->Control("PageControl1"), "Data");
+    const struct {
+        const char *Entry, *Typed, *Written;
+        int Format;
+    } cases[] = {
+        {"XML files (*.xml)", "dataout", "dataout.xml", 1},
+        {"HTML files (*.htm)", "table", "table.htm", 2},
+        {"Comma delimited text files (*.csv)", "typed.xml", "typed.xml", 1},
+        {"XML files (*.xml)", "back.txt", "back.txt", 0},
+        {"Microsoft Excel files (*.xls)", "sheet", "sheet.xls", 3},
+    };
+    TScriptedDialogs dialogs;
+    for (const auto &c : cases) {
+        dialogs.ExpectSaveFileAs("", EntryOf(form->DataFilter(), c.Entry), Path(c.Typed));
+        Click(form->Control("BSave"));
+        ASSERT_TRUE(std::filesystem::exists(Path(c.Written))) << c.Entry << ", typed " << c.Typed;
+        EXPECT_EQ(form->DataFormat(), c.Format) << c.Entry << ", typed " << c.Typed;
+        const std::string text = ReadFile(Path(c.Written));
+        const auto [status, error] =
+            ReadWith("xmllint", {"--noout", QString::fromStdString(Path(c.Written))});
+        EXPECT_EQ(status == 0, c.Format == 1) << c.Written << ": " << error;
+        if (c.Format == 0) {
+            EXPECT_NE(text.find("\t20"), std::string::npos) << text; // tab delimited, as chosen
+        }
+        if (c.Format == 2) {
+            EXPECT_NE(text.find("<table"), std::string::npos) << text.substr(0, 200);
+        }
+    }
+    EXPECT_TRUE(form->Control<TRadioButton>("RBDataExcel")->Checked());
+}
