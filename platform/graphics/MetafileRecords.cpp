@@ -298,9 +298,7 @@ public:
         std::vector<uint16_t> d(std::begin(desc), std::end(desc));
         Append(U_EMRHEADER_set(bounds, frame, nullptr, U_CBSTR(d.size()), d.data(), sizel_set(960, 960),
                                sizel_set(254, 254), 0));
-        Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
-        Append(U_EMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
-        Append(U_EMRSETPOLYFILLMODE_set(U_WINDING));
+        DrawingState();
         Append(U_EMRSAVEDC_set());
     }
 
@@ -370,6 +368,8 @@ public:
     }
     void Reselect() override
     {
+        // A reader that loses the state across a restore finds it again here.
+        DrawingState();
         for (const std::uint32_t h : {pen_, brush_, font_})
             if (h)
                 Select(h);
@@ -470,6 +470,14 @@ public:
     }
 
 private:
+    // What the text and the fills rely on: transparent text background, text placed by
+    // its baseline's left end, figures filled by the winding rule.
+    void DrawingState()
+    {
+        Append(U_EMRSETBKMODE_set(U_TRANSPARENT));
+        Append(U_EMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
+        Append(U_EMRSETPOLYFILLMODE_set(U_WINDING));
+    }
     static U_RECTL Bounds(const std::vector<U_POINT16> &pts)
     {
         int l = pts[0].x, t = pts[0].y, r = l, b = t;
@@ -542,8 +550,7 @@ public:
         Append(U_WMRSETWINDOWORG_set(point16_set(0, 0)));
         Append(U_WMRSETWINDOWEXT_set(point16_set(Clamp16(width), Clamp16(height))));
         Append(U_WMRSETBKMODE_set(U_TRANSPARENT));
-        Append(U_WMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
-        Append(U_WMRSETPOLYFILLMODE_set(U_WINDING));
+        DrawingState();
         Append(U_WMRSAVEDC_set());
     }
 
@@ -628,8 +635,10 @@ public:
     }
     void Reselect() override
     {
-        // WMF readers take an object index as it was when selected: the objects are
-        // selected again after a restore.
+        // Readers built on libwmf (wmf2svg, ImageMagick) keep neither the text alignment
+        // nor the fill mode across a restore, and WMF readers take an object index as it
+        // was when selected: all of it is written again after a restore.
+        DrawingState();
         for (const std::uint32_t h : {pen_, brush_, font_})
             if (h)
                 Append(U_WMRSELECTOBJECT_set(std::uint16_t(h - 1)));
@@ -720,6 +729,15 @@ public:
     }
 
 private:
+    // What the text and the fills rely on: text placed by its baseline's left end, figures
+    // filled by the winding rule. The transparent background is set once only: libwmf
+    // paints every fill half transparent while it holds, and the text records fill no
+    // background either way.
+    void DrawingState()
+    {
+        Append(U_WMRSETTEXTALIGN_set(U_TA_BASELINE | U_TA_LEFT));
+        Append(U_WMRSETPOLYFILLMODE_set(U_WINDING));
+    }
     void Append(char *record)
     {
         if (!record)

@@ -12,15 +12,20 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTransform>
+#include <QXmlStreamReader>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -281,6 +286,123 @@ TEST(MetafileReadersLines, DottedGridLinesKeepTheirWidthInAnotherProgram)
             }
         }
     EXPECT_GT(dots, 20) << "the chart shows no dotted grid";
+    if (!getenv("VELMORA_KEEP_METAFILES"))
+        std::filesystem::remove_all(dir);
+}
+
+// The texts of an SVG file as an XML parser reads them, each with the place of its first
+// character's reference point in the picture's pixels: the transforms of the groups it is
+// in and the root's view box are applied.
+struct ReadersText {
+    std::string Text;
+    QPointF At;
+};
+
+std::vector<ReadersText> ReadersTexts(const std::filesystem::path &Svg, int Width, int Height)
+{
+    std::vector<ReadersText> texts;
+    QFile in(QString::fromStdString(Svg.string()));
+    if (!in.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&in);
+    std::vector<QTransform> stack{QTransform()};
+    const auto first = [](const QStringView v) {
+        const QStringList parts = v.toString().split(QRegularExpression("[ ,]+"), Qt::SkipEmptyParts);
+        return parts.isEmpty() ? 0.0 : parts.first().toDouble();
+    };
+    const auto transformOf = [](const QString &t) {
+        QTransform result;
+        static const QRegularExpression step(R"((\w+)\s*\(([^)]*)\))");
+        for (auto it = step.globalMatch(t); it.hasNext();) {
+            const auto m = it.next();
+            QList<double> a;
+            for (const QString &n : m.captured(2).split(QRegularExpression("[ ,]+"), Qt::SkipEmptyParts))
+                a.push_back(n.toDouble());
+            QTransform one;
+            if (m.captured(1) == "translate" && !a.isEmpty())
+                one.translate(a[0], a.size() > 1 ? a[1] : 0);
+            else if (m.captured(1) == "scale" && !a.isEmpty())
+                one.scale(a[0], a.size() > 1 ? a[1] : a[0]);
+            else if (m.captured(1) == "matrix" && a.size() == 6)
+                one = QTransform(a[0], a[1], a[2], a[3], a[4], a[5]);
+            result = one * result;
+        }
+        return result;
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes at = xml.attributes();
+            QTransform t = transformOf(at.value("transform").toString()) * stack.back();
+            if (xml.name() == QLatin1String("svg") && at.hasAttribute("viewBox")) {
+                const QStringList box = at.value("viewBox").toString().split(QRegularExpression("[ ,]+"), Qt::SkipEmptyParts);
+                if (box.size() == 4 && box[2].toDouble() > 0 && box[3].toDouble() > 0) {
+                    // The picture's pixels over the view box, whatever size the file gives itself.
+                    QTransform v;
+                    v.scale(Width / box[2].toDouble(), Height / box[3].toDouble());
+                    v.translate(-box[0].toDouble(), -box[1].toDouble());
+                    t = v;
+                }
+            }
+            if (xml.name() == QLatin1String("text")) {
+                const QPointF at0(first(at.value("x")), first(at.value("y")));
+                const std::string text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed().toStdString();
+                if (!text.empty())
+                    texts.push_back({text, t.map(at0)});
+                continue; // readElementText left the element
+            }
+            stack.push_back(t);
+        } else if (xml.isEndElement() && stack.size() > 1) {
+            stack.pop_back();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << Svg << ": " << xml.errorString().toStdString();
+    return texts;
+}
+
+// A pie with its legend and marks exported in both metafile forms: wmf2svg (libwmf) reads
+// the plain one and emf2svg-conv the enhanced one, and every label starts at the same place
+// on the same baseline in both, within a pixel (libwmf forgets the text alignment when the
+// drawing state is restored: a file that set it only once had every label a line low).
+// wmf2svg writes each character on its own: a label is found by its first character.
+TEST(MetafileReadersText, LabelsOfAPlainMetafileStandWhereTheEnhancedOnesDo)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora-metafile-readers-text";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const int width = 480, height = 360;
+    std::unique_ptr<TChart> chart = ChartSample::Make("TPieSeries", false);
+    chart->SetBounds(0, 0, width, height);
+    chart->Legend()->SetVisible(true);
+    chart->SeriesAt(0)->Marks.SetVisible(true);
+    std::map<bool, std::vector<ReadersText>> read;
+    for (const bool enhanced : {true, false}) {
+        TEMFExportFormat f;
+        f.SetEnhanced(enhanced);
+        f.Panel = chart.get();
+        const std::filesystem::path file = dir / (std::string("pie.") + f.PictureExtension());
+        const std::filesystem::path svg = dir / (std::string("pie-") + f.PictureExtension() + ".svg");
+        TeeExport::SaveFormatToFile(f, file.string());
+        const QString in = QString::fromStdString(file.string()), out = QString::fromStdString(svg.string());
+        if (enhanced)
+            ReadersRun("emf2svg-conv", {"-i", in, "-o", out}, svg);
+        else
+            ReadersRun("wmf2svg", {"-o", out, in}, svg);
+        read[enhanced] = ReadersTexts(svg, width, height);
+    }
+    const std::vector<ReadersText> &emf = read[true], &wmf = read[false];
+    // The legend's five values and names, and the five marks.
+    ASSERT_GE(emf.size(), 15u);
+    for (const ReadersText &label : emf) {
+        const ReadersText *found = nullptr;
+        for (const ReadersText &c : wmf)
+            if (c.Text == label.Text.substr(0, 1) && std::abs(c.At.x() - label.At.x()) <= 1.5
+                && (!found || std::abs(c.At.y() - label.At.y()) < std::abs(found->At.y() - label.At.y())))
+                found = &c;
+        ASSERT_TRUE(found) << "\"" << label.Text << "\" at " << label.At.x() << "," << label.At.y()
+                           << " is not in the plain metafile";
+        EXPECT_NEAR(found->At.y(), label.At.y(), 1.0) << "baseline of \"" << label.Text << "\"";
+    }
     if (!getenv("VELMORA_KEEP_METAFILES"))
         std::filesystem::remove_all(dir);
 }

@@ -536,7 +536,9 @@ TEST_P(MetafileTextAlign, ReadTextSitsWhereTheCanvasPutsIt)
             ++aligns;
         }
     }
-    ASSERT_EQ(aligns, 1);
+    // The writer repeats its alignment after every restore of the drawing state; the
+    // other program's file has its own in each of those places.
+    ASSERT_GE(aligns, 1);
     TMetafile read = PlacedRead(other);
     const std::vector<PlacedPoint> got = PlacedTextPoints(PlacedSave(read), a.Enhanced);
     const std::vector<PlacedPoint> want = PlacedTextPoints(PlacedFile(c, a.Align), a.Enhanced);
