@@ -77,16 +77,26 @@ long double VCParam(const DatasetRecord &d, int k, int v)
     }
 }
 
+// The results and report files, in the code page of every text file the program writes.
+void WriteReportText(const std::string &fileName, const std::string &text)
+{
+    switch (Global::WriteAnsiTextFile(fileName, text)) {
+    case Global::TTextFileWrite::Written:
+        return;
+    case Global::TTextFileWrite::NotOpened:
+        throw SysUtils::EInOutError("Cannot save file " + fileName);
+    case Global::TTextFileWrite::NotWritten:
+        break;
+    }
+    throw SysUtils::EInOutError("Error writing file " + fileName);
+}
+
 void WriteFileLines(const std::string &fileName, const std::vector<std::string> &lines)
 {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw SysUtils::EInOutError("Cannot save file " + fileName);
+    std::string text;
     for (const std::string &line : lines)
-        out << line << "\r\n";
-    out.flush();
-    if (!out)
-        throw SysUtils::EInOutError("Error writing file " + fileName);
+        text += line + "\r\n";
+    WriteReportText(fileName, text);
 }
 
 } // namespace
@@ -554,13 +564,7 @@ void TFResults::WriteResultsFile(const std::string &FileName, const SysUtils::TF
 
 void TFResults::WriteReportFile(const std::string &FileName)
 {
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw SysUtils::EInOutError("Cannot save file " + FileName);
-    out << Results::ToFileLines(cdsResults->FieldByName("Report")->AsString());
-    out.flush();
-    if (!out)
-        throw SysUtils::EInOutError("Error writing file " + FileName);
+    Results::WriteReportText(FileName, Results::ToFileLines(cdsResults->FieldByName("Report")->AsString()));
 }
 
 void TFResults::btnSaveClick()

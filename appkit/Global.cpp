@@ -1,6 +1,9 @@
 #include "appkit/Global.h"
 
+#include "platform/rtl/CodePage.h"
+
 #include <cmath>
+#include <fstream>
 
 namespace Global {
 
@@ -137,6 +140,17 @@ std::string JoinMemoLines(const std::vector<std::string> &Lines)
         text += Lines[i];
     }
     return text;
+}
+
+TTextFileWrite WriteAnsiTextFile(const std::string &FileName, const std::string &Text)
+{
+    const std::string bytes = CodePage::Utf8ToAnsi(Text);
+    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return TTextFileWrite::NotOpened;
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return out ? TTextFileWrite::Written : TTextFileWrite::NotWritten;
 }
 
 } // namespace Global

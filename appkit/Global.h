@@ -51,6 +51,13 @@ std::string SanitiseFileName(const std::string &text);
 std::vector<std::string> MemoLines(const std::string &Text);
 std::string JoinMemoLines(const std::vector<std::string> &Lines);
 
+// Every text file written for the user (reports, tables, graph data) is in the ANSI code
+// page (Windows-1252), as the data files are and as the programs that read them expect:
+// "µ" and "°" one byte each, a character the code page lacks as "?". Text is the
+// program's own (UTF-8); the file is replaced. How the writing ended:
+enum class TTextFileWrite { Written, NotOpened, NotWritten };
+TTextFileWrite WriteAnsiTextFile(const std::string &FileName, const std::string &Text);
+
 // The records every calculation reads: static storage for the whole run,
 // overwritten by the next pack or run.
 extern DatasetRecord CurrentDataset;

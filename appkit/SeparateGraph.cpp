@@ -113,11 +113,7 @@ std::string BitmapFileName(const std::string &Chosen)
 
 void WriteTextFile(const std::string &FileName, const std::string &Text)
 {
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << Text;
-    out.close();
-    if (!out)
+    if (Global::WriteAnsiTextFile(FileName, Text) != Global::TTextFileWrite::Written)
         Application().ShowError(WriteErrorText);
 }
 

@@ -938,10 +938,7 @@ void TFFittingMain::btnSaveBRDFsClick(TObject *)
         if (keep >= 1)
             cdsAngles->SetRecNo(keep);
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out)
+    if (Global::WriteAnsiTextFile(file, text) != Global::TTextFileWrite::Written)
         Application().ShowError("Error writing file");
 }
 
@@ -955,10 +952,8 @@ void TFFittingMain::btnSaveClick(TObject *)
                                    cds3C->FieldByName("MaterialName")->AsString() + "_rep");
     if (SysUtils::Trim(file).empty())
         return;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << Join(Global::MemoLines(cds3C->FieldByName("Report")->AsString())) << "\r\n";
-    out.flush();
-    if (!out)
+    if (Global::WriteAnsiTextFile(file, Join(Global::MemoLines(cds3C->FieldByName("Report")->AsString())) + "\r\n")
+        != Global::TTextFileWrite::Written)
         Application().ShowError("Cannot write in file " + file);
 }
 
@@ -1179,13 +1174,6 @@ void TFFittingMain::btnSaveTableClick(TObject *)
         if (keep >= 1)
             cdsSDHR->SetRecNo(keep);
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Application().ShowError("Cannot write in file " + file);
-        return;
-    }
-    out << text;
-    out.flush();
-    if (!out)
+    if (Global::WriteAnsiTextFile(file, text) != Global::TTextFileWrite::Written)
         Application().ShowError("Cannot write in file " + file);
 }

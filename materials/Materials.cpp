@@ -373,19 +373,12 @@ bool WriteSpectralFile(const std::string &FileName, const std::vector<TSpectralR
                        std::string &ErrorText)
 {
     ErrorText.clear();
-    std::string text = CodePage::Utf8ToAnsi(SpectralFileHeader) + "\r\n";
+    std::string text = std::string(SpectralFileHeader) + "\r\n";
     // Full stops always: a file written with the user's comma would not read back.
     for (const TSpectralRow &r : Rows)
         text += SysUtils::FloatToStr(r.WL) + std::string(14, ' ') + SysUtils::FloatToStr(r.RD) + std::string(6, ' ') + SysUtils::FloatToStr(r.RS)
                 + std::string(6, ' ') + SysUtils::FloatToStr(r.RG) + "\r\n";
-    std::ofstream out(FileName, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        ErrorText = "File writing error";
-        return false;
-    }
-    out << text;
-    out.flush();
-    if (!out) {
+    if (Global::WriteAnsiTextFile(FileName, text) != Global::TTextFileWrite::Written) {
         ErrorText = "File writing error";
         return false;
     }

@@ -887,11 +887,7 @@ void TFModelBuilder::btnSaveTableClick(TObject *)
         Global::SaveTextFileDialog("Results", Global::SplittingResultsFolder, "3C Model");
     if (SysUtils::Trim(file).empty())
         return;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    if (Global::WriteAnsiTextFile(file, ModelBuilder::SplitSaveText(edIA0->Text(), rows)) != Global::TTextFileWrite::Written)
         Application().ShowError("Cannot write in file " + file);
-        return;
-    }
-    out << ModelBuilder::SplitSaveText(edIA0->Text(), rows);
 }
 

@@ -585,10 +585,7 @@ void TFPlot3D::SaveData()
     if (SysUtils::Trim(file).empty())
         return;
     const std::string text = Plot3DScene::DataText(grid_, ThetaI());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
+    if (Global::WriteAnsiTextFile(file, text) != Global::TTextFileWrite::Written) {
         Application().ShowError("File \"" + file + "\" writing error");
         Render();
     }

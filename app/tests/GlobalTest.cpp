@@ -1,6 +1,10 @@
 #include "appkit/Global.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 using namespace Global;
 using SysUtils::EncodeDate;
@@ -102,4 +106,34 @@ TEST(GlobalRecords, StartEmptyAndFeedTheInterpolation)
     EXPECT_EQ(SurfaceRd[3][1], 0.0L);
     CurrentDataset = DatasetRecord();
     SurfaceMaterials = SurfaceMaterialArray();
+}
+
+// The text files written for the user are in the ANSI code page: iconv, reading them as
+// Windows-1252, gives back the text the program holds; "µ" and "°" are one byte each, a
+// character the code page lacks reads as "?". A file that cannot be made is told apart.
+TEST(GlobalTextFiles, WrittenInTheAnsiCodePage)
+{
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("velmora_ansi_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char *Name, *Text, *Read;
+        std::size_t Bytes;
+    } cases[] = {
+        {"Micrometre", "Wavelength (\xC2\xB5m)\r\n", "Wavelength (\xC2\xB5m)\r\n", 17},
+        {"Degree", "w (\xC2\xB0)   25 \xC2\xB0" "C\r\n", "w (\xC2\xB0)   25 \xC2\xB0" "C\r\n", 15},
+        {"Plain", "0.65  0.99\r\n", "0.65  0.99\r\n", 12},
+        {"Euro", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5", 3},
+        {"Epsilon", "Cu \xCE\xB5", "Cu ?", 4},
+    };
+    for (const auto &c : cases) {
+        const std::string file = (dir / (std::string(c.Name) + ".txt")).string();
+        ASSERT_EQ(WriteAnsiTextFile(file, c.Text), TTextFileWrite::Written) << c.Name;
+        EXPECT_EQ(std::filesystem::file_size(file), c.Bytes) << c.Name;
+        const AnsiTextFile::TDecoded read = AnsiTextFile::Decode(file);
+        EXPECT_EQ(read.status, 0) << c.Name;
+        EXPECT_EQ(read.text, c.Read) << c.Name;
+    }
+    EXPECT_EQ(WriteAnsiTextFile((dir / "missing" / "x.txt").string(), "x"), TTextFileWrite::NotOpened);
+    std::filesystem::remove_all(dir);
 }

@@ -15,6 +15,7 @@
 #include "controls/RzStatus.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -167,8 +168,8 @@ TEST_F(Interpolation3CWindowTest, ComponentsWithoutWeightAreHiddenAndNotSaved)
     form->btnSaveData->Click();
     ASSERT_TRUE(dialogs->Done());
     EXPECT_EQ(dialogs->Log().back().options.FileName, "GraphData_03-15-2023 12-00-00");
-    std::ifstream in(file, std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    // In the ANSI code page, as iconv reads it: "µ" one byte.
+    const std::string text = AnsiTextFile::Decode(file.string()).text;
     EXPECT_EQ(text, "Wavelength (\xC2\xB5m), R_d (Database)\r\n"
                     " 5.00000000000000E-0001    2.00000000000000E-0001\r\n"
                     " 1.50000000000000E+0000    4.00000000000000E-0001\r\n"

@@ -33,6 +33,7 @@
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,7 @@ TEST_F(PlotAgainstTest, IsothermalRunShowsOnlyTheIsothermalEmissivity)
     ASSERT_TRUE(dialogs->Done());
     EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; VC # 1_EE(WL)");
     EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsEEWLFolder);
-    EXPECT_EQ(MainTest::ReadText(file), WlHeader("EE for Isothermal Cavity") +
+    EXPECT_EQ(AnsiTextFile::Decode(file.string()).text, WlHeader("EE for Isothermal Cavity") +
                               Line("    0.6500", "0.91010000") +
                               Line("    0.9000", "0.91020000") +
                               Line("    1.6000", "0.91030000"));
@@ -237,7 +238,7 @@ TEST_F(PlotAgainstTest, WavelengthWindowSavesBothPages)
     const fs::path ee = folder / "ee.txt", rt = folder / "rt.txt";
     dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", ee.string());
     f.btnSaveData->Click();
-    EXPECT_EQ(MainTest::ReadText(ee), WlHeader("EE for Isothermal Cavity") +
+    EXPECT_EQ(AnsiTextFile::Decode(ee.string()).text, WlHeader("EE for Isothermal Cavity") +
                             Line("    0.6500", "0.92010000") +
                             Line("    0.9000", "0.92020000") +
                             Line("    1.6000", "0.92030000") +
@@ -261,7 +262,7 @@ TEST_F(PlotAgainstTest, WavelengthWindowSavesBothPages)
     ASSERT_TRUE(dialogs->Done());
     EXPECT_EQ(dialogs->Log().back().options.FileName, "Black cavity; VC # 2_RT(WL)");
     EXPECT_EQ(dialogs->Log().back().options.InitialDir, Global::ResultsRTWLFolder);
-    EXPECT_EQ(MainTest::ReadText(rt), WlHeader("RT (K) for TDRadiance Temperature") +
+    EXPECT_EQ(AnsiTextFile::Decode(rt.string()).text, WlHeader("RT (K) for TDRadiance Temperature") +
                             Line("    0.6500", " 1021.2500") +
                             Line("    0.9000", " 1022.2500") +
                             Line("    1.6000", " 1023.2500"));

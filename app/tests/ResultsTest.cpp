@@ -7,6 +7,7 @@
 #include "controls/RzPanel.h"
 #include "controls/RzTabs.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/AnsiTextFile.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,9 @@ TEST_F(ResultsDb, ANonisothermalConicalRunStoresFourParametersAndTheNonisotherma
 
     const std::string name = (dir / "hot.txt").string();
     w->WriteResultsFile(name);
-    const std::string text = MainTest::ReadText(name);
+    // The file is in the ANSI code page, as iconv reads it: "°" is one byte.
+    const std::string text = AnsiTextFile::Decode(name).text;
+    EXPECT_EQ(MainTest::ReadText(name).find("\xC2"), std::string::npos);
     EXPECT_NE(text.find("Conical viewing conditions\r\nWavelength_(um)   VC_#     XF" + std::string(16, ' ') + "YF"
                         + std::string(16, ' ') + "ZF" + std::string(16, ' ') + "w (\xC2\xB0)" + std::string(13, ' ')
                         + "   EEIso       EENoniso       RTNoniso (K)\r\n"),
@@ -369,7 +372,9 @@ TEST_F(ResultsDb, ReportFileHasCrLfLinesAndItsProposedNameCarriesTheFinishTime)
     EXPECT_EQ(w->ReportFileProposal(), "Cav_A_03-15-2023 12-01-05_rep");
     const std::string name = (dir / "rep.txt").string();
     w->WriteReportFile(name);
-    const std::string text = MainTest::ReadText(name);
+    // In the ANSI code page, as iconv reads it ("µm" and "°" one byte each).
+    const std::string text = AnsiTextFile::Decode(name).text;
+    EXPECT_EQ(MainTest::ReadText(name).find("\xC2"), std::string::npos);
     EXPECT_EQ(text.rfind("VELMORA Version 3.1\r\n\r\nINITIAL DATA", 0), 0u);
     EXPECT_EQ(text.find("\r\r"), std::string::npos);
     // Every line of the memo is one CR LF line of the file, the empty last one included.

@@ -23,6 +23,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -366,8 +367,8 @@ TEST_F(ResultsWindow, SaveButtonWritesTheRowsOfTheCurrentRun)
     EXPECT_TRUE(text.starts_with("// Dataset Name:\r\nCav\r\n")) << text;
     // One line per row after the nine header lines: 3 wavelengths x 2 conditions.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 9 + 6);
-    std::ifstream rin(report, std::ios::binary);
-    const std::string rtext{std::istreambuf_iterator<char>(rin), {}};
+    // In the ANSI code page, as iconv reads it ("µm" and "°" one byte each).
+    const std::string rtext = AnsiTextFile::Decode(report).text;
     EXPECT_EQ(rtext, Results::ToFileLines(w->cdsResults->FieldByName("Report")->AsString()));
 }
 

@@ -10,6 +10,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzRadChk.h"
 #include "materials/PlotEditing.h"
+#include "platform/tests/AnsiTextFile.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 
@@ -322,6 +323,26 @@ TEST_F(SeparateGraphTest, SaveDataProposesTheDateAndWritesTheFile)
     dialogs->ExpectMessage("Error writing file");
     form->btnSaveData->Click();
     EXPECT_TRUE(dialogs->Done());
+}
+
+// Graph data whose axis and series titles hold "µm" and "°C" is written in the ANSI code
+// page, as every text file of the program: iconv, reading it as Windows-1252, gives back
+// the text of the chart.
+TEST_F(SeparateGraphTest, SavedDataIsInTheAnsiCodePage)
+{
+    source->BottomAxis()->Title.SetCaption("Wavelength (\xC2\xB5m)");
+    a->SetTitle("Bottom at 25 \xC2\xB0" "C");
+    ASSERT_TRUE(form->LoadChart(source.get(), false, true));
+    const fs::path file = folder / "ansi.txt";
+    dialogs->ExpectSaveFile("VELMORA: Save Graph Data in Text File", file.string());
+    form->btnSaveData->Click();
+    ASSERT_TRUE(dialogs->Done());
+    const std::string expected = SeparateGraph::GraphDataText(*form->ch);
+    ASSERT_NE(expected.find("Wavelength (\xC2\xB5m), Bottom at 25 \xC2\xB0" "C\r\n"), std::string::npos) << expected;
+    const AnsiTextFile::TDecoded read = AnsiTextFile::Decode(file.string());
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.text, expected);
+    EXPECT_EQ(MainTest::ReadText(file).find("\xC2"), std::string::npos);
 }
 
 TEST_F(SeparateGraphTest, SaveGraphWritesABitmapNamedOnce)

@@ -16,6 +16,7 @@
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <QDir>
 #include <QImage>
@@ -154,7 +155,9 @@ TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
     dialogs.ExpectSaveFile("VELMORA: Save Dependence of DHR on Incidence Angle in Text File", file);
     form->btnSave->Click();
     EXPECT_TRUE(dialogs.Done());
-    EXPECT_EQ(ReadBytes(file), DHRIA::SaveText(form->Rows()));
+    // In the ANSI code page, as iconv reads it: "°" one byte.
+    EXPECT_EQ(AnsiTextFile::Decode(file).text, DHRIA::SaveText(form->Rows()));
+    EXPECT_EQ(ReadBytes(file).find("\xC2"), std::string::npos);
 
     form->Show();
     QDir().mkpath("screenshots");

@@ -12,6 +12,7 @@
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <QTimer>
 
@@ -430,6 +431,25 @@ TEST_F(FittingTest, FittingResultsFileListsEveryAngle)
                                  + "   " + w(0.5) + "   " + w(0) + "\r\n";
     EXPECT_EQ(ReadBytes(file), expected);
     EXPECT_EQ(w(0.125), " 1.25000000000000E-0001") << "23-character scientific notation";
+}
+
+// The fitting report, whose lines name the material and the wavelength in "µm", is saved in
+// the ANSI code page: iconv, reading it as Windows-1252, gives the report's lines back.
+TEST_F(FittingTest, ReportFileIsInTheAnsiCodePage)
+{
+    OpenEmpty();
+    Add("Cu 25 \xC2\xB0" "C");
+    M().Edit();
+    M().FieldByName("Report")->SetAsString("Material Name: Cu 25 \xC2\xB0" "C\rWavelength (\xC2\xB5m): 1.5");
+    M().Post();
+    const std::string file = temp.File("rep.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save BRDF Fitting and Spectral DHR Splitting Report in Text File", file);
+    form->btnSaveClick(nullptr);
+    ASSERT_TRUE(dialogs.Done());
+    const AnsiTextFile::TDecoded read = AnsiTextFile::Decode(file);
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.text, "Material Name: Cu 25 \xC2\xB0" "C\r\nWavelength (\xC2\xB5m): 1.5\r\n");
+    EXPECT_EQ(ReadBytes(file).find("\xC2"), std::string::npos);
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "controls/RzDBGrid.h"
 #include "controls/RzDBNav.h"
 #include "controls/RzSpnEdt.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <QDir>
 #include <QTest>
@@ -396,7 +397,9 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
     const std::string table = temp.File("table.txt");
     dialogs.ExpectSaveFile("VELMORA: Save Results in Text File", table);
     form->btnSaveTable->Click();
-    EXPECT_EQ(ReadBytes(table), ModelBuilder::SplitSaveText("10.0000", form->Rows()));
+    // In the ANSI code page, as iconv reads it: "µ" one byte.
+    EXPECT_EQ(AnsiTextFile::Decode(table).text, ModelBuilder::SplitSaveText("10.0000", form->Rows()));
+    EXPECT_EQ(ReadBytes(table).find("\xC2"), std::string::npos);
 
     const std::string file = temp.File("model.3C");
     dialogs.ExpectSaveFile("VELMORA: Save 3C Model", file);

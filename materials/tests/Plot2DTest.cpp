@@ -17,6 +17,7 @@
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
 #include "chart/engine/Chart.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <QDir>
 #include <QImage>
@@ -181,6 +182,22 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     const std::string text = ReadBytes(file);
     EXPECT_EQ(text.substr(0, 34), "89.00  // Incidence Angle in deg.\r");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 182);
+
+    // The curves of several incidence angles, whose header names them in degrees, are
+    // written in the ANSI code page: iconv reading it as Windows-1252 gives the text back.
+    form->Graph->pcCurves->SetActivePage(form->Graph->tsMultiple);
+    ASSERT_EQ(form->Graph->ActiveChart(), form->Graph->ch2DMultiple);
+    const std::string multiple = temp.File("m.txt");
+    dialogs.ExpectSaveFile("VELMORA: Save 2D BRDF in Text File", multiple);
+    form->btnSaveData->Click();
+    EXPECT_TRUE(dialogs.Done());
+    const std::string expected =
+        Plot2D::MultipleDataText(form->Graph->IA(), form->Graph->VA(), form->Graph->MultipleValues());
+    ASSERT_NE(expected.find("Viewing Angle (\xC2\xB0)"), std::string::npos);
+    const AnsiTextFile::TDecoded read = AnsiTextFile::Decode(multiple);
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.text, expected);
+    EXPECT_EQ(ReadBytes(multiple).find("\xC2"), std::string::npos);
 
     form->Show();
     QDir().mkpath("screenshots");

@@ -17,6 +17,7 @@
 #include "platform/graphics/QtBridge.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/tests/AnsiTextFile.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -397,8 +398,10 @@ TEST_F(Plot3DWindowTest, SavedValuesFileListsTheGridNodes)
     const std::string file = temp.File("values.txt");
     dialogs.ExpectSaveFile("VELMORA: Save 3D BRDF Values in Text File", file);
     f.btnSaveData->Click();
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in);
+    // In the ANSI code page, as iconv reads it: "°" one byte.
+    const AnsiTextFile::TDecoded decoded = AnsiTextFile::Decode(file);
+    ASSERT_EQ(decoded.status, 0);
+    std::istringstream in(decoded.text);
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "30.0000  // Incidence angle (\xC2\xB0)\r");
