@@ -54,6 +54,23 @@ std::string CutTo255(const std::string &Text)
     return Text;
 }
 
+std::string UnwritableIdsText(const DatasetRecord::TUnwritableText &Lost)
+{
+    std::string holder;
+    if (Lost.Field == "MaterialBottom")
+        holder = "The name of material \"" + Lost.Text + "\" (cavity bottom)";
+    else if (Lost.Field == "MaterialCylPart")
+        holder = "The name of material \"" + Lost.Text + "\" (cylindrical part)";
+    else if (Lost.Field == "MaterialDiaphragm")
+        holder = "The name of material \"" + Lost.Text + "\" (diaphragm)";
+    else if (Lost.Field == "DatasetName")
+        holder = "The dataset name \"" + Lost.Text + "\"";
+    else
+        holder = "The comment line \"" + Lost.Text + "\"";
+    return holder + " holds the character \"" + Lost.Character
+           + "\", which an ids file cannot hold (it keeps Windows-1252 text).\rThe dataset is not saved in *.ids.";
+}
+
 long double BottomHalfHeight(long double R, long double Angle)
 {
     if (std::fabs(Angle - 90.0L) < 0.0001L)
@@ -936,6 +953,12 @@ void TFMain::SaveInIds()
     std::string error;
     if (!PackCurrentDataset(Main::psAll, error)) {
         Application().ShowError(error);
+        return;
+    }
+    // An ids file holds its texts in Windows-1252: a character it lacks would be written as
+    // "?", and a material name so changed names no material when the file is loaded again.
+    if (const auto lost = Global::CurrentDataset.UnwritableText()) {
+        Application().ShowError(Main::UnwritableIdsText(*lost));
         return;
     }
     const std::string file =

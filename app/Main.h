@@ -76,6 +76,10 @@ std::string TooManyTemperaturePointsText();
 // The first 255 characters of a UTF-8 text (the length of the record's strings).
 std::string CutTo255(const std::string &Text);
 
+// Why "Save in *.ids" refuses a dataset with a text the file cannot hold: the character
+// and the material (or the dataset name, or the comments) that holds it.
+std::string UnwritableIdsText(const DatasetRecord::TUnwritableText &Lost);
+
 // Appends the wavelengths to a table of field "WL" in their order; one the table refuses
 // (a wavelength already in) is left out. Answers how many were left out.
 int AppendWavelengths(DB::TDataSet &Table, const std::vector<long double> &Wavelengths);

@@ -67,6 +67,17 @@ struct DatasetRecord {
     void WriteBytes(std::uint8_t *dest) const; // ByteSize bytes
     std::vector<std::uint8_t> ToBytes() const;
 
+    // A text that an ids file cannot hold as it stands: its field ("DatasetName",
+    // "MaterialBottom", "MaterialCylPart", "MaterialDiaphragm" or "RemLines"), the text,
+    // and its first character that Windows-1252 has no byte for (written, it would
+    // become "?").
+    struct TUnwritableText {
+        std::string Field;
+        std::string Text;
+        std::string Character;
+    };
+    std::optional<TUnwritableText> UnwritableText() const;
+
     // Parses the first ByteSize bytes (bytes after them are ignored). Fails
     // (nullopt, with the field at fault in *error) for fewer bytes, a Baffled
     // byte other than 0 or 1, no rays, or a record that does not pass Validate.

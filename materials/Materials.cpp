@@ -549,7 +549,8 @@ bool TFMaterials::LoadMaterialRecord(const std::string &Name, double DateTime, M
     ErrorText.clear();
     Rec.Name = CutCharacters(Name, 255);
     Rec.DateTime = DateTime;
-    const std::string what = "Record \"" + Name + "\" created " + Global::FormatDateTimeGlobal(DateTime);
+    // The user knows it as a material, and looks for it under that word.
+    const std::string what = "Material \"" + Name + "\" created " + Global::FormatDateTimeGlobal(DateTime);
     const DB::TFieldDefs &defs = cdsMaterials->FieldDefs();
     const TRecordData *row = nullptr;
     if (DB::TNestedTable table = cdsMaterials->Data()) {

@@ -373,6 +373,59 @@ TEST_F(MainWindowTest, CloneKeepsOnlyTheConditionsOfTheCurrentKind)
     EXPECT_EQ(Master().FieldByName("Threshold")->AsFloat(), 1e-12);
 }
 
+// An ids file keeps its texts in Windows-1252. A text with a character outside it ("ε")
+// would be written as "?", and a material so renamed is found no more when the file is
+// loaded and computed: the save is refused, naming the character and the material (or
+// the dataset name, or the comment line), before any file is asked for. Names the code
+// page holds ("µm", "°C") are written and read back intact.
+TEST_F(MainWindowTest, IdsSaveRefusesATextTheFileCannotHold)
+{
+    form->MaterialLookup = [](const std::string &name, double, MaterialRecord &rec, std::string &) {
+        rec = MaterialRecord();
+        rec.Name = name;
+        return true;
+    };
+    const std::string epsilon = "\xCE\xB5", kept = "Cu \xC2\xB5m 25 \xC2\xB0" "C";
+    const struct {
+        const char *Name;
+        std::string Dataset, Bottom, Cyl, Diaphragm, Remarks, Message;
+    } cases[] = {
+        {"Bottom", "Cavity", kept + " " + epsilon, "Steel", "Steel", "",
+         "The name of material \"" + kept + " " + epsilon + "\" (cavity bottom) holds the character \"" + epsilon + "\""},
+        {"Diaphragm", "Cavity", "Steel", "Steel", "Pt " + epsilon, "",
+         "The name of material \"Pt " + epsilon + "\" (diaphragm) holds the character \"" + epsilon + "\""},
+        {"DatasetName", "Cavity \xE2\x84\x96 1", "Steel", "Steel", "Steel", "",
+         "The dataset name \"Cavity \xE2\x84\x96 1\" holds the character \"\xE2\x84\x96\""},
+        {"Comment", "Cavity", "Steel", "Steel", "Steel", "first\rsecond \xE2\x88\x9A",
+         "The comment line \"second \xE2\x88\x9A\" holds the character \"\xE2\x88\x9A\""},
+    };
+    for (const auto &c : cases) {
+        TDatasetSpec s;
+        s.name = c.Dataset;
+        s.bottom = c.Bottom;
+        s.cyl = c.Cyl;
+        s.diaphragm = c.Diaphragm;
+        s.remarks = c.Remarks;
+        s.baffled = true; // the diaphragm's material is packed with it
+        AddDataset(s);
+        dialogs->ExpectMessage(c.Message, true);
+        form->SaveInIds();
+        EXPECT_TRUE(dialogs->Done()) << c.Name;
+        for (const auto &shown : dialogs->Log())
+            EXPECT_NE(shown.kind, TScriptedDialogs::Kind::SaveFile) << c.Name;
+    }
+
+    TDatasetSpec s;
+    s.name = "Kept";
+    s.bottom = kept;
+    AddDataset(s);
+    const std::string file = folder.File("kept.ids");
+    dialogs->ExpectSaveFile("VELMORA: Save in *.ids", file);
+    form->SaveInIds();
+    ASSERT_TRUE(dialogs->Done());
+    EXPECT_EQ(DatasetRecord::LoadFromFile(file).MaterialBottom, kept);
+}
+
 TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
 {
     TDatasetSpec s;

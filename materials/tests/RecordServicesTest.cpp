@@ -54,7 +54,7 @@ TEST_F(MaterialsTest, LoadFindsTheExactPairWithRowsInWavelengthOrderAndNormalise
     for (const auto &c : missing) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(form->LoadMaterialRecord(c.name, c.dt, rec, error));
-        EXPECT_EQ(error, std::string("Record \"") + c.name + "\" created "
+        EXPECT_EQ(error, std::string("Material \"") + c.name + "\" created "
                              + Global::FormatDateTimeGlobal(c.dt) + " not found");
     }
     EXPECT_EQ(Global::FormatDateTimeGlobal(gold1), "03/15/2023 12:00:00");
@@ -101,7 +101,7 @@ TEST_F(MaterialsTest, LoadRefusesMaterialsTheTracerCannotUse)
         MaterialRecord rec;
         std::string error;
         EXPECT_FALSE(form->LoadMaterialRecord(c.name, c.dt, rec, error));
-        EXPECT_EQ(error, std::string("Record \"") + c.name + "\" created " + Global::FormatDateTimeGlobal(c.dt)
+        EXPECT_EQ(error, std::string("Material \"") + c.name + "\" created " + Global::FormatDateTimeGlobal(c.dt)
                              + c.tail);
     }
 }
