@@ -206,6 +206,9 @@ std::string SaveTextFileDialog(const std::string &Subject, const std::string &In
 std::string OpenRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
                                  const std::string &InitialFolder)
 {
+    // Opened before anything was saved, the dialog starts in the (empty) folder of its
+    // files rather than wherever the last dialog left off.
+    ForceFolders(InitialFolder);
     TFileDialogOptions o;
     o.Title = Title;
     o.DefaultExt = DefaultExt;
@@ -219,6 +222,8 @@ std::string OpenRecordFileDialog(const std::string &Title, const std::string &De
 std::string SaveRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
                                  const std::string &InitialFolder, const std::string &ProposedName)
 {
+    // The output folders are only named at start-up; the first save makes them.
+    ForceFolders(InitialFolder);
     TFileDialogOptions o;
     o.Title = Title;
     o.FileName = ProposedName;

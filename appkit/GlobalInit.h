@@ -84,7 +84,8 @@ std::string SaveTextFileDialog(const std::string &Subject, const std::string &In
 
 // The dialogs for the files of one record (a dataset, a material): the open dialog takes
 // existing files only; the save dialog proposes a name and asks before replacing a file.
-// The first filter entry is chosen. The chosen name, or empty.
+// The first filter entry is chosen; both create their start folder first. The chosen
+// name, or empty.
 std::string OpenRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,
                                  const std::string &InitialFolder);
 std::string SaveRecordFileDialog(const std::string &Title, const std::string &DefaultExt, const std::string &Filter,

@@ -314,4 +314,37 @@ TEST(TextFileDialogs, SaveDialogProposesANameAndMakesItsFolder)
     fs::remove_all(root);
 }
 
+// The dialogs of the dataset (*.ids) and material (*.3C) files start in their folder on a
+// fresh install too, as the text-file dialogs do: each makes its folder before it shows.
+TEST(RecordFileDialogs, OpenAndSaveDialogsMakeTheirStartFolder)
+{
+    const struct {
+        const char *Name;
+        bool Save;
+        const char *Title, *Ext, *Filter, *Folder;
+    } cases[] = {
+        {"SaveIds", true, "VELMORA: Save in *.ids", "ids", "ids Files (*.ids)|*.ids", "/data/Input/Datasets"},
+        {"LoadIds", false, "VELMORA: Load from *.ids", "ids", "ids Files (*.ds)|*.ids|All Files (*.*)|*.*",
+         "/data/Input/Datasets"},
+        {"Save3C", true, "VELMORA: Save Material in 3C File", "3C", "3C Files (*.3C)|*.3C", "/data/Input/Materials"},
+        {"Load3C", false, "VELMORA: Load Material from 3C File", "3C", "3C Files (*.3C)|*.3C", "/data/Input/Materials"},
+    };
+    for (const auto &c : cases) {
+        const std::string root = FreshFolder(std::string("record-") + c.Name);
+        const std::string folder = root + c.Folder;
+        TScriptedDialogs dialogs;
+        if (c.Save) {
+            dialogs.ExpectSaveFile(c.Title, "");
+            EXPECT_EQ(Global::SaveRecordFileDialog(c.Title, c.Ext, c.Filter, folder, "Cavity"), "");
+        } else {
+            dialogs.ExpectOpenFile(c.Title, "");
+            EXPECT_EQ(Global::OpenRecordFileDialog(c.Title, c.Ext, c.Filter, folder), "");
+        }
+        ASSERT_EQ(dialogs.Log().size(), 1u) << c.Name;
+        EXPECT_EQ(dialogs.Log().at(0).options.InitialDir, folder) << c.Name;
+        EXPECT_TRUE(fs::is_directory(folder)) << c.Name;
+        fs::remove_all(root);
+    }
+}
+
 } // namespace
