@@ -97,11 +97,14 @@ void TChartPreview::FillPrinters()
     // Printing into a file needs no printer, so it is always offered.
     list.Items().Add(PdfFileItem);
     int index = int(names.size());
-    if (printer.FileName().empty() && !names.empty()) {
+    if (!printer.PrintsToFile() && !names.empty()) {
         const auto it = std::find(names.begin(), names.end(), printer.PrinterName());
         index = it == names.end() ? 0 : int(it - names.begin());
     }
     list.SetItemIndex(index);
+    // With "PDF file" chosen the sheet is the file's page, before the file has a name.
+    if (index == int(names.size()))
+        printer.SetPrintsToFile(true);
 }
 
 void TChartPreview::ShowOrientation()
@@ -115,16 +118,14 @@ void TChartPreview::RecalcMargins()
 {
     if (!panel_)
         return;
-    TTeePreviewPanel &preview = *Preview();
-    // Works out proportional margins for the printer's page when they are asked for.
-    preview.PanelRectOnSheet(panel_, preview.PaperRect());
+    // The fields show the proportional margins for the printer's page when they are asked for.
     ShowMargins();
 }
 
 void TChartPreview::ShowMargins()
 {
     TFlagGuard guard(updating_);
-    const TRect m = panel_->PrintMargins;
+    const TRect m = Preview()->MarginsOf(panel_);
     UpDown("UDTopMa")->SetPosition(m.Top);
     UpDown("UDLeftMa")->SetPosition(m.Left);
     UpDown("UDBotMa")->SetPosition(m.Bottom);
@@ -170,6 +171,8 @@ void TChartPreview::CBPrintersChange(TObject *)
     if (i >= 0 && i < int(names.size())) {
         printer.SetFileName({});
         printer.SetPrinterName(names[size_t(i)]);
+    } else if (i == int(names.size())) {
+        printer.SetPrintsToFile(true);
     }
     ShowOrientation();
     OrientationClick(Orientation());
@@ -204,7 +207,8 @@ void TChartPreview::BSetupPrinterClick(TObject *)
 
 void TChartPreview::Margin(const char *UpDownName, const char *, int TRect::*Side)
 {
-    if (!panel_ || !Showing())
+    // The form filling its fields shows the margins; only the user's typing sets them.
+    if (!panel_ || !Showing() || updating_)
         return;
     TUpDown &ud = *UpDown(UpDownName);
     const int v = TeeMargins::UpDownValue(ud);
@@ -212,14 +216,15 @@ void TChartPreview::Margin(const char *UpDownName, const char *, int TRect::*Sid
                            : Side == &TRect::Bottom ? &TRect::Top
                            : Side == &TRect::Left   ? &TRect::Right
                                                     : &TRect::Left;
-    if (v + panel_->PrintMargins.*opposite > 99) {
+    // The margins as shown (proportional ones too) are the panel's from now on.
+    TRect shown = Preview()->MarginsOf(panel_);
+    if (v + shown.*opposite > 99) {
         TFlagGuard guard(updating_);
-        ud.SetPosition(panel_->PrintMargins.*Side);
+        ud.SetPosition(shown.*Side);
         return;
     }
-    panel_->PrintMargins.*Side = v;
-    if (updating_)
-        return;
+    shown.*Side = v;
+    panel_->PrintMargins = shown;
     Preview()->Invalidate();
     panel_->SetPrintProportional(false);
     {

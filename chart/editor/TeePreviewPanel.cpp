@@ -165,13 +165,14 @@ TRect DraggedRect(TDragMode Mode, const TRect &S, const TRect &C, const TPoint &
 
 bool PrinterAvailable(const TPrinter &Printer)
 {
-    return !Printer.FileName().empty() || !Printers::PrinterNames().empty();
+    // The PDF printer knows its page before the file has a name.
+    return Printer.PrintsToFile() || !Printers::PrinterNames().empty();
 }
 
 void PageSize(const std::function<void(int &, int &)> &Read, int &Width, int &Height, std::string *Error)
 {
-    Width = TeeProcs::ScreenWidth;
-    Height = TeeProcs::ScreenHeight;
+    Width = TeeProcs::ScreenWidth();
+    Height = TeeProcs::ScreenHeight();
     if (Error)
         Error->clear();
     try {
@@ -190,8 +191,8 @@ void PageSize(const std::function<void(int &, int &)> &Read, int &Width, int &He
 void PageSize(const TPrinter &Printer, int &Width, int &Height, std::string *Error)
 {
     if (!PrinterAvailable(Printer)) {
-        Width = TeeProcs::ScreenWidth;
-        Height = TeeProcs::ScreenHeight;
+        Width = TeeProcs::ScreenWidth();
+        Height = TeeProcs::ScreenHeight();
         if (Error)
             Error->clear();
         return;
@@ -297,22 +298,29 @@ void TTeePreviewPanel::ReadPageSize(int &Width, int &Height)
         TeePreviewPanel::PageSize(PreviewPrinter(), Width, Height, &pageError_);
 }
 
-TRect TTeePreviewPanel::PanelRectOnSheet(TCustomTeePanel *APanel, const TRect &Sheet)
+TRect TTeePreviewPanel::MarginsOf(TCustomTeePanel *APanel)
 {
     if (!APanel)
-        return TeePreviewPanel::MarginsRect(Sheet, TRect(15, 15, 15, 15));
+        return TRect(15, 15, 15, 15);
     TPrinter &p = PreviewPrinter();
     if (APanel->PrintProportional() && TeePreviewPanel::PrinterAvailable(p)) {
         // The proportional margins follow this printer's page, not whichever is installed.
+        // They are worked out each time and kept out of the panel: the printed page works
+        // them out again, and a chart only looked at in the preview is saved as it was.
         TRestore<decltype(TeeProcs::Printer.PageInfo)> info(TeeProcs::Printer.PageInfo);
         TeeProcs::Printer.PageInfo = [this](int &w, int &h, double &aspect) {
             ReadPageSize(w, h);
             aspect = 1;
             return w > 0 && h > 0;
         };
-        APanel->PrintMargins = APanel->ProportionalPrintMargins();
+        return APanel->ProportionalPrintMargins();
     }
-    return TeePreviewPanel::MarginsRect(Sheet, APanel->PrintMargins);
+    return APanel->PrintMargins;
+}
+
+TRect TTeePreviewPanel::PanelRectOnSheet(TCustomTeePanel *APanel, const TRect &Sheet)
+{
+    return TeePreviewPanel::MarginsRect(Sheet, MarginsOf(APanel));
 }
 
 void TTeePreviewPanel::DrawPanel(TCanvas &C, TCustomTeePanel &P, const TRect &R, bool Smooth)

@@ -112,6 +112,10 @@ public:
     // The sheet and the margin rectangle as last drawn, in control pixels.
     TRect PaperRect();
     TRect PanelRectOnSheet(TCustomTeePanel *APanel, const TRect &Sheet);
+    // The margins the panel is shown and printed with: its proportional ones for this
+    // printer's page when it asks for them and a printer (or the PDF file) is there,
+    // otherwise its print margins. 15 all round without a panel.
+    TRect MarginsOf(TCustomTeePanel *APanel);
     TRect MarginRect() const { return marginRect_; }
     TeePreviewPanel::TDragMode DragMode() const { return drag_; }
 

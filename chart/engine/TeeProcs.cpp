@@ -2,6 +2,7 @@
 
 #include "platform/Forms.h"
 #include "platform/graphics/QtBridge.h"
+#include "platform/widgets/CustomForms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -18,6 +19,9 @@
 #include <ostream>
 
 using TeCanvas::Round;
+
+int TeeProcs::ScreenWidth() { return Screen().Width(); }
+int TeeProcs::ScreenHeight() { return Screen().Height(); }
 
 // ============================================================ TBackImage
 
@@ -697,7 +701,7 @@ TRect TCustomTeePanel::ProportionalPrintMargins() const
 {
     TRect pr = PanelRect();
     int w = pr.Width(), h = pr.Height();
-    int PW = TeeProcs::ScreenWidth, PH = TeeProcs::ScreenHeight;
+    int PW = TeeProcs::ScreenWidth(), PH = TeeProcs::ScreenHeight();
     double A = 1;
     if (TeeProcs::Printer.PageInfo) {
         int pw, ph;
@@ -723,7 +727,7 @@ TRect TCustomTeePanel::PrintMarginsToPageRect()
 {
     if (printProportional_)
         PrintMargins = ProportionalPrintMargins();
-    int PW = TeeProcs::ScreenWidth, PH = TeeProcs::ScreenHeight;
+    int PW = TeeProcs::ScreenWidth(), PH = TeeProcs::ScreenHeight();
     double aspect;
     if (!TeeProcs::Printer.PageInfo || !TeeProcs::Printer.PageInfo(PW, PH, aspect))
         throw SysUtils::Exception("There is no default printer currently selected");

@@ -486,8 +486,10 @@ struct TPrinterAccess {
     std::function<bool()> Printing;
 };
 inline TPrinterAccess Printer;
-// Screen size used for proportional margins without a printer.
-inline int ScreenWidth = 1024, ScreenHeight = 768;
+// The size of the screen the program shows on, used for the page without a printer
+// (1024 x 768 on a machine without a screen).
+int ScreenWidth();
+int ScreenHeight();
 
 // The charts' printer over the platform's printer. With a file name it prints into
 // a PDF file, which needs neither a printer nor a display. Install makes it the

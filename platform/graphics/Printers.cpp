@@ -46,9 +46,30 @@ void TPrinter::SetFileName(const std::string &Name)
 {
     if (Printing())
         throw EPrinter("Cannot change the printer while printing");
+    const QPageLayout layout = impl_->printer.pageLayout();
     fileName_ = Name;
+    toFile_ = !Name.empty();
     impl_->printer.setOutputFormat(Name.empty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
     impl_->printer.setOutputFileName(QString::fromStdString(Name));
+    if (toFile_)
+        impl_->printer.setPageLayout(layout);
+}
+
+void TPrinter::SetPrintsToFile(bool Value)
+{
+    if (Value == toFile_)
+        return;
+    if (!Value) {
+        SetFileName({});
+        return;
+    }
+    if (Printing())
+        throw EPrinter("Cannot change the printer while printing");
+    // The page as it was set (size, orientation) goes over to the file.
+    const QPageLayout layout = impl_->printer.pageLayout();
+    toFile_ = true;
+    impl_->printer.setOutputFormat(QPrinter::PdfFormat);
+    impl_->printer.setPageLayout(layout);
 }
 
 Printers::TPrinterOrientation TPrinter::Orientation() const

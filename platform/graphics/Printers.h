@@ -34,6 +34,12 @@ public:
     // A PDF file to print into instead of a printer; empty for the printer.
     const std::string &FileName() const { return fileName_; }
     void SetFileName(const std::string &Name);
+    // Whether the job goes into a PDF file: set by a file name, or chosen before the name
+    // is known, so that the page size and orientation are the PDF file's from then on
+    // (a preview shows the sheet the file will have). Turned off, the printer prints and
+    // the file name is forgotten.
+    bool PrintsToFile() const { return toFile_; }
+    void SetPrintsToFile(bool Value);
     Printers::TPrinterOrientation Orientation() const;
     void SetOrientation(Printers::TPrinterOrientation Value);
     int Copies() const;
@@ -73,6 +79,7 @@ private:
     int fromPage_ = 0, toPage_ = 0;
     int pageNumber_ = 0;
     bool aborted_ = false;
+    bool toFile_ = false;
 };
 
 // The program's printer.

@@ -8,11 +8,14 @@
 #include "chart/engine/Chart.h"
 #include "controls/RzRadGrp.h"
 #include "platform/graphics/Printers.h"
+#include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/SettingsHome.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -244,7 +247,7 @@ TEST_F(PrintPreview, APrinterThatCannotTellItsPageIsReportedOnTheSheet)
         {"other-error", [](int &, int &) { throw std::runtime_error("Driver went away"); }},
     };
     const TRect screenSheet = SheetRect(form.Preview()->ClientWidth(), form.Preview()->ClientHeight(),
-                                        TeeProcs::ScreenWidth, TeeProcs::ScreenHeight);
+                                        TeeProcs::ScreenWidth(), TeeProcs::ScreenHeight());
     for (const auto &[name, fail] : failures) {
         form.Preview()->PageReader = fail;
         form.Preview()->Invalidate();
@@ -406,6 +409,70 @@ TEST_F(PrintPreview, PrintingIntoANewPdfAsksForItsName)
     dialogs.ExpectSaveFile("Print to PDF", other);
     Click(C("BPrint"));
     EXPECT_TRUE(QFile::exists(QString::fromStdString(other)));
+}
+
+// With "PDF file" chosen and no file name yet, which needs no printer, the sheet is the PDF
+// file's page: it turns with Portrait and Landscape, the proportional margins are worked
+// out for it, and the file then printed has a page of the orientation the sheet showed.
+TEST_F(PrintPreview, PdfFileWithoutANameYetTurnsTheSheet)
+{
+    printer.SetFileName({});
+    form.Hide();
+    form.Show();
+    const int items = form.CBPrinters()->Items().Count();
+    PickItem(form.CBPrinters(), items - 1);
+    ASSERT_EQ(form.CBPrinters()->ItemIndex(), items - 1);
+    ASSERT_TRUE(printer.PrintsToFile());
+    ASSERT_TRUE(form.Orientation()->Enabled());
+    ASSERT_TRUE(chart.PrintProportional());
+    const struct {
+        const char *Name;
+        int Index;
+        bool Tall;
+    } cases[] = {{"portrait", 0, true}, {"landscape", 1, false}, {"portrait-again", 0, true}};
+    const TRect stored = chart.PrintMargins;
+    std::vector<TRect> margins;
+    for (const auto &c : cases) {
+        Orient(c.Index);
+        const TRect sheet = ExpectedSheet();
+        EXPECT_EQ(sheet.Height() > sheet.Width(), c.Tall) << c.Name;
+        EXPECT_EQ(form.Preview()->PaperRect(), sheet) << c.Name;
+        const TRect shown(std::stoi(FieldText("SELeftMa")), std::stoi(FieldText("SETopMa")),
+                          std::stoi(FieldText("SERightMa")), std::stoi(FieldText("SEBotMa")));
+        margins.push_back(shown);
+        ExpectChartAt(ExpectedChart(sheet, shown), std::string("print-preview-pdf-") + c.Name);
+    }
+    // A wide chart on a tall page keeps its shape with more room above and below it; the
+    // margins worked out for the page are shown, and the chart keeps its own.
+    EXPECT_GT(margins[0].Top, margins[1].Top);
+    EXPECT_EQ(margins[0], margins[2]);
+    EXPECT_EQ(chart.PrintMargins, stored);
+
+    const std::string other = dir.filePath("portrait.pdf").toStdString();
+    dialogs.ExpectSaveFile("Print to PDF", other);
+    Click(C("BPrint"));
+    QFile f(QString::fromStdString(other));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const TPdfFacts facts = ReadPdfFacts(f.readAll().toStdString());
+    ASSERT_EQ(facts.MediaBoxes.size(), 1u);
+    EXPECT_LT(facts.MediaBoxes[0].Width, facts.MediaBoxes[0].Height);
+}
+
+// Without any printer the page is the screen's: the real one the program shows on.
+TEST_F(PrintPreview, WithoutAPrinterThePageIsTheScreens)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(TeeProcs::ScreenWidth(), screen.width());
+    EXPECT_EQ(TeeProcs::ScreenHeight(), screen.height());
+    TPrinter none(true);
+    int w = 0, h = 0;
+    TP::PageSize(none, w, h, nullptr);
+    if (Printers::PrinterNames().empty()) {
+        EXPECT_EQ(TRect(0, 0, w, h), TRect(0, 0, screen.width(), screen.height()));
+    }
+    none.SetPrintsToFile(true);
+    TP::PageSize(none, w, h, nullptr);
+    EXPECT_EQ(TRect(0, 0, w, h), TRect(0, 0, none.PageWidth(), none.PageHeight()));
 }
 
 // Opened on its own, the preview window takes the room a readable sheet needs, within the
