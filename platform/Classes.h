@@ -664,6 +664,9 @@ public:
     // root declared Q_INVOKABLE with one TObject * argument. An empty result is an error.
     std::function<TNotifyEvent(TReader &Reader, const std::string &MethodName)> OnFindMethod;
     virtual TNotifyEvent FindMethod(const std::string &MethodName);
+    // True during the checking read into a scratch copy of the root; what a read does
+    // beyond setting values (a message to the user) waits for the real read.
+    bool Scratch() const;
 
     // For DefineProperty routines: the value of the property, element by element in a list.
     std::int64_t ReadInteger();

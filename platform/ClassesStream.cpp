@@ -1232,6 +1232,8 @@ bool TReader::Error(const std::string &Message)
     return skip;
 }
 
+bool TReader::Scratch() const { return state_->scratch; }
+
 TNotifyEvent TReader::FindMethod(const std::string &MethodName)
 {
     if (OnFindMethod)

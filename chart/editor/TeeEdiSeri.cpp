@@ -908,7 +908,7 @@ TCustomForm *TeeEdiSeri::AddEditorPage(TControl *Parent, const TTeeClassRef &For
     if (auto *page = dynamic_cast<TFormTeeSeries *>(Parent->Owner())) {
         auto *sheet = new TTabSheet(page);
         sheet->SetPageControl(page->PageSeries());
-        (void)PageIndex; // a kind's tabs follow the common ones
+        sheet->SetPageIndex(PageIndex);
         sheet->SetCaption(Caption);
         std::unique_ptr<TPersistent> made(FormClass.Create(page));
         auto *form = dynamic_cast<TCustomForm *>(made.get());

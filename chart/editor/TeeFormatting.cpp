@@ -88,7 +88,7 @@ void TFormatEditor::FormShow(TObject *)
     TStrings &geo = Combo("CBGeo")->Items();
     geo.Clear();
     for (const char *f : {"ddd\u00B0 mm' ss\".zzz", "ddd mm' ss\".zzz", "ddd deg mm' ss\".zzz", "ddd mm' ss\".zzz",
-                          "ddd mm ss.zzz", "ddd mm ss", "ddd mm", "ddd\xB0", "ddd"})
+                          "ddd mm ss.zzz", "ddd mm ss", "ddd mm", "ddd\u00B0", "ddd"})
         geo.Add(f);
 
     if (date_ || Combo("CBDate")->Items().IndexOf(Format) >= 0)

@@ -268,6 +268,9 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
         auto *scratch = dynamic_cast<TCustomChart *>(made.get());
         if (!scratch)
             throw ChartException(InvalidChartMessage());
+        // What a stored value tells the user (an obsolete setting) is told by the reading
+        // into the chart itself, once.
+        TRestore<std::function<void(const std::string &)>> quiet(TeEngine::ShowErrorBox, {});
         ReadInto(scratch, bytes, decide);
     }
 

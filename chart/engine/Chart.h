@@ -269,6 +269,7 @@ public:
 class TChartBackWall : public TChartWall {
     Q_GADGET
     VELMORA_CLASS
+    Q_PROPERTY(TTeeShadow *Shadow READ Shadow WRITE SetShadow)
 public:
     explicit TChartBackWall(TCustomTeePanel *parent = nullptr);
 };
@@ -633,7 +634,8 @@ public:
     void SetColorPaletteIndex(int v);
     // Streams "ColorPaletteIndex" (not published) and reads what older forms wrote:
     // "BackColor" into the back wall, the zoom switches "AllowZoom", "AnimatedZoom",
-    // "AnimatedZoomSteps" into Zoom.
+    // "AnimatedZoomSteps" into Zoom, and "MaxPointsPerPage", "Page", "ScaleLastPage" into
+    // Pages.
     void DefineProperties(TFiler *Filer) override;
     // The legacy back colour: the back wall's colour, solid once the chart is in a window.
     void ReadBackColor(TColor c);
@@ -738,7 +740,9 @@ class TChart : public TCustomChart {
     Q_PROPERTY(TChartFootTitle *Foot READ Foot WRITE SetFoot)
     Q_PROPERTY(TChartLeftWall *LeftWall READ LeftWall)
     Q_PROPERTY(TChartLegend *Legend READ Legend WRITE SetLegend)
+    Q_PROPERTY(bool Monochrome READ Monochrome WRITE SetMonochrome)
     Q_PROPERTY(TChartRightWall *RightWall READ RightWall)
+    Q_PROPERTY(Controls::TMouseButton ScrollMouseButton READ ScrollMouseButton WRITE SetScrollMouseButton)
     Q_PROPERTY(TChartFootTitle *SubFoot READ SubFoot WRITE SetSubFoot)
     Q_PROPERTY(TChartTitle *SubTitle READ SubTitle WRITE SetSubTitle)
     Q_PROPERTY(TChartTitle *Title READ Title WRITE SetTitle)

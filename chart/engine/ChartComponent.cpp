@@ -45,15 +45,7 @@ void TCustomChart::SetColorPaletteIndex(int v)
     Invalidate();
 }
 
-namespace {
-int ReadInt32(TReader &r, const char *what)
-{
-    const std::int64_t v = r.ReadInteger();
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw EReadError(std::string(what) + " " + std::to_string(v) + " is out of range");
-    return static_cast<int>(v);
-}
-} // namespace
+using TeeProcs::ReadInt32;
 
 void TCustomChart::ReadBackColor(TColor c)
 {
@@ -68,21 +60,15 @@ void TCustomChart::DefineProperties(TFiler *Filer)
     Filer->DefineProperty(
         "ColorPaletteIndex", [this](TReader &r) { SetColorPaletteIndex(ReadInt32(r, "Palette index")); },
         [this](TWriter &w) { w.WriteInteger(colorPaletteIndex_); }, colorPaletteIndex_ > 0);
-    Filer->DefineProperty(
-        "BackColor",
-        [this](TReader &r) {
-            TColor c = clNone;
-            if (r.NextIsIdent()) {
-                const std::string ident = r.ReadIdent();
-                if (!Graphics::IdentToColor(ident, c))
-                    throw EReadError("Invalid colour " + ident);
-            } else
-                c = ReadInt32(r, "Colour");
-            ReadBackColor(c);
-        },
-        {}, false);
+    Filer->DefineProperty("BackColor", [this](TReader &r) { ReadBackColor(TeeProcs::ReadColor(r)); }, {}, false);
     Filer->DefineProperty("AllowZoom", [this](TReader &r) { zoom_.SetAllow(r.ReadBoolean()); }, {}, false);
     Filer->DefineProperty("AnimatedZoom", [this](TReader &r) { zoom_.SetAnimated(r.ReadBoolean()); }, {}, false);
+    // Paging was the chart's own before it moved into Pages.
+    Filer->DefineProperty(
+        "MaxPointsPerPage", [this](TReader &r) { Pages().SetMaxPointsPerPage(ReadInt32(r, "Points per page")); }, {},
+        false);
+    Filer->DefineProperty("Page", [this](TReader &r) { Pages().SetCurrent(ReadInt32(r, "Page")); }, {}, false);
+    Filer->DefineProperty("ScaleLastPage", [this](TReader &r) { Pages().SetScaleLastPage(r.ReadBoolean()); }, {}, false);
     Filer->DefineProperty(
         "AnimatedZoomSteps", [this](TReader &r) { zoom_.SetAnimatedSteps(ReadInt32(r, "Zoom steps")); }, {}, false);
 }
@@ -165,6 +151,10 @@ void TCustomChart::DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, 
     }
     TCanvas3D &c = Canvas();
     c.AssignPenColor(series->Pen, series->Pen.Color());
+    if (valueIndex == -1 && series->PaintsOwnSeriesSymbol()) {
+        series->PaintLegendSymbol(valueIndex, r);
+        return;
+    }
     c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(valueIndex == -1 ? series->SeriesColor() : series->LegendItemColor(valueIndex));
     PaintSymbolRect(r);

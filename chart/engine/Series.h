@@ -369,6 +369,7 @@ class TLineSeries : public TCustomSeries {
     Q_GADGET
     VELMORA_CLASS
     VELMORA_CUSTOM_SERIES_PROPERTIES
+    Q_PROPERTY(Graphics::TBrushStyle LineBrush READ LineBrush WRITE SetLineBrush)
 public:
     explicit TLineSeries(TComponent *AOwner);
     TBrushStyle AdjustLegendSymbol(TColor &Color) override;
@@ -407,6 +408,8 @@ class TAreaSeries : public TCustomSeries {
     Q_GADGET
     VELMORA_CLASS
     VELMORA_CUSTOM_SERIES_PROPERTIES
+    Q_PROPERTY(Graphics::TBrushStyle AreaBrush READ AreaBrush WRITE SetAreaBrush)
+    Q_PROPERTY(Graphics::TBrushStyle LineBrush READ LineBrush WRITE SetLineBrush)
     Q_PROPERTY(Series::TMultiArea MultiArea READ MultiArea WRITE SetMultiArea)
     Q_PROPERTY(int StackGroup READ StackGroup WRITE SetStackGroup)
     Q_PROPERTY(bool UseYOrigin READ UseYOrigin WRITE SetUseYOrigin)

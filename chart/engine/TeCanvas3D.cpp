@@ -763,13 +763,24 @@ void TTeeCanvas3D::Cone(bool vertical, int left, int top, int right, int bottom,
             Polygon(q, 3);
         }
     }
-    TPoint r0 = ProjectPoint(0, 0, 0), r1 = ProjectPoint(0, 0, 10), r2 = ProjectPoint(0, 10, 10);
-    // the wide ring's cap when a face across the depth is seen from behind, else the
-    // narrow one's
-    const std::vector<TPoint> &cap = TeCanvas::FacesAway(r0, r1, r2) ? wide : narrow;
+    // The end caps lie in parallel planes; the one whose outside is turned to the viewer
+    // shows (seen from between the two planes, neither does). Taken in ring order, a ring
+    // turns the same side as the narrow end's outside of an upright cone, so the narrow
+    // cap shows when its ring faces the viewer as the side faces do, and the wide cap when
+    // its ring faces the other way.
+    auto ringFacesAway = [n](const std::vector<TPoint> &ring) {
+        return TeCanvas::FacesAway(ring[0], ring[std::size_t(n / 3)], ring[std::size_t(2 * n / 3)]);
+    };
+    const std::vector<TPoint> *cap = nullptr;
+    if (topPercent > 0 && ringFacesAway(narrow) == reversed)
+        cap = &narrow;
+    else if (ringFacesAway(wide) != reversed)
+        cap = &wide;
+    if (!cap)
+        return;
     if (darkSides)
         SetDarkerFill(base, TeCanvas::DarkColorTopBottom);
-    Polygon(cap.data(), n - 1);
+    Polygon(cap->data(), n - 1);
 }
 
 void TTeeCanvas3D::Cylinder(bool vertical, int left, int top, int right, int bottom, int z0, int z1,

@@ -183,6 +183,8 @@ public:
 
     // The obsolete stored "Multiplier": any value other than 1 reports it once.
     void ReadMultiplier(double Value);
+    // Reads "Multiplier" where older forms wrote it; it is never written.
+    void DefineProperties(TFiler *Filer) override;
     // "DateTime" is written only when it differs from the default the series gave.
     std::optional<bool> PropStored(std::string_view name) const override;
 
@@ -1456,6 +1458,9 @@ public:
     virtual void DrawLegendSymbol(int Index, const TRect &Rect);
     virtual void AdjustLegendSymbol(int /*Index*/, TColor & /*BackColor*/, TBrushStyle & /*Style*/) {}
     virtual void PaintLegendSymbol(int Index, const TRect &Rect);
+    // Whether the legend box of the whole series (Index -1) is the series' own drawing
+    // rather than a box in the series colour.
+    virtual bool PaintsOwnSeriesSymbol() const { return false; }
 
     // Texts.
     std::string NameOrDefault() const;

@@ -1,6 +1,8 @@
 // Value lists, labels lists, data-source lists and the unit's free routines.
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,6 +286,20 @@ void TChartValueList::SetValueSource(const std::string &v)
         owner_->RequestDataRefresh();
 }
 
+void TChartValueList::DefineProperties(TFiler *Filer)
+{
+    TPersistent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Multiplier",
+        [this](TReader &r) {
+            const double v = static_cast<double>(r.ReadFloat());
+            // The checking read into a scratch chart says nothing; the real one reports.
+            if (!r.Scratch())
+                ReadMultiplier(v);
+        },
+        {}, false);
+}
+
 void TChartValueList::ReadMultiplier(double Value)
 {
     if (Value != 1 && TeEngine::ShowErrorBox)
@@ -392,7 +408,9 @@ void TDataSourcesList::Clear()
 
 namespace TeEngine {
 
-std::function<void(const std::string &)> ShowErrorBox;
+std::function<void(const std::string &)> ShowErrorBox = [](const std::string &Text) {
+    Application().Dialogs().MessageBox(Text, std::string(), Dialogs::TMsgButtons::mbOK, Dialogs::TMsgDlgType::mtError);
+};
 
 std::vector<std::string> &SeriesSourceClasses()
 {

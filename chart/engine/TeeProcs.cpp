@@ -87,6 +87,7 @@ TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomPanelNoCaption(AOw
     SetBounds(Left(), Top(), 400, 250);
     canvas_->AttachCanvas(ControlCanvas());
     OriginalCursor = Cursor();
+    TeeProcs::LoadHandCursor();
     shadow_ = std::make_unique<TTeeShadow>([this](TObject *s) { PartChanged(s); });
     border_ = std::make_unique<TChartHiddenPen>([this](TObject *s) { PartChanged(s); });
     border_->OnChange = nullptr;
@@ -950,6 +951,14 @@ void TTeeCustomShape::SetTransparent(bool v)
         parent_->SetBooleanProperty(transparent_, v);
     else
         transparent_ = v;
+}
+
+void TTeeCustomShape::DefineProperties(TFiler *Filer)
+{
+    TTeeCustomShapeBrushPen::DefineProperties(Filer);
+    Filer->DefineProperty("ShadowColor", [this](TReader &r) { ReadShadowColor(TeeProcs::ReadColor(r)); }, {}, false);
+    Filer->DefineProperty(
+        "ShadowSize", [this](TReader &r) { ReadShadowSize(TeeProcs::ReadInt32(r, "Shadow size")); }, {}, false);
 }
 
 TTeeShadow *TTeeCustomShape::Shadow()

@@ -407,6 +407,8 @@ public:
     // Legacy properties of older forms.
     void ReadShadowColor(TColor c) { Shadow()->SetColor(c); }
     void ReadShadowSize(int size) { Shadow()->SetBothSizes(size); }
+    // Reads what older forms wrote: "ShadowColor" and "ShadowSize" into Shadow.
+    void DefineProperties(TFiler *Filer) override;
 
 protected:
     virtual std::unique_ptr<TTeeGradient> GradientClass();
@@ -473,7 +475,15 @@ inline bool TeeClipWhenPrinting = true, TeeClipWhenMetafiling = true;
 inline bool TeeEraseBackground = false, TeePrintPanelBackground = false;
 inline std::string TeeFieldSeparator = ";";
 inline char TeeLineSeparator = '\r';
+// Values of the properties older forms wrote: a 32-bit integer (EReadError naming What
+// when the stored number does not fit), and a colour written as an identifier
+// ("clYellow") or as its number.
+int ReadInt32(TReader &Reader, const char *What);
+TColor ReadColor(TReader &Reader);
 constexpr int TeeCursorHand = 2020;
+// Loads the hand cursor under TeeCursorHand (once; every chart panel asks for it), so
+// the rotate tool and the print preview show a hand instead of the arrow.
+void LoadHandCursor();
 
 
 // Printer of the charts: page size in pixels, pixel aspect and a canvas; empty when none.

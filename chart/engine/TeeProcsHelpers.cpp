@@ -3,6 +3,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Registry.h"
+#include "platform/widgets/Cursors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Maths.h"
 
@@ -11,6 +12,9 @@
 #include <algorithm>
 #include <map>
 #include <cmath>
+#include <iterator>
+#include <cstdint>
+#include <limits>
 
 using TeCanvas::Round;
 
@@ -576,6 +580,46 @@ void DrawCheckBox(int left, int top, TTeeCanvas &canvas, bool Check, bool Checke
         canvas.LineTo(x + 10, y + 3);
         canvas.Pen().SetWidth(1);
     }
+}
+
+void LoadHandCursor()
+{
+    if (Cursors::Loaded(TeeCursorHand))
+        return;
+    // A pointing hand: outline, white fill and the clear rest; the finger tip is the hot spot.
+    static const char *const rows[] = {
+        "     XX          ", "    X..X         ", "    X..X         ", "    X..X         ",
+        "    X..X         ", "    X..XXX       ", "    X..X..XXX    ", "    X..X..X..XX  ",
+        "XXX X..X..X..X.X ", "X..XX........X.X ", " X..X..........X ", "  X............X ",
+        "  X............X ", "   X...........X ", "   X..........X  ", "    X.........X  ",
+        "    X........X   ", "    X........X   ", "    XXXXXXXXXX   ",
+    };
+    constexpr TColor clear = 0x00FF00FF;
+    TBitmap picture(17, int(std::size(rows)));
+    TCanvas &c = picture.Canvas();
+    for (int y = 0; y < int(std::size(rows)); ++y)
+        for (int x = 0; x < 17; ++x)
+            c.SetPixel(x, y, rows[y][x] == 'X' ? clBlack : rows[y][x] == '.' ? clWhite : clear);
+    Cursors::LoadPicture(TeeCursorHand, picture, TPoint(5, 0), clear);
+}
+
+int ReadInt32(TReader &Reader, const char *What)
+{
+    const std::int64_t v = Reader.ReadInteger();
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw EReadError(std::string(What) + " " + std::to_string(v) + " is out of range");
+    return static_cast<int>(v);
+}
+
+TColor ReadColor(TReader &Reader)
+{
+    if (!Reader.NextIsIdent())
+        return ReadInt32(Reader, "Colour");
+    const std::string ident = Reader.ReadIdent();
+    TColor c = clNone;
+    if (!Graphics::IdentToColor(ident, c))
+        throw EReadError("Invalid colour " + ident);
+    return c;
 }
 
 double DeviceAspectRatio(TCanvas &canvas)

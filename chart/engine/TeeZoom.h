@@ -51,7 +51,9 @@ class TTeeZoom : public TPersistent, public TZoomPanning {
     Q_PROPERTY(int AnimatedSteps READ AnimatedSteps WRITE SetAnimatedSteps)
     Q_PROPERTY(TTeeZoomBrush *Brush READ Brush WRITE SetBrush)
     Q_PROPERTY(TeeZoom::TTeeZoomDirection Direction READ Direction WRITE SetDirection)
+    Q_PROPERTY(ShiftSet::TShiftState KeyShift READ PublishedKeyShift WRITE SetPublishedKeyShift)
     Q_PROPERTY(int MinimumPixels READ MinimumPixels WRITE SetMinimumPixels)
+    Q_PROPERTY(Controls::TMouseButton MouseButton MEMBER MouseButton)
     Q_PROPERTY(TTeeZoomPen *Pen READ Pen WRITE SetPen)
     Q_PROPERTY(bool UpLeftZooms READ UpLeftZooms WRITE SetUpLeftZooms)
 public:
@@ -72,6 +74,8 @@ public:
     TTeeZoomDirection Direction() const { return direction_; }
     void SetDirection(TTeeZoomDirection v) { direction_ = v; }
     TShiftState KeyShift;
+    ShiftSet::TShiftState PublishedKeyShift() const { return ShiftSet::Published(KeyShift); }
+    void SetPublishedKeyShift(ShiftSet::TShiftState v) { KeyShift = ShiftSet::FromPublished(v); }
     int MinimumPixels() const { return minimumPixels_; }
     void SetMinimumPixels(int v) { minimumPixels_ = v; }
     TMouseButton MouseButton = Controls::mbLeft;

@@ -395,6 +395,14 @@ void TCompressFunction::CompressSeries(TChartSeries *Source, TOHLCSeries *Target
     }
 }
 
+void TCompressFunction::NotifySeriesOfChart(TCustomAxisPanel *Chart)
+{
+    Chart->FreeAllSeries();
+    const TTeeClassRef function = TeeClassOf<TCompressFunction>();
+    Chart::CreateNewSeries(nullptr, Chart, TeeClassOf<TCandleSeries>(), &function);
+    TTeeFunction::NotifySeriesOfChart(Chart);
+}
+
 void TCompressFunction::CalculateFromSource(TChartSeries *Source)
 {
     if (auto *target = dynamic_cast<TOHLCSeries *>(ParentSeries()); target && Source)

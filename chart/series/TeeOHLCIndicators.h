@@ -146,6 +146,9 @@ public:
     void CompressSeries(TChartSeries *Source, TOHLCSeries *Target, TChartSeries *TargetVolume,
                         TChartSeries *SourceVolume);
     void CalculateFromSource(TChartSeries *Source) override;
+    // The gallery shows compression on candles: the preview's series make way for one
+    // candle series computed by this function.
+    void NotifySeriesOfChart(TCustomAxisPanel *Chart) override;
 
 private:
     TeeCompressOHLC::TCompressionPeriod compress_ = TeeCompressOHLC::ocWeek;

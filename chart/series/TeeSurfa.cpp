@@ -282,6 +282,8 @@ void TCustom3DPaletteSeries::CreateDefaultPalette(int Steps)
     const double high = l->Count() > 0 ? l->HighestValue() : 0;
     const double step = paletteStep_ != 0 ? paletteStep_ : (high - low) / std::max(1, n - 1);
     const double first = usePaletteMin_ ? paletteMin_ : low;
+    // A custom palette keeps its colours whatever the values; a generated one is made again.
+    paletteWithoutData_ = l->Count() == 0 && paletteStyle_ != TeeSurfa::psCustom;
     if (paletteStyle_ == TeeSurfa::psCustom) {
         const std::size_t old = palette_.size();
         palette_.resize(std::size_t(n));
@@ -410,6 +412,25 @@ TColor TCustom3DPaletteSeries::LegendItemColor(int Index) const
     return palette_[std::size_t(e)].Color;
 }
 
+void TCustom3DPaletteSeries::PaintLegendSymbol(int Index, const TRect &Rect)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (Index != -1 || !useColorRange_ || !chart) {
+        TCustom3DSeries::PaintLegendSymbol(Index, Rect);
+        return;
+    }
+    TCanvas3D &c = chart->Canvas();
+    c.Brush().SetStyle(Graphics::bsClear);
+    c.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
+    TTeeGradient range;
+    range.SetDirection(TeCanvas::gdTopBottom);
+    range.SetStartColor(endColor_);
+    if (midColor_ != clNone)
+        range.SetMidColor(midColor_);
+    range.SetEndColor(startColor_);
+    range.Draw(c, TRect(Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1));
+}
+
 void TCustom3DPaletteSeries::ClearPoints()
 {
     TCustom3DSeries::ClearPoints();
@@ -420,7 +441,7 @@ void TCustom3DPaletteSeries::ClearPoints()
 void TCustom3DPaletteSeries::BeforeChartDraw()
 {
     TCustom3DSeries::BeforeChartDraw();
-    if (PointCount() > 0 && palette_.empty())
+    if (PointCount() > 0 && (palette_.empty() || paletteWithoutData_))
         CreateDefaultPalette();
     RecalcInverseRange();
 }
@@ -442,6 +463,7 @@ void TCustom3DPaletteSeries::CopyFrom(TCustomChartElement *Source)
         legendEvery_ = s->legendEvery_;
         paletteSteps_ = s->paletteSteps_;
         palette_ = s->palette_;
+        paletteWithoutData_ = s->paletteWithoutData_;
         usePaletteMin_ = s->usePaletteMin_;
         paletteStep_ = s->paletteStep_;
         paletteMin_ = s->paletteMin_;

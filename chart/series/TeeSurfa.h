@@ -120,17 +120,30 @@ public:
     TColor RangeColor(double t) const;
     void CreateDefaultPalette(int Steps = 0);
     int AddPaletteEntry(double Value, TColor Color);
-    void ClearPalette() { palette_.clear(); }
+    void ClearPalette()
+    {
+        palette_.clear();
+        paletteWithoutData_ = false;
+    }
     void SetPaletteColors(const std::vector<TColor> &Colors);
     void UseChartPalette();
     void ApplyColorRangeToPalette();
     void InvertPalette();
-    void AssignPaletteEntries(const TCustom3DPalette &Entries) { palette_ = Entries; }
+    void AssignPaletteEntries(const TCustom3DPalette &Entries)
+    {
+        palette_ = Entries;
+        paletteWithoutData_ = false;
+    }
 
     TColor PointColor(int Index) const override;
     int LegendItemCount() const override;
     std::string LegendItemText(int Index, TLegendTextStyle TextStyle) override;
     TColor LegendItemColor(int Index) const override;
+    // Listed as a series under the colour range, the series shows the range: a frame
+    // filled with the colours from the highest values (top) to the lowest (bottom), as
+    // the palette's own items are listed.
+    bool PaintsOwnSeriesSymbol() const override { return useColorRange_; }
+    void PaintLegendSymbol(int Index, const TRect &Rect) override;
     void ClearPoints() override;
     void BeforeChartDraw() override;
     void CopyAllFromSource(TChartSeries *Source) override;
@@ -159,6 +172,10 @@ private:
     void RecalcColorRange();
     void RecalcInverseRange();
     TCustom3DPalette palette_;
+    // The palette was made before there were values to spread it over (a setting read
+    // from a stored chart before its data, or set before the points were added): every
+    // entry stands at the same value, so the next drawing with points makes it again.
+    bool paletteWithoutData_ = false;
     TColor startColor_ = 0x800000, midColor_ = clNone, endColor_ = 0xFFFFFF;
     bool useColorRange_ = true, usePalette_ = false, usePaletteMin_ = false;
     int paletteSteps_ = 32, legendEvery_ = 1;

@@ -46,6 +46,20 @@ int TTabSheet::PageIndex() const
     return static_cast<int>(std::find(p.begin(), p.end(), this) - p.begin());
 }
 
+void TTabSheet::SetPageIndex(int Value)
+{
+    if (!pageControl_)
+        return;
+    auto &p = pageControl_->pages_;
+    const int from = PageIndex();
+    const int to = std::clamp(Value, 0, static_cast<int>(p.size()) - 1);
+    if (from < 0 || from == to)
+        return;
+    p.erase(p.begin() + from);
+    p.insert(p.begin() + to, this);
+    pageControl_->UpdateTabs();
+}
+
 void TTabSheet::SetTabVisible(bool Value)
 {
     if (tabVisible_ == Value)

@@ -23,6 +23,9 @@ public:
     TPageControl *PageControl() const { return pageControl_; }
     void SetPageControl(TPageControl *Value);
     int PageIndex() const;
+    // Moves the sheet to the position among its control's pages (held within them); the
+    // other pages keep their order.
+    void SetPageIndex(int Value);
     // Whether the sheet's tab shows; a sheet without a tab can still be the active one.
     bool TabVisible() const { return tabVisible_; }
     void SetTabVisible(bool Value);

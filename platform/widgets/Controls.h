@@ -106,6 +106,18 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(AnchorSet::TAnchors)
 
 using TShiftState = TSet<TShiftStateFlag>;
 
+// The shift state as a published set ("[ssShift,ssCtrl]"): each element is the bit 1 << its
+// ordinal, so the bits are those of TShiftState.
+namespace ShiftSet {
+Q_NAMESPACE
+enum TShiftStateFlag { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+Q_DECLARE_FLAGS(TShiftState, TShiftStateFlag)
+Q_FLAG_NS(TShiftState)
+inline TShiftState Published(::TShiftState s) { return TShiftState::fromInt(int(s.Bits())); }
+inline ::TShiftState FromPublished(TShiftState s) { return ::TShiftState::FromBits(std::uint64_t(unsigned(s.toInt()))); }
+} // namespace ShiftSet
+Q_DECLARE_OPERATORS_FOR_FLAGS(ShiftSet::TShiftState)
+
 using TControlStyle = TSet<TControlStyleFlag>;
 
 // Cursors: the stock ones by their numbers; crHandPoint is the pointing hand.

@@ -87,6 +87,25 @@ bool Cursors::LoadFromFile(TCursor Cursor, const std::string &FileName)
     return true;
 }
 
+bool Cursors::LoadPicture(TCursor Cursor, const TBitmap &Image, TPoint HotSpot, TColor Transparent)
+{
+    if (Cursor <= 0 || Image.Width() < 1 || Image.Height() < 1 || Image.Width() > MaxSide || Image.Height() > MaxSide)
+        return false;
+    QImage image = Image.ImageData().image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return false;
+    const QRgb clear = qRgb(GetRValue(Transparent), GetGValue(Transparent), GetBValue(Transparent));
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == (clear & 0xFFFFFF))
+                row[x] = 0;
+    }
+    const QPoint hot(std::clamp(HotSpot.X, 0, image.width() - 1), std::clamp(HotSpot.Y, 0, image.height() - 1));
+    Table()[Cursor] = {image, hot};
+    return true;
+}
+
 void Cursors::Unload(TCursor Cursor) { Table().erase(Cursor); }
 
 bool Cursors::Picture(TCursor Cursor, TBitmap &Image, TPoint &HotSpot)

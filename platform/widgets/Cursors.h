@@ -22,6 +22,10 @@ TCursor FirstFree(TCursor First);
 // side are refused. False, and nothing changed, when the file cannot be used; animated
 // cursors (.ani) cannot.
 bool LoadFromFile(TCursor Cursor, const std::string &FileName);
+// Loads a picture the program drew under the number, hot spot within it; pixels of
+// the transparent colour are left out. False, and nothing changed, for an empty picture
+// or one above 256 pixels a side.
+bool LoadPicture(TCursor Cursor, const TBitmap &Image, TPoint HotSpot, TColor Transparent);
 // Forgets the cursor loaded under the number.
 void Unload(TCursor Cursor);
 // The loaded cursor's picture and hot spot; false when nothing is loaded under it.

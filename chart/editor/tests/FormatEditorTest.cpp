@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +104,31 @@ TEST(FormatEditor, GeographicFormatOpensInItsMode)
     std::string result;
     EXPECT_TRUE(TeeFormatting::EditFormat(nullptr, "ddd mm ss", result, true));
     EXPECT_EQ(result, "ddd mm ss");
+}
+
+// The degree sign of the geographic formats is a character of its own in the list and in
+// the format the user picks: every item reads back whole as UTF-8, and "ddd°" opens in the
+// geographic mode and is kept.
+TEST(FormatEditor, DegreeFormatsAreWholeCharacters)
+{
+    std::vector<std::string> items;
+    WhileFormatEditorShown([&items](TFormatEditor &e) {
+        EXPECT_TRUE(Checked(e, "RBGeo"));
+        const TStrings &geo = e.Control<TComboBox>("CBGeo")->Items();
+        for (int i = 0; i < geo.Count(); ++i)
+            items.push_back(geo.Strings(i));
+        Ok(e);
+    });
+    std::string result;
+    EXPECT_TRUE(TeeFormatting::EditFormat(nullptr, "ddd\xC2\xB0", result, true));
+    EXPECT_EQ(result, "ddd\xC2\xB0");
+    ASSERT_FALSE(items.empty());
+    for (const std::string &item : items) {
+        const QString read = QString::fromUtf8(item.data(), qsizetype(item.size()));
+        EXPECT_FALSE(read.contains(QChar(0xFFFD))) << item;
+        EXPECT_EQ(read.toUtf8().toStdString(), item);
+    }
+    EXPECT_NE(std::find(items.begin(), items.end(), "ddd\xC2\xB0"), items.end());
 }
 
 TEST(FormatEditor, EmptyFormatBuildsHash)

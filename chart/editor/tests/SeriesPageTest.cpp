@@ -471,6 +471,7 @@ struct KindPagesCase {
     const char *name;
     std::function<TChartSeries *(TChart &)> make;
     const char *extraTab;
+    int at; // the tab's place the kind editor asks for, among the common ones
 };
 
 class SeriesPageKindTabs : public SeriesPage, public ::testing::WithParamInterface<KindPagesCase> {};
@@ -487,12 +488,18 @@ TEST_P(SeriesPageKindTabs, KindEditorBringsItsOwnTab)
         for (int i = 0; i < p.PageSeries()->PageCount(); ++i)
             tabs.push_back(p.PageSeries()->Pages(i)->Caption());
         EXPECT_EQ(std::count(tabs.begin(), tabs.end(), GetParam().extraTab), 1);
+        ASSERT_GT(tabs.size(), std::size_t(GetParam().at));
+        EXPECT_EQ(tabs[std::size_t(GetParam().at)], GetParam().extraTab) << ::testing::PrintToString(tabs);
+        // the common tabs keep their order around it
+        std::vector<std::string> common = tabs;
+        common.erase(common.begin() + GetParam().at);
+        EXPECT_EQ(common, (std::vector<std::string>{"Format", "General", "Marks", "Data Source"}));
         Shot(f, std::string("series-page-") + GetParam().name);
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SeriesPageKindTabs,
-    ::testing::Values(KindPagesCase{"bar", [](TChart &c) -> TChartSeries * { return new TBarSeries(&c); }, "Stack"},
-                      KindPagesCase{"pie", [](TChart &c) -> TChartSeries * { return new TPieSeries(&c); }, "Circled"}),
+    ::testing::Values(KindPagesCase{"bar", [](TChart &c) -> TChartSeries * { return new TBarSeries(&c); }, "Stack", 1},
+                      KindPagesCase{"pie", [](TChart &c) -> TChartSeries * { return new TPieSeries(&c); }, "Circled", 1}),
     [](const ::testing::TestParamInfo<KindPagesCase> &p) { return std::string(p.param.name); });

@@ -2,6 +2,7 @@
 // opening documents and the device's aspect ratio.
 #include "chart/engine/TeeProcs.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/widgets/Cursors.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,25 @@ TEST(PanelHelpers, DeviceAspectRatioOfABitmap)
 {
     TBitmap b(300, 200);
     EXPECT_DOUBLE_EQ(TeeProcs::DeviceAspectRatio(b.Canvas()), 1.5);
+}
+
+// The library's hand cursor is there once a chart exists: a control whose cursor is its
+// number shows a hand with the hot spot on the black tip of its finger.
+TEST(PanelHelpers, HandCursorIsLoadedWithTheFirstChart)
+{
+    TCustomTeePanel panel(nullptr);
+    TBitmap picture;
+    TPoint hot;
+    ASSERT_TRUE(Cursors::Picture(TeeProcs::TeeCursorHand, picture, hot));
+    EXPECT_EQ(picture.Canvas().Pixels(hot.X, hot.Y), clBlack);
+    // below the tip runs the white finger, framed black on both sides
+    EXPECT_EQ(picture.Canvas().Pixels(hot.X, hot.Y + 3), clWhite);
+    EXPECT_EQ(picture.Canvas().Pixels(hot.X - 1, hot.Y + 3), clBlack);
+    // and what a control with that cursor shows is that picture
+    TBitmap shown;
+    ASSERT_TRUE(Controls::CursorPicture(TeeProcs::TeeCursorHand, shown));
+    EXPECT_EQ(shown.Width(), picture.Width());
+    EXPECT_EQ(shown.Height(), picture.Height());
 }
 
 } // namespace

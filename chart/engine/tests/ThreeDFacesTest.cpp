@@ -302,4 +302,58 @@ TEST(ThreeDShapes, WallPicturesLieInTheirPlanesAndTheBackWallCastsItsShadow)
     }
 }
 
+
+// Round and slanted bars in a rotated 3D view show the end that is turned to the viewer:
+// seen from above, the cap at the top of a cylinder, a slanted cube or an inverted cone
+// (its wide end) covers the middle of the bar's top; seen from below, the cap at the
+// bottom of a cylinder, a slanted cube or a cone covers the middle of its bottom. A cap
+// drawn at the other end leaves the bar open there, the background showing through.
+struct CapCase {
+    const char *name;
+    Series::TBarStyle style;
+    int elevation; // 340: from above, 20: from below
+    bool top;      // the probed end
+};
+
+void PrintTo(const CapCase &c, std::ostream *os) { *os << c.name; }
+
+class BarCaps : public ::testing::TestWithParam<CapCase> {};
+
+TEST_P(BarCaps, TheEndTurnedToTheViewerIsClosed)
+{
+    const CapCase &c = GetParam();
+    TBarSeries *s = nullptr;
+    auto chart = OneBar(View::Rotated, c.style, s);
+    chart->View3DOptions()->SetElevation(c.elevation);
+    chart->View3DOptions()->SetRotation(345);
+    chart->View3DOptions()->SetPerspective(0);
+    chart->LeftAxis()->SetRange(-2, 10);
+    TBitmap bitmap(300, 240);
+    Draw(*chart, bitmap, std::string("cap-") + c.name);
+    const TRect r = s->CalcBarBounds(0);
+    const int xm = (r.Left + r.Right) / 2, zm = (s->StartZ + s->EndZ) / 2;
+    const int y = c.top ? r.Top : r.Bottom;
+    const TPoint middle = Projected(*chart, xm, y, zm);
+    // the probe lies off the bar's front and sides: only a cap covers it
+    const TPoint front = Projected(*chart, xm, y, s->StartZ);
+    ASSERT_GT(std::abs(front.Y - middle.Y), 3) << "the view shows the end";
+    const TColor at = PixelOf(bitmap, middle);
+    EXPECT_NE(at, kBack) << middle.X << "," << middle.Y;
+    EXPECT_GT(GetGValue(at), 0) << "the cap is the bar's green, darkened: " << std::hex << at;
+    EXPECT_EQ(GetRValue(at), 0) << std::hex << at;
+    EXPECT_EQ(GetBValue(at), 0) << std::hex << at;
+}
+
+const CapCase kCapCases[] = {
+    {"CylinderFromAbove", Series::bsCilinder, 340, true},
+    {"CylinderFromBelow", Series::bsCilinder, 20, false},
+    {"SlantCubeFromAbove", Series::bsSlantCube, 340, true},
+    {"SlantCubeFromBelow", Series::bsSlantCube, 20, false},
+    {"ConeFromBelow", Series::bsCone, 20, false},
+    {"InvertedConeFromAbove", Series::bsInvCone, 340, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, BarCaps, ::testing::ValuesIn(kCapCases),
+                         [](const auto &i) { return std::string(i.param.name); });
+
 } // namespace

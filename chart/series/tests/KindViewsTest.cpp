@@ -38,10 +38,14 @@ std::vector<std::string> KindViewsSpecialisedKinds()
 
 // Whether the legend's symbols show the series' colours: not for kinds whose legend lists
 // something else (palette levels, values, the gauge's own parts), nor for a box plot,
-// whose symbol is its box, white whatever the series' colour (its outliers carry it).
+// whose symbol is its box, white whatever the series' colour (its outliers carry it), nor
+// for a palette kind under its colour range, whose symbol shows that range (its own test
+// probes it).
 bool KindViewsLegendListsSeries(TChart &chart)
 {
     if (dynamic_cast<TCustomBoxSeries *>(chart.SeriesAt(0)))
+        return false;
+    if (auto *palette = dynamic_cast<TCustom3DPaletteSeries *>(chart.SeriesAt(0)); palette && palette->UseColorRange())
         return false;
     return chart.Legend()->ResolvedStyle() == Chart::lsSeries &&
            chart.Legend()->Items().size() == std::size_t(chart.SeriesCount());

@@ -365,3 +365,19 @@ TEST_P(OHLCIndicatorStream, SettingsAndTheVolumeLinkComeBack)
 
 INSTANTIATE_TEST_SUITE_P(Forms, OHLCIndicatorStream, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Text" : "Binary"; });
+
+// The gallery shows compression as candles computed by it: the preview chart's series make
+// way for one candle series whose function is a compression, with candles to show.
+TEST(CompressionPreview, IsACandleSeriesComputedByTheFunction)
+{
+    TChart chart(nullptr);
+    auto *line = new TLineSeries(nullptr);
+    line->SetParentChart(&chart);
+    TCompressFunction preview(nullptr);
+    preview.NotifySeriesOfChart(&chart);
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    auto *candles = dynamic_cast<TCandleSeries *>(chart.SeriesAt(0));
+    ASSERT_NE(candles, nullptr);
+    EXPECT_NE(dynamic_cast<TCompressFunction *>(candles->FunctionType()), nullptr);
+    EXPECT_GT(candles->PointCount(), 0);
+}
