@@ -28,11 +28,14 @@
 #include "platform/tests/AnsweringDialogs.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/CursorFiles.h"
 #include "platform/widgets/Cursors.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTabBar>
+#include <QWidget>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -481,6 +484,40 @@ std::string CheckCursor(const std::string &FileName)
     return PictureSize(image) + " pixels, hot spot " + std::to_string(hot.X) + ", " + std::to_string(hot.Y);
 }
 
+// An animated cursor as the chart editor loads it, then shown over a widget and moved on
+// step by step as its timer moves it.
+std::string CheckAnimatedCursor(const std::string &FileName)
+{
+    QFile file(QString::fromStdString(FileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Animated cursor file cannot be opened");
+    const QByteArray data = file.read(CursorFiles::MaxFileBytes + 1);
+    CursorFiles::TAnimation a;
+    std::string why =
+        data.size() > CursorFiles::MaxFileBytes ? "the file is larger than 1 MB" : CursorFiles::ReadAnimated(data, a);
+    constexpr TCursor Probe = 1;
+    if (why.empty() && !Cursors::LoadFromFile(Probe, FileName, why))
+        why = "read, but not loaded as a cursor: " + why;
+    if (!why.empty())
+        throw std::runtime_error("Animated cursor file is not valid: " + why);
+    {
+        QWidget shows;
+        Cursors::ApplyTo(shows, Probe);
+        for (int s = 1; s <= std::min(Cursors::StepCount(Probe), 64); ++s)
+            Cursors::ShowStep(Probe, s);
+    }
+    Cursors::Unload(Probe);
+    std::uint64_t jiffies = 0;
+    for (const CursorFiles::TStep &s : a.Steps)
+        jiffies += s.Jiffies;
+    const CursorFiles::TFrame &first = a.Frames[std::size_t(a.Steps.front().Frame)];
+    return std::to_string(first.Image.width()) + " x " + std::to_string(first.Image.height()) + " pixels, "
+           + Plural(a.Frames.size(), "frame", "frames") + ", " + Plural(a.Steps.size(), "step", "steps") + ", "
+           + "a cycle of " + std::to_string(jiffies) + " jiffies ("
+           + SysUtils::FormatFloat("0.##", double(jiffies) / CursorFiles::JiffiesPerSecond) + " s), hot spot "
+           + std::to_string(first.HotSpot.x()) + ", " + std::to_string(first.HotSpot.y());
+}
+
 std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
 {
     TMetafile m;
@@ -913,7 +950,7 @@ const std::vector<TKind> &Kinds()
         {"metafile", CheckMetafile},
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
         {"tee", CheckChart},       {"tee-editor", CheckChartEditor}, {"tee-export", CheckChartExports},
-        {"cursor", CheckCursor},
+        {"cursor", CheckCursor},    {"ani", CheckAnimatedCursor},
         {"xlsx", CheckXlsx},       {"xls", CheckXls},
     };
     return kinds;

@@ -64,6 +64,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/tests/CursorFileWriter.h"
 #include "platform/tests/XlsxWriter.h"
 
 #include <cstdint>
@@ -382,6 +383,21 @@ void Cursor(const std::string &Dir)
     file.insert(file.end(), dib.begin(), dib.end());
     WriteBytes(In(Dir, "arrow.cur"), file);
     Picture().SaveToFile(In(Dir, "picture.bmp"));
+}
+
+// Animated cursors by the tests' own writer: two frames shown in three steps with rates
+// and a sequence, and the same frames in order at the header's rate.
+void AnimatedCursor(const std::string &Dir)
+{
+    CursorFileWriter::TAnimated a;
+    a.Frames = {CursorFileWriter::Cursor(16, 0xff0000, 0xffffff, 1, 2), CursorFileWriter::Cursor(16, 0x0000ff, 0xffffff, 3, 4)};
+    a.Rates = {6, 12, 12};
+    a.Sequence = {0, 1, 0};
+    WriteBytes(In(Dir, "two-frames.ani"), CursorFileWriter::Animated(a));
+    a.Rates.clear();
+    a.Sequence.clear();
+    a.Frames[1] = CursorFileWriter::Cursor(8, 0x00ff00, 0x000000, 0, 0, true);
+    WriteBytes(In(Dir, "in-order.ani"), CursorFileWriter::Animated(a));
 }
 
 void Metafile(const std::string &Dir)
@@ -848,6 +864,7 @@ const std::map<std::string, TWriter> &Writers()
         {"bmp", Bmp},         {"jpeg", Jpeg},     {"gif", Gif},         {"avi", Avi},         {"metafile", Metafile},
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
         {"tee", Tee},         {"tee-editor", TeeEditorAndExports}, {"tee-export", TeeEditorAndExports}, {"cursor", Cursor},
+        {"ani", AnimatedCursor},
         {"xlsx", Xlsx},       {"xls", Xls},
     };
     return writers;

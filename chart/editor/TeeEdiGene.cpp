@@ -214,8 +214,8 @@ void TFormTeeGeneral::BLoadClick(TObject *)
     constexpr TCursor FirstLoadedCursor = 2021;
     const TCursor c = Cursors::FirstFree(FirstLoadedCursor);
     // A file that gives no cursor leaves the chart's cursor as it was.
-    if (!Cursors::LoadFromFile(c, file)) {
-        Application().ShowError("The cursor file " + file + " cannot be loaded.");
+    if (std::string why; !Cursors::LoadFromFile(c, file, why)) {
+        Application().ShowError("The cursor file " + file + " cannot be loaded: " + why + ".");
         return;
     }
     chart_->SetCursor(c);

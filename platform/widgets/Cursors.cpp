@@ -2,47 +2,121 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/widgets/CursorFiles.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
-constexpr qint64 MaxFileBytes = 1 << 20;
-constexpr int MaxSide = 256;
-
-struct TLoaded {
-    QImage Image;
-    QPoint HotSpot;
+// A still cursor has one step of one frame.
+struct TLoadedCursor {
+    CursorFiles::TAnimation Animation;
+    bool Animated() const { return Animation.Steps.size() > 1; }
+    const CursorFiles::TFrame &StepFrame(int Step) const
+    {
+        return Animation.Frames[std::size_t(Animation.Steps[std::size_t(Step)].Frame)];
+    }
 };
 
-std::map<TCursor, TLoaded> &Table()
+std::map<TCursor, TLoadedCursor> &Table()
 {
-    static std::map<TCursor, TLoaded> table;
+    static std::map<TCursor, TLoadedCursor> table;
     return table;
 }
 
-int Word(const QByteArray &Data, int At)
+// An animated cursor being shown: the widgets it was set on, each with the picture it
+// was given, so that a widget that has since been given another cursor (or is gone) is
+// left alone and dropped; and the timer that moves on to the next step when its time
+// is up. A player lives while some widget shows its cursor.
+class TPlayer {
+public:
+    struct TWatcher {
+        QPointer<QWidget> Widget;
+        qint64 PictureKey = 0;
+    };
+    TPlayer() { clock_.start(); }
+    ~TPlayer()
+    {
+        // The timer belongs to the application; when that is gone, so is the timer. A
+        // player ends within its own timer's tick, so the timer goes once that is over.
+        if (timer_) {
+            timer_->stop();
+            timer_->deleteLater();
+        }
+    }
+    TPlayer(const TPlayer &) = delete;
+    TPlayer &operator=(const TPlayer &) = delete;
+
+    std::vector<TWatcher> Watchers;
+    int Step = 0;
+
+    qint64 Elapsed() const { return clock_.elapsed(); }
+    // Runs Tick once after Ms milliseconds; without an application nothing moves on.
+    void Schedule(qint64 Ms, const std::function<void()> &Tick)
+    {
+        if (!timer_) {
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                return;
+            timer_ = new QTimer(app);
+            timer_->setSingleShot(true);
+            QObject::connect(timer_.data(), &QTimer::timeout, timer_.data(), Tick);
+        }
+        timer_->start(int(std::clamp<qint64>(Ms, 1, qint64(CursorFiles::MaxJiffies) * 1000 / 60)));
+    }
+
+private:
+    QElapsedTimer clock_;
+    QPointer<QTimer> timer_;
+};
+
+std::map<TCursor, std::unique_ptr<TPlayer>> &Players()
 {
-    return static_cast<unsigned char>(Data[At]) | (static_cast<unsigned char>(Data[At + 1]) << 8);
+    static std::map<TCursor, std::unique_ptr<TPlayer>> players;
+    return players;
 }
 
-// A Windows cursor file starts with a directory of type 2 whose first entry carries the
-// hot spot (bytes 10 to 13); anything shorter or of another type has none.
-bool CursorFileHotSpot(const QByteArray &Data, QPoint &HotSpot)
+qint64 PictureKey(const QWidget &Widget) { return Widget.cursor().pixmap().cacheKey(); }
+
+bool StillShows(const TPlayer::TWatcher &W)
 {
-    constexpr int DirectoryAndOneEntry = 6 + 16;
-    if (Data.size() < DirectoryAndOneEntry || Word(Data, 0) != 0 || Word(Data, 2) != 2 || Word(Data, 4) < 1)
-        return false;
-    HotSpot = QPoint(Word(Data, 10), Word(Data, 12));
-    return true;
+    return W.Widget && W.Widget->testAttribute(Qt::WA_SetCursor) && W.Widget->cursor().shape() == Qt::BitmapCursor
+           && PictureKey(*W.Widget) == W.PictureKey;
+}
+
+QCursor MakeCursor(const CursorFiles::TFrame &Frame)
+{
+    return QCursor(QPixmap::fromImage(Frame.Image), Frame.HotSpot.x(), Frame.HotSpot.y());
+}
+
+void Tick(TCursor Cursor)
+{
+    const auto player = Players().find(Cursor);
+    const auto loaded = Table().find(Cursor);
+    if (player == Players().end() || loaded == Table().end())
+        return;
+    const CursorFiles::TPlace place = CursorFiles::PlaceAt(loaded->second.Animation.Steps, player->second->Elapsed());
+    if (Cursors::ShowStep(Cursor, place.Step) > 0)
+        player->second->Schedule(place.MsToNext, [Cursor] { Tick(Cursor); });
+}
+
+void Store(TCursor Cursor, TLoadedCursor Loaded)
+{
+    // Widgets showing what was loaded before keep its picture, as they would a still one.
+    Players().erase(Cursor);
+    Table()[Cursor] = std::move(Loaded);
 }
 
 } // namespace
@@ -57,38 +131,46 @@ TCursor Cursors::FirstFree(TCursor First)
     return c;
 }
 
+bool Cursors::LoadFromFile(TCursor Cursor, const std::string &FileName, std::string &Why)
+{
+    if (Cursor <= 0) {
+        Why = "the cursor number is not one for loaded cursors";
+        return false;
+    }
+    QFile file(QString::fromStdString(FileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        Why = "the file cannot be opened";
+        return false;
+    }
+    const QByteArray data = file.read(CursorFiles::MaxFileBytes + 1);
+    if (data.size() > CursorFiles::MaxFileBytes) {
+        Why = "the file is larger than 1 MB";
+        return false;
+    }
+    TLoadedCursor loaded;
+    if (CursorFiles::IsAnimated(data)) {
+        Why = CursorFiles::ReadAnimated(data, loaded.Animation);
+    } else {
+        CursorFiles::TFrame frame;
+        Why = CursorFiles::ReadStill(data, frame);
+        if (Why.empty())
+            loaded.Animation = {{frame}, {CursorFiles::TStep{}}};
+    }
+    if (!Why.empty())
+        return false;
+    Store(Cursor, std::move(loaded));
+    return true;
+}
+
 bool Cursors::LoadFromFile(TCursor Cursor, const std::string &FileName)
 {
-    if (Cursor <= 0)
-        return false;
-    QFile file(QString::fromStdString(FileName));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
-        return false;
-    const QByteArray data = file.read(MaxFileBytes + 1);
-    if (data.size() > MaxFileBytes)
-        return false;
-    QPoint hot(0, 0);
-    const bool isCursor = CursorFileHotSpot(data, hot);
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, isCursor ? QByteArray("cur") : QByteArray());
-    if (!isCursor)
-        reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > MaxSide || size.height() > MaxSide))
-        return false;
-    const QImage image = reader.read();
-    if (image.isNull() || image.width() > MaxSide || image.height() > MaxSide)
-        return false;
-    hot.setX(std::clamp(hot.x(), 0, image.width() - 1));
-    hot.setY(std::clamp(hot.y(), 0, image.height() - 1));
-    Table()[Cursor] = {image.convertToFormat(QImage::Format_ARGB32), hot};
-    return true;
+    std::string why;
+    return LoadFromFile(Cursor, FileName, why);
 }
 
 bool Cursors::LoadPicture(TCursor Cursor, const TBitmap &Image, TPoint HotSpot, TColor Transparent)
 {
+    using CursorFiles::MaxSide;
     if (Cursor <= 0 || Image.Width() < 1 || Image.Height() < 1 || Image.Width() > MaxSide || Image.Height() > MaxSide)
         return false;
     QImage image = Image.ImageData().image.convertToFormat(QImage::Format_ARGB32);
@@ -102,21 +184,41 @@ bool Cursors::LoadPicture(TCursor Cursor, const TBitmap &Image, TPoint HotSpot, 
                 row[x] = 0;
     }
     const QPoint hot(std::clamp(HotSpot.X, 0, image.width() - 1), std::clamp(HotSpot.Y, 0, image.height() - 1));
-    Table()[Cursor] = {image, hot};
+    TLoadedCursor loaded;
+    loaded.Animation = {{CursorFiles::TFrame{image, hot}}, {CursorFiles::TStep{}}};
+    Store(Cursor, std::move(loaded));
     return true;
 }
 
-void Cursors::Unload(TCursor Cursor) { Table().erase(Cursor); }
+void Cursors::Unload(TCursor Cursor)
+{
+    Players().erase(Cursor);
+    Table().erase(Cursor);
+}
 
 bool Cursors::Picture(TCursor Cursor, TBitmap &Image, TPoint &HotSpot)
 {
+    int jiffies = 0;
+    return StepPicture(Cursor, 0, Image, HotSpot, jiffies);
+}
+
+int Cursors::StepCount(TCursor Cursor)
+{
     const auto found = Table().find(Cursor);
-    if (found == Table().end())
+    return found == Table().end() ? 0 : int(found->second.Animation.Steps.size());
+}
+
+bool Cursors::StepPicture(TCursor Cursor, int Step, TBitmap &Image, TPoint &HotSpot, int &Jiffies)
+{
+    const auto found = Table().find(Cursor);
+    if (found == Table().end() || Step < 0 || Step >= int(found->second.Animation.Steps.size()))
         return false;
-    Image.SetSize(found->second.Image.width(), found->second.Image.height());
+    const CursorFiles::TFrame &frame = found->second.StepFrame(Step);
+    Image.SetSize(frame.Image.width(), frame.Image.height());
     Image.SetPixelFormat(Graphics::pf32bit);
-    Image.ImageData().image = found->second.Image;
-    HotSpot = TPoint{found->second.HotSpot.x(), found->second.HotSpot.y()};
+    Image.ImageData().image = frame.Image;
+    HotSpot = TPoint{frame.HotSpot.x(), frame.HotSpot.y()};
+    Jiffies = int(found->second.Animation.Steps[std::size_t(Step)].Jiffies);
     return true;
 }
 
@@ -125,7 +227,50 @@ bool Cursors::ApplyTo(QWidget &Widget, TCursor Cursor)
     const auto found = Table().find(Cursor);
     if (found == Table().end())
         return false;
-    Widget.setCursor(QCursor(QPixmap::fromImage(found->second.Image), found->second.HotSpot.x(),
-                             found->second.HotSpot.y()));
+    if (!found->second.Animated()) {
+        Widget.setCursor(MakeCursor(found->second.StepFrame(0)));
+        return true;
+    }
+    std::unique_ptr<TPlayer> &player = Players()[Cursor];
+    const bool starting = !player;
+    if (starting)
+        player = std::make_unique<TPlayer>();
+    Widget.setCursor(MakeCursor(found->second.StepFrame(player->Step)));
+    auto &watchers = player->Watchers;
+    const auto same = std::find_if(watchers.begin(), watchers.end(), [&Widget](const auto &w) { return w.Widget == &Widget; });
+    if (same != watchers.end())
+        same->PictureKey = PictureKey(Widget);
+    else
+        watchers.push_back({&Widget, PictureKey(Widget)});
+    if (starting) {
+        const int step = player->Step;
+        player->Schedule(qint64(found->second.Animation.Steps[std::size_t(step)].Jiffies) * 1000 / 60,
+                         [Cursor] { Tick(Cursor); });
+    }
     return true;
+}
+
+bool Cursors::Animating(TCursor Cursor) { return Players().count(Cursor) > 0; }
+
+int Cursors::ShowStep(TCursor Cursor, int Step)
+{
+    const auto player = Players().find(Cursor);
+    const auto loaded = Table().find(Cursor);
+    if (player == Players().end())
+        return 0;
+    auto &watchers = player->second->Watchers;
+    watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [](const auto &w) { return !StillShows(w); }),
+                   watchers.end());
+    if (watchers.empty() || loaded == Table().end()) {
+        Players().erase(player);
+        return 0;
+    }
+    const int steps = int(loaded->second.Animation.Steps.size());
+    player->second->Step = ((Step % steps) + steps) % steps;
+    const QCursor shown = MakeCursor(loaded->second.StepFrame(player->second->Step));
+    for (auto &w : watchers) {
+        w.Widget->setCursor(shown);
+        w.PictureKey = PictureKey(*w.Widget);
+    }
+    return int(watchers.size());
 }

@@ -12,6 +12,7 @@
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
+#include "platform/tests/CursorFileWriter.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/Cursors.h"
 #include "chart/tools/TeePageNumTool.h"
@@ -21,6 +22,8 @@
 #include <iterator>
 #include <regex>
 
+#include <QCursor>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace EditorTestKit;
@@ -290,6 +293,49 @@ TEST_F(ChartPages, LoadedCursorFilesTakeTheirOwnNumbersAndABadOneChangesNothing)
         EXPECT_TRUE(dialogs.Done());
         Cursors::Unload(one);
         Cursors::Unload(two);
+    });
+}
+
+TEST_F(ChartPages, AnAnimatedCursorFileMovesOverTheChartAndABadOneSaysWhy)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const CursorFileWriter::TBytes &bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size()));
+        return path.toStdString();
+    };
+    CursorFileWriter::TAnimated a;
+    a.Frames = {CursorFileWriter::Cursor(16, 0xff0000, 0xff0000, 4, 4), CursorFileWriter::Cursor(16, 0x0000ff, 0x0000ff, 4, 4)};
+    a.Sequence = {0, 1, 1};
+    const std::string good = write("turning.ani", CursorFileWriter::Animated(a));
+    a.FrameCount = 0;
+    const std::string bad = write("empty.ani", CursorFileWriter::Animated(a));
+    const auto middle = [](const QCursor &c) { return QColor(c.pixmap().toImage().pixel(8, 8)); };
+    OnPage<TFormTeeGeneral>(cetGeneral, [&](TChartEditForm &, TFormTeeGeneral &p) {
+        dialogs.ExpectOpenFile("", good);
+        Click(p.Control("BLoad"));
+        const TCursor c = chart.Cursor();
+        ASSERT_TRUE(Cursors::Loaded(c));
+        EXPECT_EQ(Cursors::StepCount(c), 3);
+        EXPECT_TRUE(Cursors::Animating(c));
+        EXPECT_EQ(middle(chart.Host()->cursor()), QColor(Qt::red));
+        EXPECT_EQ(Cursors::ShowStep(c, 1), 1);
+        EXPECT_EQ(middle(chart.Host()->cursor()), QColor(Qt::blue));
+        // the preview shows the first step
+        auto *preview = p.Control<TImage>("ImageCursor");
+        ASSERT_TRUE(preview->Picture().Graphic());
+        dialogs.ExpectOpenFile("", bad);
+        dialogs.ExpectMessage("The cursor file " + bad + " cannot be loaded: the header declares no frames.");
+        Click(p.Control("BLoad"));
+        EXPECT_EQ(chart.Cursor(), c);
+        EXPECT_TRUE(dialogs.Done());
+        // another cursor chosen from the list stops the animation
+        chart.SetCursor(crCross);
+        EXPECT_EQ(Cursors::ShowStep(c, 2), 0);
+        EXPECT_FALSE(Cursors::Animating(c));
+        Cursors::Unload(c);
     });
 }
 

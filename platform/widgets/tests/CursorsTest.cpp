@@ -3,6 +3,7 @@
 #include "platform/widgets/Cursors.h"
 
 #include "platform/graphics/Graphics.h"
+#include "platform/tests/CursorFileWriter.h"
 #include "platform/widgets/ExtCtrls.h"
 
 #include <QCursor>
@@ -19,55 +20,11 @@
 
 namespace {
 
-void Put16(std::vector<std::uint8_t> &b, int v)
-{
-    b.push_back(std::uint8_t(v & 0xff));
-    b.push_back(std::uint8_t((v >> 8) & 0xff));
-}
-
-void Put32(std::vector<std::uint8_t> &b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(std::uint8_t((v >> (8 * i)) & 0xff));
-}
-
 // A 16 x 16 cursor of 32-bit pixels, red except a blue top-left corner pixel, with its
 // hot spot at (HotX, HotY).
 std::vector<std::uint8_t> CursorFile(int HotX, int HotY)
 {
-    constexpr int Side = 16;
-    std::vector<std::uint8_t> dib;
-    Put32(dib, 40);           // header size
-    Put32(dib, Side);         // width
-    Put32(dib, 2 * Side);     // height of colour and mask together
-    Put16(dib, 1);            // planes
-    Put16(dib, 32);           // bits per pixel
-    for (int i = 0; i < 6; ++i)
-        Put32(dib, 0);        // no compression, sizes and colours left to the reader
-    for (int y = Side - 1; y >= 0; --y)   // bottom-up rows, BGRA
-        for (int x = 0; x < Side; ++x) {
-            const bool corner = x == 0 && y == 0;
-            dib.push_back(corner ? 0xff : 0x00);
-            dib.push_back(0x00);
-            dib.push_back(corner ? 0x00 : 0xff);
-            dib.push_back(0xff);
-        }
-    for (int y = 0; y < Side; ++y)
-        Put32(dib, 0);        // AND mask: every pixel shown (rows padded to 4 bytes)
-    std::vector<std::uint8_t> file;
-    Put16(file, 0);
-    Put16(file, 2);           // a cursor
-    Put16(file, 1);
-    file.push_back(Side);
-    file.push_back(Side);
-    file.push_back(0);
-    file.push_back(0);
-    Put16(file, HotX);
-    Put16(file, HotY);
-    Put32(file, std::uint32_t(dib.size()));
-    Put32(file, 22);
-    file.insert(file.end(), dib.begin(), dib.end());
-    return file;
+    return CursorFileWriter::Cursor(16, 0xff0000, 0x0000ff, HotX, HotY);
 }
 
 class CursorFiles : public ::testing::Test {
