@@ -30,7 +30,7 @@ struct TLoadedCursor {
     }
 };
 
-std::map<TCursor, TLoadedCursor> &Table()
+std::map<TCursor, TLoadedCursor> &LoadedCursors()
 {
     static std::map<TCursor, TLoadedCursor> table;
     return table;
@@ -40,14 +40,14 @@ std::map<TCursor, TLoadedCursor> &Table()
 // was given, so that a widget that has since been given another cursor (or is gone) is
 // left alone and dropped; and the timer that moves on to the next step when its time
 // is up. A player lives while some widget shows its cursor.
-class TPlayer {
+class TCursorPlayer {
 public:
     struct TWatcher {
         QPointer<QWidget> Widget;
         qint64 PictureKey = 0;
     };
-    TPlayer() { clock_.start(); }
-    ~TPlayer()
+    TCursorPlayer() { clock_.start(); }
+    ~TCursorPlayer()
     {
         // The timer belongs to the application; when that is gone, so is the timer. A
         // player ends within its own timer's tick, so the timer goes once that is over.
@@ -56,15 +56,15 @@ public:
             timer_->deleteLater();
         }
     }
-    TPlayer(const TPlayer &) = delete;
-    TPlayer &operator=(const TPlayer &) = delete;
+    TCursorPlayer(const TCursorPlayer &) = delete;
+    TCursorPlayer &operator=(const TCursorPlayer &) = delete;
 
     std::vector<TWatcher> Watchers;
     int Step = 0;
 
     qint64 Elapsed() const { return clock_.elapsed(); }
-    // Runs Tick once after Ms milliseconds; without an application nothing moves on.
-    void Schedule(qint64 Ms, const std::function<void()> &Tick)
+    // Runs OnTime once after Ms milliseconds; without an application nothing moves on.
+    void Schedule(qint64 Ms, const std::function<void()> &OnTime)
     {
         if (!timer_) {
             QCoreApplication *app = QCoreApplication::instance();
@@ -72,7 +72,7 @@ public:
                 return;
             timer_ = new QTimer(app);
             timer_->setSingleShot(true);
-            QObject::connect(timer_.data(), &QTimer::timeout, timer_.data(), Tick);
+            QObject::connect(timer_.data(), &QTimer::timeout, timer_.data(), OnTime);
         }
         timer_->start(int(std::clamp<qint64>(Ms, 1, qint64(CursorFiles::MaxJiffies) * 1000 / 60)));
     }
@@ -82,46 +82,46 @@ private:
     QPointer<QTimer> timer_;
 };
 
-std::map<TCursor, std::unique_ptr<TPlayer>> &Players()
+std::map<TCursor, std::unique_ptr<TCursorPlayer>> &AnimationPlayers()
 {
-    static std::map<TCursor, std::unique_ptr<TPlayer>> players;
+    static std::map<TCursor, std::unique_ptr<TCursorPlayer>> players;
     return players;
 }
 
-qint64 PictureKey(const QWidget &Widget) { return Widget.cursor().pixmap().cacheKey(); }
+qint64 ShownPictureKey(const QWidget &Widget) { return Widget.cursor().pixmap().cacheKey(); }
 
-bool StillShows(const TPlayer::TWatcher &W)
+bool StillShowsAnimation(const TCursorPlayer::TWatcher &W)
 {
     return W.Widget && W.Widget->testAttribute(Qt::WA_SetCursor) && W.Widget->cursor().shape() == Qt::BitmapCursor
-           && PictureKey(*W.Widget) == W.PictureKey;
+           && ShownPictureKey(*W.Widget) == W.PictureKey;
 }
 
-QCursor MakeCursor(const CursorFiles::TFrame &Frame)
+QCursor CursorOfFrame(const CursorFiles::TFrame &Frame)
 {
     return QCursor(QPixmap::fromImage(Frame.Image), Frame.HotSpot.x(), Frame.HotSpot.y());
 }
 
-void Tick(TCursor Cursor)
+void TickAnimatedCursor(TCursor Cursor)
 {
-    const auto player = Players().find(Cursor);
-    const auto loaded = Table().find(Cursor);
-    if (player == Players().end() || loaded == Table().end())
+    const auto player = AnimationPlayers().find(Cursor);
+    const auto loaded = LoadedCursors().find(Cursor);
+    if (player == AnimationPlayers().end() || loaded == LoadedCursors().end())
         return;
     const CursorFiles::TPlace place = CursorFiles::PlaceAt(loaded->second.Animation.Steps, player->second->Elapsed());
     if (Cursors::ShowStep(Cursor, place.Step) > 0)
-        player->second->Schedule(place.MsToNext, [Cursor] { Tick(Cursor); });
+        player->second->Schedule(place.MsToNext, [Cursor] { TickAnimatedCursor(Cursor); });
 }
 
-void Store(TCursor Cursor, TLoadedCursor Loaded)
+void StoreLoadedCursor(TCursor Cursor, TLoadedCursor Loaded)
 {
     // Widgets showing what was loaded before keep its picture, as they would a still one.
-    Players().erase(Cursor);
-    Table()[Cursor] = std::move(Loaded);
+    AnimationPlayers().erase(Cursor);
+    LoadedCursors()[Cursor] = std::move(Loaded);
 }
 
 } // namespace
 
-bool Cursors::Loaded(TCursor Cursor) { return Table().count(Cursor) > 0; }
+bool Cursors::Loaded(TCursor Cursor) { return LoadedCursors().count(Cursor) > 0; }
 
 TCursor Cursors::FirstFree(TCursor First)
 {
@@ -158,7 +158,7 @@ bool Cursors::LoadFromFile(TCursor Cursor, const std::string &FileName, std::str
     }
     if (!Why.empty())
         return false;
-    Store(Cursor, std::move(loaded));
+    StoreLoadedCursor(Cursor, std::move(loaded));
     return true;
 }
 
@@ -186,14 +186,14 @@ bool Cursors::LoadPicture(TCursor Cursor, const TBitmap &Image, TPoint HotSpot, 
     const QPoint hot(std::clamp(HotSpot.X, 0, image.width() - 1), std::clamp(HotSpot.Y, 0, image.height() - 1));
     TLoadedCursor loaded;
     loaded.Animation = {{CursorFiles::TFrame{image, hot}}, {CursorFiles::TStep{}}};
-    Store(Cursor, std::move(loaded));
+    StoreLoadedCursor(Cursor, std::move(loaded));
     return true;
 }
 
 void Cursors::Unload(TCursor Cursor)
 {
-    Players().erase(Cursor);
-    Table().erase(Cursor);
+    AnimationPlayers().erase(Cursor);
+    LoadedCursors().erase(Cursor);
 }
 
 bool Cursors::Picture(TCursor Cursor, TBitmap &Image, TPoint &HotSpot)
@@ -204,14 +204,14 @@ bool Cursors::Picture(TCursor Cursor, TBitmap &Image, TPoint &HotSpot)
 
 int Cursors::StepCount(TCursor Cursor)
 {
-    const auto found = Table().find(Cursor);
-    return found == Table().end() ? 0 : int(found->second.Animation.Steps.size());
+    const auto found = LoadedCursors().find(Cursor);
+    return found == LoadedCursors().end() ? 0 : int(found->second.Animation.Steps.size());
 }
 
 bool Cursors::StepPicture(TCursor Cursor, int Step, TBitmap &Image, TPoint &HotSpot, int &Jiffies)
 {
-    const auto found = Table().find(Cursor);
-    if (found == Table().end() || Step < 0 || Step >= int(found->second.Animation.Steps.size()))
+    const auto found = LoadedCursors().find(Cursor);
+    if (found == LoadedCursors().end() || Step < 0 || Step >= int(found->second.Animation.Steps.size()))
         return false;
     const CursorFiles::TFrame &frame = found->second.StepFrame(Step);
     Image.SetSize(frame.Image.width(), frame.Image.height());
@@ -224,53 +224,53 @@ bool Cursors::StepPicture(TCursor Cursor, int Step, TBitmap &Image, TPoint &HotS
 
 bool Cursors::ApplyTo(QWidget &Widget, TCursor Cursor)
 {
-    const auto found = Table().find(Cursor);
-    if (found == Table().end())
+    const auto found = LoadedCursors().find(Cursor);
+    if (found == LoadedCursors().end())
         return false;
     if (!found->second.Animated()) {
-        Widget.setCursor(MakeCursor(found->second.StepFrame(0)));
+        Widget.setCursor(CursorOfFrame(found->second.StepFrame(0)));
         return true;
     }
-    std::unique_ptr<TPlayer> &player = Players()[Cursor];
+    std::unique_ptr<TCursorPlayer> &player = AnimationPlayers()[Cursor];
     const bool starting = !player;
     if (starting)
-        player = std::make_unique<TPlayer>();
-    Widget.setCursor(MakeCursor(found->second.StepFrame(player->Step)));
+        player = std::make_unique<TCursorPlayer>();
+    Widget.setCursor(CursorOfFrame(found->second.StepFrame(player->Step)));
     auto &watchers = player->Watchers;
     const auto same = std::find_if(watchers.begin(), watchers.end(), [&Widget](const auto &w) { return w.Widget == &Widget; });
     if (same != watchers.end())
-        same->PictureKey = PictureKey(Widget);
+        same->PictureKey = ShownPictureKey(Widget);
     else
-        watchers.push_back({&Widget, PictureKey(Widget)});
+        watchers.push_back({&Widget, ShownPictureKey(Widget)});
     if (starting) {
         const int step = player->Step;
         player->Schedule(qint64(found->second.Animation.Steps[std::size_t(step)].Jiffies) * 1000 / 60,
-                         [Cursor] { Tick(Cursor); });
+                         [Cursor] { TickAnimatedCursor(Cursor); });
     }
     return true;
 }
 
-bool Cursors::Animating(TCursor Cursor) { return Players().count(Cursor) > 0; }
+bool Cursors::Animating(TCursor Cursor) { return AnimationPlayers().count(Cursor) > 0; }
 
 int Cursors::ShowStep(TCursor Cursor, int Step)
 {
-    const auto player = Players().find(Cursor);
-    const auto loaded = Table().find(Cursor);
-    if (player == Players().end())
+    const auto player = AnimationPlayers().find(Cursor);
+    const auto loaded = LoadedCursors().find(Cursor);
+    if (player == AnimationPlayers().end())
         return 0;
     auto &watchers = player->second->Watchers;
-    watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [](const auto &w) { return !StillShows(w); }),
+    watchers.erase(std::remove_if(watchers.begin(), watchers.end(), [](const auto &w) { return !StillShowsAnimation(w); }),
                    watchers.end());
-    if (watchers.empty() || loaded == Table().end()) {
-        Players().erase(player);
+    if (watchers.empty() || loaded == LoadedCursors().end()) {
+        AnimationPlayers().erase(player);
         return 0;
     }
     const int steps = int(loaded->second.Animation.Steps.size());
     player->second->Step = ((Step % steps) + steps) % steps;
-    const QCursor shown = MakeCursor(loaded->second.StepFrame(player->second->Step));
+    const QCursor shown = CursorOfFrame(loaded->second.StepFrame(player->second->Step));
     for (auto &w : watchers) {
         w.Widget->setCursor(shown);
-        w.PictureKey = PictureKey(*w.Widget);
+        w.PictureKey = ShownPictureKey(*w.Widget);
     }
     return int(watchers.size());
 }
