@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CutInThePixels", [] { auto b = CursorFile(1, 1); b.resize(200); return b; }},
         RefusedCase{"EntryPointsPastTheEnd",
                     [] { auto b = CursorFile(1, 1); b[18] = 0xff; b[19] = 0xff; b[20] = 0xff; b[21] = 0x7f; return b; }},
-        RefusedCase{"AnimatedCursor",
+        RefusedCase{"AnimatedCursorWithoutHeader",
                     [] {
                         std::vector<std::uint8_t> b = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'C', 'O', 'N'};
                         return b;
