@@ -21,6 +21,7 @@
 #include <uwmf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -177,34 +178,276 @@ std::vector<T> RoundedAdvances(const std::vector<double> &ends, long long most)
     return out;
 }
 
-// The outlines of a filled path in whole pixels, each hole running the other way round from
-// what holds it (as the path's simplification leaves them), so that the winding rule the
-// files are drawn with fills what the path fills.
-std::vector<std::vector<QPoint>> Outlines(const QPainterPath &path)
+// An outline as a reader of either format takes it back: no corner repeating the one before
+// it, none on the straight line between its neighbours, starting at its top-left corner
+// (the topmost, then leftmost); the outlines in the order of those corners. A figure read
+// back and written again then comes out in the same points in the same order.
+using TOutlines = std::vector<std::vector<QPoint>>;
+
+bool Straight(const QPoint &a, const QPoint &b, const QPoint &c)
 {
-    std::vector<std::vector<QPoint>> out;
-    for (const QPolygonF &p : path.simplified().toSubpathPolygons()) {
-        std::vector<QPoint> q;
-        for (const QPointF &c : p) {
-            const QPoint r(int(std::lround(std::clamp(c.x(), -32768.0, 32767.0))),
-                           int(std::lround(std::clamp(c.y(), -32768.0, 32767.0))));
-            if (q.empty() || q.back() != r)
-                q.push_back(r);
+    return std::int64_t(b.x() - a.x()) * (c.y() - b.y()) == std::int64_t(b.y() - a.y()) * (c.x() - b.x());
+}
+
+bool TopLeftFirst(const QPoint &a, const QPoint &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); }
+
+TOutlines InReadersForm(TOutlines in)
+{
+    TOutlines out;
+    for (std::vector<QPoint> &q : in) {
+        // Repeats and corners on a straight run go, until none is left (taking one may
+        // leave its neighbours in line, or the same).
+        std::vector<QPoint> r = std::move(q);
+        for (bool changed = true; changed && r.size() > 2;) {
+            changed = false;
+            std::vector<QPoint> kept;
+            for (const QPoint &p : r)
+                if (kept.empty() || kept.back() != p)
+                    kept.push_back(p);
+            while (kept.size() > 1 && kept.front() == kept.back())
+                kept.pop_back();
+            const std::size_t n = kept.size();
+            r.clear();
+            for (std::size_t i = 0; i < n; ++i) {
+                const QPoint &before = r.empty() ? kept[(i + n - 1) % n] : r.back();
+                if (n > 2 && Straight(before, kept[i], kept[(i + 1) % n]))
+                    changed = true;
+                else
+                    r.push_back(kept[i]);
+            }
         }
-        while (q.size() > 1 && q.front() == q.back())
-            q.pop_back();
-        if (q.size() > 2)
-            out.push_back(std::move(q));
+        if (r.size() < 3)
+            continue;
+        std::rotate(r.begin(), std::min_element(r.begin(), r.end(), TopLeftFirst), r.end());
+        out.push_back(std::move(r));
     }
+    std::stable_sort(out.begin(), out.end(), [](const std::vector<QPoint> &a, const std::vector<QPoint> &b) {
+        return TopLeftFirst(a.front(), b.front());
+    });
     return out;
 }
 
-// A region's pixels, their outlines on the pixels' corners.
-std::vector<std::vector<QPoint>> Outlines(const QRegion &region)
+// The outlines of a filled path in whole pixels, each hole running the other way round from
+// what holds it (as the path's simplification leaves them), so that the winding rule the
+// files are drawn with fills what the path fills. The simplification costs about the square
+// of the path's corners: only small paths come here.
+TOutlines Outlines(const QPainterPath &path)
 {
-    QPainterPath path;
-    path.addRegion(region);
-    return Outlines(path);
+    TOutlines out;
+    for (const QPolygonF &p : path.simplified().toSubpathPolygons()) {
+        std::vector<QPoint> q;
+        for (const QPointF &c : p)
+            q.emplace_back(int(std::lround(std::clamp(c.x(), -32768.0, 32767.0))),
+                           int(std::lround(std::clamp(c.y(), -32768.0, 32767.0))));
+        out.push_back(std::move(q));
+    }
+    return InReadersForm(std::move(out));
+}
+
+// The most rectangles a region made from a file's figure may hold: 64 MB of them, far beyond
+// any clip a picture needs.
+constexpr std::size_t MostRegionRects = std::size_t(1) << 22;
+
+// The pixels of polygons filled by a rule: those whose centres lie inside, within Window.
+// Qt's own conversion of a polygon to a region takes seconds for a figure some thousand
+// pixels high; this one goes down the rows once, keeping the edges each row crosses.
+QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
+{
+    struct TEdge {
+        double Top, Bottom, X, Slope; // X where the edge is at Top
+        int Dir, FirstRow, LastRow;
+    };
+    std::vector<TEdge> edges;
+    for (const QPolygonF &poly : polygons)
+        for (qsizetype i = 0; i < poly.size(); ++i) {
+            const QPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()) ||
+                a.y() == b.y())
+                continue;
+            const QPointF &top = a.y() < b.y() ? a : b, &bottom = a.y() < b.y() ? b : a;
+            TEdge e{top.y(), bottom.y(), top.x(), (bottom.x() - top.x()) / (bottom.y() - top.y()), a.y() < b.y() ? 1 : -1, 0, 0};
+            // The rows whose centres the edge crosses: Top <= row + 0.5 < Bottom.
+            const double first = std::max(std::ceil(e.Top - 0.5), double(window.top()));
+            const double last = std::min(std::ceil(e.Bottom - 0.5) - 1, double(window.bottom()));
+            if (first > last)
+                continue;
+            e.FirstRow = int(first);
+            e.LastRow = int(last);
+            edges.push_back(e);
+        }
+    std::sort(edges.begin(), edges.end(), [](const TEdge &a, const TEdge &b) { return a.FirstRow < b.FirstRow; });
+    std::vector<QRect> rects;
+    std::vector<std::size_t> active;
+    std::vector<std::pair<double, int>> crossings;
+    std::vector<std::pair<int, int>> spans, bandSpans;
+    int bandTop = 0;
+    const auto endBand = [&](int next) {
+        for (const auto &s : bandSpans)
+            rects.emplace_back(QPoint(s.first, bandTop), QPoint(s.second - 1, next - 1));
+        if (rects.size() > MostRegionRects)
+            Invalid();
+        bandSpans.clear();
+    };
+    std::size_t added = 0;
+    int row = edges.empty() ? 0 : edges.front().FirstRow;
+    for (; added < edges.size() || !active.empty(); ++row) {
+        if (active.empty() && added < edges.size() && edges[added].FirstRow > row) {
+            endBand(row);
+            row = edges[added].FirstRow;
+        }
+        while (added < edges.size() && edges[added].FirstRow == row)
+            active.push_back(added++);
+        const double centre = row + 0.5;
+        crossings.clear();
+        for (const std::size_t e : active)
+            crossings.emplace_back(edges[e].X + (centre - edges[e].Top) * edges[e].Slope, edges[e].Dir);
+        std::sort(crossings.begin(), crossings.end());
+        spans.clear();
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            const bool inside = rule == Qt::WindingFill ? winding != 0 : (i % 2) == 0;
+            if (!inside)
+                continue;
+            // Pixels whose centres lie in [from, to).
+            const double from = std::max(std::ceil(crossings[i].first - 0.5), double(window.left()));
+            const double to = std::min(std::ceil(crossings[i + 1].first - 0.5), double(window.right()) + 1);
+            if (from >= to)
+                continue;
+            if (!spans.empty() && spans.back().second >= int(from))
+                spans.back().second = std::max(spans.back().second, int(to));
+            else
+                spans.emplace_back(int(from), int(to));
+        }
+        if (spans != bandSpans) {
+            endBand(row);
+            bandSpans = spans;
+            bandTop = row;
+        }
+        active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t e) { return edges[e].LastRow <= row; }),
+                     active.end());
+    }
+    endBand(row);
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
+// A region's pixels, their outlines on the pixels' corners, traced straight from its rows
+// of rectangles in time in proportion to them: the region's inside lies right of the way
+// every outline runs (clockwise on the screen), so each hole runs the other way round from
+// what holds it.
+TOutlines Outlines(const QRegion &region)
+{
+    struct TBand {
+        int Top, Bottom; // Bottom past the last row
+        std::vector<std::pair<int, int>> Spans; // [left, right) from the left, apart
+    };
+    std::vector<TBand> bands;
+    for (const QRect &r : region) {
+        const int top = r.top(), bottom = r.bottom() + 1, left = r.left(), right = r.right() + 1;
+        if (bands.empty() || bands.back().Top != top || bands.back().Bottom != bottom)
+            bands.push_back({top, bottom, {}});
+        std::vector<std::pair<int, int>> &spans = bands.back().Spans;
+        if (!spans.empty() && spans.back().second >= left)
+            spans.back().second = std::max(spans.back().second, right);
+        else
+            spans.emplace_back(left, right);
+    }
+    struct TEdge {
+        QPoint From, To;
+    };
+    std::vector<TEdge> edges;
+    // The horizontal edges where the rows above (Upper) meet the rows below (Lower): along
+    // the top of what only the lower covers, left to right; along the bottom of what only
+    // the upper covers, right to left.
+    const auto meet = [&edges](int y, const std::vector<std::pair<int, int>> &upper,
+                               const std::vector<std::pair<int, int>> &lower) {
+        std::vector<int> xs;
+        for (const auto &s : upper)
+            xs.insert(xs.end(), {s.first, s.second});
+        for (const auto &s : lower)
+            xs.insert(xs.end(), {s.first, s.second});
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        std::size_t u = 0, l = 0;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const int a = xs[i], b = xs[i + 1];
+            while (u < upper.size() && upper[u].second <= a)
+                ++u;
+            while (l < lower.size() && lower[l].second <= a)
+                ++l;
+            const bool above = u < upper.size() && upper[u].first <= a;
+            const bool below = l < lower.size() && lower[l].first <= a;
+            if (below && !above)
+                edges.push_back({QPoint(a, y), QPoint(b, y)});
+            else if (above && !below)
+                edges.push_back({QPoint(b, y), QPoint(a, y)});
+        }
+    };
+    const std::vector<std::pair<int, int>> none;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const TBand &b = bands[i];
+        const bool touchesAbove = i > 0 && bands[i - 1].Bottom == b.Top;
+        if (!touchesAbove) {
+            if (i > 0)
+                meet(bands[i - 1].Bottom, bands[i - 1].Spans, none);
+            meet(b.Top, none, b.Spans);
+        } else {
+            meet(b.Top, bands[i - 1].Spans, b.Spans);
+        }
+        for (const auto &s : b.Spans) {
+            edges.push_back({QPoint(s.first, b.Bottom), QPoint(s.first, b.Top)});
+            edges.push_back({QPoint(s.second, b.Top), QPoint(s.second, b.Bottom)});
+        }
+    }
+    if (!bands.empty())
+        meet(bands.back().Bottom, bands.back().Spans, none);
+    // Every corner has as many edges leaving as arriving; where two pixels meet at no more
+    // than a corner, the way turns right, which keeps the two outlines apart.
+    std::vector<std::size_t> byStart(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        byStart[i] = i;
+    const auto startLess = [&edges](std::size_t a, std::size_t b) {
+        return TopLeftFirst(edges[a].From, edges[b].From) ||
+               (edges[a].From == edges[b].From && TopLeftFirst(edges[a].To, edges[b].To));
+    };
+    std::sort(byStart.begin(), byStart.end(), startLess);
+    std::vector<bool> used(edges.size(), false);
+    const auto leaving = [&](const QPoint &at, const QPoint &heading) -> std::optional<std::size_t> {
+        const auto first = std::lower_bound(byStart.begin(), byStart.end(), at, [&edges](std::size_t e, const QPoint &p) {
+            return TopLeftFirst(edges[e].From, p);
+        });
+        std::optional<std::size_t> pick;
+        for (auto it = first; it != byStart.end() && edges[*it].From == at; ++it) {
+            if (used[*it])
+                continue;
+            const QPoint d = edges[*it].To - at;
+            // Turning right of the heading (y down): the cross product is positive.
+            if (!pick || std::int64_t(heading.x()) * d.y() - std::int64_t(heading.y()) * d.x() > 0)
+                pick = *it;
+        }
+        return pick;
+    };
+    TOutlines out;
+    for (const std::size_t e : byStart) {
+        if (used[e])
+            continue;
+        std::vector<QPoint> ring;
+        std::size_t at = e;
+        for (;;) {
+            used[at] = true;
+            ring.push_back(edges[at].From);
+            if (edges[at].To == edges[e].From)
+                break;
+            const std::optional<std::size_t> next = leaving(edges[at].To, edges[at].To - edges[at].From);
+            if (!next)
+                break; // cannot happen for a region's edges
+            at = *next;
+        }
+        out.push_back(std::move(ring));
+    }
+    return InReadersForm(std::move(out));
 }
 
 // ============================================================ record sinks
@@ -224,6 +467,14 @@ public:
     // The pixels later figures are limited to (none: the whole picture).
     virtual void Clip(const std::optional<QRegion> &r) = 0;
     virtual void Polygons(const std::vector<std::vector<QPoint>> &polys) = 0;
+    // Whether the polygons, outlined with a pen or not, would write nothing under the clip:
+    // a clip is then not written for them either, since a file read back keeps no clip
+    // around nothing drawn and its save would lack the clip.
+    virtual bool Hides(const TOutlines &polys, bool outlined, const std::optional<QRegion> &clip) const
+    {
+        (void)outlined;
+        return Cut(polys, clip).empty();
+    }
     virtual void Polyline(const std::vector<QPoint> &points) = 0;
     // The text as the format keeps it and a reader takes it back.
     virtual QString Kept(const QString &text) const { return text; }
@@ -237,32 +488,105 @@ protected:
     // Readers share no clip but a rectangle for filled figures (emf2svg-conv leaves a
     // filled path unclipped): a figure under any other clip is cut to it before it is
     // written.
-    void ClipFiguresTo(const std::optional<QRegion> &r)
-    {
-        clipShape_.reset();
-        if (r && r->rectCount() > 1) {
-            QPainterPath path;
-            path.addRegion(*r);
-            clipShape_ = path.simplified();
-        }
-    }
+    void ClipFiguresTo(const std::optional<QRegion> &r) { clip_ = r; }
+    TOutlines ClippedFigure(const TOutlines &polys) const { return Cut(polys, clip_); }
+
+private:
     // The part of the figure (filled by the winding rule) inside the clip, as outlines
-    // whose corners are those of the clip's pixels and the figure's.
-    std::vector<std::vector<QPoint>> ClippedFigure(const std::vector<std::vector<QPoint>> &polys) const
+    // whose corners are those of the clip's pixels and the figure's. Cut again, that part is
+    // itself: the file read back and saved again holds the same outlines. The last cut is
+    // kept, as the figure is asked whether it shows before it is written.
+    TOutlines Cut(const TOutlines &polys, const std::optional<QRegion> &clip) const
     {
-        if (!clipShape_)
+        if (!clip || clip->rectCount() <= 1)
             return polys;
+        if (lastCut_ && lastCut_->Figure == polys && lastCut_->Clip == *clip)
+            return lastCut_->Part;
+        lastCut_ = TCut{polys, *clip, CutAgain(polys, *clip)};
+        return lastCut_->Part;
+    }
+    static TOutlines CutAgain(const TOutlines &polys, const QRegion &clip)
+    {
+        // The cut's corners are rounded to whole pixels, which may leave a sliver of a pixel
+        // outside the clip, cut off again on the next save: the cut is repeated until it
+        // changes nothing, as the next save will find it.
+        TOutlines now = polys;
+        for (int i = 0; i < 4; ++i) {
+            TOutlines next = CutOnce(now, clip);
+            if (next == now)
+                return now;
+            now = std::move(next);
+        }
+        // Pixels, which a cut leaves as they are.
+        return Outlines(Pixels(polys, ClipNear(polys, clip)));
+    }
+    // The figure's pixels, as the winding rule fills them, where the clip may be.
+    static QRegion Pixels(const TOutlines &polys, const QRegion &near)
+    {
+        QList<QPolygonF> all;
+        for (const auto &poly : polys)
+            all.append(QPolygonF(QPolygon(poly.begin(), poly.end())));
+        return PixelsOf(all, Qt::WindingFill, near.boundingRect()) & near;
+    }
+    // The clip where the figure lies (a pixel more on each side): far fewer rectangles than
+    // the whole clip under a small figure.
+    static QRegion ClipNear(const TOutlines &polys, const QRegion &clip)
+    {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (const auto &poly : polys)
+            for (const QPoint &p : poly) {
+                left = std::min(left, p.x());
+                top = std::min(top, p.y());
+                right = std::max(right, p.x());
+                bottom = std::max(bottom, p.y());
+            }
+        if (left > right || top > bottom)
+            return QRegion();
+        return clip & QRegion(QRect(QPoint(left - 1, top - 1), QPoint(right + 1, bottom + 1)));
+    }
+    // One cut of the figure to the clip. An outline of nothing but level and upright edges
+    // is cut as pixels, exactly; any other is cut as a path while the paths are small, the
+    // cut of paths costing about the square of their corners, and as pixels beyond that.
+    static TOutlines CutOnce(const TOutlines &polys, const QRegion &clip)
+    {
+        const QRegion near = ClipNear(polys, clip);
+        if (near.isEmpty())
+            return {};
+        std::size_t corners = 0;
+        bool upright = true;
+        for (const auto &poly : polys) {
+            corners += poly.size();
+            for (std::size_t i = 0; i < poly.size() && upright; ++i) {
+                const QPoint &a = poly[i], &b = poly[(i + 1) % poly.size()];
+                upright = a.x() == b.x() || a.y() == b.y();
+            }
+        }
+        if (upright || near.rectCount() > MostCutRects || corners > MostCutCorners)
+            return Outlines(Pixels(polys, near));
         QPainterPath figure;
         figure.setFillRule(Qt::WindingFill);
         for (const auto &poly : polys) {
             figure.addPolygon(QPolygonF(QPolygon(poly.begin(), poly.end())));
             figure.closeSubpath();
         }
-        return Outlines(figure.intersected(*clipShape_));
+        QPainterPath inside;
+        inside.setFillRule(Qt::WindingFill);
+        for (const auto &poly : Outlines(near)) {
+            inside.addPolygon(QPolygonF(QPolygon(poly.begin(), poly.end())));
+            inside.closeSubpath();
+        }
+        return Outlines(figure.intersected(inside));
     }
+    static constexpr int MostCutRects = 64;
+    static constexpr std::size_t MostCutCorners = 256;
 
-private:
-    std::optional<QPainterPath> clipShape_;
+    std::optional<QRegion> clip_;
+    struct TCut {
+        TOutlines Figure;
+        QRegion Clip;
+        TOutlines Part;
+    };
+    mutable std::optional<TCut> lastCut_;
 };
 
 // Keeps one object of each kind selected and frees the one it replaces.
@@ -393,6 +717,10 @@ public:
         }
         ClipFiguresTo(r);
         Reselect();
+    }
+    bool Hides(const TOutlines &polys, bool outlined, const std::optional<QRegion> &clip) const override
+    {
+        return !outlined && TSink::Hides(polys, outlined, clip);
     }
     void Polygons(const std::vector<std::vector<QPoint>> &given) override
     {
@@ -987,19 +1315,30 @@ private:
     // is read back (the recording keeps no empty figure), so a second save would differ.
     void UpdateClip()
     {
+        const std::optional<QRegion> &clip = ClipNow();
+        if (!clipPending_)
+            return;
+        clipPending_ = false;
+        if (clipSet_ && clip == clip_)
+            return;
+        sink_.Clip(clip);
+        clip_ = clip;
+        clipSet_ = true;
+    }
+    // The clip the next figure is drawn in, in the file's pixels, whatever its shape: a
+    // slice's gradient or a round point is limited to the slice or the circle, not to the
+    // box around it.
+    const std::optional<QRegion> &ClipNow()
+    {
         if (clipDirty_) {
-            // The clip in the file's pixels, whatever its shape: a slice's gradient or a
-            // round point is limited to the slice or the circle, not to the box around it.
             std::optional<QRegion> clip;
             if (painter() && painter()->hasClipping())
                 clip = DeviceClip();
             clipDirty_ = false;
-            if (clipSet_ && clip == clip_)
-                return;
-            sink_.Clip(clip);
-            clip_ = clip;
-            clipSet_ = true;
+            nextClip_ = std::move(clip);
+            clipPending_ = true;
         }
+        return clipPending_ ? nextClip_ : clip_;
     }
 
     // The painter's clip in the file's pixels. The painter gives its clip in the coordinates
@@ -1176,11 +1515,14 @@ private:
                 if (r.size() > 2)
                     shapes.push_back(std::move(r));
             }
-            if (!shapes.empty()) {
+            // One record draws the outline too when it is one closed polygon.
+            const bool outline = stroke && pen_.style() != Qt::NoPen && shapes.size() == 1 &&
+                                 (pen_.isCosmetic() || pen_.widthF() <= 1.0);
+            if (!shapes.empty() && sink_.Hides(shapes, outline, ClipNow())) {
+                if (outline)
+                    return;
+            } else if (!shapes.empty()) {
                 UpdateClip();
-                // One record draws the outline too when it is one closed polygon.
-                const bool outline = stroke && pen_.style() != Qt::NoPen && shapes.size() == 1 &&
-                                     (pen_.isCosmetic() || pen_.widthF() <= 1.0);
                 // The gaps of a hatch drawn over its background colour: that colour first,
                 // as a figure of its own, since the file draws every hatch over what lies below.
                 if (hatch && hatch->Back) {
@@ -1206,9 +1548,11 @@ private:
     QPointF brushOrigin_;
     QFont font_;
     QTransform transform_;
-    std::optional<QRegion> clip_;
+    std::optional<QRegion> clip_, nextClip_;
     bool clipSet_ = false;
     bool clipDirty_ = true;
+    // The clip has changed to nextClip_ since the last figure written.
+    bool clipPending_ = false;
 };
 
 class TRecordDevice : public QPaintDevice {
@@ -1435,16 +1779,10 @@ public:
             return;
         QPainterPath path = std::move(*path_);
         path_.reset();
-        path.setFillRule(state_.Fill);
-        if (mode == U_RGN_COPY || (mode == U_RGN_AND && !p_.hasClipping())) {
-            p_.setClipPath(path, Qt::ReplaceClip);
-            return;
-        }
-        if (mode == U_RGN_AND) {
-            p_.setClipPath(path, Qt::IntersectClip);
-            return;
-        }
-        ClipRegion(QRegion(path.toFillPolygon().toPolygon(), path.fillRule()), mode);
+        // Made pixels here, once: the painter would make them again from a path clip each
+        // time its clip is asked for, slowly.
+        constexpr QRect within(-MaxExtent, -MaxExtent, 3 * MaxExtent, 3 * MaxExtent);
+        ClipRegion(PixelsOf(path.toSubpathPolygons(), state_.Fill, within), mode);
     }
     void Polygons(const std::vector<QPolygon> &polys)
     {

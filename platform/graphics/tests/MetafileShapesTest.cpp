@@ -590,3 +590,84 @@ TEST_P(MetafileCutFigures, SavedReadBackAndSavedAgainAreAlike)
 
 INSTANTIATE_TEST_SUITE_P(BothForms, MetafileCutFigures, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &i) { return std::string(i.param ? "Enhanced" : "Windows"); });
+
+namespace {
+
+// Figures without a pen in a clip of a thousand pixel rows (a slanted band, a path made the
+// clip): some across its edges, some outside it, and either all in that one clip or each in a
+// clip of its own cut from it. The cut of a figure rounds its corners to whole pixels, which
+// left slivers outside the clip that the next save cut off again, and a clip written around
+// a figure cut away entirely was lost when the file was read back.
+constexpr int BandWidth = 200, BandHeight = 1000;
+
+struct BandCase {
+    const char *Name;
+    bool Enhanced;
+    bool ClipEach;
+};
+
+void PrintTo(const BandCase &c, std::ostream *os) { *os << c.Name; }
+
+// The band's left edge at row y: x = y / 4, 40 pixels wide.
+void FiguresInASlantedBand(TCanvas &c, bool clipEach)
+{
+    c.BeginPath();
+    c.Polygon(TPointArray{{0, 0}, {40, 0}, {BandHeight / 4 + 40, BandHeight}, {BandHeight / 4, BandHeight}});
+    c.EndPath();
+    c.SelectClipPath(Regions::RGN_COPY);
+    ShapesBrushOnly(c);
+    for (int k = 0; k < 40; ++k) {
+        const int y = k * 25, x = y / 4 - 30 + (k % 5) * 10;
+        if (clipEach) {
+            c.SaveDC();
+            c.IntersectClipRect(0, 0, BandWidth, y + 20 + (k % 3) * 7);
+        }
+        c.Polygon(TPointArray{{x, y}, {x + 70, y + 9}, {x + 13, y + 40}});
+        if (clipEach)
+            c.RestoreDC(-1);
+    }
+}
+
+std::string BandFile(const BandCase &c)
+{
+    TMetafile m;
+    m.SetWidth(BandWidth);
+    m.SetHeight(BandHeight);
+    m.SetEnhanced(c.Enhanced);
+    {
+        TMetafileCanvas mc(m);
+        FiguresInASlantedBand(mc, c.ClipEach);
+    }
+    std::stringstream io;
+    m.SaveToStream(io);
+    return io.str();
+}
+
+class MetafileFiguresInATallClip : public testing::TestWithParam<BandCase> {};
+
+} // namespace
+
+TEST_P(MetafileFiguresInATallClip, SavedReadBackAndSavedAgainAreAlike)
+{
+    const std::string first = BandFile(GetParam());
+    const std::string second = SavedAgain(first);
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_TRUE(second == first) << "a save of the file read back differs from the file";
+    // Played back: inside the band and a figure its colour, beside the band white. The
+    // first figure lies across the band's left edge at rows 0 to 40.
+    TMetafile read;
+    std::istringstream in(second);
+    read.LoadFromStream(in);
+    TBitmap played(BandWidth, BandHeight, Graphics::pf24bit);
+    played.Canvas().Brush().SetColor(clWhite);
+    played.Canvas().FillRect(Rect(0, 0, BandWidth, BandHeight));
+    played.Canvas().Draw(0, 0, &read);
+    EXPECT_EQ(played.Canvas().Pixels(10, 10), ShapesFill) << "inside the band and the first figure";
+    EXPECT_EQ(played.Canvas().Pixels(1, 20), clWhite) << "inside the first figure, left of the band";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, MetafileFiguresInATallClip,
+    testing::Values(BandCase{"EnhancedOneClip", true, false}, BandCase{"EnhancedAClipForEachFigure", true, true},
+                    BandCase{"WindowsOneClip", false, false}, BandCase{"WindowsAClipForEachFigure", false, true}),
+    [](const testing::TestParamInfo<BandCase> &i) { return std::string(i.param.Name); });
