@@ -48,6 +48,12 @@ void ChartPoint(TChart *Chart, int Index, long double X, long double Y)
         s->AddPointXY(double(X), double(Y));
 }
 
+void ClearSeries(TChart *Chart, int Index)
+{
+    if (TChartSeries *s = SeriesOf(Chart, Index))
+        s->ClearPoints();
+}
+
 void AddGap(TChart *Chart, int Index)
 {
     if (TChartSeries *s = SeriesOf(Chart, Index))
@@ -357,8 +363,8 @@ void TFMain::DrawActivePoint()
 {
     if (!chPoints)
         return;
-    chPoints->SeriesAt(spActive)->ClearPoints();
-    chTemperatures->SeriesAt(stActive)->ClearPoints();
+    ClearSeries(chPoints, spActive);
+    ClearSeries(chTemperatures, stActive);
     if (cdsDatasets->RecNo() < 1 || cdsTD->RecNo() < 1)
         return;
     const DB::TField *xi = cdsTD->FieldByName("Xi"), *T = cdsTD->FieldByName("T"), *Z = cdsTD->FieldByName("Z");
@@ -394,8 +400,8 @@ void TFMain::tbPointChange(TObject *)
     const long double h = Main::BottomHalfHeight(cd.R, cd.Angle);
     const long double xi = static_cast<long double>(tbPoint->Position()) / SliderMax;
     const long double z = Global::ZFromXi(xi, -h, cd.Length);
-    chPoints->SeriesAt(spMoving)->ClearPoints();
-    chTemperatures->SeriesAt(stMovingLine)->ClearPoints();
+    ClearSeries(chPoints, spMoving);
+    ClearSeries(chTemperatures, stMovingLine);
     ChartPoint(chPoints, spMoving, z, -cd.R);
     ChartPoint(chPoints, spMoving, z, LineTop(z, h, cd.R));
     if (tMax_ >= tMin_) {

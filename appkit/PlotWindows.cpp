@@ -34,6 +34,14 @@ TLineSeries *NewSeries(TChart *Chart, const char *Name, const std::string &Title
     return s;
 }
 
+TChartSeries *SeriesNamed(const TCustomAxisPanel &Chart, const std::string &Name)
+{
+    for (int i = 0; i < Chart.SeriesCount(); ++i)
+        if (Chart.SeriesAt(i)->Name() == Name)
+            return Chart.SeriesAt(i);
+    return nullptr;
+}
+
 TRzBitBtn *NewButton(TComponent *Owner, TWinControl *Parent, const char *Name, const std::string &Caption,
                      const std::string &Hint, int Left, int Width)
 {

@@ -4,6 +4,7 @@
 
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
+#include "appkit/PlotWindows.h"
 #include "appkit/ScopeGuards.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
@@ -92,7 +93,10 @@ void TFFittingMain::ShowMeasuredBRDFs()
         LoadMeasuredBRDF();
     const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF;
     for (int i = 0; i < m.Count && i < 6; ++i) {
-        TChartSeries *s = chBRDFs->SeriesAt(i);
+        // Found by name: the chart editor or a program may have freed one or changed its kind.
+        TChartSeries *s = PlotWindows::SeriesNamed(*chBRDFs, "Measured" + std::to_string(i + 1));
+        if (!s)
+            continue;
         const PSO_BRDF::IncidenceBRDF &a = m.Angles[std::size_t(i)];
         s->SetActive(true);
         s->SetShowInLegend(true);
@@ -109,14 +113,17 @@ void TFFittingMain::ShowFittedBRDFs()
     if (!Global::BulkUpdate)
         LoadFittedBRDF();
     const PSO_BRDF::BRDFSet &f = FittingMain::FittedBRDF;
-    const int half = chBRDFs->SeriesCount() / 2;
     for (int i = 0; i < f.Count && i < 6; ++i) {
-        TChartSeries *s = chBRDFs->SeriesAt(half + i);
+        TChartSeries *s = PlotWindows::SeriesNamed(*chBRDFs, "Fitted" + std::to_string(i + 1));
+        if (!s)
+            continue;
         const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
         s->ClearPoints();
         s->SetActive(true);
         s->SetShowInLegend(true);
-        s->SetTitle(chBRDFs->SeriesAt(i)->Title());
+        // The title of the angle's measured symbols, or the angle itself without them.
+        const TChartSeries *measured = PlotWindows::SeriesNamed(*chBRDFs, "Measured" + std::to_string(i + 1));
+        s->SetTitle(measured ? measured->Title() : SysUtils::FloatToStr(a.IncidenceAngle) + "\xC2\xB0");
         for (int n = 0; n < a.Count; ++n)
             s->AddPointXY(double(a.ViewingAngle[std::size_t(n)]), double(a.BRDF[std::size_t(n)]));
     }
@@ -203,7 +210,9 @@ void TFFittingMain::ShowResiduals()
     LoadFittedBRDF();
     const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF, &f = FittingMain::FittedBRDF;
     for (int i = 0; i < f.Count && i < m.Count; ++i) {
-        TChartSeries *s = chResiduals->SeriesAt(i);
+        TChartSeries *s = PlotWindows::SeriesNamed(*chResiduals, "Residuals" + std::to_string(i + 1));
+        if (!s)
+            continue;
         const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)], &b = m.Angles[std::size_t(i)];
         s->SetActive(true);
         s->SetShowInLegend(true);
@@ -242,13 +251,17 @@ void TFFittingMain::ShowSpectralDHR()
     const struct {
         const char *field;
         TChartSeries *series;
-    } plotted[] = {{"SDHR", chSDHR->SeriesAt(0)}, {"SDHR_D", chSDHR->SeriesAt(1)}, {"SDHR_S", chSDHR->SeriesAt(2)},
-                   {"SDHR_G", chSDHR->SeriesAt(3)}, {"RD", chR->SeriesAt(0)},     {"RS", chR->SeriesAt(1)},
-                   {"RG", chR->SeriesAt(2)}};
+    } plotted[] = {{"SDHR", PlotWindows::SeriesNamed(*chSDHR, "seSDHR")},
+                   {"SDHR_D", PlotWindows::SeriesNamed(*chSDHR, "seSDHR_D")},
+                   {"SDHR_S", PlotWindows::SeriesNamed(*chSDHR, "seSDHR_S")},
+                   {"SDHR_G", PlotWindows::SeriesNamed(*chSDHR, "seSDHR_G")},
+                   {"RD", PlotWindows::SeriesNamed(*chR, "seRD")},
+                   {"RS", PlotWindows::SeriesNamed(*chR, "seRS")},
+                   {"RG", PlotWindows::SeriesNamed(*chR, "seRG")}};
     for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
         const double wl = cdsSDHR->FieldByName("WL")->AsFloat();
         for (const auto &p : plotted)
-            if (DB::TField *f = cdsSDHR->FieldByName(p.field); !f->IsNull())
+            if (DB::TField *f = cdsSDHR->FieldByName(p.field); p.series && !f->IsNull())
                 p.series->AddPointXY(wl, f->AsFloat());
     }
     if (keep >= 1)

@@ -2,6 +2,7 @@
 // chart's and the control library's bevel enumerations share their names.
 #include "materials/FittingMonitor.h"
 
+#include "appkit/PlotWindows.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "platform/db/DBClient.h"
@@ -33,10 +34,13 @@ TChart *MakeChart(TComponent *owner, TWinControl *parent, const char *name, cons
 
 std::string AngleTitle(long double angle) { return SysUtils::FloatToStr(angle) + "\xC2\xB0"; }
 
-void HideAll(TChart &ch, int from)
+// Empties and hides the series of the chart, or those whose names start with Prefix.
+void HideAll(TChart &ch, const std::string &Prefix = {})
 {
-    for (int i = from; i < ch.SeriesCount(); ++i) {
+    for (int i = 0; i < ch.SeriesCount(); ++i) {
         TChartSeries *s = ch.SeriesAt(i);
+        if (s->Name().rfind(Prefix, 0) != 0)
+            continue;
         s->ClearPoints();
         s->SetActive(false);
         s->SetShowInLegend(false);
@@ -83,10 +87,13 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
 
 void TFFittingMonitor::ShowMeasured()
 {
-    HideAll(*chFit, 0);
+    HideAll(*chFit);
     const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF;
     for (int i = 0; i < m.Count && i < 6; ++i) {
-        TChartSeries *s = chFit->SeriesAt(i);
+        // Found by name: the chart editor or a program may have freed one or changed its kind.
+        TChartSeries *s = PlotWindows::SeriesNamed(*chFit, "Measured" + std::to_string(i + 1));
+        if (!s)
+            continue;
         const PSO_BRDF::IncidenceBRDF &a = m.Angles[std::size_t(i)];
         s->SetActive(true);
         s->SetShowInLegend(true);
@@ -98,13 +105,14 @@ void TFFittingMonitor::ShowMeasured()
 
 void TFFittingMonitor::ShowFitted(bool ClearOnly)
 {
-    const int half = chFit->SeriesCount() / 2;
-    HideAll(*chFit, half);
+    HideAll(*chFit, "Fitted");
     if (ClearOnly)
         return;
     const PSO_BRDF::BRDFSet &f = FittingMain::FittedBRDF;
     for (int i = 0; i < f.Count && i < 6; ++i) {
-        TChartSeries *s = chFit->SeriesAt(half + i);
+        TChartSeries *s = PlotWindows::SeriesNamed(*chFit, "Fitted" + std::to_string(i + 1));
+        if (!s)
+            continue;
         const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
         s->SetActive(true);
         s->SetShowInLegend(true);
@@ -116,13 +124,15 @@ void TFFittingMonitor::ShowFitted(bool ClearOnly)
 
 void TFFittingMonitor::ShowResiduals(bool ClearOnly)
 {
-    HideAll(*chResiduals, 0);
+    HideAll(*chResiduals);
     if (ClearOnly)
         return;
     const PSO_BRDF::BRDFSet &f = FittingMain::FittedBRDF;
     const PSO_BRDF::BRDFSet &m = FittingMain::MeasuredBRDF;
     for (int i = 0; i < f.Count && i < m.Count && i < 6; ++i) {
-        TChartSeries *s = chResiduals->SeriesAt(i);
+        TChartSeries *s = PlotWindows::SeriesNamed(*chResiduals, "Residuals" + std::to_string(i + 1));
+        if (!s)
+            continue;
         const PSO_BRDF::IncidenceBRDF &a = f.Angles[std::size_t(i)];
         const PSO_BRDF::IncidenceBRDF &b = m.Angles[std::size_t(i)];
         s->SetActive(true);

@@ -2,10 +2,11 @@
 # Builds the checking configuration (AddressSanitizer, UndefinedBehaviorSanitizer and
 # libstdc++ assertions) into build-sanitize/ and runs its tests: the suites that start no
 # Qt, the fuzz regression corpus with the file checks, the chart tools' lifetimes (two of
-# every tool kind freed in either order) and the monkey's short runs on every window. The
-# monkey runs without the leak check: Qt keeps the points of a mouse event whose press found
-# no taker until the process ends, and its stacks cannot be unwound through Qt to tell them
-# from ours; every other suite is leak-checked.
+# every tool kind freed in either order, parts of a chart freed while held), each program
+# window with each part of its charts freed under it, and the monkey's short runs on every
+# window. The monkey runs without the leak check: Qt keeps the points of a mouse event whose
+# press found no taker until the process ends, and its stacks cannot be unwound through Qt
+# to tell them from ours; every other suite is leak-checked.
 # SANITIZE_LABELS='plain|fuzz|lifetime|monkey|gui'
 # SANITIZE_TARGETS=all runs every suite (about twice the build).
 #   scripts/sanitize.sh [build|test]   only builds, or only runs the tests of a done build
@@ -20,7 +21,7 @@ case "$step" in
   all | build | test) ;;
   *) echo "usage: scripts/sanitize.sh [build|test]" >&2; exit 2 ;;
 esac
-read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench velmora_chart_tools_lifetime_tests velmora_monkey_tests}"
+read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench velmora_chart_tools_lifetime_tests velmora_app_lifetime_tests velmora_monkey_tests}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"

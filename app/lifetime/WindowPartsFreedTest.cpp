@@ -1,0 +1,412 @@
+// Every program window that keeps parts of its charts, with each of those parts freed by
+// someone else (deleted, or replaced by a series of another kind, as the chart editor and
+// programs do): the window is then used as a person uses it (a new choice that replots, its
+// separate window, a save), drawn and swept over by the mouse. It touches nothing freed (the
+// checking build runs this table), reports no error, and what is left goes on being plotted.
+#include "app/tests/SavedFolders.h"
+#include "appkit/Global.h"
+#include "appkit/GlobalDB.h"
+#include "appkit/GlobalInit.h"
+#include "appkit/SeparateGraph.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
+#include "controls/RzButton.h"
+#include "controls/RzCmboBx.h"
+#include "controls/RzLabel.h"
+#include "controls/RzRadGrp.h"
+#include "controls/RzSpnEdt.h"
+#include "controls/RzTabs.h"
+#include "materials/DHRIA.h"
+#include "materials/DHRWL.h"
+#include "materials/FittingMain.h"
+#include "materials/Materials.h"
+#include "materials/ModelBuilder.h"
+#include "materials/Plot2D.h"
+#include "materials/tests/MaterialsFixture.h"
+#include "platform/tests/ScriptedDialogs.h"
+#include "core/PSO_BRDF.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What each window is opened over: the program's folders below a private temporary folder,
+// scripted dialogs and an application object that frees the windows it owns at the end.
+struct Scene {
+    MaterialsTesting::TTempFolder temp;
+    TSavedFolders folders;
+    TScriptedDialogs dialogs;
+    std::unique_ptr<TApplication> app = std::make_unique<TApplication>();
+    int saves = 0;
+    Scene()
+    {
+        Global::SetFolders(temp.path.string());
+        Materials::MaterialSelectMode = false;
+    }
+    ~Scene()
+    {
+        app.reset();
+        FFittingMain = nullptr;
+        FMaterials = nullptr;
+        Global::BulkUpdate = false;
+    }
+    // A file name for the next save.
+    std::string NextFile() { return temp.File("saved" + std::to_string(++saves) + ".txt"); }
+};
+
+// The charts of a window, wherever in its components they are owned, in a fixed order.
+void CollectCharts(TComponent &Owner, std::vector<TCustomChart *> &Charts)
+{
+    for (int i = 0; i < Owner.ComponentCount(); ++i) {
+        TComponent *c = Owner.Components(i);
+        if (auto *chart = dynamic_cast<TCustomChart *>(c))
+            Charts.push_back(chart);
+        CollectCharts(*c, Charts);
+    }
+}
+
+std::vector<TCustomChart *> ChartsOf(TComponent &Form)
+{
+    std::vector<TCustomChart *> charts;
+    CollectCharts(Form, charts);
+    return charts;
+}
+
+// A person's mouse across the chart: along its middle row and its middle column.
+void Sweep(TCustomChart &Chart)
+{
+    QWidget *w = Chart.Host();
+    if (!w || !w->isVisible())
+        return;
+    for (int x = 0; x < w->width(); x += 9)
+        QTest::mouseMove(w, QPoint(x, w->height() / 2));
+    for (int y = 0; y < w->height(); y += 9)
+        QTest::mouseMove(w, QPoint(w->width() / 2, y));
+}
+
+// The separate window a click opens (modal): drawn, swept over, its data saved, closed.
+void InSeparateWindow(Scene &S, TComponent &Owner, const std::function<void()> &Click)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        TFSeparateGraph *graph = nullptr;
+        for (int i = 0; i < Owner.ComponentCount(); ++i)
+            if (auto *g = dynamic_cast<TFSeparateGraph *>(Owner.Components(i)))
+                graph = g;
+        if (!graph)
+            return;
+        shown = true;
+        EXPECT_FALSE(graph->RenderImage().isNull());
+        Sweep(*graph->ch);
+        S.dialogs.ExpectSaveFile("VELMORA: Save Graph Data in Text File", S.NextFile());
+        graph->btnSaveData->Click();
+        graph->Close();
+    });
+    Click();
+    EXPECT_TRUE(shown) << "no separate window";
+}
+
+MaterialRecord GlossyModel()
+{
+    MaterialRecord m = MaterialsTesting::PaintModel(3);
+    m.Name = "Glossy paint";
+    return m;
+}
+
+// Measured data made by the model itself at two incidence angles, and a fit stored with it.
+void AddFittedRecord(DB::TClientDataSet &M, DB::TClientDataSet &A,
+                     DB::TClientDataSet &B, DB::TClientDataSet &Sp, const std::string &Name)
+{
+    PSO_BRDF::TParams p{};
+    p[PSO_BRDF::piKd] = 0.6L;
+    p[PSO_BRDF::piRd] = 0.4L;
+    p[PSO_BRDF::piRqs] = 0.8L;
+    p[PSO_BRDF::piSigmaQs] = 0.005L;
+    p[PSO_BRDF::piKg] = 0.4L;
+    p[PSO_BRDF::piRg] = 0.5L;
+    p[PSO_BRDF::piSigmaG] = 0.1L;
+    M.Append();
+    M.FieldByName("MaterialName")->SetAsString(Name);
+    M.Post();
+    for (double angle : {20.0, 50.0}) {
+        A.Append();
+        A.FieldByName("IncidenceAngle")->SetAsFloat(angle);
+        A.Post();
+        for (int v = -80; v <= 80; v += 20) {
+            B.Append();
+            B.FieldByName("ViewingAngle")->SetAsFloat(v);
+            B.FieldByName("mBRDF")->SetAsFloat(double(PSO_BRDF::ModelValue(p, angle, v)));
+            B.FieldByName("fBRDF")->SetAsFloat(1.01 * double(PSO_BRDF::ModelValue(p, angle, v)));
+            B.Post();
+        }
+    }
+    A.First();
+    M.Edit();
+    const std::pair<const char *, double> values[] = {{"KD", 0.6},      {"KS", 0},    {"RD", 0.4}, {"RS", 0.8},
+                                                      {"SigmaS", 0.005}, {"KG", 0.4}, {"RG", 0.5}, {"SigmaG", 0.1},
+                                                      {"DHR_D", 0.24},   {"ObjF", 0.5}, {"IA0", 20}};
+    for (const auto &[f, v] : values)
+        M.FieldByName(f)->SetAsFloat(v);
+    M.FieldByName("Metric")->SetAsInteger(1);
+    M.Post();
+    for (double wl : {0.5, 1.0, 2.0}) {
+        Sp.Append();
+        Sp.FieldByName("WL")->SetAsFloat(wl);
+        for (const char *f : {"SDHR", "SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"})
+            Sp.FieldByName(f)->SetAsFloat(0.1 + wl / 10);
+        Sp.Post();
+    }
+}
+
+// A window of the table: how the program opens it, and what a person does with it next.
+struct WindowCase {
+    std::string name;
+    std::function<TForm *(Scene &)> open;
+    std::function<void(Scene &, TForm &)> use;
+};
+
+const WindowCase kWindows[] = {
+    {"Plot2D",
+     [](Scene &s) -> TForm * {
+         Global::CurrentModel = GlossyModel();
+         Global::CurrentWavelengthIndex = 1;
+         return new TFPlot2D(s.app.get());
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFPlot2D &>(f);
+         w.edIA->SetText("30");
+         w.edNIA->SetValue(3);
+         w.btnPlot->Click();
+         w.Graph->cbLogVariable->SetChecked(true);
+         w.Graph->cbLogMultiple->SetChecked(true);
+         for (TRzTabSheet *page : {w.Graph->tsVariable, w.Graph->tsMultiple}) {
+             w.Graph->pcCurves->SetActivePage(page);
+             s.dialogs.ExpectSaveFile("VELMORA: Save 2D BRDF in Text File", s.NextFile());
+             w.btnSaveData->Click();
+         }
+         InSeparateWindow(s, w, [&] { w.Graph->btnSeparateVariable->Click(); });
+         InSeparateWindow(s, w, [&] { w.Graph->btnSeparateMultiple->Click(); });
+     }},
+    {"ModelBuilder", [](Scene &s) -> TForm * { return new TFModelBuilder(s.app.get()); },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFModelBuilder &>(f);
+         w.edRD->SetValue(0.3L);
+         QTest::mouseClick(w.rgPlotFor->Button(1)->Host(), Qt::LeftButton);
+         w.btnRefresh->Click();
+         w.pcMain->SetActivePage(w.tsSplitting);
+         w.SetRows({{1, 0.3L}, {3, 0.5L}});
+         InSeparateWindow(s, w, [&] { w.urlSDHR->Click(); });
+         InSeparateWindow(s, w, [&] { w.urlPartial->Click(); });
+     }},
+    {"DHRAgainstIncidenceAngle",
+     [](Scene &s) -> TForm * {
+         Global::CurrentModel = MaterialsTesting::PaintModel(2);
+         Global::CurrentWavelengthIndex = 1;
+         return new TFDHRIA(s.app.get());
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFDHRIA &>(f);
+         w.edMin->SetValue(10);
+         w.edMax->SetValue(30);
+         w.edNumber->SetValue(3);
+         w.cbPrecision->SetItemIndex(0);
+         w.btnRun->Click();
+         s.dialogs.ExpectSaveFile("VELMORA: Save Dependence of DHR on Incidence Angle in Text File", s.NextFile());
+         w.btnSave->Click();
+         InSeparateWindow(s, w, [&] { w.btnShowSeparate->Click(); });
+     }},
+    {"DHRAgainstWavelength",
+     [](Scene &s) -> TForm * {
+         Global::CurrentModel = MaterialsTesting::PaintModel(3);
+         DHRWL::DHRWLIncidenceAngle = 20;
+         return new TFDHRWL(s.app.get());
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFDHRWL &>(f);
+         w.cbRelErr->SetItemIndex(0);
+         w.btnRun->Click();
+         s.dialogs.ExpectSaveFile("VELMORA: Save Dependence of DHR on Wavelength in Text File", s.NextFile());
+         w.btnSave->Click();
+         InSeparateWindow(s, w, [&] { w.btnShowSeparate->Click(); });
+     }},
+    {"Materials",
+     [](Scene &s) -> TForm * {
+         s.dialogs.ExpectMessage("File velmoramat.dbs not found.\rEmpty database will be created.");
+         auto *w = new TFMaterials(s.app.get());
+         auto add = [&](const char *name, double scale) {
+             w->cdsMaterials->Append();
+             w->cdsMaterials->FieldByName("MaterialName")->SetAsString(name);
+             for (const char *k : {"KD", "KS", "KG"})
+                 w->cdsMaterials->FieldByName(k)->SetAsString("1");
+             w->cdsMaterials->FieldByName("SigmaS")->SetAsFloat(0.005);
+             w->cdsMaterials->FieldByName("SigmaG")->SetAsFloat(0.25);
+             w->cdsMaterials->Post();
+             for (double wl : {0.5, 1.0, 2.0}) {
+                 w->cdsSpectral->Append();
+                 w->cdsSpectral->FieldByName("WL")->SetAsFloat(wl);
+                 for (const char *r : {"RD", "RS", "RG"})
+                     w->cdsSpectral->FieldByName(r)->SetAsFloat(scale * wl / 4);
+                 w->cdsSpectral->Post();
+             }
+             s.dialogs.now += 1.0 / 86400;
+         };
+         add("Gold", 1);
+         add("Silver", 0.5);
+         return w;
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFMaterials &>(f);
+         w.cdsMaterials->First();
+         w.cdsMaterials->Last();
+         InSeparateWindow(s, w, [&] { w.urlShowInSeparateWindow->Click(); });
+     }},
+    {"Fitting",
+     [](Scene &s) -> TForm * {
+         s.dialogs.ExpectMessage("File velmorafit.dbs not found\rEmpty database will be created");
+         auto *w = new TFFittingMain(s.app.get());
+         FFittingMain = w;
+         for (const char *name : {"Inconel", "Steel"}) {
+             AddFittedRecord(*w->cds3C, *w->cdsAngles, *w->cdsBRDF, *w->cdsSDHR, name);
+             s.dialogs.now += 1.0 / 86400;
+         }
+         return w;
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFFittingMain &>(f);
+         w.cds3C->First();
+         w.cds3C->Last();
+         InSeparateWindow(s, w, [&] { w.urlChBRDFsClick(nullptr); });
+         InSeparateWindow(s, w, [&] { w.urlResidualsClick(nullptr); });
+         InSeparateWindow(s, w, [&] { w.urlSDHRClick(nullptr); });
+         InSeparateWindow(s, w, [&] { w.urlRClick(nullptr); });
+     }},
+};
+
+// How the part goes.
+enum class TFreeing { Deleted, ChangedToBars };
+
+struct FreeCase {
+    const WindowCase *window;
+    TFreeing how;
+};
+
+std::string FreeCaseName(const ::testing::TestParamInfo<FreeCase> &p)
+{
+    return p.param.window->name + (p.param.how == TFreeing::Deleted ? "_Deleted" : "_ChangedToBars");
+}
+
+std::vector<FreeCase> FreeCases()
+{
+    std::vector<FreeCase> cases;
+    for (const WindowCase &w : kWindows)
+        for (TFreeing how : {TFreeing::Deleted, TFreeing::ChangedToBars})
+            cases.push_back({&w, how});
+    return cases;
+}
+
+// A series told by its chart and its name (or its title, without a name).
+std::string SeriesKey(const TCustomChart &Chart, const TChartSeries &Series)
+{
+    return Chart.Name() + "." + (Series.Name().empty() ? "#" + Series.Title() : Series.Name());
+}
+
+// The points of every series of the window's charts.
+std::map<std::string, int> PointCounts(TComponent &Form)
+{
+    std::map<std::string, int> counts;
+    for (TCustomChart *c : ChartsOf(Form))
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            counts[SeriesKey(*c, *c->SeriesAt(i))] = c->SeriesAt(i)->PointCount();
+    return counts;
+}
+
+class WindowPartFreed : public ::testing::TestWithParam<FreeCase> {};
+
+// Each series of each chart of the window in turn, and each tool, in a window of its own.
+TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
+{
+    const FreeCase &c = GetParam();
+    // The window's parts, and what a person's use plots in them when nothing is freed.
+    std::vector<std::pair<int, int>> series; // chart, series
+    std::vector<std::pair<int, int>> tools;  // chart, tool
+    std::map<std::string, int> plotted;
+    {
+        Scene s;
+        TForm *f = c.window->open(s);
+        f->Show();
+        const std::vector<TCustomChart *> charts = ChartsOf(*f);
+        ASSERT_FALSE(charts.empty());
+        for (std::size_t k = 0; k < charts.size(); ++k) {
+            for (int i = 0; i < charts[k]->SeriesCount(); ++i)
+                series.push_back({int(k), i});
+            for (int i = 0; i < charts[k]->Tools().Count(); ++i)
+                tools.push_back({int(k), i});
+        }
+        c.window->use(s, *f);
+        plotted = PointCounts(*f);
+        EXPECT_TRUE(s.dialogs.Done());
+    }
+    auto run = [&](const std::string &what, const std::function<std::string(TCustomChart &)> &freePart, int chart) {
+        SCOPED_TRACE(what);
+        Scene s;
+        TForm *f = c.window->open(s);
+        f->Show();
+        TCustomChart &ch = *ChartsOf(*f)[std::size_t(chart)];
+        const std::string gone = freePart(ch);
+        QApplication::processEvents();
+        c.window->use(s, *f);
+        f->Show();
+        EXPECT_FALSE(f->RenderImage().isNull());
+        // The charts on the pages shown, as the window draws them.
+        for (TCustomChart *each : ChartsOf(*f))
+            if (each->Host()->isVisible()) {
+                Sweep(*each);
+                EXPECT_FALSE(each->RenderImage().isNull());
+            }
+        EXPECT_TRUE(s.dialogs.Done());
+        // What is left is plotted as it was.
+        for (const auto &[name, count] : PointCounts(*f))
+            if (name != gone && plotted.count(name))
+                EXPECT_EQ(count, plotted[name]) << name;
+        EXPECT_FALSE(Classes::ComponentToText(f).empty());
+    };
+    for (const auto &[k, i] : series) {
+        run("series " + std::to_string(i) + " of chart " + std::to_string(k),
+            [&, i = i](TCustomChart &ch) {
+                TChartSeries *s = ch.SeriesAt(i);
+                const std::string key = SeriesKey(ch, *s);
+                if (c.how == TFreeing::Deleted)
+                    delete s;
+                else
+                    Chart::ChangeSeriesClass(s, TeeClassOf<TBarSeries>());
+                return key;
+            },
+            k);
+        if (HasFatalFailure())
+            return;
+    }
+    if (c.how == TFreeing::Deleted)
+        for (const auto &[k, i] : tools)
+            run("tool " + std::to_string(i) + " of chart " + std::to_string(k),
+                [i = i](TCustomChart &ch) {
+                    delete ch.Tools().ToolAt(i);
+                    return std::string();
+                },
+                k);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases()), FreeCaseName);
+
+} // namespace
