@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TAreaSeriesEditor : public TForm {
     Q_GADGET
@@ -45,7 +46,7 @@ private:
     bool Guarded() const { return showing_ && area_; }
     void EnableOrigin();
     void EnableGroup();
-    TAreaSeries *area_ = nullptr;
+    THeld<TAreaSeries> area_;
     TForm *pointerPage_ = nullptr;
     TForm *gradientPage_ = nullptr;
     bool showing_ = false;

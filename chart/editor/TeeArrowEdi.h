@@ -5,6 +5,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TArrowSeriesEditor : public TForm {
     Q_GADGET
@@ -28,7 +29,7 @@ public:
 
 private:
     void ShowPercent();
-    TArrowSeries *arrow_ = nullptr;
+    THeld<TArrowSeries> arrow_;
     bool showing_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TTeeShadowEditor;
 
@@ -52,7 +53,7 @@ private:
     bool Guarded() const { return !filling_ && bar_; }
     void ApplyStyleRule();
     void ApplyColorRule();
-    TCustomBarSeries *bar_ = nullptr;
+    THeld<TCustomBarSeries> bar_;
     TForm *stackPage_ = nullptr;
     TTeeShadowEditor *shadowEditor_ = nullptr;
     bool filling_ = true;

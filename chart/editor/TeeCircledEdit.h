@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TTeeShadowEditor;
 
@@ -41,7 +42,7 @@ private:
     // Writes a radius from its up-down and ticks its automatic box at 0.
     void RadiusChanged(const char *UpDown, const char *AutoBox, void (TCircledSeries::*Set)(int));
     void ShowTransparent(bool Transparent);
-    TCircledSeries *circled_ = nullptr;
+    THeld<TCircledSeries> circled_;
     TTeeShadowEditor *shadowEditor_ = nullptr;
     bool filling_ = true;
 };

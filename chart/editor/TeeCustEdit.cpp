@@ -44,7 +44,7 @@ void TCustomSeriesEditor::FormShow(TObject *)
     Control<TCheckBox>("CheckBox1")->SetChecked(series_->ColorEachLine());
 
     // only a line series has an area below its line, stairs and a 3D height
-    auto *line = dynamic_cast<TLineSeries *>(series_);
+    auto *line = dynamic_cast<TLineSeries *>(series_.get());
     if (line) {
         Control<TCheckBox>("CBStairs")->SetChecked(line->Stairs());
         Control<TCheckBox>("CBInvStairs")->SetChecked(line->InvertedStairs());

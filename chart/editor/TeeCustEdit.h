@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TCustomSeriesEditor : public TForm {
     Q_GADGET
@@ -45,7 +46,7 @@ protected:
 
 private:
     bool Guarded() const { return showing_ && series_; }
-    TCustomSeries *series_ = nullptr;
+    THeld<TCustomSeries> series_;
     TForm *pointerPage_ = nullptr;
     bool showing_ = false;
 };

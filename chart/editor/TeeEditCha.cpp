@@ -118,14 +118,27 @@ TChartEditForm::~TChartEditForm()
 void TChartEditForm::Notification(TComponent *AComponent, TOperation Operation)
 {
     TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == chart_)
+    if (Operation == TOperation::opRemove && AComponent == chart_) {
         chart_ = nullptr;
+        EditAxis = nullptr;
+    }
+}
+
+void TChartEditForm::TeeEvent(TTeeEvent &Event)
+{
+    if (auto *e = dynamic_cast<TTeeAxisFreedEvent *>(&Event); e && e->Axis && e->Axis == EditAxis)
+        EditAxis = nullptr;
 }
 
 void TChartEditForm::SetChart(TCustomChart *Value)
 {
-    if (!TeePenDlg::SetNotifiedLink(this, chart_, Value))
+    if (chart_ == Value)
         return;
+    if (chart_ && !chart_->IsDestroying())
+        chart_->RemoveListener(this);
+    TeePenDlg::SetNotifiedLink(this, chart_, Value);
+    if (chart_)
+        TeeProcs::AddToListOnce(chart_->Listeners, this);
     if (!MainPage())
         return;
     LBSeries()->SetChart(chart_);

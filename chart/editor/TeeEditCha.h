@@ -6,6 +6,7 @@
 
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeLisB.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/CheckLst.h"
 #include "platform/widgets/ComCtrls.h"
@@ -25,7 +26,9 @@ class TChartGridNavigator;
 class TPopupMenu;
 class TMenuItem;
 
-class TChartEditForm : public TForm {
+// It listens to its chart: a custom axis it is to open on, freed before its page shows, is
+// let go (the page opens on the left axis), as a series freed is.
+class TChartEditForm : public TForm, public ITeeEventListener {
     Q_GADGET
     VELMORA_CLASS
 public:
@@ -35,7 +38,7 @@ public:
     TCustomChart *Chart() const { return chart_; }
     void SetChart(TCustomChart *Value);
 
-    TChartSeries *EditSeries = nullptr;
+    THeld<TChartSeries> EditSeries;
     int DefaultTab = -1;
     TChartEditorHiddenTabs HideTabs;
     TChartEditorOptions Options = TeeEdit::DefaultOptions;
@@ -117,6 +120,7 @@ public:
     int WidthBeforeTree = 0;
     void FillSeriesNodes();
     void TreeChange(TObject *Sender, TTreeNode *Node);
+    void TeeEvent(TTeeEvent &Event) override;
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

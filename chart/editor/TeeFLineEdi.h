@@ -4,6 +4,7 @@
 
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/Series.h"
+#include "platform/HeldComponent.h"
 
 class TFastLineSeriesEditor : public TPenDialog {
     Q_GADGET
@@ -22,7 +23,7 @@ public:
 
 private:
     bool Guarded() const { return filled_ && series_; }
-    TFastLineSeries *series_ = nullptr;
+    THeld<TFastLineSeries> series_;
     bool filled_ = false;
 };
 

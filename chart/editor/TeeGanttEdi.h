@@ -5,6 +5,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TGanttSeriesEditor : public TForm {
     Q_GADGET
@@ -31,7 +32,7 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    TGanttSeries *gantt_ = nullptr;
+    THeld<TGanttSeries> gantt_;
     TForm *pointerPage_ = nullptr;
     bool showing_ = false;
 };

@@ -293,8 +293,71 @@ std::unique_ptr<TPenDialog> CreatePenDialog(TComponent *Control, TPen *Pen, bool
     return dialog;
 }
 
+namespace {
+
+// Lets the buttons of Owner's components (and theirs) go of what they show: a pen, a
+// colour property, a colour asked for.
+void UnlinkButtons(TComponent &Owner)
+{
+    for (int i = 0; i < Owner.ComponentCount(); ++i) {
+        TComponent *c = Owner.Components(i);
+        if (auto *color = dynamic_cast<TButtonColor *>(c))
+            color->OnGetColor = nullptr;
+        if (auto *button = dynamic_cast<TTeeButton *>(c))
+            button->LinkProperty(nullptr, "");
+        UnlinkButtons(*c);
+    }
+}
+
+// Told when the component an embedded form edits is freed by someone else (a series
+// deleted or changed to another kind while its editor shows): the form lets go of it
+// before anything can reach it. Its buttons forget the pens and colours of it they show,
+// and the form, with nothing left to edit, is hidden and disabled until its holder
+// removes it, so that neither a click nor a repaint reaches what was freed.
+class TEditedFreedLink final : public TComponent {
+public:
+    TEditedFreedLink(TCustomForm &Form, TComponent &Edited) : TComponent(&Form), form_(Form), edited_(&Edited)
+    {
+        edited_->FreeNotification(this);
+    }
+    ~TEditedFreedLink() override
+    {
+        if (edited_)
+            edited_->RemoveFreeNotification(this);
+    }
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation != TOperation::opRemove || AComponent != edited_ || !edited_)
+            return;
+        edited_ = nullptr;
+        if (form_.TagObject() == AComponent)
+            form_.SetTagObject(nullptr);
+        if (form_.IsDestroying())
+            return;
+        UnlinkButtons(form_);
+        form_.SetEnabled(false);
+        form_.SetVisible(false);
+    }
+
+private:
+    TCustomForm &form_;
+    TComponent *edited_;
+};
+
+} // namespace
+
 void EmbedFormWithTag(TCustomForm &Form, TWinControl &Parent, TObject *Tagged)
 {
+    // Registered before the form shows and takes its own links to the component, so that
+    // it is told last, when the form's own links have let go.
+    for (int i = Form.ComponentCount() - 1; i >= 0; --i)
+        if (auto *old = dynamic_cast<TEditedFreedLink *>(Form.Components(i)))
+            delete old;
+    if (auto *edited = dynamic_cast<TComponent *>(Tagged))
+        new TEditedFreedLink(Form, *edited);
     Form.SetParentColor(true);
     Form.SetPosition(Forms::poDesigned);
     Form.SetBorderStyle(Forms::bsNone);

@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TCircledSeriesEditor;
 
@@ -52,7 +53,7 @@ private:
     bool Guarded() const { return showing_ && pie_; }
     void EnableOther();
     void EnableColors();
-    TPieSeries *pie_ = nullptr;
+    THeld<TPieSeries> pie_;
     TCircledSeriesEditor *circledPage_ = nullptr;
     bool showing_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <cstddef>
+#include "platform/HeldComponent.h"
 
 class TSeriesPointerEditor : public TForm {
     Q_GADGET
@@ -56,7 +57,7 @@ private:
     void Apply3DRule();
     void UpdateDefaultBox();
     TSeriesPointer *pointer_ = nullptr;
-    TCustomSeries *series_ = nullptr;
+    THeld<TCustomSeries> series_;
     bool showing_ = false;
 };
 

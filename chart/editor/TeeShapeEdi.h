@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TTeeFontEditor;
 
@@ -44,7 +45,7 @@ private:
     void ApplyRoundRule();
     // A typed corner that is a number goes to its coordinate; anything else is ignored.
     void PositionChanged(const char *Edit, void (TChartShape::*Set)(double));
-    TChartShape *shape_ = nullptr;
+    THeld<TChartShape> shape_;
     TTeeFontEditor *fontEditor_ = nullptr;
     bool filling_ = true;
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TStackBarSeriesEditor : public TForm {
     Q_GADGET
@@ -29,7 +30,7 @@ public:
 private:
     bool Guarded() const { return !creating_ && bar_; }
     void EnableGroup();
-    TCustomBarSeries *bar_ = nullptr;
+    THeld<TCustomBarSeries> bar_;
     bool creating_ = true;
 };
 

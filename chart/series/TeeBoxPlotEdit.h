@@ -6,6 +6,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <array>
+#include "platform/HeldComponent.h"
 
 class TSeriesPointerEditor;
 
@@ -33,7 +34,7 @@ protected:
 
 private:
     bool Guarded() const { return showing_ && series_; }
-    TCustomBoxSeries *series_ = nullptr;
+    THeld<TCustomBoxSeries> series_;
     std::array<TSeriesPointerEditor *, 3> pages_{};
     bool showing_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <map>
+#include "platform/HeldComponent.h"
 
 class TFormTeeShape;
 
@@ -29,7 +30,7 @@ public:
 private:
     void PageChanged();
     TCalendarCell *CellOfTab(const std::string &Tab) const;
-    TCalendarSeries *series_ = nullptr;
+    THeld<TCalendarSeries> series_;
     std::map<std::string, TFormTeeShape *> cellEditors_;
     bool showing_ = false;
 };

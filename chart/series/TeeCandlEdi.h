@@ -4,6 +4,7 @@
 
 #include "chart/series/CandleCh.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TCandleEditor : public TForm {
     Q_GADGET
@@ -30,7 +31,7 @@ private:
     bool Guarded() const { return showing_ && series_; }
     // Which controls the current style uses.
     void EnableForStyle();
-    TCandleSeries *series_ = nullptr;
+    THeld<TCandleSeries> series_;
     bool showing_ = false;
 };
 

@@ -10,7 +10,7 @@ class TCircularGaugeEditor : public TLinearGaugeEditor {
     VELMORA_CLASS
 public:
     explicit TCircularGaugeEditor(TComponent *AOwner);
-    TCircularGauge *Dial() const { return dynamic_cast<TCircularGauge *>(gauge_); }
+    TCircularGauge *Dial() const { return dynamic_cast<TCircularGauge *>(gauge_.get()); }
     // Hides the bar-only buttons once the form shows.
     TOneShotTimer &HideTimer() { return hideTimer_; }
 

@@ -5,6 +5,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TColorGridEditor : public TForm {
     Q_GADGET
@@ -30,7 +31,7 @@ public:
     Q_INVOKABLE void BLoadClick(TObject *Sender);
 
 private:
-    TColorGridSeries *grid_ = nullptr;
+    THeld<TColorGridSeries> grid_;
     bool showing_ = false;
     TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TContourSeriesEditor : public TForm {
     Q_GADGET
@@ -51,7 +52,7 @@ private:
     void ShowLevels();
     void ShowLevel();
     void ShowPosition();
-    TContourSeries *contour_ = nullptr;
+    THeld<TContourSeries> contour_;
     // Set while the controls are filled, so that filling writes nothing back.
     bool filling_ = true;
     TForm *gridPage_ = nullptr;

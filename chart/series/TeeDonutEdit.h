@@ -4,6 +4,7 @@
 
 #include "chart/series/TeeDonut.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TDonutSeriesEditor : public TForm {
     Q_GADGET
@@ -27,7 +28,7 @@ protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    TDonutSeries *series_ = nullptr;
+    THeld<TDonutSeries> series_;
     TCustomForm *piePage_ = nullptr;
     bool shown_ = false;
 };

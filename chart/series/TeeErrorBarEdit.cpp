@@ -49,7 +49,7 @@ void TErrorSeriesEditor::FormShow(TObject *)
     Control<TRzRadioGroup>("RGWidthUnit")->SetItemIndex(int(series_->ErrorWidthUnits()));
     Control<TRzRadioGroup>("RGStyle")->SetItemIndex(int(series_->ErrorStyle()));
     // bars always carry their whisker on top: no directions to choose
-    const bool bars = dynamic_cast<TErrorBarSeries *>(series_) != nullptr;
+    const bool bars = dynamic_cast<TErrorBarSeries *>(series_.get()) != nullptr;
     Control("RGStyle")->SetVisible(!bars);
     Control<TCheckBox>("CBColorEach")->SetChecked(series_->ColorEachPoint());
     Control<TButtonPen>("BPen")->LinkPen(series_->ErrorPen());

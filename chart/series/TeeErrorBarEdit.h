@@ -4,6 +4,7 @@
 
 #include "chart/series/ErrorBar.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TErrorSeriesEditor : public TForm {
     Q_GADGET
@@ -32,7 +33,7 @@ protected:
 
 private:
     bool Guarded() const { return showing_ && series_; }
-    TCustomErrorSeries *series_ = nullptr;
+    THeld<TCustomErrorSeries> series_;
     TCustomForm *barPage_ = nullptr;
     bool showing_ = false;
 };
@@ -57,7 +58,7 @@ public:
 
 private:
     bool Guarded() const { return showing_ && series_; }
-    THighLowSeries *series_ = nullptr;
+    THeld<THighLowSeries> series_;
     bool showing_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "chart/series/TeeFunnel.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TFunnelSeriesEditor : public TForm {
     Q_GADGET
@@ -22,7 +23,7 @@ public:
     Q_INVOKABLE void DifLimitChange(TObject *Sender);
 
 private:
-    TFunnelSeries *series_ = nullptr;
+    THeld<TFunnelSeries> series_;
     // the limit counts only once the first show has filled the controls
     bool shown_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TCircledSeriesEditor;
 
@@ -52,7 +53,7 @@ private:
     // The gauge's scale axis, when it has one; settings that touch it do nothing without.
     TChartAxis *Axis() const { return gauge_ ? gauge_->GetVertAxis() : nullptr; }
     int UpDown(const char *Name) const;
-    TGaugeSeries *gauge_ = nullptr;
+    THeld<TGaugeSeries> gauge_;
     TCircledSeriesEditor *circledPage_ = nullptr;
     bool filling_ = true;
 };

@@ -4,6 +4,7 @@
 
 #include "chart/series/StatCharHisto.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class THistogramSeriesEditor : public TForm {
     Q_GADGET
@@ -23,7 +24,7 @@ public:
     Q_INVOKABLE void Edit1Change(TObject *Sender);
 
 private:
-    THistogramSeries *series_ = nullptr;
+    THeld<THistogramSeries> series_;
     // transparency edits count only once the first show has filled the controls
     bool shown_ = false;
 };

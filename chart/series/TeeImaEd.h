@@ -4,6 +4,7 @@
 
 #include "chart/series/ImageBar.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TImageBarSeriesEditor : public TForm {
     Q_GADGET
@@ -33,7 +34,7 @@ private:
     bool Guarded() const { return showing_ && series_; }
     // The picture shown, the tiling choice and the browse button's caption follow the picture.
     void ShowPicture();
-    TImageBarSeries *series_ = nullptr;
+    THeld<TImageBarSeries> series_;
     TCustomForm *barPage_ = nullptr;
     bool showing_ = false;
 };

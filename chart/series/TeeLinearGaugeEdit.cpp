@@ -79,13 +79,13 @@ void TLinearGaugeEditor::ShowTitlePage(TChartAxis *Axis)
 
 void TLinearGaugeEditor::BValueAreaClick(TObject *)
 {
-    if (auto *g = dynamic_cast<TLinearGauge *>(gauge_))
+    if (auto *g = dynamic_cast<TLinearGauge *>(gauge_.get()))
         TeeCustomShapeEditor::EditShape(this, g->ValueArea(), true);
 }
 
 void TLinearGaugeEditor::BMaxIndicatorClick(TObject *)
 {
-    if (auto *g = dynamic_cast<TLinearGauge *>(gauge_))
+    if (auto *g = dynamic_cast<TLinearGauge *>(gauge_.get()))
         TeePoEdi::EditPointer(this, g->MaxValueIndicator());
 }
 

@@ -12,7 +12,7 @@ class TLinearGaugeEditor : public TNumericGaugeEditor {
     VELMORA_CLASS
 public:
     explicit TLinearGaugeEditor(TComponent *AOwner);
-    TCustomGaugeMinMax *ScaleGauge() const { return dynamic_cast<TCustomGaugeMinMax *>(gauge_); }
+    TCustomGaugeMinMax *ScaleGauge() const { return dynamic_cast<TCustomGaugeMinMax *>(gauge_.get()); }
     // The axis editor showing only its title page, for the scale axis.
     TFormTeeAxis *TitlePage() const { return titlePage_; }
 

@@ -7,6 +7,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TChartGrid;
 
@@ -54,7 +55,7 @@ private:
     void SelectShape(int Index);
     void EnableShapeTabs();
     bool Editing() const { return map_ && !filling_; }
-    TMapSeries *map_ = nullptr;
+    THeld<TMapSeries> map_;
     TChartGrid *grid_ = nullptr;
     bool filling_ = true;
     bool shadowEmbedded_ = false;

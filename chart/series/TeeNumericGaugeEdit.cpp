@@ -88,7 +88,7 @@ void TNumericGaugeEditor::FormShow()
                           : colors == TeeNumericGauge::DefaultPalette() ? 1
                           : colors == TeeNumericGauge::LEDPalette()     ? 2
                                                                         : -1);
-    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_);
+    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_.get());
     Control("RGFont")->SetVisible(numeric != nullptr);
     Control<TTabSheet>("TabMarkers")->SetTabVisible(numeric != nullptr);
     if (numeric) {
@@ -195,7 +195,7 @@ void TNumericGaugeEditor::CBPaletteChange(TObject *)
 
 void TNumericGaugeEditor::RGFontClick(TObject *)
 {
-    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_);
+    auto *numeric = dynamic_cast<TNumericGauge *>(gauge_.get());
     if (filling_ || !numeric)
         return;
     if (Control<TRadioButton>("RBBar")->Checked())

@@ -10,6 +10,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <cstddef>
+#include "platform/HeldComponent.h"
 
 class TBrushDialog;
 class TTeeShadowEditor;
@@ -63,7 +64,7 @@ protected:
     // A number typed into an edit; false (and nothing changed) for other text.
     bool Number(const char *Edit, double &Value) const;
     bool filling_ = true;
-    TCustomGauge *gauge_ = nullptr;
+    THeld<TCustomGauge> gauge_;
 
 private:
     void ShowValue();

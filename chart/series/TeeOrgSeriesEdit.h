@@ -7,6 +7,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <vector>
+#include "platform/HeldComponent.h"
 
 class TFormTeeShape;
 class TMarginsEditor;
@@ -55,7 +56,7 @@ private:
     void PageChanged();
     TOrgShape *NodeShape() const;
     bool Editing() const { return showing_ && !filling_ && series_; }
-    TOrgSeries *series_ = nullptr;
+    THeld<TOrgSeries> series_;
     TFormTeeShape *shapeEditor_ = nullptr;
     TMarginsEditor *marginsEditor_ = nullptr;
     std::vector<int> listed_;

@@ -104,7 +104,7 @@ void TPolarSeriesEditor::FormShow(TObject *)
 void TPolarSeriesEditor::AdaptToKind()
 {
     // only the polar kinds keep their own angle increment
-    const bool polar = dynamic_cast<TPolarSeries *>(series_) != nullptr;
+    const bool polar = dynamic_cast<TPolarSeries *>(series_.get()) != nullptr;
     Control("LAngleInc")->SetVisible(polar);
     Control("SEAngleInc")->SetVisible(polar);
 }
@@ -117,7 +117,7 @@ void TPolarSeriesEditor::CBCloseClick(TObject *)
 
 void TPolarSeriesEditor::CBCenteredClick(TObject *)
 {
-    if (auto *g = dynamic_cast<TPolarGridSeries *>(series_); g && Guarded())
+    if (auto *g = dynamic_cast<TPolarGridSeries *>(series_.get()); g && Guarded())
         g->SetCentered(Control<TCheckBox>("CBCentered")->Checked());
 }
 
@@ -129,13 +129,13 @@ void TPolarSeriesEditor::CBColorEachClick(TObject *)
 
 void TPolarSeriesEditor::CBMirrorAnglesClick(TObject *)
 {
-    if (auto *w = dynamic_cast<TWindRoseSeries *>(series_); w && Guarded())
+    if (auto *w = dynamic_cast<TWindRoseSeries *>(series_.get()); w && Guarded())
         w->SetMirrorAngles(Control<TCheckBox>("CBMirrorAngles")->Checked());
 }
 
 void TPolarSeriesEditor::CBRomanClick(TObject *)
 {
-    if (auto *k = dynamic_cast<TClockSeries *>(series_); k && Guarded())
+    if (auto *k = dynamic_cast<TClockSeries *>(series_.get()); k && Guarded())
         k->SetStyle(Control<TCheckBox>("CBRoman")->Checked() ? TeeRose::cssRoman : TeeRose::cssDecimal);
 }
 
@@ -200,7 +200,7 @@ void TPolarSeriesEditor::CBClockWiseClick(TObject *)
 
 void TPolarSeriesEditor::CBMirrorLabelsClick(TObject *)
 {
-    if (auto *w = dynamic_cast<TWindRoseSeries *>(series_); w && Guarded())
+    if (auto *w = dynamic_cast<TWindRoseSeries *>(series_.get()); w && Guarded())
         w->SetMirrorLabels(Control<TCheckBox>("CBMirrorLabels")->Checked());
 }
 
@@ -223,7 +223,7 @@ void TClockEditor::AdaptToKind()
     for (const char *n : {"CBColorEach", "LAngleInc", "SEAngleInc", "LRadiusInc", "SERadiusInc", "CBClose", "BPen",
                           "CBClockWise"})
         Control(n)->SetVisible(false);
-    auto *clock = dynamic_cast<TClockSeries *>(series_);
+    auto *clock = dynamic_cast<TClockSeries *>(series_.get());
     if (!clock)
         return;
     for (const char *n : {"CBRoman", "BHours", "BMinutes", "BSeconds", "BRadius"})
@@ -239,7 +239,7 @@ void TClockEditor::AdaptToKind()
 void TWindRoseEditor::AdaptToKind()
 {
     Control("CBClockWise")->SetVisible(false);
-    auto *rose = dynamic_cast<TWindRoseSeries *>(series_);
+    auto *rose = dynamic_cast<TWindRoseSeries *>(series_.get());
     if (!rose)
         return;
     Control("CBMirrorAngles")->SetVisible(true);
@@ -252,7 +252,7 @@ void TPolarGridEditor::AdaptToKind()
 {
     TPolarSeriesEditor::AdaptToKind();
     Control("CBClose")->SetVisible(false);
-    auto *grid = dynamic_cast<TPolarGridSeries *>(series_);
+    auto *grid = dynamic_cast<TPolarGridSeries *>(series_.get());
     if (!grid)
         return;
     Control("CBCentered")->SetVisible(true);

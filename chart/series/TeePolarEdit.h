@@ -4,6 +4,7 @@
 
 #include "chart/series/TeePolar.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TCircledSeriesEditor;
 class TSeriesPointerEditor;
@@ -49,7 +50,7 @@ protected:
     virtual void AdaptToKind();
     bool Guarded() const { return showing_ && series_; }
 
-    TCustomPolarSeries *series_ = nullptr;
+    THeld<TCustomPolarSeries> series_;
 
 private:
     TForm *pointerPage_ = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/widgets/CustomForms.h"
 
 #include <array>
+#include "platform/HeldComponent.h"
 
 class TSeriesPointerEditor;
 
@@ -49,7 +50,7 @@ public:
     Q_INVOKABLE void EReversalChange(TObject *Sender);
 
 private:
-    TPointFigureSeries *series_ = nullptr;
+    THeld<TPointFigureSeries> series_;
 };
 
 class TRenkoSeriesEditor : public TPriceSeriesForm {
@@ -66,7 +67,7 @@ public:
     Q_INVOKABLE void ETranspChange(TObject *Sender);
 
 private:
-    TRenkoSeries *series_ = nullptr;
+    THeld<TRenkoSeries> series_;
 };
 
 class TKagiSeriesEditor : public TPriceSeriesForm {
@@ -79,7 +80,7 @@ public:
     Q_INVOKABLE void FormShow(TObject *Sender);
 
 private:
-    TKagiSeries *series_ = nullptr;
+    THeld<TKagiSeries> series_;
 };
 
 class THighLowLineEditor : public TPriceSeriesForm {
@@ -93,7 +94,7 @@ public:
     Q_INVOKABLE void CBColorEachClick(TObject *Sender);
 
 private:
-    THighLowLineSeries *series_ = nullptr;
+    THeld<THighLowLineSeries> series_;
 };
 
 namespace TeePriceSeriesEdit {

@@ -4,6 +4,7 @@
 
 #include "chart/series/TeePyramid.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TPyramidSeriesEditor : public TForm {
     Q_GADGET
@@ -23,7 +24,7 @@ public:
     Q_INVOKABLE void Edit1Change(TObject *Sender);
 
 private:
-    TPyramidSeries *series_ = nullptr;
+    THeld<TPyramidSeries> series_;
     bool shown_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "chart/series/TeeSmith.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TCircledSeriesEditor;
 
@@ -34,7 +35,7 @@ protected:
 
 private:
     bool Guarded() const { return showing_ && series_; }
-    TSmithSeries *series_ = nullptr;
+    THeld<TSmithSeries> series_;
     TCircledSeriesEditor *circledPage_ = nullptr;
     bool showing_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TSurfaceSeriesEditor : public TForm {
     Q_GADGET
@@ -34,7 +35,7 @@ protected:
     virtual void ShowKind() {}
 
 private:
-    TSurfaceSeries *surface_ = nullptr;
+    THeld<TSurfaceSeries> surface_;
     bool showing_ = false;
     TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };

@@ -4,6 +4,7 @@
 
 #include "chart/series/TeeTagCloud.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TTeeFontEditor;
 class TTeeGradientEditor;
@@ -30,7 +31,7 @@ public:
     Q_INVOKABLE void ESepChange(TObject *Sender);
 
 private:
-    TTagCloudSeries *series_ = nullptr;
+    THeld<TTagCloudSeries> series_;
     TTeeFontEditor *fontEditor_ = nullptr;
     TTeeGradientEditor *gradientEditor_ = nullptr;
     TForm *palettePage_ = nullptr;

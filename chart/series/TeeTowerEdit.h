@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TTowerSeriesEditor : public TForm {
     Q_GADGET
@@ -31,7 +32,7 @@ public:
     Q_INVOKABLE void ETranspChange(TObject *Sender);
 
 private:
-    TTowerSeries *tower_ = nullptr;
+    THeld<TTowerSeries> tower_;
     bool showing_ = false;
     TForm *gridPage_ = nullptr; // the palette page, added on the first showing
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/HeldComponent.h"
 
 class TTriSurfaceSeriesEditor : public TForm {
     Q_GADGET
@@ -27,7 +28,7 @@ public:
     Q_INVOKABLE void ETranspChange(TObject *Sender);
 
 private:
-    TCustomTriSurfaceSeries *series_ = nullptr;
+    THeld<TCustomTriSurfaceSeries> series_;
     TForm *gridPage_ = nullptr; // the palette page, added on the first showing
     bool showing_ = false;
 };

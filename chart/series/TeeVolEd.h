@@ -4,6 +4,7 @@
 
 #include "chart/editor/TeePenDlg.h"
 #include "chart/series/CandleCh.h"
+#include "platform/HeldComponent.h"
 
 class TVolumeSeriesEditor : public TPenDialog {
     Q_GADGET
@@ -21,7 +22,7 @@ public:
 
 private:
     bool Guarded() const { return filled_ && series_; }
-    TVolumeSeries *series_ = nullptr;
+    THeld<TVolumeSeries> series_;
     bool filled_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "chart/series/TeeVolumePipe.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/HeldComponent.h"
 
 class TVolumePipeSeriesEditor : public TForm {
     Q_GADGET
@@ -26,7 +27,7 @@ public:
 
 private:
     void ClearBackWhenAsked();
-    TVolumePipeSeries *series_ = nullptr;
+    THeld<TVolumePipeSeries> series_;
     // edits count only once the first show has filled the controls
     bool shown_ = false;
 };

@@ -2,17 +2,22 @@
 // dragged, the selected annotation or axis, a colour band's edge lines, the Tools page and
 // the chart editor's pages) while another owner frees that part: the holder hears of it,
 // forgets it and touches nothing freed, under the mouse, when drawing and when saving.
+#include "chart/editor/TeeEdiAxis.h"
+#include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEditTools.h"
+#include "chart/editor/TeePenDlg.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/tests/ToolsTestKit.h"
 #include "platform/tests/SettingsHome.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -511,5 +516,206 @@ const EditorFreeCase kEditorFreeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditorPagesFreedWhileShown, ::testing::ValuesIn(kEditorFreeCases),
                          [](const ::testing::TestParamInfo<EditorFreeCase> &p) { return p.param.name; });
+
+// ---------------------------------------------------------------- the axis editor
+
+// The chart editor told to open on the custom axis, which is freed before the axis page is
+// first shown, or while the page shows it; the page then opens on (or moves to) the left
+// axis, and its controls are used.
+struct AxisEditorCase {
+    std::string name;
+    bool freedBeforeThePageShows;
+};
+
+class AxisEditorFreed : public SettingsHome, public ::testing::WithParamInterface<AxisEditorCase> {};
+
+TEST_P(AxisEditorFreed, ThePageEditsTheLeftAxis)
+{
+    const AxisEditorCase &c = GetParam();
+    AxisChart t;
+    TChartEditor ce(nullptr);
+    ce.SetChart(t.chart);
+    bool ran = false;
+    EditorTestKit::WhileShown<TChartEditForm>([&](TChartEditForm &f) {
+        ran = true;
+        f.EditAxis = t.custom;
+        if (c.freedBeforeThePageShows) {
+            delete t.custom;
+            t.custom = nullptr;
+            EXPECT_EQ(f.EditAxis, nullptr);
+        }
+        f.MainPage()->SetActivePage(f.Tab("TabChart"));
+        f.SubPage()->SetActivePage(f.Tab("TabAxis"));
+        f.SubPageChange(f.SubPage());
+        auto *page = dynamic_cast<TFormTeeAxis *>(f.PageForm(f.Tab("TabAxis")));
+        ASSERT_NE(page, nullptr);
+        if (!c.freedBeforeThePageShows) {
+            EXPECT_EQ(page->TheAxis, t.custom);
+            delete t.custom;
+            t.custom = nullptr;
+        }
+        EXPECT_EQ(page->TheAxis, t.chart->LeftAxis());
+        EXPECT_TRUE(f.EditAxis == nullptr || f.EditAxis == t.chart->LeftAxis());
+        // The user goes through the page's tabs and ticks its boxes.
+        auto *tabs = page->Control<TPageControl>("PageAxis");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->PageCount(); ++i) {
+            tabs->SetActivePage(tabs->Pages(i));
+            page->PageAxisChange(tabs);
+            QApplication::processEvents();
+            EXPECT_FALSE(f.RenderImage().isNull());
+        }
+        tabs->SetActivePage(tabs->Pages(0));
+        page->PageAxisChange(tabs);
+        for (const char *box : {"CBVisible", "CBInverted", "CBLogarithmic"})
+            if (TCheckBox *b = page->Check(box); b && b->Visible() && b->Enabled()) {
+                const bool before = b->Checked();
+                b->SetChecked(!before);
+                b->SetChecked(before);
+            }
+        t.Sweep();
+        t.Settle();
+        EXPECT_FALSE(f.RenderImage().isNull());
+        EXPECT_FALSE(Classes::ComponentToText(t.form.get()).empty());
+    });
+    ce.Execute();
+    EXPECT_TRUE(ran);
+}
+
+const AxisEditorCase kAxisEditorCases[] = {
+    {"FreedBeforeThePageShows", true},
+    {"FreedWhileThePageShowsIt", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AxisEditorFreed, ::testing::ValuesIn(kAxisEditorCases),
+                         [](const ::testing::TestParamInfo<AxisEditorCase> &p) { return p.param.name; });
+
+// ---------------------------------------------------------------- every series kind's editor
+
+// The editor of every series kind, shown on the series page or embedded on its own as a
+// page embeds it, while its series is deleted or changed to another kind. A person then
+// clicks where its controls were and the window is drawn: nothing freed is reached.
+struct KindEditorCase {
+    std::string kind;
+    bool changesKind;
+    bool onTheSeriesPage;
+};
+
+std::vector<KindEditorCase> KindEditorCases()
+{
+    TeeSeriesKinds::Register();
+    std::vector<KindEditorCase> cases;
+    std::set<std::string> seen;
+    for (int i = 0; i < Chart::SeriesTypesList().Count(); ++i) {
+        const TTeeSeriesType *t = Chart::SeriesTypesList().GetSeriesType(i);
+        if (!t->SeriesClass || !seen.insert(t->SeriesClass.Name()).second)
+            continue;
+        std::unique_ptr<TPersistent> probe(t->SeriesClass.Create(nullptr));
+        auto *series = dynamic_cast<TChartSeries *>(probe.get());
+        const TClassEntry *editor = series ? Classes::GetClass(series->EditorClassName()) : nullptr;
+        if (!editor || !editor->Create)
+            continue;
+        for (const bool changesKind : {false, true})
+            for (const bool onThePage : {false, true})
+                cases.push_back({t->SeriesClass.Name(), changesKind, onThePage});
+    }
+    return cases;
+}
+
+// The rectangles, in the window, of the visible controls of Form.
+std::vector<QRect> ControlRects(TComponent &Form, QWidget *Window)
+{
+    std::vector<QRect> rects;
+    for (int i = 0; i < Form.ComponentCount(); ++i) {
+        auto *c = dynamic_cast<TControl *>(Form.Components(i));
+        if (!c || !c->Host() || !c->Host()->isVisible() || c->Host()->width() <= 0)
+            continue;
+        const QPoint at = c->Host()->mapTo(Window, QPoint(0, 0));
+        rects.emplace_back(at, c->Host()->size());
+    }
+    return rects;
+}
+
+class KindEditorFreedWhileShown : public SettingsHome, public ::testing::WithParamInterface<KindEditorCase> {};
+
+TEST_P(KindEditorFreedWhileShown, NothingFreedIsTouched)
+{
+    const KindEditorCase &c = GetParam();
+    const TClassEntry *kind = Classes::GetClass(c.kind);
+    ASSERT_NE(kind, nullptr);
+    AxisChart t;
+    auto *s = dynamic_cast<TChartSeries *>(kind->Create(t.otherOwner.get()));
+    ASSERT_NE(s, nullptr);
+    s->SetName("Edited");
+    s->SetParentChart(t.chart);
+    s->FillSampleValues(6);
+    t.Settle();
+    // The window that shows the editor, beside the chart.
+    std::unique_ptr<TFormTeeSeries> page;
+    std::unique_ptr<TForm> host;
+    TCustomForm *editor = nullptr;
+    TCustomForm *window = nullptr;
+    if (c.onTheSeriesPage) {
+        page = std::make_unique<TFormTeeSeries>(nullptr);
+        page->SetBounds(430, 0, 520, 460);
+        page->TheSeries = s;
+        page->Show();
+        page->ShowCurrentSeries();
+        editor = page->KindEditor();
+        window = page.get();
+    } else {
+        host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(430, 0, 520, 460);
+        auto *panel = new TPanel(host.get());
+        panel->SetParent(host.get());
+        panel->SetAlign(Controls::alClient);
+        std::unique_ptr<TPersistent> made(Classes::GetClass(s->EditorClassName())->Create(host.get()));
+        editor = dynamic_cast<TCustomForm *>(made.get());
+        ASSERT_NE(editor, nullptr) << s->EditorClassName();
+        made.release();
+        editor->SetAlign(Controls::alClient);
+        host->Show();
+        TeePenDlg::EmbedFormWithTag(*editor, *panel, s);
+        window = host.get();
+    }
+    ASSERT_NE(editor, nullptr) << "no editor of " << c.kind;
+    QApplication::processEvents();
+    EXPECT_FALSE(window->RenderImage().isNull());
+    const std::vector<QRect> rects = ControlRects(*editor, window->Host());
+    if (c.changesKind) {
+        TChartSeries *gone = s;
+        if (dynamic_cast<TBarSeries *>(gone))
+            Chart::ChangeSeriesClass(gone, TeeClassOf<TLineSeries>());
+        else
+            Chart::ChangeSeriesClass(gone, TeeClassOf<TBarSeries>());
+    } else {
+        delete s;
+    }
+    s = nullptr;
+    if (page)
+        EXPECT_EQ(page->KindEditor(), nullptr);
+    else
+        EXPECT_FALSE(editor->Visible()) << "the editor of a freed series still shows";
+    // A person clicks where the editor's controls were, and the window is drawn again.
+    for (const QRect &r : rects) {
+        QTest::mouseClick(window->Host(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(window->RenderImage().isNull());
+    t.Sweep();
+    t.Settle();
+    EXPECT_FALSE(Classes::ComponentToText(t.form.get()).empty());
+    host.reset();
+    page.reset();
+}
+
+std::string KindEditorCaseName(const ::testing::TestParamInfo<KindEditorCase> &p)
+{
+    return p.param.kind + (p.param.changesKind ? "_ChangesKind" : "_Deleted")
+           + (p.param.onTheSeriesPage ? "_OnTheSeriesPage" : "_Alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, KindEditorFreedWhileShown, ::testing::ValuesIn(KindEditorCases()),
+                         KindEditorCaseName);
 
 } // namespace
