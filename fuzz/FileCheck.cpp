@@ -144,12 +144,13 @@ public:
     const std::string &Failure() const { return failure_; }
     const std::string &NotSaved() const { return notSaved_; }
 
-private:
+    // A fault of what was read or drawn that is no difference of saves.
     void Fail(const std::string &Text)
     {
         if (failure_.empty())
             failure_ = Text;
     }
+private:
     std::string failure_, notSaved_;
 };
 
@@ -518,6 +519,33 @@ std::string CheckAnimatedCursor(const std::string &FileName)
            + std::to_string(first.HotSpot.x()) + ", " + std::to_string(first.HotSpot.y());
 }
 
+// Saved as EMF, that read back and saved as WMF, that read back and saved as EMF: a picture
+// once in the poorer form (WMF's 16-bit records) holds only what both forms hold, so the
+// same conversion again gives the same EMF and the same WMF byte for byte. A picture no
+// form saves (nothing recorded in it) goes nowhere.
+void FormsRoundTrip(TRoundTrip &Trip, const TMetafile &Picture)
+{
+    if (Picture.Empty())
+        return;
+    const auto convert = [](const TBytes &Bytes, bool Enhanced) {
+        TMetafile m;
+        std::istringstream in(std::string(Bytes.begin(), Bytes.end()));
+        m.LoadFromStream(in);
+        m.SetEnhanced(Enhanced);
+        return SaveGraphic(m);
+    };
+    Trip.Run([&] {
+        TMetafile emf(Picture);
+        emf.SetEnhanced(true);
+        const TBytes firstWMF = convert(SaveGraphic(emf), false);
+        const TBytes firstEMF = convert(firstWMF, true);
+        const TBytes secondWMF = convert(firstEMF, false);
+        const TBytes secondEMF = convert(secondWMF, true);
+        Trip.Compare("WMF (of EMF, then of the EMF of that WMF)", false, firstWMF, secondWMF);
+        Trip.Compare("EMF (of the WMF of an EMF, twice over)", false, firstEMF, secondEMF);
+    });
+}
+
 std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
 {
     TMetafile m;
@@ -530,6 +558,15 @@ std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
     TBitmap panel(320, 240);
     for (const TRect &r : {TRect(0, 0, 320, 240), TRect(0, 100, 320, 104), TRect(150, 0, 154, 240)})
         m.Draw(panel.Canvas(), r);
+    // And into rectangles code hands over when a layout goes wrong: empty, of no width or
+    // height, turned over (right of its left side, above its top), and far larger than any
+    // device around the small bitmap (the picture is stretched only so far, and the rest
+    // is clipped).
+    constexpr int Far = 1000000;
+    for (const TRect &r : {TRect(0, 0, 0, 0), TRect(10, 10, 10, 30), TRect(5, 20, 27, 20), TRect(32, 32, 0, 0),
+                           TRect(32, 0, 0, 32), TRect(-Far, -Far, Far, Far), TRect(Far, Far, -Far, -Far),
+                           TRect(-Far, 10, Far, 12), TRect(0, -Far, 32, Far)})
+        m.Draw(target.Canvas(), r);
     if (Trip) {
         PictureRoundTrip(*Trip, "metafile", m);
         // Saved in the other form, as the export dialog offers both: that form's saves too
@@ -537,6 +574,7 @@ std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
         TMetafile other(m);
         other.SetEnhanced(!m.Enhanced());
         PictureRoundTrip(*Trip, m.Enhanced() ? "WMF" : "EMF", other);
+        FormsRoundTrip(*Trip, m);
     }
     return PictureSize(m) + (m.Empty() ? ", empty" : ", played back");
 }
@@ -601,13 +639,162 @@ bool IsTextChartFile(const std::string &FileName)
     return !TeeStore::IsBinaryChartStream(in);
 }
 
-// A chart stream of either form, loaded into a chart that is then drawn once. The round
+// ---------------------------------------------------------------- settings carried after a chart file
+
+// A chart check's input may end in a trailer: a few bytes of settings for the check and an
+// eight-byte marker that names what they set. A file without a marker (every chart file a
+// user has, and the regression inputs kept from before the trailers) is checked as it
+// always was; with one, the chart file is what precedes the trailer. The fuzzer changes the
+// settings without breaking the chart file in front of them, and finds the marker by its
+// comparisons.
+class TTrailer {
+public:
+    TTrailer(const std::string &FileName, const char (&Marker)[9], std::size_t Size) : fileName_(FileName)
+    {
+        const TBytes bytes = FileBytes(FileName);
+        if (bytes.size() < Size + 8 || !std::equal(Marker, Marker + 8, bytes.end() - 8))
+            return;
+        const auto settings = bytes.end() - 8 - std::ptrdiff_t(Size);
+        settings_.assign(settings, bytes.end() - 8);
+        rest_ = std::make_unique<TScratchFile>(std::string(".") + Marker);
+        std::ofstream out(rest_->Name(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(bytes.data()), settings - bytes.begin());
+        if (!out)
+            throw std::runtime_error("cannot write the scratch file " + rest_->Name());
+    }
+    bool Present() const { return !settings_.empty(); }
+    // The settings, Size bytes, when present.
+    const TBytes &Settings() const { return settings_; }
+    // The chart file to read: the input without its trailer.
+    const std::string &FileName() const { return rest_ ? rest_->Name() : fileName_; }
+
+private:
+    std::string fileName_;
+    TBytes settings_;
+    std::unique_ptr<TScratchFile> rest_;
+};
+
+// The view trailer ("VMFZVIEW" after 24 bytes): the chart's 3D options and the rectangle it
+// is drawn into. Byte 0 holds flags (1: View3D, 2: Orthogonal, 4: ZoomText, 8: the option
+// values as they stand rather than brought into the ranges the chart editor offers), bytes
+// 1 to 18 the nine options below as 16-bit values (least significant byte first), bytes 19
+// to 22 the width and height (16 bits each, taken modulo 20001, so 0 and sides far beyond
+// any screen occur); byte 23 is spare. As they stand, the values reach beyond the editor's
+// ranges, which the chart's reader refuses; brought into them, they are drawn.
+constexpr char ViewMarker[9] = "VMFZVIEW";
+constexpr std::size_t ViewSettingsSize = 24;
+constexpr int MaxViewSide = 20000;
+
+struct TViewOption {
+    const char *Name;
+    int Lowest, Highest; // the range the chart editor offers
+};
+constexpr TViewOption ViewOptions[] = {
+    {"HorizOffset", -30000, 30000}, {"VertOffset", -30000, 30000}, {"Zoom", 1, 500},
+    {"OrthoAngle", 0, 180},         {"Elevation", -32768, 32767},  {"Rotation", -32768, 32767},
+    {"Tilt", -360, 360},            {"FontZoom", 1, 2000},         {"Perspective", 0, 100},
+};
+
+struct TView {
+    bool View3D = false, Orthogonal = true, ZoomText = true;
+    int Values[std::size(ViewOptions)] = {};
+    int Width = 0, Height = 0;
+};
+
+TView ViewOf(const TBytes &Settings, std::size_t MostPixels)
+{
+    const auto u16 = [&](std::size_t At) { return int(Settings[At]) | int(Settings[At + 1]) << 8; };
+    TView v;
+    const int flags = Settings[0];
+    v.View3D = flags & 1;
+    v.Orthogonal = flags & 2;
+    v.ZoomText = flags & 4;
+    for (std::size_t i = 0; i < std::size(ViewOptions); ++i) {
+        const int raw = u16(1 + 2 * i);
+        const TViewOption &o = ViewOptions[i];
+        v.Values[i] = (flags & 8) ? int(std::int16_t(raw)) : o.Lowest + raw % (o.Highest - o.Lowest + 1);
+    }
+    v.Width = u16(19) % (MaxViewSide + 1);
+    v.Height = u16(21) % (MaxViewSide + 1);
+    // One check stays within a second and well within the memory allowed: a long side
+    // leaves the other short.
+    if (v.Width > 0 && std::size_t(v.Width) * std::size_t(v.Height) > MostPixels)
+        v.Height = int(MostPixels / std::size_t(v.Width));
+    return v;
+}
+
+// The options are read as a chart file holds them, by the chart's own reader: a value it
+// refuses is left out and told, every other one is taken as it stands (the perspective
+// only up to its most). The options read are then given to the chart. Returns a summary of
+// the view for the check's result.
+std::string ApplyView(TCustomChart &Chart, const TView &View, TRoundTrip *Trip)
+{
+    std::string text = "object TChart\n  View3D = " + std::string(View.View3D ? "True" : "False") +
+                       "\n  View3DOptions.Orthogonal = " + (View.Orthogonal ? "True" : "False") +
+                       "\n  View3DOptions.ZoomText = " + (View.ZoomText ? "True" : "False") + "\n";
+    for (std::size_t i = 0; i < std::size(ViewOptions); ++i)
+        text += "  View3DOptions." + std::string(ViewOptions[i].Name) + " = " + std::to_string(View.Values[i]) + "\n";
+    text += "end\n";
+    TChart read(nullptr);
+    TMemoryStream in(TBytes(text.begin(), text.end()));
+    std::vector<std::string> refused;
+    TeeStore::ReadChartStream(&read, in, [&](::TReader &, const std::string &Message) {
+        refused.push_back(Message);
+        return true;
+    });
+    TView3DOptions &o = *read.View3DOptions();
+    const int held[] = {o.HorizOffset(), o.VertOffset(), o.Zoom(),     o.OrthoAngle(), o.Elevation(),
+                        o.Rotation(),    o.Tilt(),       o.FontZoom(), o.Perspective()};
+    for (std::size_t i = 0; i < std::size(ViewOptions) && Trip; ++i) {
+        const int given = View.Values[i];
+        const bool told = std::any_of(refused.begin(), refused.end(), [&](const std::string &m) {
+            return m.find(ViewOptions[i].Name) != std::string::npos;
+        });
+        const bool inRange = given >= ViewOptions[i].Lowest && given <= ViewOptions[i].Highest;
+        const int expected = ViewOptions[i].Name == std::string("Perspective") ? std::min(given, 100) : given;
+        if (inRange && (told || held[i] != expected))
+            Trip->Fail(std::string("the 3D option ") + ViewOptions[i].Name + " " + std::to_string(given) +
+                       " is within the editor's range but was read as " + std::to_string(held[i]) +
+                       (told ? " and refused" : ""));
+        else if (!inRange && !told && held[i] != expected)
+            Trip->Fail(std::string("the 3D option ") + ViewOptions[i].Name + " " + std::to_string(given) +
+                       " was read as " + std::to_string(held[i]) + " without a word");
+    }
+    Chart.View3DOptions()->Assign(read.View3DOptions());
+    Chart.SetView3D(read.View3D());
+    return std::string(View.View3D ? "3D" : "2D") + " view, " + Plural(refused.size(), "option", "options") + " refused";
+}
+
+// The chart drawn into a rectangle of the view's size, degenerate or far larger than a
+// screen, on a bitmap of that size.
+void DrawChartInto(TCustomAxisPanel &Chart, int Width, int Height)
+{
+    TBitmap picture(std::max(Width, 1), std::max(Height, 1));
+    Chart.SetBounds(0, 0, Width, Height);
+    Chart.SetBufferedDisplay(false);
+    Chart.DrawUnbuffered(&picture.Canvas(), TRect(0, 0, Width, Height));
+}
+
+// The most pixels a chart is drawn into here with a view trailer (16 MB of bitmap).
+constexpr std::size_t MaxDrawnPixels = std::size_t(1) << 22;
+
+// A chart stream of either form, loaded into a chart that is then drawn once; with a view
+// trailer, first given the trailer's 3D options and drawn into its rectangle. The round
 // trip saves in the form read, and in XML, which is written but never read.
-std::string CheckChart(const std::string &FileName, TRoundTrip *Trip)
+std::string CheckChart(const std::string &InputName, TRoundTrip *Trip)
 {
     RegisterChartKinds();
+    const TTrailer trailer(InputName, ViewMarker, ViewSettingsSize);
+    const std::string &FileName = trailer.FileName();
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
+    std::string viewed;
+    if (trailer.Present()) {
+        const TView view = ViewOf(trailer.Settings(), MaxDrawnPixels);
+        viewed = "; " + ApplyView(chart, view, Trip) + ", drawn at " + std::to_string(view.Width) + " x " +
+                 std::to_string(view.Height);
+        DrawChartInto(chart, view.Width, view.Height);
+    }
     DrawChart(chart);
     std::size_t points = 0;
     for (int i = 0; i < chart.SeriesCount(); ++i)
@@ -630,7 +817,8 @@ std::string CheckChart(const std::string &FileName, TRoundTrip *Trip)
                 throw std::runtime_error("the XML save is not well-formed: " + xml.errorString().toStdString() +
                                          " at line " + std::to_string(xml.lineNumber()));
         });
-    return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", " + Plural(points, "point", "points");
+    return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", " + Plural(points, "point", "points") +
+           viewed;
 }
 
 // ---------------------------------------------------------------- the chart editor on a chart
@@ -689,13 +877,107 @@ void ShowEveryNode(TChartEditForm &Form)
     }
 }
 
+// The freeing trailer ("VMFZFREE" after 9 bytes): what is freed while the chart editor
+// shows the chart. Byte 0 holds the editor's mode (bit 0: its tree) and, above, which tab
+// of its page control (or which node of its tree) shows when the freeing starts; bytes 1
+// to 8 are steps, each by its low two bits: free a series (0) or a tool (1), the one the
+// bits above pick, free the chart (2), or let the editor take its events and repaint (3).
+constexpr char FreeMarker[9] = "VMFZFREE";
+constexpr std::size_t FreeSettingsSize = 9;
+
+void RepaintEditor(TChartEditForm &Form)
+{
+    QApplication::processEvents();
+    Form.Host()->repaint();
+    QApplication::processEvents();
+}
+
+// The chart editor on a stored chart, looking at the tab or node the trailer picks, while
+// the chart's series, tools or the chart itself are freed as the trailer says, with
+// repaints and events in between: the editor lets go of each as it goes and then shows
+// every tab (or selects every node) of what is left, never touching what was freed.
+std::string FreeUnderEditor(const std::string &FileName, const TBytes &Steps)
+{
+    auto chart = std::make_unique<TChart>(nullptr);
+    TeeStore::LoadChartFromFile(chart.get(), FileName);
+    DrawChart(*chart);
+    const bool tree = Steps[0] & 1;
+    const int look = Steps[0] >> 1;
+    auto form = std::make_unique<TChartEditForm>(nullptr);
+    form->Tree()->SetVisible(tree);
+    form->SetChart(chart.get());
+    form->Show();
+    QApplication::processEvents();
+    if (tree) {
+        std::vector<TTreeNode *> nodes;
+        for (TTreeNode *n = form->Tree()->Items().GetFirstNode(); n; n = n->GetNext())
+            nodes.push_back(n);
+        if (!nodes.empty())
+            form->Tree()->SetSelected(nodes[std::size_t(look) % nodes.size()]);
+    } else {
+        const QList<QTabBar *> bars = form->Host()->findChildren<QTabBar *>();
+        if (!bars.isEmpty() && bars.front()->count() > 0)
+            bars.front()->setCurrentIndex(look % bars.front()->count());
+    }
+    QApplication::processEvents();
+    int freed = 0;
+    for (std::size_t i = 1; i < Steps.size(); ++i) {
+        const int which = Steps[i] >> 2;
+        switch (Steps[i] & 3) {
+        case 0:
+            if (chart && chart->SeriesCount() > 0) {
+                delete chart->SeriesAt(which % chart->SeriesCount());
+                ++freed;
+            }
+            break;
+        case 1:
+            if (chart && chart->Tools().Count() > 0) {
+                delete chart->Tools().ToolAt(which % chart->Tools().Count());
+                ++freed;
+            }
+            break;
+        case 2:
+            if (chart) {
+                chart.reset();
+                ++freed;
+            }
+            break;
+        default:
+            RepaintEditor(*form);
+        }
+    }
+    RepaintEditor(*form);
+    if (tree) {
+        std::vector<TTreeNode *> nodes;
+        for (TTreeNode *n = form->Tree()->Items().GetFirstNode(); n; n = n->GetNext())
+            nodes.push_back(n);
+        for (TTreeNode *n : nodes) {
+            form->Tree()->SetSelected(n);
+            QApplication::processEvents();
+        }
+    } else {
+        ShowEveryTab(*form);
+    }
+    form.reset();
+    QApplication::processEvents();
+    if (chart)
+        DrawChart(*chart);
+    return Plural(std::size_t(freed), "part", "parts") + " freed under the editor" +
+           (chart ? ", " + Plural(std::size_t(chart->SeriesCount()), "series", "series") + " left" : ", chart freed");
+}
+
 // A stored chart loaded as a user opens it, then the chart editor opened on it, in its
 // normal and its tree mode, every tab (and node) shown and the editor closed: looking
-// must not change the chart, so the save after is the save before.
-std::string CheckChartEditor(const std::string &FileName, TRoundTrip *Trip)
+// must not change the chart, so the save after is the save before. With a freeing
+// trailer, parts of the chart are freed under the editor instead (FreeUnderEditor).
+std::string CheckChartEditor(const std::string &InputName, TRoundTrip *Trip)
 {
     RegisterChartKinds();
     TeeStore::RegisterChartClasses();
+    const TTrailer trailer(InputName, FreeMarker, FreeSettingsSize);
+    if (trailer.Present())
+        return FreeUnderEditor(trailer.FileName(), trailer.Settings());
+    const std::string &FileName = InputName;
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     DrawChart(chart);
@@ -725,17 +1007,30 @@ std::string CheckChartEditor(const std::string &FileName, TRoundTrip *Trip)
 // The largest side a chart is exported at here: the stored size up to this.
 constexpr int MaxExportSide = 2048;
 
+// The most pixels a chart is exported at with a view trailer: every format is written.
+constexpr std::size_t MaxExportPixels = std::size_t(1) << 19;
+
 // A stored chart exported at its own size to every picture format the program writes, each
 // export read back by the program's reader of that format (a PDF checked for its header and
-// end, which nothing here reads).
-std::string CheckChartExports(const std::string &FileName, TRoundTrip *Trip)
+// end, which nothing here reads). With a view trailer the chart takes the trailer's 3D
+// options and is exported at the trailer's size instead (at least a pixel a side, as the
+// export dialog asks).
+std::string CheckChartExports(const std::string &InputName, TRoundTrip *Trip)
 {
     RegisterChartKinds();
     TeeStore::RegisterChartClasses();
+    const TTrailer trailer(InputName, ViewMarker, ViewSettingsSize);
     TChart chart(nullptr);
-    TeeStore::LoadChartFromFile(&chart, FileName);
+    TeeStore::LoadChartFromFile(&chart, trailer.FileName());
     chart.SetBufferedDisplay(false);
-    const int width = std::clamp(chart.Width(), 1, MaxExportSide), height = std::clamp(chart.Height(), 1, MaxExportSide);
+    int width = std::clamp(chart.Width(), 1, MaxExportSide), height = std::clamp(chart.Height(), 1, MaxExportSide);
+    std::string viewed;
+    if (trailer.Present()) {
+        const TView view = ViewOf(trailer.Settings(), MaxExportPixels);
+        viewed = "; " + ApplyView(chart, view, Trip);
+        width = std::max(view.Width, 1);
+        height = std::max(view.Height, 1);
+    }
     int written = 0;
     for (std::unique_ptr<TTeeExportFormat> &format : TeeExport::CreateExportFormats()) {
         auto *metafile = dynamic_cast<TEMFExportFormat *>(format.get());
@@ -779,7 +1074,8 @@ std::string CheckChartExports(const std::string &FileName, TRoundTrip *Trip)
             });
         }
     }
-    return std::to_string(width) + " x " + std::to_string(height) + ", " + Plural(std::size_t(written), "export", "exports");
+    return std::to_string(width) + " x " + std::to_string(height) + ", " + Plural(std::size_t(written), "export", "exports") +
+           viewed;
 }
 
 std::size_t OwnedComponents(const TComponent &Owner)

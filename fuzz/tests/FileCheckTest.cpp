@@ -227,6 +227,67 @@ TEST(FileCheck, AChartValueTheReaderRefusedIsNamed)
         EXPECT_NE(r.Text.find(part), std::string::npos) << part << " not in: " << r.Text;
 }
 
+// A chart input may end in a trailer of settings for the check: the 3D options and the
+// rectangle the chart is drawn into ("VMFZVIEW"), or what is freed under the chart editor
+// ("VMFZFREE"). The options are read by the chart's reader, which refuses those beyond the
+// editor's ranges.
+struct TrailerCase {
+    const char *Name;
+    const char *Kind;
+    std::string Trailer;
+    const char *Summary;
+};
+
+std::string ViewTrailer(int Flags, std::vector<int> Values, int Width, int Height)
+{
+    std::string t(1, char(Flags));
+    Values.push_back(Width);
+    Values.push_back(Height);
+    for (const int v : Values) {
+        t += char(v & 0xFF);
+        t += char((v >> 8) & 0xFF);
+    }
+    return t + '\0' + "VMFZVIEW";
+}
+
+class FileCheckTrailer : public ::testing::TestWithParam<TrailerCase> {};
+
+TEST_P(FileCheckTrailer, SetsWhatTheCheckDoes)
+{
+    const std::string chart = "object TChart\n  object Series1: TBarSeries\n  end\n"
+                              "  object Series2: TLineSeries\n  end\nend\n" + GetParam().Trailer;
+    const FileCheck::TResult r = FileCheck::CheckBytes(GetParam().Kind, reinterpret_cast<const std::uint8_t *>(chart.data()),
+                                                       chart.size(), FileCheck::TMode::RoundTrip);
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.Text, GetParam().Summary);
+    EXPECT_EQ(r.RoundTrip, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charts, FileCheckTrailer,
+    ::testing::Values(
+        TrailerCase{"NoTrailer", "tee", "", "2 series, 0 points"},
+        // As they stand (flag 8): offsets of 32000, zoom 600, ortho angle 181, tilt 361
+        // and font zoom 0 are beyond the editor's ranges; elevation 400, rotation -400 and
+        // perspective -100 are not held to any.
+        TrailerCase{"OptionsBeyondTheRanges", "tee",
+                    ViewTrailer(1 | 8, {32000, -32000, 600, 181, 400, -400, 361, 0, -100}, 0, 0),
+                    "2 series, 0 points; 3D view, 6 options refused, drawn at 0 x 0"},
+        // Brought into the ranges, every value is taken; the long side leaves the other
+        // short, at 4194304 pixels in all.
+        TrailerCase{"OptionsInTheRanges", "tee",
+                    ViewTrailer(1 | 4, {0, 60000, 499, 180, 65535, 0, 720, 1999, 100}, 20000, 20000),
+                    "2 series, 0 points; 3D view, 0 options refused, drawn at 20000 x 209"},
+        TrailerCase{"SidesTakenModulo20001", "tee", ViewTrailer(2, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 20001, 20002),
+                    "2 series, 0 points; 2D view, 0 options refused, drawn at 0 x 1"},
+        TrailerCase{"ExportedAtAPixelAtLeast", "tee-export", ViewTrailer(1 | 2, {0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 3),
+                    "1 x 3, 7 exports; 3D view, 0 options refused"},
+        TrailerCase{"SeriesAndChartFreed", "tee-editor", std::string("\2\0\3\0\3\2\3\3\3", 9) + "VMFZFREE",
+                    "3 parts freed under the editor, chart freed"},
+        TrailerCase{"SeriesFreedInTreeMode", "tee-editor", std::string("\3\4\3\1\3\3\3\3\3", 9) + "VMFZFREE",
+                    "1 part freed under the editor, 1 series left"}),
+    [](const auto &named) { return std::string(named.param.Name); });
+
 TEST(FileCheck, MissingFileOfEveryKindIsAnError)
 {
     for (const std::string &kind : FileCheck::KindNames()) {
