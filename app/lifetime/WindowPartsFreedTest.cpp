@@ -19,6 +19,7 @@
 #include "materials/DHRIA.h"
 #include "materials/DHRWL.h"
 #include "materials/FittingMain.h"
+#include "materials/FittingMonitor.h"
 #include "materials/Materials.h"
 #include "materials/ModelBuilder.h"
 #include "materials/Plot2D.h"
@@ -170,6 +171,19 @@ void AddFittedRecord(DB::TClientDataSet &M, DB::TClientDataSet &A,
     }
 }
 
+// The fitting window over two records with measured and fitted BRDFs and spectral rows.
+TFFittingMain *OpenFitting(Scene &s)
+{
+    s.dialogs.ExpectMessage("File velmorafit.dbs not found\rEmpty database will be created");
+    auto *w = new TFFittingMain(s.app.get());
+    FFittingMain = w;
+    for (const char *name : {"Inconel", "Steel"}) {
+        AddFittedRecord(*w->cds3C, *w->cdsAngles, *w->cdsBRDF, *w->cdsSDHR, name);
+        s.dialogs.now += 1.0 / 86400;
+    }
+    return w;
+}
+
 // A window of the table: how the program opens it, and what a person does with it next.
 struct WindowCase {
     std::string name;
@@ -272,17 +286,7 @@ const WindowCase kWindows[] = {
          w.cdsMaterials->Last();
          InSeparateWindow(s, w, [&] { w.urlShowInSeparateWindow->Click(); });
      }},
-    {"Fitting",
-     [](Scene &s) -> TForm * {
-         s.dialogs.ExpectMessage("File velmorafit.dbs not found\rEmpty database will be created");
-         auto *w = new TFFittingMain(s.app.get());
-         FFittingMain = w;
-         for (const char *name : {"Inconel", "Steel"}) {
-             AddFittedRecord(*w->cds3C, *w->cdsAngles, *w->cdsBRDF, *w->cdsSDHR, name);
-             s.dialogs.now += 1.0 / 86400;
-         }
-         return w;
-     },
+    {"Fitting", [](Scene &s) -> TForm * { return OpenFitting(s); },
      [](Scene &s, TForm &f) {
          auto &w = dynamic_cast<TFFittingMain &>(f);
          w.cds3C->First();
@@ -291,6 +295,32 @@ const WindowCase kWindows[] = {
          InSeparateWindow(s, w, [&] { w.urlResidualsClick(nullptr); });
          InSeparateWindow(s, w, [&] { w.urlSDHRClick(nullptr); });
          InSeparateWindow(s, w, [&] { w.urlRClick(nullptr); });
+     }},
+    {"SeparateGraph",
+     [](Scene &s) -> TForm * {
+         // The chart of a window it was opened from, with three curves, one of them hidden.
+         auto *from = new TForm(s.app.get());
+         auto *source = new TChart(from);
+         source->SetParent(from);
+         for (int k = 0; k < 3; ++k) {
+             auto *line = source->AddSeriesOfClass<TLineSeries>();
+             line->SetTitle("Curve " + std::to_string(k + 1));
+             for (int i = 0; i < 5; ++i)
+                 line->AddPointXY(i, (k + 1) * i * i);
+             line->SetActive(k != 2);
+         }
+         auto *w = new TFSeparateGraph(s.app.get());
+         EXPECT_TRUE(w->LoadChart(source, false, true));
+         return w;
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFSeparateGraph &>(f);
+         w.cbLog->SetChecked(!w.cbLog->Checked());
+         w.cbLog->SetChecked(!w.cbLog->Checked());
+         s.dialogs.ExpectSaveFile("VELMORA: Save Graph Data in Text File", s.NextFile());
+         w.btnSaveData->Click();
+         s.dialogs.ExpectSaveFile("Save Graph", s.temp.File("graph" + std::to_string(++s.saves) + ".bmp"));
+         w.btnSaveGraph->Click();
      }},
 };
 
@@ -307,10 +337,33 @@ std::string FreeCaseName(const ::testing::TestParamInfo<FreeCase> &p)
     return p.param.window->name + (p.param.how == TFreeing::Deleted ? "_Deleted" : "_ChangedToBars");
 }
 
-std::vector<FreeCase> FreeCases()
+// The fitting run window, on the fitting window's record: a short run of the swarm that
+// plots the measured, fitted and residual curves and stores its fit.
+const WindowCase kRunWindows[] = {
+    {"FittingRun",
+     [](Scene &s) -> TForm * {
+         TFFittingMain *main = OpenFitting(s);
+         // A record not fitted yet: the run offers its result for storing.
+         main->cds3C->First();
+         main->cds3C->Edit();
+         main->cds3C->FieldByName("ObjF")->Clear();
+         main->cds3C->Post();
+         main->LoadMeasuredBRDF();
+         return new TFFittingMonitor(main);
+     },
+     [](Scene &s, TForm &f) {
+         auto &w = dynamic_cast<TFFittingMonitor &>(f);
+         w.seRestarts->SetValue(1);
+         s.dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", Dialogs::mrNo);
+         w.btnRun->Click();
+     }},
+};
+
+template <std::size_t N>
+std::vector<FreeCase> FreeCases(const WindowCase (&Windows)[N])
 {
     std::vector<FreeCase> cases;
-    for (const WindowCase &w : kWindows)
+    for (const WindowCase &w : Windows)
         for (TFreeing how : {TFreeing::Deleted, TFreeing::ChangedToBars})
             cases.push_back({&w, how});
     return cases;
@@ -407,6 +460,8 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
                 k);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases()), FreeCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kWindows)), FreeCaseName);
+// Apart, as its runs take longer.
+INSTANTIATE_TEST_SUITE_P(RunWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kRunWindows)), FreeCaseName);
 
 } // namespace
