@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 #include <numbers>
 
@@ -405,6 +406,9 @@ void TCustomPolarSeries::DrawPolarGrid()
         c.Brush().SetStyle(Graphics::bsClear);
         c.SetBackgroundMode(cbmTransparent);
         int label = 0;
+        // Spokes closer than a pixel at the rim end on the same pixel: the same line again
+        // changes nothing a copying pen draws, and only fills the picture file.
+        std::optional<TPoint> lastSpoke;
         for (double a = 0; a < 360 - 1e-12; a += step, ++label) {
             if (circleLabels_)
                 DrawAngleLabel(label, a);
@@ -413,8 +417,11 @@ void TCustomPolarSeries::DrawPolarGrid()
                 if (horiz->Grid.Color() == clDefault)
                     c.Pen().SetColor(0x808080);
                 const TPoint p = PointOnCircle(a * DegToRad, xRadius_, yRadius_);
+                if (lastSpoke && *lastSpoke == p && c.Pen().Mode() == Graphics::pmCopy)
+                    continue;
                 c.MoveTo3D(xCenter_, yCenter_, StartZ);
                 c.LineTo3D(p.X, p.Y, StartZ);
+                lastSpoke = p;
             }
         }
     }

@@ -136,11 +136,16 @@ void TPolarGridSeries::DrawRing(int XRadius, int YRadius, int Z)
         return;
     TCanvas3D &c = chart->Canvas();
     const double a = centered_ ? 0.5 : 0, s = DrawnAngleIncrement() * std::numbers::pi / 180;
-    const TPoint start = PointOnCircle(a * s, XRadius, YRadius);
-    c.MoveTo3D(start.X, start.Y, Z);
+    TPoint last = PointOnCircle(a * s, XRadius, YRadius);
+    c.MoveTo3D(last.X, last.Y, Z);
+    // Sectors narrower than a pixel put several corners on one point: a line to where the
+    // pen already stands draws nothing, and thousands of them only fill the picture file.
     for (int k = 0; k <= numSectors_; ++k) {
         const TPoint p = PointOnCircle((k + a) * s, XRadius, YRadius);
+        if (p == last)
+            continue;
         c.LineTo3D(p.X, p.Y, Z);
+        last = p;
     }
 }
 

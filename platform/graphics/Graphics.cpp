@@ -563,18 +563,7 @@ struct CanvasEngine {
             p.fillRect(rects.front(), b);
             return;
         }
-        // QPainterPath::simplified costs far more than in proportion to the rectangles it
-        // merges (a wide pen along a page thousands of pixels high took seconds): the
-        // rectangles go in bands of a few hundred, each band one shape, which merges them
-        // in time in proportion to their number and fills the same pixels.
-        constexpr std::size_t MostRectsAShape = 256;
-        for (std::size_t from = 0; from < rects.size(); from += MostRectsAShape) {
-            QPainterPath path;
-            path.setFillRule(Qt::WindingFill);
-            for (std::size_t i = from; i < std::min(rects.size(), from + MostRectsAShape); ++i)
-                path.addRect(QRectF(rects[i]));
-            p.fillPath(path.simplified(), b);
-        }
+        p.fillPath(GraphicsImpl::PixelsOutline(rects), b);
     }
 
     void fillSpans(QPainter &p, const std::vector<Span> &spans, const QBrush &b)

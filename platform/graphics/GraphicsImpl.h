@@ -6,9 +6,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 
 #include <optional>
+#include <vector>
 
 struct TBitmap::Data {
     QImage image; // native layout for the pixel format; 4-bit kept as Indexed8
@@ -61,4 +63,7 @@ struct THatch {
     std::optional<QRgb> Back;
 };
 std::optional<THatch> HatchOf(const QImage &pattern);
+// The pixels of rectangles as one path of their outlines on the pixels' corners, filled by
+// the winding rule, worked out in time in proportion to the rows they cover.
+QPainterPath PixelsOutline(const std::vector<QRect> &rects);
 }

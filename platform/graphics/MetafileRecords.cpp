@@ -2624,6 +2624,54 @@ private:
 
 } // namespace
 
+QPainterPath GraphicsImpl::PixelsOutline(const std::vector<QRect> &rects)
+{
+    // The rectangles cut into rows of one pixel, each row's runs joined where they touch
+    // or overlap, and rows alike made one band: a region in the order Qt keeps one.
+    std::vector<std::pair<int, std::pair<int, int>>> runs; // row, [left, right)
+    for (const QRect &r : rects)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            runs.push_back({y, {r.left(), r.right() + 1}});
+    std::sort(runs.begin(), runs.end());
+    std::vector<QRect> banded;
+    std::vector<std::pair<int, int>> row, band;
+    int bandTop = 0, bandEnd = 0;
+    const auto endBand = [&] {
+        for (const auto &s : band)
+            banded.emplace_back(QPoint(s.first, bandTop), QPoint(s.second - 1, bandEnd - 1));
+        band.clear();
+    };
+    for (std::size_t i = 0; i < runs.size();) {
+        const int y = runs[i].first;
+        row.clear();
+        for (; i < runs.size() && runs[i].first == y; ++i) {
+            const auto &s = runs[i].second;
+            if (!row.empty() && row.back().second >= s.first)
+                row.back().second = std::max(row.back().second, s.second);
+            else
+                row.push_back(s);
+        }
+        if (row == band && bandEnd == y) {
+            bandEnd = y + 1;
+            continue;
+        }
+        endBand();
+        band = row;
+        bandTop = y;
+        bandEnd = y + 1;
+    }
+    endBand();
+    QRegion region;
+    region.setRects(banded.data(), int(banded.size()));
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const auto &ring : Outlines(region)) {
+        path.addPolygon(QPolygonF(QPolygon(ring.begin(), ring.end())));
+        path.closeSubpath();
+    }
+    return path;
+}
+
 namespace MetafileRecords {
 
 std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced)

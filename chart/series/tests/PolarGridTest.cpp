@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -184,5 +186,67 @@ TEST(PolarGridSeries, RegisteredAndStoredUnchanged)
         EXPECT_EQ(l->Palette()->StartColor(), TColor(0x0000FF));
         EXPECT_EQ(l->Palette()->PaletteSteps(), 7);
         EXPECT_EQ(kindchecks::Written(loaded, asText), first) << (asText ? "text" : "binary");
+    }
+}
+
+// A grid of more sectors than its rim has pixels (the most a grid keeps) draws each spoke and
+// each ring corner once per pixel: no line to the point the pen stands on, no spoke again to
+// the rim pixel of the one before, and so no more lines than the rims have pixels, where a
+// line for every sector filled an exported picture with hundreds of thousands of them.
+TEST(PolarGridSeries, SectorsNarrowerThanAPixelDrawNoLineTwice)
+{
+    GridChart g;
+    g.grid->SetNumSectors(TPolarGridSeries::MaxSectors);
+    g.grid->AddCell(0, 1, 1);
+    g.Draw();
+    const int rx = g.grid->XRadius(), ry = g.grid->YRadius();
+    ASSERT_GT(rx, 50);
+    const TPoint centre(g.grid->CircleXCenter(), g.grid->CircleYCenter());
+    TPoint pen, lastSpoke;
+    int drawn = 0, rings = 0;
+    for (const auto &r : g.canvas.Records()) {
+        if (r.Op == "MoveTo") {
+            pen = TPoint(r.Args[0], r.Args[1]);
+            rings += pen != centre;
+        } else if (r.Op == "LineTo") {
+            const TPoint to(r.Args[0], r.Args[1]);
+            EXPECT_NE(to, pen) << "a line of no length to " << to.X << "," << to.Y;
+            if (pen == centre) {
+                EXPECT_NE(to, lastSpoke) << "the spoke to " << to.X << "," << to.Y << " again";
+                lastSpoke = to;
+            }
+            pen = to;
+            ++drawn;
+        }
+    }
+    // The spokes and the rings, each no more lines than its rim has pixels (about
+    // 4 * sqrt(2) * radius), where a line for each sector made 36000 of each.
+    EXPECT_LT(drawn, (rings + 1) * 6 * std::max(rx, ry)) << rings << " rings";
+    EXPECT_GT(drawn, 4 * std::max(rx, ry));
+}
+
+// Drawn on a bitmap, such a grid still shows its spokes out to the rim all round: along the
+// outer part of any radius some pixels have the grid's colour.
+TEST(PolarGridSeries, SectorsNarrowerThanAPixelStillFillTheCircleWithSpokes)
+{
+    GridChart g;
+    g.grid->SetNumSectors(TPolarGridSeries::MaxSectors);
+    g.grid->AddCell(0, 1, 1);
+    g.grid->SetCircleBackColor(clWhite);
+    g.chart.LeftAxis()->Grid.SetVisible(false);
+    g.chart.BottomAxis()->Grid.SetColor(clBlue);
+    TBitmap picture(g.chart.Width(), g.chart.Height());
+    g.chart.SetBufferedDisplay(false);
+    g.chart.DrawUnbuffered(&picture.Canvas(), TRect(0, 0, g.chart.Width(), g.chart.Height()));
+    const double cx = g.grid->CircleXCenter(), cy = g.grid->CircleYCenter();
+    const double rx = g.grid->XRadius(), ry = g.grid->YRadius();
+    ASSERT_GT(rx, 50);
+    for (const double degrees : {3.0, 37.3, 100.0, 181.7, 250.0, 333.3}) {
+        const double a = degrees * std::numbers::pi / 180;
+        int blue = 0;
+        for (double f = 0.8; f < 0.97; f += 0.01)
+            blue += picture.Canvas().Pixels(int(std::lround(cx + f * rx * std::cos(a))),
+                                            int(std::lround(cy - f * ry * std::sin(a)))) == clBlue;
+        EXPECT_GT(blue, 0) << "no spoke near the rim at " << degrees << " degrees";
     }
 }
