@@ -323,9 +323,19 @@ std::vector<TPropInfo> GetPropList(const QMetaObject *Meta)
     std::vector<TPropInfo> list;
     if (!Meta)
         return list;
+    std::vector<std::string> withdrawn;
+    for (int i = 0; i < Meta->classInfoCount(); ++i)
+        if (std::string_view(Meta->classInfo(i).name()) == "Unpublished") {
+            std::istringstream names(Meta->classInfo(i).value());
+            for (std::string name; std::getline(names, name, ',');)
+                withdrawn.push_back(Lowered(name));
+        }
     list.reserve(static_cast<std::size_t>(Meta->propertyCount()));
-    for (int i = 0; i < Meta->propertyCount(); ++i)
-        list.push_back(InfoOf(Meta->property(i)));
+    for (int i = 0; i < Meta->propertyCount(); ++i) {
+        const QMetaProperty prop = Meta->property(i);
+        if (std::find(withdrawn.begin(), withdrawn.end(), Lowered(prop.name())) == withdrawn.end())
+            list.push_back(InfoOf(prop));
+    }
     return list;
 }
 

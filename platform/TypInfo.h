@@ -48,7 +48,9 @@ struct TPropInfo {
 };
 
 // Published properties of the object's class, inherited ones first, each class's in
-// the order it declares them.
+// the order it declares them. A class withdraws inherited properties it does not publish
+// with Q_CLASSINFO("Unpublished", "Name1,Name2"): they are left out of the list (so out of
+// streams, defaults and editors) and stay reachable by name.
 std::vector<TPropInfo> GetPropList(const TObject *Instance);
 std::vector<TPropInfo> GetPropList(const QMetaObject *Meta);
 // The published classes of the object, from its own up to TObject, without namespaces.

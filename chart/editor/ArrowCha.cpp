@@ -15,7 +15,7 @@ TArrowSeries::TArrowSeries(TComponent *AOwner) : TPointSeries(AOwner)
     endY_ = new TChartValueList(this, "EndY");
     pointer_->SetInflateMargins(false);
     Marks.Pen()->SetVisible(false);
-    Marks.SetTransparent(true);
+    Marks.SetTransparentByDefault();
     CalcVisiblePoints = false;
     pointer_->RecordDefaults();
     Marks.RecordDefault("Transparent");

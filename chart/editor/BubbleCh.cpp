@@ -16,7 +16,7 @@ TBubbleSeries::TBubbleSeries(TComponent *AOwner) : TPointSeries(AOwner)
     pointer_->SetStyle(Series::psCircle);
     pointer_->AllowChangeSize = false;
     Marks.Pen()->SetVisible(false);
-    Marks.SetTransparent(true);
+    Marks.SetTransparentByDefault();
     Marks.RecordDefault("Transparent");
     Marks.Pen()->RecordDefault("Visible");
     SetColorEachPoint(true);

@@ -143,7 +143,7 @@ public:
     // Whether filters are set up (the filter list has items).
     bool HasFilters() const { return filters_ && filters_->Count() > 0; }
     // Worth writing: a graphic or filters (a shape may filter what lies under it).
-    bool IsStored() const { return HasGraphic() || HasFilters(); }
+    virtual bool IsStored() const { return HasGraphic() || HasFilters(); }
     // Applies the filters to a bitmap in place.
     void ApplyFilters(TBitmap &bitmap);
     void NotifyChanged() { Changed(); }

@@ -66,6 +66,11 @@ void TBackImage::Assign(TPersistent *Source)
     TTeePicture::Assign(Source);
 }
 
+bool TBackImage::IsStored() const
+{
+    return TTeePicture::IsStored() || inside_ || left_ != 0 || top_ != 0 || mode_ != TeeProcs::pbmStretch;
+}
+
 // ============================================================ TCustomTeePanel
 
 TCustomPanelNoCaption::TCustomPanelNoCaption(TComponent *AOwner) : TCustomControl(AOwner)

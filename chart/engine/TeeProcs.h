@@ -79,6 +79,9 @@ public:
     TTeeBackImageMode Mode() const { return mode_; }
     void SetMode(TTeeBackImageMode v);
     void Assign(TPersistent *Source) override;
+    // Also where only its placement was set: the user may choose how a picture will be
+    // drawn before choosing the picture.
+    bool IsStored() const override;
 
 private:
     bool inside_ = false;
@@ -381,6 +384,13 @@ public:
     void SetTextFormat(TTextFormat v);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v);
+    // For a shape that its owner makes transparent from the start (a kind's marks, a
+    // calendar's cells): the stream then leaves out that value and keeps the other.
+    void SetTransparentByDefault()
+    {
+        defaultTransparent_ = true;
+        transparent_ = true;
+    }
     TTeeGradient *Gradient();
     void SetGradient(TTeeGradient *v);
     TTeeGradient *GradientIfAny() const { return gradient_.get(); }

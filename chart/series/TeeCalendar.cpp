@@ -84,15 +84,15 @@ TCalendarSeries::TCalendarSeries(TComponent *AOwner)
       months_(std::make_unique<TCalendarCellUpper>()), weekDays_(std::make_unique<TCalendarCellUpper>())
 {
     date_ = std::floor(SysUtils::Now());
-    days_->SetTransparent(true);
-    months_->SetTransparent(true);
+    days_->SetTransparentByDefault();
+    months_->SetTransparentByDefault();
     months_->SetFormat("mmmm, yyyy");
     for (TCalendarCell *c : {sunday_.get(), today_.get()}) {
         c->Shadow()->SetVisible(false);
         c->Font()->SetColor(clWhite);
         c->SetColor(clDefault);
     }
-    trailing_->SetTransparent(true);
+    trailing_->SetTransparentByDefault();
     trailing_->Font()->SetColor(0x808080);
     weekDays_->Pen()->SetVisible(false);
     weekDays_->SetFormat("ddd");

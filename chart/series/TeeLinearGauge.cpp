@@ -238,7 +238,7 @@ TLinearGauge::TLinearGauge(TComponent *AOwner) : TCustomGaugeMinMax(AOwner)
     maxIndicator_->SetVertSize(5);
     maxIndicator_->SetDraw3D(false);
     valueArea_ = std::make_unique<TTeeShape>();
-    valueArea_->SetTransparent(true);
+    valueArea_->SetTransparentByDefault();
     green_->SetStartValue(0);
     green_->SetEndValue(40);
     red_->SetStartValue(80);

@@ -807,13 +807,6 @@ void TRadarSeries::SetupGalleryPreview(bool Enabled)
         AddSamplePoints(5, false);
 }
 
-std::optional<bool> TRadarSeries::PropStored(std::string_view name) const
-{
-    if (name == "CircleLabelsInside" || name == "ClockWiseLabels" || name == "RotationAngle" || name == "TreatNulls")
-        return false;
-    return TCustomPolarSeries::PropStored(name);
-}
-
 // ---------------------------------------------------------------------------------
 
 namespace TeePolar {

@@ -165,9 +165,13 @@ public:
     void DrawSegmentTo(int Index, int X, int Y) override;
 };
 
+// The radar places its spokes itself, one per point from twelve o'clock: the angles,
+// their increment and the rotation are not settings of it. What its editor offers
+// (inside and clockwise labels, nulls) is published and kept.
 class TRadarSeries : public TCustomPolarSeries {
     Q_GADGET
     VELMORA_CLASS
+    Q_CLASSINFO("Unpublished", "AngleIncrement,AngleValues,RotationAngle")
 public:
     explicit TRadarSeries(TComponent *AOwner);
     double PointAngleDegrees(int Index) const override;
@@ -177,5 +181,4 @@ public:
     double DrawnAngleIncrement() const override;
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     void SetupGalleryPreview(bool Enabled) override;
-    std::optional<bool> PropStored(std::string_view name) const override;
 };

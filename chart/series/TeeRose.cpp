@@ -112,8 +112,6 @@ void TWindRoseSeries::SetupGalleryPreview(bool Enabled)
 
 std::optional<bool> TWindRoseSeries::PropStored(std::string_view name) const
 {
-    if (name == "ClockWiseLabels" || name == "LabelsMargin")
-        return false;
     if (name == "CircleLabels")
         return !circleLabels_;
     if (name == "RotationAngle")

@@ -29,9 +29,11 @@ public:
     void SetGalleryView3D(bool Is3D) override;
 };
 
+// Compass labels run one way only. The labels' margin, which its editor offers, is kept.
 class TWindRoseSeries : public TCustom2DPolarSeries {
     Q_GADGET
     VELMORA_CLASS
+    Q_CLASSINFO("Unpublished", "ClockWiseLabels")
     Q_PROPERTY(bool MirrorAngles READ MirrorAngles WRITE SetMirrorAngles)
     Q_PROPERTY(bool MirrorLabels READ MirrorLabels WRITE SetMirrorLabels)
 public:
@@ -54,9 +56,12 @@ private:
     bool mirrorAngles_ = false, mirrorLabels_ = false;
 };
 
+// The hour labels fall every 30 degrees, set when the clock joins a chart; the clock has
+// no angles, radii or line of its own to set.
 class TClockSeries : public TCustom2DPolarSeries {
     Q_GADGET
     VELMORA_CLASS
+    Q_CLASSINFO("Unpublished", "AngleIncrement,AngleValues,RadiusIncrement,RadiusValues,ClockWiseLabels,CloseCircle")
     Q_PROPERTY(TChartPen *PenHours READ PenHours WRITE SetPenHours)
     Q_PROPERTY(TChartPen *PenMinutes READ PenMinutes WRITE SetPenMinutes)
     Q_PROPERTY(TChartPen *PenSeconds READ PenSeconds WRITE SetPenSeconds)

@@ -188,7 +188,7 @@ TContourSeries::TContourSeries(TComponent *AOwner)
 {
     SetColorEachPoint(true);
     Brush.SetStyle(Graphics::bsClear);
-    Marks.SetTransparent(true);
+    Marks.SetTransparentByDefault();
     pointer_->SetHorizSize(2);
     pointer_->SetVertSize(2);
     pointer_->Pen()->SetVisible(false);

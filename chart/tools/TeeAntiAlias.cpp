@@ -713,6 +713,13 @@ void TAntiAliasTool::DefineProperties(TFiler *Filer)
     filters_->DefineProperties(Filer);
 }
 
+std::optional<bool> TAntiAliasTool::PropStored(std::string_view name) const
+{
+    if (Classes::SameText(name, "AntiAlias"))
+        return AntiAlias() != Active();
+    return TTeeCustomTool::PropStored(name);
+}
+
 void TAntiAliasTool::ChartNotify(int Stage)
 {
     TTeeCustomTool::ChartNotify(Stage);

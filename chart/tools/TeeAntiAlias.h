@@ -107,6 +107,9 @@ public:
     void SetParentChart(TCustomAxisPanel *Value) override;
     void CopyFrom(TCustomChartElement *Source) override;
     void DefineProperties(TFiler *Filer) override;
+    // Reading Active sets AntiAlias too (Active comes first in a stream), so AntiAlias is
+    // written whenever it differs from what reading Active leaves.
+    std::optional<bool> PropStored(std::string_view name) const override;
     void ChartNotify(int Stage) override;
     std::string EditorClassName() const override { return "TAntiAliasEditor"; }
     std::string DisplayName() const override { return TeeProTexts::Text(206); }

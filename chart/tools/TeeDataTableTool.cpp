@@ -29,7 +29,7 @@ void Register()
 TTableLegend::TTableLegend(TCustomTeePanel *Parent)
     : TTeeCustomShape(Parent), symbol_(std::make_unique<TLegendSymbol>(dynamic_cast<TCustomChart *>(Parent)))
 {
-    SetTransparent(true);
+    SetTransparentByDefault();
     RecordDefaults();
 }
 

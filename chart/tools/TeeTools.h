@@ -97,12 +97,6 @@ public:
     TAlignment TextAlignment() const { return alignment_; }
     void SetTextAlignment(TAlignment v);
     int Lines = 0; // of the last measurement
-    // For tools whose box is transparent unless the user says otherwise.
-    void SetTransparentByDefault()
-    {
-        defaultTransparent_ = true;
-        SetTransparent(true);
-    }
 
     // The box (when visible) and its first LineCount lines, in chart pixels relative to
     // the chart's drawing bounds.

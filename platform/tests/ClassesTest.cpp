@@ -27,6 +27,23 @@ TEST(PublishedProperties, ListHasInheritedPropertiesFirstInDeclarationOrder)
     EXPECT_FALSE(w.InheritsFrom("TTestPen"));
 }
 
+// A class withdraws inherited properties from its published list (whatever their case);
+// they stay reachable by name.
+TEST(PublishedProperties, WithdrawnPropertiesAreLeftOutOfTheList)
+{
+    TTestFixedWidget w(nullptr);
+    std::vector<std::string> names;
+    for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(&w))
+        names.push_back(p.Name);
+    const std::vector<std::string> expected{"Name", "Tag", "Caption", "Precise", "Options",
+                                            "Pen", "Buddy", "Big", "ReadOnlyCount"};
+    EXPECT_EQ(names, expected);
+    TypInfo::SetPropText(&w, "Ratio", "2.5");
+    EXPECT_EQ(TypInfo::GetPropText(&w, "Ratio"), "2.5");
+    TTestWidget plain(nullptr);
+    EXPECT_EQ(TypInfo::GetPropList(&plain).size(), expected.size() + 2);
+}
+
 TEST(PublishedProperties, KindsOfProperties)
 {
     TTestWidget w(nullptr);

@@ -162,6 +162,15 @@ private:
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTestWidget::TOptions)
 
+// A widget that does not publish two of the settings it inherits.
+class TTestFixedWidget : public TTestWidget {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_CLASSINFO("Unpublished", "Ratio,percent")
+public:
+    using TTestWidget::TTestWidget;
+};
+
 // Classes declared in a namespace, as the dataset classes are: their meta-objects
 // carry the namespace in the class name.
 namespace TestSpace {

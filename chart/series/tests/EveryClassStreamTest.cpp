@@ -139,9 +139,12 @@ std::vector<std::string> OtherTexts(TObject *Object, const TypInfo::TPropInfo &I
 // Properties that name other components or are the stream's own bookkeeping; a control's
 // font and hints, which follow its parent window while it takes them from there; where the
 // standard axes stand, fixed for each, and their range, kept while they scale themselves
-// (the axes' own tests cover both).
+// (the axes' own tests cover both); where an organisation chart's boxes stand, worked out
+// at every drawing.
 bool LeftAlone(TObject *Object, const TypInfo::TPropInfo &Info)
 {
+    if (Object->InheritsFrom("TOrgShape") && (Info.Name == "Left" || Info.Name == "Top"))
+        return true;
     static const std::set<std::string> names = {"Name", "ParentChart", "DataSource", "ValueSource",
                                                 "ColorSource", "XLabelsSource"};
     if (names.count(Info.Name) > 0 || Info.Kind == TTypeKind::tkMethod || Info.Kind == TTypeKind::tkUnknown)
@@ -151,19 +154,6 @@ bool LeftAlone(TObject *Object, const TypInfo::TPropInfo &Info)
     static const std::set<std::string> axisPlace = {"Horizontal", "OtherSide", "ZPosition", "Minimum", "Maximum"};
     return dynamic_cast<TChartAxis *>(Object) && axisPlace.count(Info.Name) > 0;
 }
-
-// What is not kept today: settings of a picture that holds no graphic (a shape's, a
-// mark's, the chart's back image), the transparency of shapes a kind makes transparent
-// itself, and a few settings of single kinds. Each is skipped, and only it.
-const std::set<std::string> kNotKeptToday = {
-    "TAntiAliasTool:AntiAlias",         "TArrowSeries:Marks.Transparent",  "TBubbleSeries:Marks.Transparent",
-    "TCalendarSeries:Days.Transparent", "TCalendarSeries:Months.Transparent",
-    "TCalendarSeries:Trailing.Transparent", "TChart:BackImageMode",    "TClockSeries:AngleIncrement",
-    "TContourSeries:Marks.Transparent", "TDataTableTool:Legend.Transparent", "TLinearGauge:ValueArea.Transparent",
-    "TOrgSeries:Format.Left",           "TOrgSeries:Format.Top",           "TRadarSeries:CircleLabelsInside",
-    "TRadarSeries:ClockWiseLabels",     "TRadarSeries:RotationAngle",      "TRadarSeries:TreatNulls",
-    "TWindRoseSeries:ClockWiseLabels",  "TWindRoseSeries:LabelsMargin",
-};
 
 // Gives every writable setting of Object, and of the objects it owns, another value.
 void ChangeEverything(TObject *Root, const std::vector<std::string> &Path, std::vector<TSetting> &Changed, int Depth)
@@ -182,8 +172,6 @@ void ChangeEverything(TObject *Root, const std::vector<std::string> &Path, std::
             }
             if (!sub || dynamic_cast<TComponent *>(sub))
                 continue; // a reference to another component, stored by name
-            if (dynamic_cast<TTeePicture *>(sub))
-                continue; // not kept today without a graphic
             if (auto *lines = dynamic_cast<TStrings *>(sub)) {
                 lines->Add("Kept line");
                 Changed.push_back({Path, info.Name});
@@ -443,9 +431,7 @@ TEST_P(EveryStoredClass, EverySettingComesBackInEveryForm)
         TObject *back = GetParam().Find(loaded);
         ASSERT_TRUE(back);
         for (const TSetting &s : changed)
-            if (!kNotKeptToday.count(GetParam().Name + ":" + PathText(s))) {
-                EXPECT_EQ(TextAt(back, s), expected[PathText(s)]) << PathText(s);
-            }
+            EXPECT_EQ(TextAt(back, s), expected[PathText(s)]) << PathText(s);
     }
 
     // every single-line value of the text form is in the XML form, where the text form has it
