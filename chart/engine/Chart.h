@@ -480,7 +480,10 @@ public:
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
     int ItemHeight() const { return itemHeight_; }
-    int LastShown() const { return lastShown_; }
+    // Of the last drawing: the index of the last item shown (-1 before any), and how many
+    // items there were from the first shown on (those of the current page when paging).
+    int LastShownIndex() const { return lastShown_; }
+    int RemainingItemCount() const { return itemCount_; }
     int ItemCount() const;
     int ItemsTop() const { return itemsTop_; }
     // The x of the check boxes, -1 without them.

@@ -803,9 +803,14 @@ public:
 
     // Depth of the clip stack (nested clips each restore their outer clip).
     int ClipDepth() const { return static_cast<int>(clips_.size()); }
+    // The rotation's sines and cosines from the view options (perspective off until
+    // UpdatePerspectiveFactor).
+    void UpdateRotation();
+    // Perspective on when the view asks for it, then its strength for the zoom and the
+    // width of the rectangle projected (the wider, the weaker per pixel).
+    void UpdatePerspectiveFactor(const TRect &r);
 
 private:
-    void UpdateRotation();
     bool FrontFace(const TQuadPoints &q) const;
     void ProjectQuad(const TIntPoint3D &a, const TIntPoint3D &b, const TIntPoint3D &c, const TIntPoint3D &d);
     void PushClip();

@@ -467,10 +467,15 @@ void TTeeCanvas3D::SetProjection(double maxDepth, const TFloatPoint3D &, const T
             ScaleFactor = ViewOptions->ZoomValue() * 0.01;
             ZoomTextEnabled = ViewOptions->ZoomText();
         }
-        perspective_ = ViewOptions->Perspective() > 0;
-        if (perspective_)
-            PerspectiveFactor = ViewOptions->Perspective() * ScaleFactor / 150.0 / std::max(1.0, double(r.Right) - r.Left);
+        UpdatePerspectiveFactor(r);
     }
+}
+
+void TTeeCanvas3D::UpdatePerspectiveFactor(const TRect &r)
+{
+    perspective_ = ViewOptions && ViewOptions->Perspective() > 0;
+    if (perspective_)
+        PerspectiveFactor = ViewOptions->Perspective() * ScaleFactor / 150.0 / std::max(1.0, double(r.Right) - r.Left);
 }
 
 TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)

@@ -590,7 +590,7 @@ public:
                        bool &DrawLabel)>
         OnDrawLabel;
     // Tools painting under the grid (grid bands) join here, each under its own key.
-    TTeeHookList<TChartAxis *> BeforeGridListeners;
+    TTeeHookList<TChartAxis *> GridHook;
 
     // Scale and conversion.
     void SetRange(double AMin, double AMax);
@@ -784,7 +784,7 @@ public:
     void SetFastCalc(bool v);
     // May change the room reserved for an axis's labels.
     // Tools that need room beside an axis (data tables) join here and add to the size passed on.
-    TTeeHookList<TChartAxis *, int &> LabelsSizeListeners;
+    TTeeHookList<TChartAxis *, int &> SpaceHook;
     TCustomAxisPanel *Chart() const { return chart_; }
 
 private:
@@ -853,6 +853,9 @@ public:
     ~TCustomChartElement() override;
 
     virtual void AttributeChanged(TObject *Sender);
+    // A further pen of the element, like its own Pen: a change of it repaints the element
+    // (through AttributeChanged). The caller owns it and frees it before the element.
+    std::unique_ptr<TChartPen> CreateChangePen();
     virtual std::string EditorClassName() const { return {}; }
     // The editor class name of a class, asked of a scratch instance that has no chart.
     static std::string EditorClassNameOf(const TObjectFactory &ElementClass);
@@ -1916,6 +1919,8 @@ public:
     TChartTools &Tools() { return *tools_; }
     TChartPage &Pages() { return *pages_; }
     const TChartPage &Pages() const { return *pages_; }
+    // Points on one page: the pages' MaxPointsPerPage, 0 when the chart does not page.
+    int PointsPerPage() const { return pages_->MaxPointsPerPage(); }
     // The published faces of the lists above; writing one copies the given one.
     TChartCustomAxes *GetCustomAxes() { return customAxes_.get(); }
     void SetCustomAxes(TChartCustomAxes *v);

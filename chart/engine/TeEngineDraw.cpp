@@ -149,7 +149,7 @@ void TChartAxis::CalcPositions(TRect &R, bool Reserve)
     if (labels_) {
         int ext = LabelsExtent();
         if (chart_)
-            chart_->Axes().LabelsSizeListeners.Call(this, ext);
+            chart_->Axes().SpaceHook.Call(this, ext);
         take(ext);
         PosLabels = edge();
     } else {
@@ -614,7 +614,7 @@ void TChartAxis::DrawSolidAxisLine()
 
 void TChartAxis::DrawGrid()
 {
-    BeforeGridListeners.Call(this);
+    GridHook.Call(this);
     if (!Grid.Visible())
         return;
     TCanvas3D *c = &chart_->Canvas();

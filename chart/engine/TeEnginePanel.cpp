@@ -744,9 +744,9 @@ void TCustomAxisPanel::LayoutAxes()
             a->CalcPositions(copy, i < 5);
             if (copy.Left < copy.Right && copy.Top < copy.Bottom)
                 work = copy;
-        } else if (!axes_->LabelsSizeListeners.Empty() && i < 5) {
+        } else if (!axes_->SpaceHook.Empty() && i < 5) {
             int room = 0;
-            axes_->LabelsSizeListeners.Call(a, room);
+            axes_->SpaceHook.Call(a, room);
             if (room > 0) {
                 if (a->Horizontal())
                     (a->OtherSide() ? work.Top : work.Bottom) += a->OtherSide() ? room : -room;

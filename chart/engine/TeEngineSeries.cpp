@@ -34,6 +34,11 @@ void TCustomChartElement::AttributeChanged(TObject *)
     RepaintChart();
 }
 
+std::unique_ptr<TChartPen> TCustomChartElement::CreateChangePen()
+{
+    return std::make_unique<TChartPen>([this](TObject *s) { AttributeChanged(s); });
+}
+
 void TCustomChartElement::SetActive(bool v)
 {
     if (active_ == v)

@@ -27,8 +27,8 @@ void THistogramSeries::CopyFrom(TCustomChartElement *Source)
 int THistogramSeries::BarCount() const
 {
     TCustomAxisPanel *chart = ParentChart();
-    if (chart && chart->Pages().MaxPointsPerPage() > 0)
-        return chart->Pages().MaxPointsPerPage();
+    if (chart && chart->PointsPerPage() > 0)
+        return chart->PointsPerPage();
     return PointCount();
 }
 

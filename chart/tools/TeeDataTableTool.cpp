@@ -80,7 +80,7 @@ TDataTableTool::~TDataTableTool()
 void TDataTableTool::Unhook(TCustomAxisPanel *Chart)
 {
     if (Chart && !Chart->IsDestroying())
-        Chart->Axes().LabelsSizeListeners.Remove(this);
+        Chart->Axes().SpaceHook.Remove(this);
 }
 
 void TDataTableTool::SetParentChart(TCustomAxisPanel *Value)
@@ -94,7 +94,7 @@ void TDataTableTool::SetParentChart(TCustomAxisPanel *Value)
     // Each table joins the chart's axis-space listeners under its own key: a second table
     // keeps the first one's room, and either leaves without taking the other's.
     if (Value)
-        Value->Axes().LabelsSizeListeners.Add(this, [this](TChartAxis *Axis, int &Size) { Size = Space(Axis, Size); });
+        Value->Axes().SpaceHook.Add(this, [this](TChartAxis *Axis, int &Size) { Size = Space(Axis, Size); });
     RepaintChart();
 }
 

@@ -530,7 +530,7 @@ TLegendScrollBar::~TLegendScrollBar()
 
 bool TLegendScrollBar::Paging() const
 {
-    return ParentChart() && ParentChart()->Pages().MaxPointsPerPage() > 0;
+    return ParentChart() && ParentChart()->PointsPerPage() > 0;
 }
 
 TCustomChartLegend *TLegendScrollBar::ChartLegend() const
@@ -582,7 +582,7 @@ int TLegendScrollBar::PageSize() const
     if (Paging())
         return 1;
     const TCustomChartLegend *legend = ChartLegend();
-    return legend ? legend->LastShown() - legend->FirstValue() + 1 : 0;
+    return legend ? legend->LastShownIndex() - legend->FirstValue() + 1 : 0;
 }
 
 int TLegendScrollBar::LargeChange() const
@@ -616,7 +616,7 @@ bool TLegendScrollBar::CalcBounds(TRect &Bounds)
     if (!legend_ || !legend_->ShouldDraw())
         return false;
     const int count = legend_->ItemCount();
-    const int lastShown = legend_->LastShown();
+    const int lastShown = legend_->LastShownIndex();
     if (count < 1 || lastShown < 0)
         return false;
     if (DrawStyle() == TeeLegendScrollBar::dsWhenNeeded && lastShown + 1 >= count && legend_->FirstValue() <= 0)

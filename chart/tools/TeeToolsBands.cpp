@@ -463,13 +463,13 @@ void TGridBandTool::Hook(TChartAxis *a)
     if (!a)
         return;
     hooked_ = a;
-    a->BeforeGridListeners.Add(this, [this](TChartAxis *axis) { Paint(axis); });
+    a->GridHook.Add(this, [this](TChartAxis *axis) { Paint(axis); });
 }
 
 void TGridBandTool::Unhook()
 {
     if (hooked_)
-        hooked_->BeforeGridListeners.Remove(this);
+        hooked_->GridHook.Remove(this);
     hooked_ = nullptr;
 }
 

@@ -111,7 +111,7 @@ TEST(Legend, TopLegendRowsAndRowLimit)
         DrawOn(chart, canvas);
         EXPECT_EQ(chart.Legend()->Columns(), 4);
         EXPECT_EQ(chart.Legend()->Rows(), c.rows);
-        EXPECT_EQ(chart.Legend()->LastShown(), c.lastShown);
+        EXPECT_EQ(chart.Legend()->LastShownIndex(), c.lastShown);
         // the item under the middle of row 1, column 2 is item 6
         const TRect &b = chart.Legend()->ShapeBounds;
         const int cw = (b.Right - b.Left) / 4;

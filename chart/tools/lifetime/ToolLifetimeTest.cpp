@@ -233,7 +233,7 @@ TEST(ToolListeners, GridBandsOnOneAxisEachKeepPaintingWhenTheOtherGoesOrRests)
         stays->Stripes.clear();
         t.Draw();
         EXPECT_TRUE(stays->Stripes.empty());
-        EXPECT_TRUE(t.chart.LeftAxis()->BeforeGridListeners.Empty());
+        EXPECT_TRUE(t.chart.LeftAxis()->GridHook.Empty());
         stays->SetActive(true);
         t.Draw();
         EXPECT_FALSE(stays->Stripes.empty());

@@ -215,7 +215,7 @@ TEST(GridBandTool, TheUsersGridHandlerKeepsBeingCalledAndComesBack)
     int userCalls = 0;
     TChartAxis *left = t.chart->LeftAxis();
     const int userKey = 0;
-    left->BeforeGridListeners.Add(&userKey, [&](TChartAxis *) { ++userCalls; });
+    left->GridHook.Add(&userKey, [&](TChartAxis *) { ++userCalls; });
     auto *g = t.Add<TGridBandTool>("Grid");
     g->SetAxis(left);
     userCalls = 0;

@@ -116,7 +116,7 @@ TEST(LegendScrollBar, ThumbFollowsTheFirstShownItem)
     EXPECT_EQ(max, 40);
     ASSERT_GT(page, 1);
     ASSERT_LT(page, 40);
-    EXPECT_EQ(page, legend.LastShown() + 1);
+    EXPECT_EQ(page, legend.LastShownIndex() + 1);
     const TRect L = legend.ShapeBounds;
     const int track = (L.Bottom - L.Top) - 36;
     const double scale = double(track) / max;
