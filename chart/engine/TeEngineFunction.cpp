@@ -69,7 +69,13 @@ TComponent *TTeeFunction::GetParentComponent() const
 
 void TTeeFunction::SetParentComponent(TComponent *AParent)
 {
-    if (auto *s = dynamic_cast<TChartSeries *>(AParent))
+    // Nested in anything but a series, a function would belong to nothing that uses it.
+    auto *s = dynamic_cast<TChartSeries *>(AParent);
+    if (AParent && !s)
+        throw EFilerError("A " + ClassName() + " cannot be placed in " +
+                          (AParent->Name().empty() ? "a " + AParent->ClassName() : AParent->Name()) +
+                          ", only in a series");
+    if (s)
         SetParentSeries(s);
 }
 

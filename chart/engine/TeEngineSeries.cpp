@@ -132,7 +132,15 @@ TComponent *TCustomChartElement::GetParentComponent() const
 
 void TCustomChartElement::SetParentComponent(TComponent *AParent)
 {
-    if (auto *p = dynamic_cast<TCustomAxisPanel *>(AParent))
+    // A stream that nests a series or a tool in anything but a chart (another series)
+    // is refused: the element would be the chart's to free and save without being in
+    // its lists, and the save, read back, would hold one more series than was read.
+    auto *p = dynamic_cast<TCustomAxisPanel *>(AParent);
+    if (AParent && !p)
+        throw EFilerError("A " + ClassName() + " cannot be placed in " +
+                          (AParent->Name().empty() ? "a " + AParent->ClassName() : AParent->Name()) +
+                          ", only in a chart");
+    if (p)
         SetParentChart(p);
 }
 

@@ -526,7 +526,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       "      00030000000000000000000000F03F}\n  end\nend\n", "truncated or corrupted"},
         HostileText{"UnknownPointFlags", "object TChart\n  object Series1: TLineSeries\n    Data = {\n"
                                          "      F000000000}\n  end\nend\n", "unknown contents flags"},
-        HostileText{"UnclosedObject", "object TChart\n  object Series1: TLineSeries\n", "'end' expected"}),
+        HostileText{"UnclosedObject", "object TChart\n  object Series1: TLineSeries\n", "'end' expected"},
+        // A series nested in a series would be the chart's without being one of its
+        // series: its save, read back, held one series more than was read.
+        HostileText{"SeriesInASeries", "object TChart\n  object Series1: TLineSeries\n    object Series2: TBarSeries\n"
+                                       "    end\n  end\nend\n", "A TBarSeries cannot be placed in Series1, only in a chart"},
+        HostileText{"FunctionInAChart", "object TChart\n  object TeeFunction1: TAddTeeFunction\n  end\nend\n",
+                    "A TAddTeeFunction cannot be placed in a TChart, only in a series"}),
     [](const testing::TestParamInfo<HostileText> &i) { return i.param.Name; });
 
 TEST_F(ChartStreamRefused, LyingLengthInTheBinaryForm)
