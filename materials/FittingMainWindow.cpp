@@ -348,17 +348,45 @@ void TFFittingMain::FitFittingPage()
     // The parameters keep the room they need (their edits hold every digit); the charts give
     // up height down to what still shows a plot (the link beside them opens it larger), the
     // angle list its spare width, the BRDF table the rest (it scrolls sideways).
-    constexpr int ChartHeight = 420, ChartLeast = 140, Buttons = 40, Params = 378;
+    constexpr int ChartHeight = 420, Buttons = 40, Params = 378;
     constexpr int Angles = 180, AnglesLeast = 160, BRDF = 370, BRDFLeast = 150, ParamsWidth = 388;
+    // Under this height a BRDF chart's plot shows fewer than four labelled values: the
+    // parameters then move up beside the charts, and the tables, which scroll, give up the
+    // height instead.
+    constexpr int ChartReadable = 250, TablesLeast = 150;
     auto *charts = dynamic_cast<TControl *>(FindComponent("pnlCharts"));
-    charts->SetHeight(
-        std::clamp(height - Scaled(Buttons) - Scaled(Params), Scaled(ChartLeast), Scaled(ChartHeight)));
-    const int tables = width - Scaled(ParamsWidth);
     auto *angles = dynamic_cast<TControl *>(FindComponent("pnlAngles"));
     auto *brdf = dynamic_cast<TControl *>(FindComponent("pnlBRDF"));
-    const int anglesWidth = std::clamp(tables - Scaled(BRDF), Scaled(AnglesLeast), Scaled(Angles));
-    angles->SetWidth(anglesWidth);
-    brdf->SetWidth(std::clamp(tables - anglesWidth, Scaled(BRDFLeast), Scaled(BRDF)));
+    auto *params = dynamic_cast<TControl *>(FindComponent("pnlParams"));
+    const int buttons = Scaled(Buttons), paramsHeight = Scaled(Params), paramsWidth = Scaled(ParamsWidth);
+    const int stacked = std::min(height - buttons - paramsHeight, Scaled(ChartHeight));
+    if (stacked >= Scaled(ChartReadable)) {
+        charts->SetAlign(Controls::alTop);
+        charts->SetHeight(stacked);
+        const int tables = width - paramsWidth;
+        const int anglesWidth = std::clamp(tables - Scaled(BRDF), Scaled(AnglesLeast), Scaled(Angles));
+        angles->SetAlign(Controls::alLeft);
+        angles->SetLeft(0);
+        angles->SetWidth(anglesWidth);
+        brdf->SetAlign(Controls::alLeft);
+        brdf->SetLeft(anglesWidth);
+        brdf->SetWidth(std::clamp(tables - anglesWidth, Scaled(BRDFLeast), Scaled(BRDF)));
+        params->SetAlign(Controls::alClient);
+        return;
+    }
+    // Side by side: charts and parameters above, the two tables across the whole width under
+    // them, as wide as they were laid out.
+    const int top = std::clamp(height - buttons - Scaled(TablesLeast), paramsHeight, Scaled(ChartHeight));
+    const int below = std::max(0, height - buttons - top);
+    charts->SetAlign(Controls::alNone);
+    params->SetAlign(Controls::alNone);
+    angles->SetAlign(Controls::alNone);
+    brdf->SetAlign(Controls::alNone);
+    charts->SetBounds(0, 0, std::max(0, width - paramsWidth), top);
+    params->SetBounds(std::max(0, width - paramsWidth), 0, paramsWidth, top);
+    const int anglesWidth = std::clamp(width - Scaled(BRDF), Scaled(AnglesLeast), Scaled(Angles));
+    angles->SetBounds(0, top, anglesWidth, below);
+    brdf->SetBounds(anglesWidth, top, std::clamp(width - anglesWidth, Scaled(BRDFLeast), Scaled(BRDF)), below);
 }
 
 void TFFittingMain::FitSplittingPage()

@@ -182,6 +182,13 @@ TEST_F(FittingWindowTest, OnALaptopScreenEveryPageShowsWholeWithoutScrolling)
     // The parameters keep their room: the last of them shows whole under the others.
     ExpectShownWhole(dynamic_cast<TControl *>(form->FindComponent("dbeFittingDuration")));
     EXPECT_GE(form->chBRDFs->Height(), 100) << "the plot has given up all its room";
+    // A plot a person can read values off: at least four labelled values up its side.
+    EXPECT_GE(form->chBRDFs->LeftAxis()->TickPixels().size(), 4u)
+        << "plot " << ChartProbe::PlotRectInWindow(*form->chBRDFs).height() << " px high";
+    // Every column of the BRDF table shows whole, the fitted values last.
+    const TRect fitted = form->dbgBRDF->DataCellRect(2, 0);
+    EXPECT_FALSE(fitted.IsEmpty());
+    EXPECT_LE(fitted.Right, form->dbgBRDF->ClientWidth()) << "the fitted BRDF column is cut";
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chBRDFs, 0, i), QColor(0, 0, 255)))
             << "measured point " << i;
