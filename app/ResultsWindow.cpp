@@ -80,9 +80,6 @@ void TFResults::ChangeScale(int M, int D)
 {
     TForm::ChangeScale(M, D);
     layoutScale_ = Graphics::MulDiv(layoutScale_, M, D);
-    // The least size is that of the layout, which has grown.
-    Constraints().MinWidth = Graphics::MulDiv(Constraints().MinWidth, M, D);
-    Constraints().MinHeight = Graphics::MulDiv(Constraints().MinHeight, M, D);
 }
 
 void TFResults::FitStatusPanes()

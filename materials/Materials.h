@@ -187,7 +187,6 @@ protected:
     // agrees, otherwise the window stays open on it.
     bool CloseQuery() override;
     void DoClose(TCloseAction &Action) override;
-    void ChangeScale(int M, int D) override;
 
 private:
     void CreateTables();

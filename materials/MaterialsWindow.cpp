@@ -253,18 +253,7 @@ void TFMaterials::CreateControls()
     // The user cannot shrink the window below the size that shows its controls: the two
     // columns with their buttons, the tables keeping a few rows (they give up room first).
     constexpr int TableRows = 80;
-    const TSize least = LeastSize();
-    Constraints().MinWidth = least.cx;
-    Constraints().MinHeight = least.cy + TableRows;
-    SetConstraints(Constraints());
-}
-
-void TFMaterials::ChangeScale(int M, int D)
-{
-    TForm::ChangeScale(M, D);
-    // The least size is that of the layout, which has grown.
-    Constraints().MinWidth = Graphics::MulDiv(Constraints().MinWidth, M, D);
-    Constraints().MinHeight = Graphics::MulDiv(Constraints().MinHeight, M, D);
+    KeepLeastSize(TSize(0, TableRows));
 }
 
 void TFMaterials::ConnectEvents()

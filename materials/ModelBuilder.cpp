@@ -461,6 +461,9 @@ void TFModelBuilder::CreateControls()
     btnExport->OnClick = [this](TObject *s) { btnExportClick(s); };
     btnClose->OnClick = [this](TObject *) { Close(); };
     btnClose->SetCancel(true); // Escape closes the window as the button does
+    // The user cannot shrink the window below the size that shows the parameters, the chart's
+    // strip and the button row.
+    KeepLeastSize();
 }
 
 void TFModelBuilder::CreateSplittingTab()

@@ -28,6 +28,8 @@ except ImportError:
     sys.exit(77)
 
 SKIP = 77
+# Where a window asks for no least size, the size the user is taken to shrink it to.
+SHRUNK = (240, 180)
 
 
 class DriveError(Exception):
@@ -204,9 +206,9 @@ def windows(app):
 def describe(node):
     role = node.getRoleName()
     name = node.name or ""
-    if not name:
+    if not name and role != "chart":
         # An unnamed control is known by its description or its tool tip text, else by the
-        # first named control on it.
+        # first named control on it. (A chart's description tells what its axes show now.)
         name = node.description or ""
     return "%s %r" % (role, name)
 
@@ -295,6 +297,28 @@ def reach_of(window):
     return (x, y, w, h)
 
 
+ROLE_CHART = getattr(pyatspi, "ROLE_CHART", None)
+# A plot a value can be read off has at least this many numbers along each of its value axes.
+LEAST_VALUES = 4
+# An axis this long has the room for them: fewer there come from the data (one value, a range
+# narrower than a step), not from the window's layout.
+ROOM_FOR_VALUES = 160
+
+
+def few_values(chart):
+    """The value axes of a chart that were drawn with fewer labelled values than a plot needs to
+    be read, for want of room, as (what, where) pairs; the chart tells what its axes showed in
+    its description, as "Left Axis: 5 values over 230 px; Bottom Axis: 9 values over 600 px"."""
+    found = []
+    for part in (chart.description or "").split("; "):
+        match = re.fullmatch(r"(.+): (\d+) values over (\d+) px", part.strip())
+        if match and int(match.group(2)) < LEAST_VALUES and int(match.group(3)) < ROOM_FOR_VALUES:
+            found.append(("shows fewer than %d values on its axis %r" % (LEAST_VALUES, match.group(1)),
+                          "%s values over %s px, the chart at %s"
+                          % (match.group(2), match.group(3), fmt(extents(chart)))))
+    return found
+
+
 def check_window(window, screen):
     """Every showing control of the window that lies outside the window (outside what its scroll
     bars reach, where it scrolls its client area), or outside the visible part of its parent, as
@@ -347,6 +371,8 @@ def check_window(window, screen):
                     found.append((path + label + " lies outside what its parent shows",
                                   "at %s, shown %s (%s)" % (fmt(where), fmt(visible), beyond_parent)))
                     listed = True
+            if role == ROLE_CHART and not listed:
+                found.extend((path + label + " " + what, detail) for what, detail in few_values(child))
             inner = where if visible is None else intersect(where, visible)
             walk(child, inner, path + label + " > ", listed, scrolled)
 
@@ -492,6 +518,41 @@ class Check:
             if tab is not None and not tab.getState().contains(pyatspi.STATE_SELECTED):
                 self.click_seen(tab)
         self.shot(title + "-pages")
+        self.shrink(title, window)
+
+    def shrink(self, title, window):
+        """Shrinks the window as far as a window manager lets the user (to the least size the
+        window asks for, or to a small size where it asks for none) and lists it when its
+        controls do not show there; then gives it its size back."""
+        env = dict(os.environ, DISPLAY=self.program.display)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(title)],
+                               env=env, stdout=subprocess.PIPE, text=True).stdout.split()
+        if not found:
+            return
+        x_window = found[0]
+        hints = subprocess.run(["xprop", "-id", x_window, "WM_NORMAL_HINTS"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+        least = re.search(r"minimum size: (\d+) by (\d+)", hints)
+        most = re.search(r"maximum size: (\d+) by (\d+)", hints)
+        width, height = (int(least.group(1)), int(least.group(2))) if least else (0, 0)
+        width, height = max(width, SHRUNK[0]), max(height, SHRUNK[1])
+        x, y, w, h = extents(window)
+        if most and (int(most.group(1)), int(most.group(2))) == (w, h):
+            return   # a window of fixed size
+        if width >= w and height >= h:
+            return
+        self.program.xdotool("windowsize", "--sync", x_window, str(width), str(height))
+        try:
+            self.settle()
+            cut = [(what, detail) for what, detail in self.steady(window)
+                   if "does not fit the screen" not in what]
+            if cut:
+                what, detail = cut[0]
+                self.record(title, "", [("can be shrunk to %dx%d, where its controls do not show" % (width, height),
+                                         "(%d cut off, first: %s %s)" % (len(cut), what, detail))])
+        finally:
+            self.program.xdotool("windowsize", "--sync", x_window, str(w), str(h))
+            self.settle()
 
     def steady(self, window):
         """What check_window finds once the window has stopped moving its controls: a window

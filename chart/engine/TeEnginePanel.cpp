@@ -4,6 +4,7 @@
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Maths.h"
+#include "platform/widgets/ControlsAccessible.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -183,6 +184,31 @@ int TChartPage::PageCount() const
     return std::max(PageCountForAxis(chart_->RightAxis()), PageCountForAxis(chart_->LeftAxis()));
 }
 
+namespace {
+
+// What the chart's axes showed when it was last drawn, for a screen reader (and for the check
+// that a window leaves its plots room to be read): each shown axis with labels, and how many
+// it wrote ("values" where they are the numbers of an evenly divided axis) along how many
+// pixels.
+std::string AxesShown(TControl &Control)
+{
+    auto *chart = dynamic_cast<TCustomAxisPanel *>(&Control);
+    if (!chart || !chart->AxisVisible())
+        return {};
+    std::string told;
+    for (int i = 0; i < chart->Axes().Count(); ++i) {
+        TChartAxis *axis = chart->Axes().AxisAt(i);
+        if (!axis || !axis->IsVisibleNow || !axis->Visible() || !axis->Labels())
+            continue;
+        const bool values = axis->EffectiveLabelStyle() == TeEngine::talValue && !axis->Logarithmic();
+        told += (told.empty() ? "" : "; ") + axis->NameOrDefault() + ": " + std::to_string(axis->Items().Count()) +
+                (values ? " values" : " labels") + " over " + std::to_string(std::abs(axis->IAxisSize())) + " px";
+    }
+    return told;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------
 // Creation
 
@@ -191,6 +217,8 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner)
       customAxes_(std::make_unique<TChartCustomAxes>(this)),
       tools_(std::make_unique<TChartTools>(this))
 {
+    static const bool toldAxes = (ControlsAccessible::RegisterDescription(staticMetaObject, AxesShown), true);
+    (void)toldAxes;
     AutoRepaint = false;
     bottomAxis_ = new TChartAxis(this);
     topAxis_ = new TChartAxis(this);

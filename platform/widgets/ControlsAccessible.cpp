@@ -61,6 +61,22 @@ std::map<const QMetaObject *, ControlsAccessible::TPartsOf> &PartsByClass()
     return parts;
 }
 
+std::map<const QMetaObject *, ControlsAccessible::TDescriptionOf> &DescriptionsByClass()
+{
+    static std::map<const QMetaObject *, ControlsAccessible::TDescriptionOf> descriptions;
+    return descriptions;
+}
+
+std::string DescriptionOf(TControl &Control)
+{
+    for (const QMetaObject *meta = Control.ClassType(); meta; meta = meta->superClass()) {
+        const auto found = DescriptionsByClass().find(meta);
+        if (found != DescriptionsByClass().end())
+            return found->second(Control);
+    }
+    return {};
+}
+
 std::vector<ControlsAccessible::TPart> PartsOf(TControl *Control)
 {
     if (!Control)
@@ -193,6 +209,9 @@ public:
                 return CaptionSeen(*control) ? QStr(StripAccelerator(control->Caption())) : QString();
             if (Kind == QAccessible::Description && !control->Hint().empty())
                 return QStr(control->Hint());
+            if (Kind == QAccessible::Description)
+                if (const std::string told = DescriptionOf(*const_cast<TControl *>(control)); !told.empty())
+                    return QStr(told);
         }
         return QAccessibleWidget::text(Kind);
     }
@@ -225,5 +244,10 @@ void Install()
 }
 
 void RegisterParts(const QMetaObject &Class, TPartsOf Parts) { PartsByClass()[&Class] = std::move(Parts); }
+
+void RegisterDescription(const QMetaObject &Class, TDescriptionOf Description)
+{
+    DescriptionsByClass()[&Class] = std::move(Description);
+}
 
 } // namespace ControlsAccessible

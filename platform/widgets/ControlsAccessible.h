@@ -25,4 +25,9 @@ using TPartsOf = std::function<std::vector<TPart>(TControl &)>;
 // draws: each part is a page tab of its own, with its name, place and selection, asked anew
 // each time.
 void RegisterParts(const QMetaObject &Class, TPartsOf Parts);
+
+// What a control of Class (or of a class derived from it) shows, read out when it has no hint
+// of its own: a chart says what its axes show.
+using TDescriptionOf = std::function<std::string(TControl &)>;
+void RegisterDescription(const QMetaObject &Class, TDescriptionOf Description);
 } // namespace ControlsAccessible

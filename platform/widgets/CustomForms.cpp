@@ -127,6 +127,21 @@ void TCustomForm::ApplyWindowFlags()
 
 TRect TCustomForm::ScreenRect() { return Screen().WorkAreaRect(); }
 
+void TCustomForm::ChangeScale(int M, int D)
+{
+    TWinControl::ChangeScale(M, D);
+    Constraints().MinWidth = Graphics::MulDiv(Constraints().MinWidth, M, D);
+    Constraints().MinHeight = Graphics::MulDiv(Constraints().MinHeight, M, D);
+}
+
+void TCustomForm::KeepLeastSize(TSize Extra)
+{
+    const TSize least = LeastSize();
+    Constraints().MinWidth = least.cx + Extra.cx;
+    Constraints().MinHeight = least.cy + Extra.cy;
+    SetConstraints(Constraints());
+}
+
 void TCustomForm::PlaceOnShow()
 {
     switch (position_) {

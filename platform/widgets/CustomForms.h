@@ -127,6 +127,11 @@ protected:
     void AdjustClientRect(TRect &Rect) const override;
     TPoint ChildScrollOffset() const override;
     void Resize() override;
+    // A window laid out for a larger font keeps a least size grown with its layout.
+    void ChangeScale(int M, int D) override;
+    // The user's resize stops where the window's controls still show: the least size its
+    // layout needs, with Extra more room for the tables that give up room first.
+    void KeepLeastSize(TSize Extra = TSize(0, 0));
 
 private:
     struct ScreenFit;
