@@ -688,3 +688,26 @@ TEST_F(ModelBuilderWindowTest, ExportInsertsTheSpectralModelIntoTheMaterialsData
     EXPECT_NEAR(static_cast<double>(rec.Rqs[2]), 0.5, 1e-15);
     EXPECT_NEAR(static_cast<double>(rec.Kd), 0.3, 1e-15);
 }
+
+// Shrunk by the user (the window system asks the window for a smaller size), the window stops
+// where its parameters and the buttons under them still show whole; a larger size is taken.
+TEST_F(ModelBuilderWindowTest, ShrunkByTheUserItStopsWhereItsControlsStillShow)
+{
+    auto *form = new TFModelBuilder(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    for (const QSize asked : {QSize(240, 180), QSize(900, 400), QSize(100, 900)}) {
+        form->Host()->resize(asked);
+        QCoreApplication::processEvents();
+        const QSize got = form->Host()->size();
+        const QRect client(QPoint(0, 0), got);
+        for (TControl *c : std::initializer_list<TControl *>{form->edKD, form->btnRefresh, form->btnPlot2D,
+                                                            form->btnExport, form->btnClose}) {
+            const QRect at(c->Host()->mapTo(form->Host(), QPoint(0, 0)), c->Host()->size());
+            EXPECT_TRUE(client.contains(at)) << c->Name() << " asked " << asked.width() << "x" << asked.height()
+                                             << ", got " << got.width() << "x" << got.height();
+        }
+    }
+    form->Host()->resize(1500, 950);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Host()->size(), QSize(1500, 950));
+}
