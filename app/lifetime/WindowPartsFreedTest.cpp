@@ -431,8 +431,9 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
         EXPECT_TRUE(s.dialogs.Done());
         // What is left is plotted as it was.
         for (const auto &[name, count] : PointCounts(*f))
-            if (name != gone && plotted.count(name))
+            if (name != gone && plotted.count(name)) {
                 EXPECT_EQ(count, plotted[name]) << name;
+            }
         EXPECT_FALSE(Classes::ComponentToText(f).empty());
     };
     for (const auto &[k, i] : series) {
