@@ -1105,6 +1105,23 @@ private:
 
 // ============================================================ paint engine
 
+// The painter's clip as it was set, in the pixels of the device, for an engine whose
+// transform in force is Transform. Asked under a rotation, the painter would turn the clip's
+// pixels into that transform's coordinates and back, rounding its edges each time; asked with
+// no transform, it gives the clip pixel for pixel. Asking so saves and restores the painter,
+// which hands the same state back to the engine, clip included: ClipDirty is cleared.
+QRegion ClipAsSet(QPainter &Painter, const QTransform &Transform, bool &ClipDirty)
+{
+    if (Transform.type() <= QTransform::TxTranslate)
+        return Transform.map(Painter.clipRegion());
+    Painter.save();
+    Painter.resetTransform();
+    QRegion clip = Painter.clipRegion();
+    Painter.restore();
+    ClipDirty = false;
+    return clip;
+}
+
 class TRecordEngine : public QPaintEngine {
 public:
     explicit TRecordEngine(TSink &sink)
@@ -1346,19 +1363,7 @@ private:
     // and turned back, each turn rounding the region's edges, so that a rectangle came out
     // a pixel off and a file read and saved again moved its clip on every save. Asked with
     // no transform, the painter gives the clip as it was set, pixel for pixel.
-    QRegion DeviceClip()
-    {
-        QPainter *p = painter();
-        if (transform_.type() <= QTransform::TxTranslate)
-            return transform_.map(p->clipRegion());
-        p->save();
-        p->resetTransform();
-        QRegion clip = p->clipRegion();
-        p->restore();
-        // The restore hands the state back to this engine: the same as before, clip included.
-        clipDirty_ = false;
-        return clip;
-    }
+    QRegion DeviceClip() { return ClipAsSet(*painter(), transform_, clipDirty_); }
 
     TPenKey PenKey() const
     {
@@ -2556,19 +2561,7 @@ private:
     // turn in force (turned text), the painter turns the clip's pixels and they are turned
     // back here, each turn rounding the edges, so that a rectangle let a pixel through
     // beyond it.
-    QRegion OwnClip()
-    {
-        QPainter *p = painter();
-        if (transform_.type() <= QTransform::TxTranslate)
-            return transform_.map(p->clipRegion());
-        p->save();
-        p->resetTransform();
-        QRegion clip = p->clipRegion();
-        p->restore();
-        // The restore hands the same state back, clip included.
-        clipDirty_ = false;
-        return clip;
-    }
+    QRegion OwnClip() { return ClipAsSet(*painter(), transform_, clipDirty_); }
 
     QPainter &t_;
     const QTransform base_;
