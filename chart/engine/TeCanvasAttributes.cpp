@@ -234,6 +234,11 @@ void TView3DOptions::SetFontZoom(int v)
 }
 void TView3DOptions::SetPerspective(int v)
 {
+    // The editor's bar goes from none (0) to the strongest (100); a stronger one is taken as
+    // the strongest, and one below none, which nothing draws differently from none and the
+    // bar cannot show, is refused like the other options.
+    if (v < 0)
+        CheckOption("Perspective", v, 0, 100);
     if (Store(perspective_, v > 100 ? 100 : v))
         Repaint();
 }

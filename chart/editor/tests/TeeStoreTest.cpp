@@ -584,6 +584,37 @@ TEST(ChartStream, UnknownPropertiesAreSkippedUnlessTheCallbackRefusesThem)
     EXPECT_EQ(Save(&strict, true, false), kept);
 }
 
+// A stored perspective below none is left out of the load with its name and value, and the
+// chart keeps its own; one beyond the strongest is read as the strongest.
+TEST(ChartStream, AStoredPerspectiveBelowNoneIsRefused)
+{
+    struct Case {
+        const char *stored;
+        int read;
+        const char *told;
+    };
+    for (const Case &c : {Case{"-1", 15, "Perspective -1 is out of range (0 to 100)"},
+                          Case{"-2147483648", 15, "Perspective -2147483648 is out of range (0 to 100)"},
+                          Case{"0", 0, nullptr}, Case{"2147483647", 100, nullptr}}) {
+        SCOPED_TRACE(c.stored);
+        const std::string text = std::string("object TChart\n  View3DOptions.Perspective = ") + c.stored + "\nend\n";
+        TChart chart(nullptr);
+        std::vector<std::string> told;
+        {
+            TAnsweringDialogs dialogs;
+            Load(&chart, FromText(text));
+            told = dialogs.Asked;
+        }
+        EXPECT_EQ(chart.View3DOptions()->Perspective(), c.read);
+        if (!c.told) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(std::string("View3DOptions.Perspective: ") + c.told), std::string::npos) << told[0];
+    }
+}
+
 // A value the chart refuses and a property it does not know are left out of a load without
 // an error callback, and the user is told which and why, in one message after the read; a
 // load with a callback leaves the telling to the caller.

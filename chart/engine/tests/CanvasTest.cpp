@@ -183,13 +183,40 @@ TEST(Attributes, ViewOptionsAreBounded)
     }
 }
 
+// Perspective goes from none to the strongest as the editor's bar does: a stronger one is
+// taken as the strongest, one below none is refused with its name and value, and the option
+// keeps what it had.
+TEST(Attributes, PerspectiveIsHeldToTheEditorsRange)
+{
+    TView3DOptions v;
+    for (const int good : {0, 100, 37}) {
+        TypInfo::SetOrdProp(&v, "Perspective", good);
+        EXPECT_EQ(v.Perspective(), good);
+    }
+    for (const long long strong : {101LL, 250LL, (long long)std::numeric_limits<int>::max()}) {
+        v.SetPerspective(37);
+        TypInfo::SetOrdProp(&v, "Perspective", strong);
+        EXPECT_EQ(v.Perspective(), 100) << strong;
+    }
+    v.SetPerspective(37);
+    for (const long long bad : {-1LL, -5LL, (long long)std::numeric_limits<int>::min()}) {
+        try {
+            TypInfo::SetOrdProp(&v, "Perspective", bad);
+            ADD_FAILURE() << bad << " taken";
+        } catch (const std::exception &e) {
+            EXPECT_EQ(std::string(e.what()), "Perspective " + std::to_string(bad) + " is out of range (0 to 100)");
+        }
+        EXPECT_EQ(v.Perspective(), 37);
+    }
+}
+
 TEST(Attributes, ViewOptionsPerspectiveZoomAndSlope)
 {
     TView3DOptions v;
     v.SetPerspective(250);
     EXPECT_EQ(v.Perspective(), 100);
-    v.SetPerspective(-5);
-    EXPECT_EQ(v.Perspective(), -5);
+    EXPECT_THROW(v.SetPerspective(-5), std::exception);
+    EXPECT_EQ(v.Perspective(), 100);
 
     int seen = -1, zoomAtCall = -1;
     v.OnChangedZoom = [&](int z) {
