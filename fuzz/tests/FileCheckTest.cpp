@@ -267,12 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
     Charts, FileCheckTrailer,
     ::testing::Values(
         TrailerCase{"NoTrailer", "tee", "", "2 series, 0 points"},
-        // As they stand (flag 8): offsets of 32000, zoom 600, ortho angle 181, tilt 361
-        // and font zoom 0 are beyond the editor's ranges; elevation 400, rotation -400 and
-        // perspective -100 are not held to any.
+        // As they stand (flag 8): offsets of 32000, zoom 600, ortho angle 181, tilt 361,
+        // font zoom 0 and perspective -100 are beyond the editor's ranges; elevation 400
+        // and rotation -400 are not held to any.
         TrailerCase{"OptionsBeyondTheRanges", "tee",
                     ViewTrailer(1 | 8, {32000, -32000, 600, 181, 400, -400, 361, 0, -100}, 0, 0),
-                    "2 series, 0 points; 3D view, 6 options refused, drawn at 0 x 0"},
+                    "2 series, 0 points; 3D view, 7 options refused, drawn at 0 x 0"},
         // Brought into the ranges, every value is taken; the long side leaves the other
         // short, at 4194304 pixels in all.
         TrailerCase{"OptionsInTheRanges", "tee",
