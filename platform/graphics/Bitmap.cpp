@@ -784,6 +784,7 @@ void TMetafileCanvas::Finish()
     if (finished_)
         return;
     finished_ = true;
+    Flush();
     auto *dev = static_cast<PictureDevice *>(GetDevice());
     if (dev && dev->painter.isActive())
         dev->painter.end();

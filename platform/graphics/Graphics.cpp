@@ -506,6 +506,8 @@ struct CanvasEngine {
         if (!d)
             return;
         c.Changing();
+        // What is painted now goes over the pen pixels held back before it.
+        flushHeld(*d);
         QPainter *p = d->begin(raster);
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
@@ -640,14 +642,19 @@ struct CanvasEngine {
     // self-crossing lines under the exclusive-or modes.
     static void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
     {
+        const std::vector<QRect> runs = runsOf(pts);
+        if (keepsShapes(p)) {
+            fillRectsAsOneShape(p, runs, QBrush(col));
+            return;
+        }
+        for (const QRect &r : runs)
+            p.fillRect(r, col);
+    }
+
+    // Runs of pixels in a row or a column, each a rectangle: neighbours joined.
+    static std::vector<QRect> runsOf(const std::vector<QPoint> &pts)
+    {
         std::vector<QRect> runs;
-        const bool oneShape = keepsShapes(p);
-        const auto fill = [&](const QRect &r) {
-            if (oneShape)
-                runs.push_back(r);
-            else
-                p.fillRect(r, col);
-        };
         size_t i = 0;
         while (i < pts.size()) {
             size_t j = i + 1;
@@ -656,29 +663,65 @@ struct CanvasEngine {
                 while (j < pts.size() && pts[j].y() == pts[i].y() && pts[j].x() - pts[j - 1].x() == step)
                     ++j;
                 int a = pts[i].x(), b = pts[j - 1].x();
-                fill(QRect(std::min(a, b), pts[i].y(), std::abs(b - a) + 1, 1));
+                runs.emplace_back(std::min(a, b), pts[i].y(), std::abs(b - a) + 1, 1);
             } else if (j < pts.size() && pts[j].x() == pts[i].x() && std::abs(pts[j].y() - pts[i].y()) == 1) {
                 const int step = pts[j].y() - pts[i].y();
                 while (j < pts.size() && pts[j].x() == pts[i].x() && pts[j].y() - pts[j - 1].y() == step)
                     ++j;
                 int a = pts[i].y(), b = pts[j - 1].y();
-                fill(QRect(pts[i].x(), std::min(a, b), 1, std::abs(b - a) + 1));
+                runs.emplace_back(pts[i].x(), std::min(a, b), 1, std::abs(b - a) + 1);
             } else
-                fill(QRect(pts[i], QSize(1, 1)));
+                runs.emplace_back(pts[i], QSize(1, 1));
             i = j;
         }
-        if (oneShape)
-            fillRectsAsOneShape(p, runs, QBrush(col));
+        return runs;
+    }
+
+    // Paints the pen pixels held back on a surface, if any, as one shape.
+    static void flushHeld(TCanvas::Device &d)
+    {
+        if (!d.Held)
+            return;
+        const TCanvas::Device::HeldPen held = std::move(*d.Held);
+        d.Held.reset();
+        QPainter *p = d.begin(false);
+        if (!p)
+            return;
+        p->setRenderHint(QPainter::Antialiasing, false);
+        if (held.Clip)
+            p->setClipRegion(*held.Clip);
+        p->setCompositionMode(QPainter::CompositionMode_Source);
+        fillRectsAsOneShape(*p, held.Runs, QBrush(held.Color));
+        d.end(p);
     }
 
     // Paints pen pixels: "on" pixels in the pen colour, "off" pixels of a
     // styled pen in the background colour when the background is opaque.
+    //
+    // A surface that keeps shapes gets each line as the outline of its pixels. Lines drawn
+    // one after another in one colour, copied over what lies below (the grid of a polar
+    // chart of thousands of spokes, a ring of thousands of corners), are held back and go
+    // as one shape of all their pixels: the same pixels, where a shape for each line made
+    // a file of megabytes and took seconds to write and to read.
     void paintPenPixels(const std::vector<QPoint> &on, const std::vector<QPoint> &off)
     {
         TPenMode mode = c.pen_.Mode();
         QColor col = PenColorFor(c.pen_);
+        TCanvas::Device *d = c.device_.get();
+        const bool copies = mode == Graphics::pmCopy || mode == Graphics::pmBlack || mode == Graphics::pmWhite;
+        if (d && d->Held && copies && off.empty() && d->Held->Color == col && d->Held->Clip == st().clip) {
+            c.Changing();
+            const std::vector<QRect> runs = runsOf(on);
+            d->Held->Runs.insert(d->Held->Runs.end(), runs.begin(), runs.end());
+            c.Changed();
+            return;
+        }
         paint(NeedsRaster(mode), [&](QPainter &p) {
             p.setCompositionMode(RopMode(mode));
+            if (copies && off.empty() && keepsShapes(p)) {
+                d->Held = TCanvas::Device::HeldPen{runsOf(on), col, st().clip};
+                return;
+            }
             fillRuns(p, on, col);
             if (!off.empty())
                 fillRuns(p, off, QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
@@ -867,16 +910,6 @@ struct CanvasEngine {
         double midSide = side(mid.x(), mid.y());
         Mask full = MaskFromSpans(RoundRectSpans(box.left(), box.top(), box.right() + 1, box.bottom() + 1,
                                                  box.width(), box.height(), figureClip()));
-        Mask m = full;
-        for (int y = 0; y < m.h; ++y)
-            for (int x = 0; x < m.w; ++x) {
-                auto &bit = m.bits[size_t(y) * m.w + x];
-                if (!bit)
-                    continue;
-                double px = x + m.x0 + 0.5, py = y + m.y0 + 0.5;
-                bool keep = kind == akChord ? (side(px, py) * midSide >= 0) : inSector(angleOf(cx, cy, px, py));
-                bit = keep ? 1 : 0;
-            }
         double startDeg = a1 * 180 / Maths::PiD, sweepDeg = sweep * 180 / Maths::PiD;
         QRectF er = strokeRect(box);
         QPainterPath path;
@@ -899,6 +932,18 @@ struct CanvasEngine {
             }
             return;
         }
+        // The pixels of the pie or chord: those of the whole ellipse within its sector or on
+        // the chord's side (an arc needs only the outline's, above).
+        Mask m = full;
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x) {
+                auto &bit = m.bits[size_t(y) * m.w + x];
+                if (!bit)
+                    continue;
+                double px = x + m.x0 + 0.5, py = y + m.y0 + 0.5;
+                bool keep = kind == akChord ? (side(px, py) * midSide >= 0) : inSector(angleOf(cx, cy, px, py));
+                bit = keep ? 1 : 0;
+            }
         if (kind == akPie)
             path.moveTo(er.center());
         else
@@ -1018,7 +1063,13 @@ TCanvas::TCanvas() : state_(std::make_unique<State>())
     };
 }
 
-TCanvas::~TCanvas() = default;
+TCanvas::~TCanvas() { Flush(); }
+
+void TCanvas::Flush()
+{
+    if (device_)
+        CanvasEngine::flushHeld(*device_);
+}
 
 void TCanvas::SelectDCBrush(bool Selected)
 {
@@ -1030,7 +1081,11 @@ void TCanvas::SetDCBrushColor(TColor Color) { state_->dcBrushColor = Graphics::C
 bool TCanvas::DCBrushSelected() const { return state_->dcBrush && brush_.Changes() == state_->dcBrushSince; }
 TColor TCanvas::DCBrushColor() const { return state_->dcBrushColor; }
 
-void TCanvas::SetDevice(std::shared_ptr<Device> device) { device_ = std::move(device); }
+void TCanvas::SetDevice(std::shared_ptr<Device> device)
+{
+    Flush();
+    device_ = std::move(device);
+}
 bool TCanvas::HandleAllocated() const { return device_ != nullptr; }
 TSize TCanvas::DeviceSize() const
 {

@@ -387,6 +387,12 @@ public:
     bool DCBrushSelected() const;
     TColor DCBrushColor() const;
 
+    // Paints what the canvas holds back. On a surface that keeps shapes (a metafile being
+    // recorded, a PDF page) the pixels of lines drawn one after another in one colour go
+    // to it as one shape, painted when anything else is drawn, the canvas leaves the
+    // surface, or this is called: before a surface is ended or turns a page by other means.
+    void Flush();
+
     // Wraps drawing that changes many pixels, for owners that repaint on change.
     std::function<void(TCanvas *)> OnChange;
     std::function<void(TCanvas *)> OnChanging;

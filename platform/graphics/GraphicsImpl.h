@@ -25,6 +25,14 @@ struct TMetafile::Data {
 // follow. A raster surface also exposes its pixels.
 struct TCanvas::Device {
     virtual ~Device() = default;
+    // Pen pixels held back on a surface that keeps shapes, to go with the pen pixels of the
+    // lines that follow in the same colour and clip as one shape (TCanvas::Flush paints them).
+    struct HeldPen {
+        std::vector<QRect> Runs;
+        QColor Color;
+        std::optional<QRegion> Clip;
+    };
+    std::optional<HeldPen> Held;
     // needRaster32: the operation needs raster operations, which only 32-bit
     // pixels take; other layouts are converted for the call.
     virtual QPainter *begin(bool needRaster32) = 0;

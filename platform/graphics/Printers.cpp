@@ -147,6 +147,8 @@ void TPrinter::NewPage()
 {
     if (!Printing())
         throw EPrinter("Printer is not currently printing");
+    // What the canvas holds back belongs on the page before.
+    impl_->canvas->Flush();
     impl_->printer.newPage();
     ++pageNumber_;
 }

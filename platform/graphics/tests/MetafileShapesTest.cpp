@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -671,3 +672,103 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BandCase{"EnhancedOneClip", true, false}, BandCase{"EnhancedAClipForEachFigure", true, true},
                     BandCase{"WindowsOneClip", false, false}, BandCase{"WindowsAClipForEachFigure", false, true}),
     [](const testing::TestParamInfo<BandCase> &i) { return std::string(i.param.Name); });
+
+namespace {
+
+// Many lines of one colour from one point, like the spokes of a polar grid of thousands of
+// sectors.
+void FanOfLines(TCanvas &c, TColor Color, int Lines)
+{
+    c.Pen().SetStyle(Graphics::psSolid);
+    c.Pen().SetWidth(1);
+    c.Pen().SetColor(Color);
+    for (int k = 0; k < Lines; ++k) {
+        const double a = 2 * 3.14159265358979 * k / Lines;
+        c.MoveTo(ShapesWidth / 2, ShapesHeight / 2);
+        c.LineTo(ShapesWidth / 2 + int(std::lround(55 * std::cos(a))), ShapesHeight / 2 + int(std::lround(38 * std::sin(a))));
+    }
+}
+
+const std::vector<ShapeCase> &LineCases()
+{
+    static const std::vector<ShapeCase> cases = {
+        {"FanOfOneColour", [](TCanvas &c) { FanOfLines(c, ShapesPen, 400); }},
+        // Lines of one colour, then of another across them, then of the first again: each
+        // colour lies over what was drawn before it.
+        {"ColoursTakingTurns",
+         [](TCanvas &c) {
+             FanOfLines(c, ShapesPen, 60);
+             c.Pen().SetColor(ShapesFill);
+             for (int y = 10; y < 70; y += 3) {
+                 c.MoveTo(0, y);
+                 c.LineTo(ShapesWidth, y + 5);
+             }
+             FanOfLines(c, ShapesPen, 7);
+         }},
+        // A figure filled over lines, and lines over the figure.
+        {"AFigureBetweenLines",
+         [](TCanvas &c) {
+             FanOfLines(c, ShapesPen, 90);
+             ShapesBrushOnly(c);
+             c.Ellipse(30, 20, 90, 60);
+             FanOfLines(c, ShapesPen, 13);
+         }},
+        // Lines in a clip, and more of them once the clip is gone.
+        {"AClipBetweenLines",
+         [](TCanvas &c) {
+             c.SaveDC();
+             c.IntersectClipRect(20, 10, 70, 50);
+             FanOfLines(c, ShapesPen, 90);
+             c.RestoreDC(-1);
+             FanOfLines(c, ShapesPen, 11);
+         }},
+        // Dashed lines over an opaque background paint their gaps too.
+        {"DashedOverSolid",
+         [](TCanvas &c) {
+             FanOfLines(c, ShapesPen, 30);
+             c.Pen().SetStyle(Graphics::psDash);
+             c.Pen().SetColor(ShapesFill);
+             c.SetBkMode(GDI::OPAQUE);
+             c.SetBkColor(clYellow);
+             for (int y = 5; y < 75; y += 9) {
+                 c.MoveTo(0, y);
+                 c.LineTo(ShapesWidth, 80 - y);
+             }
+             c.Pen().SetStyle(Graphics::psSolid);
+             c.Pen().SetColor(ShapesPen);
+             c.MoveTo(0, 40);
+             c.LineTo(ShapesWidth, 41);
+         }},
+    };
+    return cases;
+}
+
+class MetafileLines : public testing::TestWithParam<ShapeCase> {};
+
+} // namespace
+
+// Lines drawn one after another in one colour go to the file as one shape of their pixels:
+// a fan of 400 lines is not 400 shapes (a polar grid of thousands of spokes made a file of
+// megabytes).
+TEST(MetafileLines, LinesOfOneColourAreOneShapeInTheFile)
+{
+    const std::string emf = ShapesFile([](TCanvas &c) { FanOfLines(c, ShapesPen, 400); }, true);
+    int shapes = 0;
+    for (const std::uint32_t t : ShapesRecordTypes(emf))
+        shapes += t == 62 || t == 43; // FILLPATH of a shape, RECTANGLE
+    EXPECT_GE(shapes, 1);
+    EXPECT_LE(shapes, 2);
+}
+
+// Played back, the file shows the pixels the lines and figures have on a bitmap canvas, in
+// the order they were drawn; the same in a Windows metafile.
+TEST_P(MetafileLines, PlayBackAsDrawn)
+{
+    for (const bool enhanced : {true, false}) {
+        SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+        ExpectPlayedAsDrawn(ShapesFile(GetParam().Draw, enhanced), GetParam().Draw);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, MetafileLines, testing::ValuesIn(LineCases()),
+                         [](const testing::TestParamInfo<ShapeCase> &i) { return std::string(i.param.Name); });

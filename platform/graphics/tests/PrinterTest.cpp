@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +49,53 @@ TEST(Printer, PrintsPagesIntoAPdfWithoutAPrinter)
     const std::string pdf = FileText(file);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_EQ(Count(pdf, "/Type /Page\n") + Count(pdf, "/Type /Page\r") + Count(pdf, "/Type /Page "), 2);
+    std::filesystem::remove(file);
+}
+
+// The darkest grey level of a page of a PDF, as pdftoppm renders it at a low resolution.
+int DarkestOnPage(const std::string &pdf, int page)
+{
+    const std::string out = pdf + "-page";
+    const std::string command = "pdftoppm -gray -r 20 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                " -singlefile '" + pdf + "' '" + out + "'";
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    const std::string pgm = FileText(out + ".pgm");
+    std::filesystem::remove(out + ".pgm");
+    // P5, width, height, maximum, then one byte a pixel.
+    std::istringstream head(pgm);
+    std::string magic;
+    int w = 0, h = 0, max = 0;
+    head >> magic >> w >> h >> max;
+    const std::size_t start = std::size_t(head.tellg()) + 1;
+    if (magic != "P5" || w <= 0 || h <= 0 || pgm.size() < start + std::size_t(w) * std::size_t(h))
+        return -1;
+    int darkest = 255;
+    for (std::size_t i = start; i < start + std::size_t(w) * std::size_t(h); ++i)
+        darkest = std::min(darkest, int(static_cast<unsigned char>(pgm[i])));
+    return darkest;
+}
+
+// Lines drawn one after another go to a page as one shape, painted when something else is
+// drawn or the page ends: the lines of a page turned right after them are on that page.
+TEST(Printer, LinesDrawnJustBeforeANewPageAreOnTheirPage)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("velmora-printer-lines-" + std::to_string(::getpid()) + ".pdf")).string();
+    TPrinter printer;
+    printer.SetFileName(file);
+    printer.BeginDoc();
+    TCanvas &c = printer.Canvas();
+    c.Pen().SetColor(clBlack);
+    c.Pen().SetWidth(1);
+    for (int k = 0; k < 200; ++k) {
+        c.MoveTo(300, 300 + k);
+        c.LineTo(2000, 300 + k);
+    }
+    printer.NewPage();
+    printer.EndDoc();
+    EXPECT_LT(DarkestOnPage(file, 1), 64);
+    EXPECT_EQ(DarkestOnPage(file, 2), 255);
     std::filesystem::remove(file);
 }
 
