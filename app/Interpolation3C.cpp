@@ -53,6 +53,8 @@ TFInterpolation3C::~TFInterpolation3C() = default;
 void TFInterpolation3C::CreateControls()
 {
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(860);
     SetClientHeight(560);

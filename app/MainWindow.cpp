@@ -177,6 +177,8 @@ void TFMain::CreateControls()
 {
     Constraints().MinWidth = 900;
     Constraints().MinHeight = 640;
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
 
     // Bottom bar, then the status bar below it.
     StatusBar = new TRzStatusBar(this);

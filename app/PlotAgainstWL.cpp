@@ -151,6 +151,8 @@ void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
 {
     SetCaption(Caption);
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(900);
     SetClientHeight(620);

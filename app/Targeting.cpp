@@ -84,6 +84,8 @@ TFTargeting::~TFTargeting()
 void TFTargeting::CreateControls()
 {
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(820);
     SetClientHeight(600);

@@ -155,6 +155,8 @@ void TFSeparateGraph::CreateControls()
 {
     SetCaption(SeparateGraph::WindowCaption);
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(860);
     SetClientHeight(600);

@@ -69,6 +69,8 @@ TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwn
     SetName("FCompare");
     SetCaption("VELMORA: Compare Solutions");
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(800);
     SetClientHeight(30 + Compare::RowCount * 28 + 80);

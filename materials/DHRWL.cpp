@@ -72,6 +72,9 @@ void TFDHRWL::CreateControls()
 {
     SetCaption(DHRWL::WindowCaption);
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls, the chart
+    // keeping the height of a plot its values can be read off.
+    KeepLeastSize(TSize(0, 300));
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(1100);
     SetClientHeight(600);

@@ -79,6 +79,9 @@ TFFittingMonitor::~TFFittingMonitor()
 void TFFittingMonitor::CreateControls()
 {
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls (its charts
+    // give up their height first: the window must still fit a laptop's screen).
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(1000);
     SetClientHeight(900);

@@ -303,6 +303,8 @@ void TFPlot2D::CreateControls()
 {
     SetCaption(Plot2D::WindowCaption);
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(960);
     SetClientHeight(640);

@@ -99,6 +99,8 @@ TFPlot3D::~TFPlot3D() = default;
 void TFPlot3D::CreateControls()
 {
     SetBorderStyle(Forms::bsSizeable);
+    // The user cannot shrink the window below the size that shows its controls.
+    KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(1000);
     SetClientHeight(720);

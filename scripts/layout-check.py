@@ -709,6 +709,37 @@ class Check:
                 self.program.xdotool("windowunmap", "--sync", x_window)
 
 
+# The windows the check opens, as a person opens them: the button of the window below that
+# opens each (on the page named, where the button lies on one), and the windows it opens in
+# turn. Each is looked at on every page, shrunk as far as the user can shrink it, and closed.
+WINDOWS = [
+    ("Targeting", "Viewing Conditions", []),
+    ("MATERIALS", None, []),
+    ("BRDF Model Builder", None, [
+        ("Plot 2D BRDF", None, [("Edit Graph", None, [])]),
+        ("Plot 3D BRDF", None, []),
+        ("Plot DHR vs. IA", None, []),
+    ]),
+    ("FITTING", None, []),
+    ("RESULTS", None, [
+        ("Plot vs. WL", None, [("Edit Graph", None, [])]),
+        ("Plot vs. VC", None, [("Edit Graph", None, [])]),
+    ]),
+]
+
+
+def walk(check, parent, entries, parent_title=None):
+    for button, page, opened in entries:
+        if page:
+            check.pick_tab(parent, page)
+        title, window = check.open(parent, button)
+        # The chart editor is known by the window it edits.
+        seen_as = parent_title + " > " + title if parent_title and button == "Edit Graph" else title
+        check.look(seen_as, window)
+        walk(check, window, opened, title)
+        check.close(title, window)
+
+
 def run(args, work, check):
     xvfb, display = start_xvfb(args.screen)
     program = None
@@ -719,26 +750,7 @@ def run(args, work, check):
         check.program, check.app = program, app
         main_title, main = wait_for("the main window", check.main_window, 60.0, program)
         check.look("Main window", main)
-        check.pick_tab(main, "Viewing Conditions")
-        title, window = check.open(main, "Targeting")
-        check.look(title, window)
-        check.close(title, window)
-
-        for button in ("MATERIALS", "BRDF Model Builder", "FITTING"):
-            title, window = check.open(main, button)
-            check.look(title, window)
-            check.close(title, window)
-
-        title, results = check.open(main, "RESULTS")
-        check.look(title, results)
-        for button in ("Plot vs. WL", "Plot vs. VC"):
-            plot_title, plot = check.open(results, button)
-            check.look(plot_title, plot)
-            editor_title, editor = check.open(plot, "Edit Graph")
-            check.look(plot_title + " > " + editor_title, editor)
-            check.close(editor_title, editor)
-            check.close(plot_title, plot)
-        check.close(title, results)
+        walk(check, main, WINDOWS)
     finally:
         if program is not None:
             program.stop()

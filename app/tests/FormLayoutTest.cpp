@@ -294,6 +294,45 @@ using ProgramWindowLayout = WindowLayout;
 TEST_P(ProgramWindowLayout, ShowsEveryControlWhole) { Run(); }
 INSTANTIATE_TEST_SUITE_P(Program, ProgramWindowLayout, ::testing::ValuesIn(ProgramWindowCases()), CaseNamed);
 
+// Shrunk by the user as far as the window system lets them (the window system asks a
+// window for a small size; a window with a least size gets that instead), every window the
+// user can resize still shows each of its controls whole: it stops at the size its layout
+// needs. A fixed dialog keeps its size.
+using ProgramWindowShrunk = ::testing::TestWithParam<TWindowCase>;
+TEST_P(ProgramWindowShrunk, StopsWhereItsControlsStillShow)
+{
+    ProgramEnvironment program;
+    const TWindowCase &c = GetParam();
+    std::unique_ptr<TCustomForm> form(c.Make(program.App()));
+    ASSERT_TRUE(form);
+    form->Show();
+    QApplication::processEvents();
+    const QSize shown = form->Host()->size();
+    form->Host()->resize(240, 180);
+    QApplication::processEvents();
+    const QSize shrunk = form->Host()->size();
+    if (form->BorderStyle() != Forms::bsSizeable && form->BorderStyle() != Forms::bsSizeToolWin) {
+        EXPECT_EQ(shrunk, shown) << c.Name << " is a fixed window";
+    } else {
+        EXPECT_LT(shrunk.width() * shrunk.height(), shown.width() * shown.height())
+            << c.Name << " could not be made smaller at all";
+        const auto faults = LookAt(*form, c.Name);
+        EXPECT_TRUE(faults.empty()) << c.Name << " shrunk to " << shrunk.width() << "x" << shrunk.height() << ":"
+                                    << CaptionFit::Joined(faults);
+    }
+    form->Hide();
+}
+
+std::vector<TWindowCase> MadeWindowCases()
+{
+    std::vector<TWindowCase> made;
+    for (TWindowCase &c : ProgramWindowCases())
+        if (c.Make)
+            made.push_back(std::move(c));
+    return made;
+}
+INSTANTIATE_TEST_SUITE_P(Program, ProgramWindowShrunk, ::testing::ValuesIn(MadeWindowCases()), CaseNamed);
+
 // The form descriptions in a few suites, so that they run side by side.
 using ChartFormLayoutAToL = WindowLayout;
 TEST_P(ChartFormLayoutAToL, ShowsEveryControlWhole) { Run(); }

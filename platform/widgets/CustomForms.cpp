@@ -132,14 +132,31 @@ void TCustomForm::ChangeScale(int M, int D)
     TWinControl::ChangeScale(M, D);
     Constraints().MinWidth = Graphics::MulDiv(Constraints().MinWidth, M, D);
     Constraints().MinHeight = Graphics::MulDiv(Constraints().MinHeight, M, D);
+    leastExtra_ = TSize(Graphics::MulDiv(leastExtra_.cx, M, D), Graphics::MulDiv(leastExtra_.cy, M, D));
 }
 
 void TCustomForm::KeepLeastSize(TSize Extra)
 {
+    keepsLeast_ = true;
+    leastExtra_ = Extra;
+    ApplyLeastSize();
+}
+
+void TCustomForm::ApplyLeastSize()
+{
+    if (!keepsLeast_)
+        return;
+    // Measured again as the window shows: a page that was never shown has its controls
+    // placed only by then, and the font fit has grown the layout.
     const TSize least = LeastSize();
-    Constraints().MinWidth = least.cx + Extra.cx;
-    Constraints().MinHeight = least.cy + Extra.cy;
-    SetConstraints(Constraints());
+    TSizeConstraints &limits = Constraints();
+    const int width = std::max(limits.MinWidth, least.cx + leastExtra_.cx);
+    const int height = std::max(limits.MinHeight, least.cy + leastExtra_.cy);
+    if (width == limits.MinWidth && height == limits.MinHeight)
+        return;
+    limits.MinWidth = width;
+    limits.MinHeight = height;
+    SetConstraints(limits);
 }
 
 void TCustomForm::PlaceOnShow()
@@ -249,8 +266,10 @@ void TCustomForm::CMVisibleChanged()
         if (LayoutScale::FitsWindows() && !WaitsForHostFit())
             LayoutScale::FitLayoutToFont(*this);
         // Before it is placed, a window grows to hold the editors embedded in it already.
-        if (!Parent())
+        if (!Parent()) {
             GrowToHoldEmbedded();
+            ApplyLeastSize();
+        }
         const bool inside = !Parent() && TScreen::KeepsWindowsInside();
         if (inside)
             FitToScreen();

@@ -130,7 +130,9 @@ protected:
     // A window laid out for a larger font keeps a least size grown with its layout.
     void ChangeScale(int M, int D) override;
     // The user's resize stops where the window's controls still show: the least size its
-    // layout needs, with Extra more room for the tables that give up room first.
+    // layout needs, with Extra more room for the tables that give up room first (or the least
+    // size the window was given, when that is larger). Taken again each time the window shows,
+    // once its layout is fitted to the font and its pages hold what they show.
     void KeepLeastSize(TSize Extra = TSize(0, 0));
 
 private:
@@ -166,6 +168,10 @@ private:
     // the window does not scroll its client area.
     bool WheelScroll(const QWheelEvent &Event);
     std::shared_ptr<ScreenFit> fit_;
+    // Grows the least size to what the layout needs now, where KeepLeastSize asked for it.
+    void ApplyLeastSize();
+    bool keepsLeast_ = false;
+    TSize leastExtra_ = TSize(0, 0);
     void ApplyWindowFlags();
     void EndApplicationIfMain();
     void PlaceOnShow();
