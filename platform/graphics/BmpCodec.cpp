@@ -3,12 +3,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const char *const kInvalid = "Bitmap image is not valid";
 
 [[noreturn]] void Fail() { throw EInvalidGraphic(kInvalid); }
+
+// A size the program does not make pictures of: the message says which bound it passes, so
+// a user sees why a file that looks sound is refused.
+[[noreturn]] void TooLarge(int width, int height, const std::string &bound)
+{
+    throw EInvalidGraphic("Bitmap image is too large: " + std::to_string(width) + " x " + std::to_string(height)
+                          + " pixels (" + bound + ")");
+}
 
 struct Reader {
     const std::uint8_t *p;
@@ -138,8 +147,13 @@ BmpCodec::TDib BmpCodec::Decode(const std::uint8_t *data, std::size_t size)
     height = std::abs(height);
     if (width <= 0 || height <= 0)
         Fail();
+    // Every picture of the program lies within the platform's coordinates: a few bytes of
+    // runs declared a picture 16 million rows high that no bitmap of the program could be
+    // made as, and saving it wrote tens of megabytes.
+    if (width > SizeLimits::MaxSide || height > SizeLimits::MaxSide)
+        TooLarge(width, height, "at most " + std::to_string(SizeLimits::MaxSide) + " a side");
     if (static_cast<std::int64_t>(width) * height > MaxPixels)
-        Fail();
+        TooLarge(width, height, "at most " + std::to_string(MaxPixels));
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         Fail();
     if (compression == 1 && bpp != 8)
@@ -151,7 +165,7 @@ BmpCodec::TDib BmpCodec::Decode(const std::uint8_t *data, std::size_t size)
     if (compression > 3)
         Fail();
     if ((compression == 1 || compression == 2) && static_cast<std::int64_t>(width) * height > MaxCompressedPixels)
-        Fail();
+        TooLarge(width, height, "at most " + std::to_string(MaxCompressedPixels) + " run-length encoded");
 
     TDib dib;
     dib.Width = width;

@@ -30,8 +30,8 @@ constexpr std::int64_t MaxCompressedPixels = SizeLimits::MaxPixels;
 
 std::size_t Stride(int width, int bitCount);
 // Decodes a whole file (starting with "BM"); uncompressed, RLE4, RLE8 and bit fields.
-// Uncompressed rows must all be present; RLE pictures are limited to
-// MaxCompressedPixels. Anything else raises EInvalidGraphic.
+// Uncompressed rows must all be present, no side may pass SizeLimits::MaxSide and RLE
+// pictures are limited to MaxCompressedPixels. Anything else raises EInvalidGraphic.
 TDib Decode(const std::uint8_t *data, std::size_t size);
 // Encodes with a 40-byte info header at 96 pixels per inch (bit fields for 5-6-5).
 std::vector<std::uint8_t> Encode(const TDib &dib);

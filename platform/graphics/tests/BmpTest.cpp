@@ -2,6 +2,7 @@
 // that lie about themselves.
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/SizeLimits.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -126,8 +127,9 @@ TEST(BmpFiles, RowAccessUsesTheWindowsLayout)
 
 namespace {
 
-// An RLE8 file of the given declared size with two palette entries (black, blue).
-std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t> &rle)
+// An RLE8 (or, at 4 bits, RLE4) file of the given declared size with two palette entries
+// (black, blue).
+std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t> &rle, std::uint16_t bits = 8)
 {
     std::vector<std::uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     auto p32 = [&](std::uint32_t v) {
@@ -142,8 +144,8 @@ std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<
     p32(static_cast<std::uint32_t>(width));
     p32(static_cast<std::uint32_t>(height));
     p16(1);
-    p16(8);
-    p32(1); // RLE8
+    p16(bits);
+    p32(bits == 8 ? 1 : 2); // RLE8 or RLE4
     p32(0);
     p32(0);
     p32(0);
@@ -178,15 +180,19 @@ TEST(BmpFiles, RunLengthEncodedPicturesAreLimitedTo64Megapixels)
     struct Case {
         const char *name;
         std::int32_t width, height;
-    } cases[] = {{"OneRowOf2To28Pixels", 1 << 28, 1},
-                 {"Square16384", 16384, 16384},
-                 {"JustAbove64Megapixels", 8193, 8192}};
+        const char *message;
+    } cases[] = {{"OneRowOf2To28Pixels", 1 << 28, 1,
+                  "Bitmap image is too large: 268435456 x 1 pixels (at most 32767 a side)"},
+                 {"Square16384", 16384, 16384,
+                  "Bitmap image is too large: 16384 x 16384 pixels (at most 67108864 run-length encoded)"},
+                 {"JustAbove64Megapixels", 8193, 8192,
+                  "Bitmap image is too large: 8193 x 8192 pixels (at most 67108864 run-length encoded)"}};
     for (const Case &c : cases) {
         try {
             TBitmap b = Load(Rle8File(c.width, c.height, endOfBitmap));
             ADD_FAILURE() << c.name << " was accepted";
         } catch (const EInvalidGraphic &e) {
-            EXPECT_STREQ(e.what(), "Bitmap image is not valid") << c.name;
+            EXPECT_STREQ(e.what(), c.message) << c.name;
         }
     }
     // Below the limit, the runs a file holds set the pixels and the rest stay index 0.
@@ -194,6 +200,63 @@ TEST(BmpFiles, RunLengthEncodedPicturesAreLimitedTo64Megapixels)
     EXPECT_EQ(wide.Width(), 4096);
     EXPECT_EQ(wide.Canvas().Pixels(254, 1), clBlue);
     EXPECT_EQ(wide.Canvas().Pixels(255, 1), clBlack);
+}
+
+TEST(BmpFiles, PicturesBeyondThePlatformsSidesAreRefusedAndLeaveTheBitmapAsItWas)
+{
+    // The program makes no bitmap wider or higher than 32767 pixels; a file may not give it
+    // one either, whether a few bytes of runs declare it or the file holds every row.
+    const auto uncompressed = [](int width, int height) {
+        // A file of one side at the bound, every row present, its header patched to the
+        // size asked for and the rows the patch adds appended.
+        const bool wide = width > height;
+        std::string file = Save(TBitmap(wide ? SizeLimits::MaxSide : width, wide ? height : SizeLimits::MaxSide,
+                                        Graphics::pf8bit));
+        const std::int32_t w = width, h = height;
+        std::memcpy(&file[18], &w, 4);
+        std::memcpy(&file[22], &h, 4);
+        const std::size_t rows = BmpCodec::Stride(width, 8) * std::size_t(height);
+        std::uint32_t offBits = 0;
+        std::memcpy(&offBits, file.data() + 10, 4);
+        file.resize(offBits + rows, '\0');
+        return file;
+    };
+    struct Case {
+        const char *what;
+        std::string bytes;
+        const char *message; // nullptr: read
+    } cases[] = {
+        // 126 bytes of a 4-bit run-length file declared 4 x 16775170 pixels, within the
+        // 64 megapixels such a file may hold.
+        {"runs of 4 x 16775170", Rle8File(4, 16775170, {0, 1}, 4),
+         "Bitmap image is too large: 4 x 16775170 pixels (at most 32767 a side)"},
+        {"runs of 32768 x 1", Rle8File(32768, 1, {0, 1}), "Bitmap image is too large: 32768 x 1 pixels (at most 32767 a side)"},
+        {"runs of 1 x 32767", Rle8File(1, 32767, {0, 1}), nullptr},
+        {"rows of 1 x 32768", uncompressed(1, 32768), "Bitmap image is too large: 1 x 32768 pixels (at most 32767 a side)"},
+        {"rows of 32768 x 1", uncompressed(32768, 1), "Bitmap image is too large: 32768 x 1 pixels (at most 32767 a side)"},
+        {"rows of 1 x 32767", uncompressed(1, 32767), nullptr},
+        {"rows of 32767 x 2", uncompressed(32767, 2), nullptr},
+    };
+    for (const Case &c : cases) {
+        TBitmap b(3, 2, Graphics::pf24bit);
+        b.Canvas().SetPixel(1, 1, clRed);
+        std::istringstream in(c.bytes);
+        try {
+            b.LoadFromStream(in);
+            EXPECT_EQ(c.message, nullptr) << c.what << " was accepted";
+            std::int32_t w = 0, h = 0;
+            std::memcpy(&w, c.bytes.data() + 18, 4);
+            std::memcpy(&h, c.bytes.data() + 22, 4);
+            EXPECT_EQ(b.Width(), w) << c.what;
+            EXPECT_EQ(b.Height(), h) << c.what;
+        } catch (const EInvalidGraphic &e) {
+            ASSERT_NE(c.message, nullptr) << c.what << ": " << e.what();
+            EXPECT_STREQ(e.what(), c.message) << c.what;
+            EXPECT_EQ(b.Width(), 3) << c.what;
+            EXPECT_EQ(b.Height(), 2) << c.what;
+            EXPECT_EQ(b.Canvas().Pixels(1, 1), clRed) << c.what;
+        }
+    }
 }
 
 TEST(BmpFiles, BadFilesFailCleanly)
@@ -205,28 +268,30 @@ TEST(BmpFiles, BadFilesFailCleanly)
         std::memcpy(&s[at], &v, 4);
         return s;
     };
+    const char *const invalid = "Bitmap image is not valid";
     struct Case {
         const char *what;
         std::string bytes;
+        const char *message;
     } cases[] = {
-        {"empty", ""},
-        {"not an image", "hello, world: this is plainly a text file and no bitmap at all"},
-        {"truncated pixels", valid.substr(0, valid.size() - 5)},
-        {"truncated header", valid.substr(0, 20)},
-        {"huge width", patched(18, 0x7FFFFFFF)},
-        {"huge both", patched(22, 0x00100000)},
-        {"negative width", patched(18, 0xFFFFFFFF)},
-        {"pixel offset beyond the end", patched(10, 0x7FFFFFF0)},
-        {"too many colours", patched(46, 100000)},
-        {"bad depth", [&] { std::string s = valid; s[28] = 7; return s; }()},
-        {"bad compression", patched(30, 9)},
+        {"empty", "", invalid},
+        {"not an image", "hello, world: this is plainly a text file and no bitmap at all", invalid},
+        {"truncated pixels", valid.substr(0, valid.size() - 5), invalid},
+        {"truncated header", valid.substr(0, 20), invalid},
+        {"huge width", patched(18, 0x7FFFFFFF), "Bitmap image is too large: 2147483647 x 4 pixels (at most 32767 a side)"},
+        {"huge both", patched(22, 0x00100000), "Bitmap image is too large: 4 x 1048576 pixels (at most 32767 a side)"},
+        {"negative width", patched(18, 0xFFFFFFFF), invalid},
+        {"pixel offset beyond the end", patched(10, 0x7FFFFFF0), invalid},
+        {"too many colours", patched(46, 100000), invalid},
+        {"bad depth", [&] { std::string s = valid; s[28] = 7; return s; }(), invalid},
+        {"bad compression", patched(30, 9), invalid},
     };
     for (const Case &c : cases) {
         try {
             TBitmap b = Load(c.bytes);
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const EInvalidGraphic &e) {
-            EXPECT_STREQ(e.what(), "Bitmap image is not valid") << c.what;
+            EXPECT_STREQ(e.what(), c.message) << c.what;
         }
     }
 }
