@@ -252,7 +252,34 @@ struct SavedState {
     TColor textColor;
 };
 
+// What the Qt font of a canvas font is made from.
+struct FontKey {
+    std::string name;
+    int height = 0;
+    TFontStyles style;
+    TFontPitch pitch = Graphics::fpDefault;
+    TFontQuality quality = Graphics::fqDefault;
+    double scale = 1;
+    bool operator==(const FontKey &) const = default;
+};
+
 struct TCanvas::State {
+    // The Qt font last made for the canvas font, and the extents last measured in it: a
+    // chart measures and draws thousands of labels in one font (the "W" of a line's height
+    // again for each), and making the font and shaping a text each time took most of it.
+    struct MadeFont {
+        FontKey key;
+        QFont font;
+        int ascent = 0, descent = 0;
+    };
+    std::optional<MadeFont> madeFont;
+    struct Measured {
+        int charExtra = 0;
+        std::string text;
+        int width = 0;
+    };
+    static constexpr std::size_t MeasuredKept = 8;
+    std::vector<Measured> measured; // in madeFont, the latest last
     std::optional<QRegion> clip; // device coordinates
     QPainterPath path;           // device coordinates
     std::vector<SavedState> saved;
@@ -964,19 +991,56 @@ struct CanvasEngine {
 
     void addToPath(const QPainterPath &p) { st().path.addPath(p); }
 
-    QFont qfont() { return GraphicsImpl::MakeQFont(c.font_, std::abs(sy())); }
+    // The Qt font of the canvas font at the device's scale, made again only when either changed.
+    const TCanvas::State::MadeFont &madeFont()
+    {
+        const TFont &f = c.font_;
+        FontKey key{f.Name(), f.Height(), f.Style(), f.Pitch(), f.Quality(), std::abs(sy())};
+        std::optional<TCanvas::State::MadeFont> &made = st().madeFont;
+        if (!made || !(made->key == key)) {
+            QFont q = GraphicsImpl::MakeQFont(f, key.scale);
+            const QFontMetrics fm(q);
+            made = TCanvas::State::MadeFont{std::move(key), std::move(q), fm.ascent(), fm.descent()};
+            st().measured.clear();
+        }
+        return *made;
+    }
+    QFont qfont() { return madeFont().font; }
+
+    // The advance of a text in the canvas font with the canvas' character spacing, in device
+    // pixels; the last few measured are kept.
+    int advance(const QString &s, const std::string &utf8)
+    {
+        const TCanvas::State::MadeFont &made = madeFont();
+        std::vector<TCanvas::State::Measured> &kept = st().measured;
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            if (it->charExtra == c.charExtra_ && it->text == utf8)
+                return it->width;
+        QFont f = made.font;
+        if (c.charExtra_)
+            f.setLetterSpacing(QFont::AbsoluteSpacing, c.charExtra_);
+        const int w = QFontMetrics(f).horizontalAdvance(s);
+        if (kept.size() >= TCanvas::State::MeasuredKept)
+            kept.erase(kept.begin());
+        kept.push_back({c.charExtra_, utf8, w});
+        return w;
+    }
 
     // Paints UTF-8 text with its reference point at device (x, y) by the text alignment.
     void text(QPoint at, const QString &s, std::optional<QRect> clipTo, bool opaqueRect, const QRect &opaque)
     {
         if (!c.device_ && !c.pathOpen_)
             return; // nothing to draw on: no need for fonts either
-        QFont f = qfont();
+        const TCanvas::State::MadeFont &made = madeFont();
+        QFont f = made.font;
         if (c.charExtra_)
             f.setLetterSpacing(QFont::AbsoluteSpacing, c.charExtra_);
-        QFontMetrics fm(f);
-        int w = fm.horizontalAdvance(s), a = fm.ascent(), d = fm.descent();
+        const int a = made.ascent, d = made.descent;
         unsigned al = c.textAlign_;
+        // The advance is needed only to align the text by its right end or its middle, or
+        // to fill behind it.
+        const bool measure = (al & 6) != 0 || c.bkMode_ == GDI::OPAQUE;
+        const int w = measure ? QFontMetrics(f).horizontalAdvance(s) : 0;
         int dx = 0;
         if ((al & 6) == 6)
             dx = -w / 2;
@@ -1687,14 +1751,12 @@ void TCanvas::TextRect(const TRect &r, int x, int y, const std::string &text)
 TSize TCanvas::TextExtent(const std::string &text)
 {
     CanvasEngine e{*this};
-    QFont f = e.qfont();
-    if (charExtra_)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, charExtra_);
-    QFontMetrics fm(f);
+    const TCanvas::State::MadeFont &made = e.madeFont();
     // the font is made at its device size; under a mapping mode the extent is logical, as
     // every other coordinate the caller uses
     const double kx = std::abs(e.sx()), ky = std::abs(e.sy());
-    const int w = fm.horizontalAdvance(Utf8(text)), h = fm.ascent() + fm.descent();
+    const int h = made.ascent + made.descent;
+    const int w = e.advance(Utf8(text), text);
     if (kx == 1 && ky == 1)
         return TSize(w, h);
     return TSize(static_cast<int>(std::lround(w / kx)), static_cast<int>(std::lround(h / ky)));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 TBitmap White(int w, int h)
 {
@@ -178,4 +181,71 @@ TEST(Figures, CanvasOnAQtPaintDeviceAndBitmapConversions)
     EXPECT_EQ(b.Width(), 6);
     EXPECT_EQ(b.Canvas().Pixels(1, 1), clRed); // red is one of the standard palette colours
     EXPECT_EQ(QtBridge::ToQImage(b).pixel(0, 0), qRgb(0, 0, 0));
+}
+
+// A canvas keeps the font it made and the texts it measured last: each change of the font,
+// of the spacing between characters or of the scale of a mapping mode measures and draws
+// as a canvas that never measured anything does.
+TEST(Figures, TextMeasuredAfterEachChangeAsOnAFreshCanvas)
+{
+    struct Step {
+        const char *Name;
+        std::function<void(TCanvas &)> Set;
+    };
+    const std::vector<Step> steps = {
+        {"as made", [](TCanvas &) {}},
+        {"larger", [](TCanvas &c) { c.Font().SetHeight(-20); }},
+        {"bold", [](TCanvas &c) { c.Font().SetStyle(TFontStyles(Graphics::fsBold)); }},
+        {"spaced", [](TCanvas &c) { c.SetTextCharacterExtra(3); }},
+        {"another face", [](TCanvas &c) { c.Font().SetName("DejaVu Serif"); }},
+        {"cell height", [](TCanvas &c) { c.Font().SetHeight(17); }},
+        {"fixed pitch", [](TCanvas &c) { c.Font().SetPitch(Graphics::fpFixed); }},
+        {"scaled", [](TCanvas &c) {
+             c.SetMapMode(GDI::MM_ANISOTROPIC);
+             c.SetWindowExt(100, 100);
+             c.SetViewportExt(300, 300);
+         }},
+        {"unspaced", [](TCanvas &c) { c.SetTextCharacterExtra(0); }},
+        {"back as made", [](TCanvas &c) {
+             c.SetMapMode(GDI::MM_TEXT);
+             c.Font().Assign(TFont());
+         }},
+    };
+    TBitmap kept = White(160, 60);
+    std::vector<std::function<void(TCanvas &)>> applied;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Set(kept.Canvas());
+        applied.push_back(step.Set);
+        TBitmap fresh = White(160, 60);
+        for (const auto &set : applied)
+            set(fresh.Canvas());
+        // The few texts measured before the change, then more texts than a canvas keeps,
+        // each twice.
+        for (const char *text : {"W", "0", "12345", "W"})
+            ASSERT_EQ(kept.Canvas().TextExtent(text), fresh.Canvas().TextExtent(text)) << text;
+        for (int round = 0; round < 2; ++round)
+            for (const char *text : {"W", "0", "12", "345", "6789", "W W", "iii", "MMM", "x", "-1", "Wide text"})
+                ASSERT_EQ(kept.Canvas().TextExtent(text), fresh.Canvas().TextExtent(text)) << text;
+        for (const char *text : {"W", "0", "12345"})
+            ASSERT_EQ(kept.Canvas().TextExtent(text), fresh.Canvas().TextExtent(text)) << text;
+        // Drawn from its right end, which needs its width, and from its left.
+        for (TBitmap *b : {&kept, &fresh}) {
+            b->Canvas().SetMapMode(GDI::MM_TEXT);
+            b->Canvas().Brush().SetColor(clWhite);
+            b->Canvas().FillRect(Rect(0, 0, 160, 60));
+            b->Canvas().SetBkMode(GDI::TRANSPARENT);
+            b->Canvas().SetTextAlign(GDI::TA_RIGHT);
+            b->Canvas().TextOut(150, 5, "Right 42");
+            b->Canvas().SetTextAlign(GDI::TA_LEFT);
+            b->Canvas().TextOut(5, 30, "Left 42");
+        }
+        for (const auto &set : applied) {
+            set(kept.Canvas());
+            set(fresh.Canvas());
+        }
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 160; ++x)
+                ASSERT_EQ(kept.Canvas().Pixels(x, y), fresh.Canvas().Pixels(x, y)) << x << "," << y;
+    }
 }
