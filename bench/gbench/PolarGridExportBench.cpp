@@ -15,7 +15,23 @@ std::string PolarGrid(int Sectors, bool Labels)
     return "object TChart\n  Width = 400\n  Height = 250\n  View3D = False\n"
            "  object Series1: TPolarGridSeries\n    CircleLabels = " +
            std::string(Labels ? "True" : "False") + "\n    NumSectors = " + std::to_string(Sectors) +
-           "\n    NumTracks = 4\n  end\nend\n";
+           "\n    NumTracks = 4\n"
+           // Sixteen cells, in four tracks of the first four sectors.
+           "    Data = {\n"
+           "      011000000000000000000000000000000000000000000000000000E03F000000\n"
+           "      0000000000000000000000F03F1C863CFC47CDD1BF0000000000000000000000\n"
+           "      00000000402ACC654CB93FE33F00000000000000000000000000000840EC8BD1\n"
+           "      672BA4F13F000000000000F03F000000000000000000D2E9412074A93F000000\n"
+           "      000000F03F000000000000F03FEEA5FFF9614FE7BF000000000000F03F000000\n"
+           "      00000000402CA51142ED5BC33F000000000000F03F0000000000000840F8B4C1\n"
+           "      D398DFE43F00000000000000400000000000000000B8D21A5CE189D43F000000\n"
+           "      0000000040000000000000F03F67B321A06643DDBF0000000000000040000000\n"
+           "      00000000400A6BE6F45309DB3F000000000000004000000000000008403281B0\n"
+           "      7D478DED3F000000000000084000000000000000000CD79B79D18BD53F000000\n"
+           "      0000000840000000000000F03F11AFA0827641DCBF0000000000000840000000\n"
+           "      0000000040606F6712440BDC3F000000000000084000000000000008405D0371\n"
+           "      8C3F0EEE3F}\n"
+           "  end\nend\n";
 }
 
 void BM_PolarGridExport(benchmark::State &state)
