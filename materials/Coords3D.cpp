@@ -1,5 +1,8 @@
 #include "materials/Coords3D.h"
 
+#include "controls/RzButton.h"
+#include "appkit/WindowParts.h"
+#include "controls/RzPanel.h"
 #include "materials/Plot3D.h"
 #include "materials/Plot3DScene.h"
 #include "platform/graphics/Graphics.h"
@@ -15,12 +18,8 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
     SetClientWidth(420);
     SetClientHeight(460);
 
-    auto *bottom = new TPanel(this);
-    bottom->SetName("pnlBottom");
-    bottom->SetParent(this);
-    bottom->SetAlign(Controls::alBottom);
-    bottom->SetHeight(40);
-    btnClose = new TButton(this);
+    TWinControl *bottom = WindowParts::MakePanel(this, this, "pnlBottom", Controls::alBottom, 40);
+    btnClose = new TRzBitBtn(this);
     btnClose->SetName("btnClose");
     btnClose->SetParent(bottom);
     btnClose->SetBounds(160, 6, 100, 27);

@@ -7,7 +7,7 @@
 #include <memory>
 
 class TBitmap;
-class TButton;
+class TRzBitBtn;
 class TPlot3DView;
 
 class TFCoords3D : public TCustomForm {
@@ -16,7 +16,7 @@ public:
     ~TFCoords3D() override;
 
     TPlot3DView *pbPicture = nullptr;
-    TButton *btnClose = nullptr;
+    TRzBitBtn *btnClose = nullptr;
 
     // The picture is drawn anew at the current size when next painted.
     void Render();

@@ -25,6 +25,7 @@ class TDBNavigator;
 class TRzDBMemo;
 class TRzPanel;
 class TRzStatusBar;
+class TRzStatusPane;
 class TRzBitBtn;
 class TRzRadioGroup;
 class TRzEdit;
@@ -137,7 +138,7 @@ public:
     TRzBitBtn *btnLoadSDHR = nullptr;
     TRzBitBtn *btnCompute = nullptr;
     TRzBitBtn *btnStopSplitting = nullptr;
-    TRzStatusBar *spSpectral = nullptr;
+    TRzStatusPane *spSpectral = nullptr;
     TRzProgressBar *pbSDHR = nullptr;
 
     // The three pages of the current fit and the inner chart pages.

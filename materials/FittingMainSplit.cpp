@@ -12,6 +12,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
 #include "controls/RzPrgres.h"
+#include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
 #include "core/Global.h"
 #include "platform/Forms.h"
@@ -129,7 +130,7 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
     }
     Global::PostIfEditing(*cds3C);
     if (spSpectral)
-        spSpectral->SetSimpleCaption("");
+        spSpectral->SetCaption("");
     ShowRecordState();
     if (dropped > 0)
         Application().ShowInformation(std::to_string(dropped) + " duplicate point" + (dropped > 1 ? "s" : "")
@@ -165,7 +166,7 @@ void TFFittingMain::btnComputeClick(TObject *)
     const auto running = run_.Begin(RunDisturbers());
     auto status = [this](const std::string &t) {
         if (spSpectral)
-            spSpectral->SetSimpleCaption(t);
+            spSpectral->SetCaption(t);
     };
     auto lobe = [&](long double R, long double sigma, const char *what, long double &dhr) {
         int code = 0;

@@ -297,10 +297,9 @@ void TFFittingMain::CreateSplittingPage()
     btnSaveTable = MakeButton(this, pnlTop, "btnSaveTable", "Save Table", 572, 6, 96, 27);
     pbSDHR = Make<TRzProgressBar>(this, pnlTop, "pbSDHR");
     pbSDHR->SetBounds(676, 10, 140, 20);
-    spSpectral = Make<TRzStatusBar>(this, pnlTop, "spSpectral");
+    spSpectral = Make<TRzStatusPane>(this, pnlTop, "spSpectral");
     spSpectral->SetAlign(Controls::alRight);
     spSpectral->SetWidth(112);
-    spSpectral->SetSimpleStatus(true);
 
     auto *pnlGrid = MakePanel(this, tsSplitting, "pnlSpectralGrid", Controls::alBottom, 300);
     navSDHR = Navigator(this, pnlGrid, "navSDHR", dsSDHR);
@@ -626,7 +625,7 @@ void TFFittingMain::btnEraseSDHRClick(TObject *)
     }
     ShowSpectralDHR();
     if (spSpectral)
-        spSpectral->SetSimpleCaption("");
+        spSpectral->SetCaption("");
 }
 
 bool TFFittingMain::PackForPlot()

@@ -119,9 +119,8 @@ void TFFittingMonitor::CreateControls()
     spClock->SetAlign(Controls::alRight);
     spClock->SetWidth(150);
     spClock->SetFormat(Global::DateTimeFormat);
-    spProgress = Make<TRzStatusBar>(this, pnlStatus, "spProgress");
+    spProgress = Make<TRzStatusPane>(this, pnlStatus, "spProgress");
     spProgress->SetAlign(Controls::alClient);
-    spProgress->SetSimpleStatus(true);
 
     // ---- the record fitted and when the run started
     auto *pnlTop = panel("pnlTop", Controls::alTop, 34);
@@ -169,6 +168,8 @@ void TFFittingMonitor::CreateControls()
     label(gbRestart, "Swarm Contraction: ", 10, 22);
     cbContraction = Make<TRzComboBox>(this, gbRestart, "cbContraction");
     cbContraction->SetBounds(170, 22, 100, 23);
+    // A list to pick from: a typed value would not be read.
+    cbContraction->SetStyle(StdCtrls::csDropDownList);
     for (int i = 2; i <= 9; ++i)
         cbContraction->Items().Add("1e-" + std::to_string(i));
     cbContraction->SetItemIndex(2);
@@ -293,7 +294,7 @@ void TFFittingMonitor::RunFit()
                                                              m.FieldByName("DateTime")->AsDateTime()));
     times_.RunStartTime = Application().Dialogs().Now();
     edFittingStartDT->SetText(Global::FormatDateTimeGlobal(times_.RunStartTime));
-    spProgress->SetSimpleCaption("Fitting in progress...");
+    spProgress->SetCaption("Fitting in progress...");
     try {
         // The workers only compute model values; this window's thread hears the run.
         ThreadPool::TPool pool(Global::ComputationThreads());
@@ -306,7 +307,7 @@ void TFFittingMonitor::RunFit()
     mm->Lines().Add("");
     mm->Lines().Add("Fitting Duration: " + times_.RunDurationText);
     const bool stopped = guard_.Stopping() || run_->Stopped;
-    spProgress->SetSimpleCaption(stopped ? "Interrupted." : "Completed.");
+    spProgress->SetCaption(stopped ? "Interrupted." : "Completed.");
     btnStop->SetEnabled(false);
     if (run_->HasResult) {
         if (!FFittingMain->cds3C->FieldByName("ObjF")->IsNull()) {

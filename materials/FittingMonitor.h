@@ -16,7 +16,7 @@ class TRzSpinEdit;
 class TRzComboBox;
 class TRzEdit;
 class TRzMemo;
-class TRzStatusBar;
+class TRzStatusPane;
 class TChart;
 
 class TFFittingMonitor : public TForm, public PSO_BRDF::TFitObserver {
@@ -41,7 +41,7 @@ public:
     TRzDBCheckBox *dbcbLogBRDF = nullptr;
     TRzClockStatus *spClock = nullptr;
     TRzMemo *mm = nullptr;
-    TRzStatusBar *spProgress = nullptr;
+    TRzStatusPane *spProgress = nullptr;
     TRzBitBtn *btnRun = nullptr;
     TRzBitBtn *btnStop = nullptr;
     TRzBitBtn *btnClose = nullptr;

@@ -4,9 +4,15 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "appkit/ScopeGuards.h"
+#include "controls/RzButton.h"
 #include "controls/RzEdit.h"
+#include "controls/RzLabel.h"
+#include "controls/RzPanel.h"
+#include "controls/RzRadChk.h"
+#include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
 #include "core/ThreadPool.h"
 #include "materials/Coords3D.h"
 #include "appkit/WindowParts.h"
@@ -99,13 +105,16 @@ TFPlot3D::~TFPlot3D() = default;
 void TFPlot3D::CreateControls()
 {
     SetBorderStyle(Forms::bsSizeable);
-    // The user cannot shrink the window below the size that shows its controls.
-    KeepLeastSize();
+    // The user cannot shrink the window below the size that shows its controls: the buttons
+    // along the bottom, and the View page with its colour rows drawn as close as they go (see
+    // FitViewPage), so that a laptop's screen still shows the window whole.
+    Constraints().MinWidth = 1000;
+    Constraints().MinHeight = 640;
     SetPosition(Forms::poScreenCenter);
     SetClientWidth(1000);
     SetClientHeight(720);
 
-    pnlStatus = Make<TPanel>(this, this, "pnlStatus");
+    pnlStatus = Make<TRzStatusBar>(this, this, "pnlStatus");
     pnlStatus->SetAlign(Controls::alBottom);
     pnlStatus->SetHeight(22);
     auto pane = [this](const char *name, int width) {
@@ -127,12 +136,10 @@ void TFPlot3D::CreateControls()
     spAzimuth = pane("spAzimuth", 125);
     spPolar = pane("spPolar", 105);
 
-    pnlBottom = Make<TPanel>(this, this, "pnlBottom");
-    pnlBottom->SetAlign(Controls::alBottom);
-    pnlBottom->SetHeight(40);
+    pnlBottom = WindowParts::MakePanel(this, this, "pnlBottom", Controls::alBottom, 40);
     auto button = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
                          int width, std::function<void()> action) {
-        auto *b = Make<TButton>(this, parent, name);
+        auto *b = Make<TRzBitBtn>(this, parent, name);
         b->SetBounds(left, top, width, 27);
         b->SetCaption(caption);
         b->OnClick = [action](TObject *) { action(); };
@@ -146,9 +153,7 @@ void TFPlot3D::CreateControls()
     btnClose = button(pnlBottom, "btnClose", "Close", 880, 6, 100, [this] { Close(); });
     btnClose->SetCancel(true); // Escape closes the window as the button does
 
-    pnlLeft = Make<TPanel>(this, this, "pnlLeft");
-    pnlLeft->SetAlign(Controls::alLeft);
-    pnlLeft->SetWidth(260);
+    pnlLeft = WindowParts::MakePanel(this, this, "pnlLeft", Controls::alLeft, 260);
 
     auto spin = [this](TWinControl *parent, const char *name, int left, int top, long double min, long double max,
                        int decimals, long double value) {
@@ -164,7 +169,7 @@ void TFPlot3D::CreateControls()
         return e;
     };
     auto label = [this](TWinControl *parent, const std::string &caption, int left, int top) {
-        auto *l = new TLabel(this);
+        auto *l = new TRzLabel(this);
         l->SetParent(parent);
         l->SetBounds(left, top, 160, 18);
         l->SetCaption(caption);
@@ -172,7 +177,9 @@ void TFPlot3D::CreateControls()
     };
     auto check = [this](TWinControl *parent, const char *name, const std::string &caption, int left, int top,
                         bool checked, std::function<void()> action) {
-        auto *c = Make<TCheckBox>(this, parent, name);
+        auto *c = Make<TRzCheckBox>(this, parent, name);
+        c->SetHotTrack(true);
+        c->SetTransparent(true); // on the page's face, as the program's other check boxes
         c->SetBounds(left, top, 150, 20);
         c->SetCaption(caption);
         c->SetChecked(checked);
@@ -184,10 +191,7 @@ void TFPlot3D::CreateControls()
     };
 
     // The angle and Refresh on top; the pages take the rest of the panel's height.
-    auto *pnlAngle = Make<TPanel>(this, pnlLeft, "pnlAngle");
-    pnlAngle->SetAlign(Controls::alTop);
-    pnlAngle->SetHeight(72);
-    pnlAngle->SetBevelOuter(ExtCtrls::bvNone);
+    auto *pnlAngle = WindowParts::MakePanel(this, pnlLeft, "pnlAngle", Controls::alTop, 72);
     label(pnlAngle, "Incidence Angle (\xC2\xB0): ", 8, 10);
     seIncidenceAngle = spin(pnlAngle, "seIncidenceAngle", 160, 6, 0, 89, 4, 60);
     seIncidenceAngle->OnChange = [this](TObject *) {
@@ -202,16 +206,17 @@ void TFPlot3D::CreateControls()
         Render();
     });
 
-    pcControls = Make<TPageControl>(this, pnlLeft, "pcControls");
+    pcControls = Make<TRzPageControl>(this, pnlLeft, "pcControls");
     pcControls->SetAlign(Controls::alClient);
-    tsView = new TTabSheet(this);
+    tsView = new TRzTabSheet(this);
     tsView->SetName("tsView");
     tsView->SetCaption("   View   ");
     tsView->SetPageControl(pcControls);
-    tsSettings = new TTabSheet(this);
+    tsSettings = new TRzTabSheet(this);
     tsSettings->SetName("tsSettings");
     tsSettings->SetCaption("   Settings   ");
     tsSettings->SetPageControl(pcControls);
+    pcControls->SetActivePage(tsView);
 
     // View page: what is shown, zoom and panning, colours.
     cbAxes = check(tsView, "cbAxes", "Axes", 8, 8, true, [this] { Render(); });
@@ -284,7 +289,7 @@ void TFPlot3D::CreateControls()
     tsView->OnResize = [this](TObject *) { FitViewPage(); };
 
     // Settings page: angular resolution and excluded components.
-    gbAngularResolution = Make<TGroupBox>(this, tsSettings, "gbAngularResolution");
+    gbAngularResolution = Make<TRzGroupBox>(this, tsSettings, "gbAngularResolution");
     gbAngularResolution->SetBounds(4, 4, 244, 162);
     gbAngularResolution->SetCaption("Angular Resolution");
     TWinControl *gb = gbAngularResolution;
@@ -298,11 +303,19 @@ void TFPlot3D::CreateControls()
     seAzimuthMax = spin(gb, "seAzimuthMax", 50, 110, 2, 10, 2, 2);
     label(gb, "Min.", 8, 138);
     seAzimuthMin = spin(gb, "seAzimuthMin", 50, 134, 0.05L, 1, 2, 0.1L);
-    label(tsSettings, "Exclude BRDF Component", 8, 172);
-    cbExcludeDiffuse = check(tsSettings, "cbExcludeDiffuse", "Diffuse", 8, 194, false, [this] { ExcludeChange(); });
-    cbExcludeQuasiSpecular = check(tsSettings, "cbExcludeQuasiSpecular", "Quasi-Specular", 8, 216, false,
-                                   [this] { ExcludeChange(); });
-    cbExcludeGlossy = check(tsSettings, "cbExcludeGlossy", "Glossy", 8, 238, false, [this] { ExcludeChange(); });
+    gbExclude = Make<TRzCheckGroup>(this, tsSettings, "gbExclude");
+    gbExclude->SetBounds(4, 172, 244, 92);
+    gbExclude->SetCaption("Exclude BRDF Component");
+    gbExclude->SetTransparent(true);
+    for (const char *item : {"Diffuse", "Quasi-Specular", "Glossy"})
+        gbExclude->Items().Add(item);
+    cbExcludeDiffuse = gbExclude->Button(0);
+    cbExcludeQuasiSpecular = gbExclude->Button(1);
+    cbExcludeGlossy = gbExclude->Button(2);
+    gbExclude->OnChange = [this](TObject *, int, TCheckBoxState) {
+        if (!updating_)
+            ExcludeChange();
+    };
 
     pbView = Make<TPlot3DView>(this, this, "pbView");
     pbView->SetAlign(Controls::alClient);
@@ -454,10 +467,11 @@ void TFPlot3D::FitViewPage()
 {
     if (colourRows_.empty() || !btnRestoreDefaults || tsView->ClientHeight() <= 0)
         return;
-    // Laid out for rows of 22 pixels 26 apart, 6 under the Gray Scale box, and the button 12
-    // under the last row; measured in the edits' height, so that it holds at any font size.
+    // Laid out for rows of 22 pixels 26 apart, the first 26 under the top of the Gray Scale
+    // box (a check box sizes itself to its caption), and the button 12 under the last row;
+    // measured in the edits' height, so that it holds at any font size.
     const int row = colourRows_.front().second->Height();
-    const int first = cbGrayScale->Top() + cbGrayScale->Height() + row * 6 / 22;
+    const int first = cbGrayScale->Top() + row * 26 / 22;
     const int designStep = row * 26 / 22, least = row + 1, gap = row * 12 / 22;
     const int rows = static_cast<int>(colourRows_.size());
     const int room = tsView->ClientHeight() - 4 - btnRestoreDefaults->Height() - gap - first - row;
@@ -483,7 +497,7 @@ void TFPlot3D::RestoreDefaults()
         TFlagGuard guard(updating_);
         view_ = Plot3DScene::TView();
         cbGrayScale->SetChecked(false);
-        for (TCheckBox *c : {cbAxes, cbRays, cbBRDF, cbPlane})
+        for (TRzCheckBox *c : {cbAxes, cbRays, cbBRDF, cbPlane})
             c->SetChecked(true);
         seZoom->SetValue(0);
     }

@@ -13,12 +13,14 @@
 #include <string>
 
 class TBitmap;
-class TButton;
-class TCheckBox;
-class TGroupBox;
-class TPageControl;
-class TPanel;
-class TTabSheet;
+class TRzBitBtn;
+class TRzCheckBox;
+class TRzCheckGroup;
+class TRzGroupBox;
+class TRzPageControl;
+class TRzPanel;
+class TRzStatusBar;
+class TRzTabSheet;
 class TRzColorEdit;
 class TRzRapidFireButton;
 class TRzSpinEdit;
@@ -61,33 +63,35 @@ public:
     explicit TFPlot3D(TComponent *AOwner);
     ~TFPlot3D() override;
 
-    TPanel *pnlLeft = nullptr;
-    TPanel *pnlBottom = nullptr;
-    TPanel *pnlStatus = nullptr;
+    TRzPanel *pnlLeft = nullptr;
+    TRzPanel *pnlBottom = nullptr;
+    TRzStatusBar *pnlStatus = nullptr;
     TPlot3DView *pbView = nullptr; // the drawing area
-    TPageControl *pcControls = nullptr;
-    TTabSheet *tsView = nullptr;
-    TTabSheet *tsSettings = nullptr;
+    TRzPageControl *pcControls = nullptr;
+    TRzTabSheet *tsView = nullptr;
+    TRzTabSheet *tsSettings = nullptr;
     TRzSpinEdit *seIncidenceAngle = nullptr;
     TRzSpinEdit *sePolarMax = nullptr, *sePolarMin = nullptr;
     TRzSpinEdit *seAzimuthMax = nullptr, *seAzimuthMin = nullptr;
     TRzSpinner *seZoom = nullptr;
-    TCheckBox *cbAxes = nullptr, *cbRays = nullptr, *cbBRDF = nullptr, *cbPlane = nullptr;
-    TCheckBox *cbNormalize = nullptr, *cbGrayScale = nullptr;
-    TCheckBox *cbExcludeDiffuse = nullptr, *cbExcludeQuasiSpecular = nullptr, *cbExcludeGlossy = nullptr;
+    TRzCheckBox *cbAxes = nullptr, *cbRays = nullptr, *cbBRDF = nullptr, *cbPlane = nullptr;
+    TRzCheckBox *cbNormalize = nullptr, *cbGrayScale = nullptr;
+    // The components excluded: a check group, its three items.
+    TRzCheckGroup *gbExclude = nullptr;
+    TRzCheckBox *cbExcludeDiffuse = nullptr, *cbExcludeQuasiSpecular = nullptr, *cbExcludeGlossy = nullptr;
     TRzColorEdit *ceAxisX = nullptr, *ceAxisY = nullptr, *ceAxisZ = nullptr;
     TRzColorEdit *ceIncident = nullptr, *ceSpecular = nullptr;
     TRzColorEdit *ceBRDFFront = nullptr, *ceBRDFBack = nullptr, *cePlaneFront = nullptr, *cePlaneBack = nullptr;
-    TButton *btnRefresh = nullptr, *btnRestoreDefaults = nullptr, *btnZoom100 = nullptr;
+    TRzBitBtn *btnRefresh = nullptr, *btnRestoreDefaults = nullptr, *btnZoom100 = nullptr;
     // The panning buttons repeat while held.
     TRzRapidFireButton *btnPanLeft = nullptr, *btnPanRight = nullptr, *btnPanUp = nullptr, *btnPanDown = nullptr,
                        *btnPanCentre = nullptr;
-    TButton *btnSaveData = nullptr, *btnSaveBitmap = nullptr, *btnCopyBitmap = nullptr;
-    TButton *btnCoordinates = nullptr, *btnClose = nullptr;
+    TRzBitBtn *btnSaveData = nullptr, *btnSaveBitmap = nullptr, *btnCopyBitmap = nullptr;
+    TRzBitBtn *btnCoordinates = nullptr, *btnClose = nullptr;
     TRzStatusPane *spPolar = nullptr, *spAzimuth = nullptr, *spTriangles = nullptr, *spNormalized = nullptr,
                   *spMaximum = nullptr, *spWavelength = nullptr;
     TRzClockStatus *spClock = nullptr;
-    TGroupBox *gbAngularResolution = nullptr;
+    TRzGroupBox *gbAngularResolution = nullptr;
 
     const Calc::TBRDFGrid &Grid() const { return grid_; }
     const Plot3DScene::TSurface &Surface() const { return surface_; }

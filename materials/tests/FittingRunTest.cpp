@@ -103,7 +103,7 @@ TEST_F(FittingRunTest, ShortRunStoresItsBestIntoTheRecord)
     monitor.btnRunClick(nullptr);
     EXPECT_TRUE(dialogs.Done());
     ASSERT_TRUE(monitor.Run().HasResult);
-    EXPECT_EQ(monitor.spProgress->SimpleCaption(), "Completed.");
+    EXPECT_EQ(monitor.spProgress->Caption(), "Completed.");
 
     ASSERT_FALSE(M().FieldByName("ObjF")->IsNull());
     EXPECT_EQ(M().FieldByName("Metric")->AsInteger(), 1);
@@ -162,7 +162,7 @@ TEST_F(FittingRunTest, StopKeepsRunOffUntilTheFitHasReturned)
     EXPECT_TRUE(stopOnDuring);
     EXPECT_FALSE(runOnAfterStop);
     EXPECT_FALSE(closeOnAfterStop);
-    EXPECT_EQ(monitor->spProgress->SimpleCaption(), "Interrupted.");
+    EXPECT_EQ(monitor->spProgress->Caption(), "Interrupted.");
     EXPECT_FALSE(monitor->Fitting());
     EXPECT_TRUE(monitor->btnRun->Enabled());
     EXPECT_TRUE(monitor->btnClose->Enabled());

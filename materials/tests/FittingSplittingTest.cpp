@@ -39,7 +39,7 @@ TEST_F(FittingSplittingTest, SplittingRecoversTheFittedModelAndKeepsTheShares)
     const long double h = 0.5L * 0.5L + 0.3L * dqs + 0.2L * dg;
     AddSpectral(20, {{0.5, double(h)}, {1.0, double(h / 2)}});
     form->btnComputeClick(nullptr);
-    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+    EXPECT_EQ(form->spSpectral->Caption(), "Done.");
 
     S().First();
     // The model's own DHR splits back into the model's partial reflectances.
@@ -77,7 +77,7 @@ TEST_F(FittingSplittingTest, ZeroWeightComponentGetsZeroAndStopEndsAtTheNextRow)
     dialogs.ExpectMessage("Processing is interrupted by user's intervention");
     form->btnComputeClick(nullptr);
     dialogs.OnProcessMessages = nullptr;
-    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Interrupted.");
+    EXPECT_EQ(form->spSpectral->Caption(), "Interrupted.");
     std::vector<bool> written;
     for (S().First(); !S().Eof(); S().Next()) {
         written.push_back(!S().FieldByName("RD")->IsNull());
@@ -91,7 +91,7 @@ TEST_F(FittingSplittingTest, ZeroWeightComponentGetsZeroAndStopEndsAtTheNextRow)
 
     // A second splitting runs normally.
     form->btnComputeClick(nullptr);
-    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+    EXPECT_EQ(form->spSpectral->Caption(), "Done.");
     S().Last();
     EXPECT_FALSE(S().FieldByName("RS")->IsNull());
 }

@@ -70,7 +70,7 @@ protected:
         A().First();
         AddSpectral(20, {{0.5, 0.30}, {1.0, 0.40}, {2.0, 0.35}});
         form->btnComputeClick(nullptr);
-        ASSERT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+        ASSERT_EQ(form->spSpectral->Caption(), "Done.");
     }
 
     QImage Shot(const char *name)

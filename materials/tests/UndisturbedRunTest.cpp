@@ -278,7 +278,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     EXPECT_TRUE(deleteRefused);
     EXPECT_EQ(during, AllOff(inputs));
     EXPECT_TRUE(dialogs.Done());
-    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Done.");
+    EXPECT_EQ(form->spSpectral->Caption(), "Done.");
     EXPECT_EQ(M().RecNo(), record);
     EXPECT_EQ(M().FieldByName("MaterialName")->AsString(), name);
     EXPECT_EQ(M().RecordCount(), 2);
@@ -312,7 +312,7 @@ TEST_F(FittingUndisturbedTest, FailedSplittingTurnsTheControlsBackOn)
     dialogs.ExpectMessage("Record # 3; Wavelength = ", true);
     QTest::mouseClick(form->btnCompute->Host(), Qt::LeftButton);
     EXPECT_TRUE(dialogs.Done());
-    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Failed.");
+    EXPECT_EQ(form->spSpectral->Caption(), "Failed.");
     EXPECT_EQ(EnabledStates(inputs), before);
     EXPECT_FALSE(form->btnStopSplitting->Enabled());
     EXPECT_EQ(form->pbSDHR->Percent(), 0);
@@ -339,7 +339,7 @@ TEST_F(FittingUndisturbedTest, ClosingDuringASplittingStopsItFirst)
     form->btnComputeClick(nullptr);
     dialogs.OnProcessMessages = nullptr;
     EXPECT_TRUE(dialogs.Done());
-    EXPECT_EQ(form->spSpectral->SimpleCaption(), "Interrupted.");
+    EXPECT_EQ(form->spSpectral->Caption(), "Interrupted.");
     std::vector<bool> written;
     for (S().First(); !S().Eof(); S().Next())
         written.push_back(!S().FieldByName("RD")->IsNull());
