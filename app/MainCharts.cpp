@@ -3,6 +3,7 @@
 // distribution along the wall.
 #include "appkit/Global.h"
 #include "app/Main.h"
+#include "appkit/PlotWindows.h"
 #include "appkit/SeparateGraph.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
@@ -37,10 +38,12 @@ enum { stT, stActive, stInterface, stCenter, stMovingLine };
 // The index of a section series in the YZ or the XZ chart.
 int SectionSeries(bool XZ, int YZIndex, int XZIndex) { return XZ ? XZIndex : YZIndex; }
 
-TChartSeries *SeriesOf(TChart *Chart, int Index)
-{
-    return Index < Chart->SeriesCount() ? Chart->SeriesAt(Index) : nullptr;
-}
+// The name of the series made as number Index of the chart: the chart's name and the number.
+std::string SeriesName(const TChart &Chart, int Index) { return Chart.Name() + "Series" + std::to_string(Index); }
+
+// Found by name, not by place: the chart editor or a program may have freed a series (the
+// others move up) or changed its kind (the new one takes its name).
+TChartSeries *SeriesOf(TChart *Chart, int Index) { return PlotWindows::SeriesNamed(*Chart, SeriesName(*Chart, Index)); }
 
 void ChartPoint(TChart *Chart, int Index, long double X, long double Y)
 {
@@ -63,6 +66,7 @@ void AddGap(TChart *Chart, int Index)
 TLineSeries *AddLine(TChart &Chart, const char *Title, TColor Color, bool LineVisible = true)
 {
     auto *s = Chart.AddSeriesOfClass<TLineSeries>();
+    s->SetName(SeriesName(Chart, Chart.SeriesCount() - 1));
     s->SetTitle(Title);
     s->XValues()->SetOrder(TeEngine::loNone);
     s->SetTreatNulls(Series::tnDontPaint);

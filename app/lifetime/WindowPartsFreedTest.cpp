@@ -1,8 +1,16 @@
-// Every program window that keeps parts of its charts, with each of those parts freed by
-// someone else (deleted, or replaced by a series of another kind, as the chart editor and
-// programs do): the window is then used as a person uses it (a new choice that replots, its
+// Every program window that keeps parts of its charts (the main and targeting windows, the
+// result plots, the interpolation, materials and fitting windows and those they open), with
+// each of those parts freed by someone else (deleted, or replaced by a series of another
+// kind, as the chart editor and programs do): the window is then used as a person uses it (a new choice that replots, its
 // separate window, a save), drawn and swept over by the mouse. It touches nothing freed (the
 // checking build runs this table), reports no error, and what is left goes on being plotted.
+#include "app/Interpolation3C.h"
+#include "app/Main.h"
+#include "app/PlotAgainstVC.h"
+#include "app/PlotAgainstWL.h"
+#include "app/Results.h"
+#include "app/Targeting.h"
+#include "app/tests/DatasetRecordSupport.h"
 #include "app/tests/SavedFolders.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
@@ -16,6 +24,9 @@
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzTabs.h"
+#include "core/Compute.h"
+#include "platform/db/DBClient.h"
+#include "platform/widgets/ComCtrls.h"
 #include "materials/DHRIA.h"
 #include "materials/DHRWL.h"
 #include "materials/FittingMain.h"
@@ -61,7 +72,10 @@ struct Scene {
         app.reset();
         FFittingMain = nullptr;
         FMaterials = nullptr;
+        FMain = nullptr;
         Global::BulkUpdate = false;
+        Global::CurrentDataset = DatasetRecord();
+        Global::SurfaceMaterials = SurfaceMaterialArray();
     }
     // A file name for the next save.
     std::string NextFile() { return temp.File("saved" + std::to_string(++saves) + ".txt"); }
@@ -187,18 +201,18 @@ TFFittingMain *OpenFitting(Scene &s)
 // A window of the table: how the program opens it, and what a person does with it next.
 struct WindowCase {
     std::string name;
-    std::function<TForm *(Scene &)> open;
-    std::function<void(Scene &, TForm &)> use;
+    std::function<TCustomForm *(Scene &)> open;
+    std::function<void(Scene &, TCustomForm &)> use;
 };
 
 const WindowCase kWindows[] = {
     {"Plot2D",
-     [](Scene &s) -> TForm * {
+     [](Scene &s) -> TCustomForm * {
          Global::CurrentModel = GlossyModel();
          Global::CurrentWavelengthIndex = 1;
          return new TFPlot2D(s.app.get());
      },
-     [](Scene &s, TForm &f) {
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFPlot2D &>(f);
          w.edIA->SetText("30");
          w.edNIA->SetValue(3);
@@ -213,8 +227,8 @@ const WindowCase kWindows[] = {
          InSeparateWindow(s, w, [&] { w.Graph->btnSeparateVariable->Click(); });
          InSeparateWindow(s, w, [&] { w.Graph->btnSeparateMultiple->Click(); });
      }},
-    {"ModelBuilder", [](Scene &s) -> TForm * { return new TFModelBuilder(s.app.get()); },
-     [](Scene &s, TForm &f) {
+    {"ModelBuilder", [](Scene &s) -> TCustomForm * { return new TFModelBuilder(s.app.get()); },
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFModelBuilder &>(f);
          w.edRD->SetValue(0.3L);
          QTest::mouseClick(w.rgPlotFor->Button(1)->Host(), Qt::LeftButton);
@@ -225,12 +239,12 @@ const WindowCase kWindows[] = {
          InSeparateWindow(s, w, [&] { w.urlPartial->Click(); });
      }},
     {"DHRAgainstIncidenceAngle",
-     [](Scene &s) -> TForm * {
+     [](Scene &s) -> TCustomForm * {
          Global::CurrentModel = MaterialsTesting::PaintModel(2);
          Global::CurrentWavelengthIndex = 1;
          return new TFDHRIA(s.app.get());
      },
-     [](Scene &s, TForm &f) {
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFDHRIA &>(f);
          w.edMin->SetValue(10);
          w.edMax->SetValue(30);
@@ -242,12 +256,12 @@ const WindowCase kWindows[] = {
          InSeparateWindow(s, w, [&] { w.btnShowSeparate->Click(); });
      }},
     {"DHRAgainstWavelength",
-     [](Scene &s) -> TForm * {
+     [](Scene &s) -> TCustomForm * {
          Global::CurrentModel = MaterialsTesting::PaintModel(3);
          DHRWL::DHRWLIncidenceAngle = 20;
          return new TFDHRWL(s.app.get());
      },
-     [](Scene &s, TForm &f) {
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFDHRWL &>(f);
          w.cbRelErr->SetItemIndex(0);
          w.btnRun->Click();
@@ -256,7 +270,7 @@ const WindowCase kWindows[] = {
          InSeparateWindow(s, w, [&] { w.btnShowSeparate->Click(); });
      }},
     {"Materials",
-     [](Scene &s) -> TForm * {
+     [](Scene &s) -> TCustomForm * {
          s.dialogs.ExpectMessage("File velmoramat.dbs not found.\rEmpty database will be created.");
          auto *w = new TFMaterials(s.app.get());
          auto add = [&](const char *name, double scale) {
@@ -280,14 +294,14 @@ const WindowCase kWindows[] = {
          add("Silver", 0.5);
          return w;
      },
-     [](Scene &s, TForm &f) {
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFMaterials &>(f);
          w.cdsMaterials->First();
          w.cdsMaterials->Last();
          InSeparateWindow(s, w, [&] { w.urlShowInSeparateWindow->Click(); });
      }},
-    {"Fitting", [](Scene &s) -> TForm * { return OpenFitting(s); },
-     [](Scene &s, TForm &f) {
+    {"Fitting", [](Scene &s) -> TCustomForm * { return OpenFitting(s); },
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFFittingMain &>(f);
          w.cds3C->First();
          w.cds3C->Last();
@@ -297,7 +311,7 @@ const WindowCase kWindows[] = {
          InSeparateWindow(s, w, [&] { w.urlRClick(nullptr); });
      }},
     {"SeparateGraph",
-     [](Scene &s) -> TForm * {
+     [](Scene &s) -> TCustomForm * {
          // The chart of a window it was opened from, with three curves, one of them hidden.
          auto *from = new TForm(s.app.get());
          auto *source = new TChart(from);
@@ -313,7 +327,7 @@ const WindowCase kWindows[] = {
          EXPECT_TRUE(w->LoadChart(source, false, true));
          return w;
      },
-     [](Scene &s, TForm &f) {
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFSeparateGraph &>(f);
          w.cbLog->SetChecked(!w.cbLog->Checked());
          w.cbLog->SetChecked(!w.cbLog->Checked());
@@ -341,7 +355,7 @@ std::string FreeCaseName(const ::testing::TestParamInfo<FreeCase> &p)
 // plots the measured, fitted and residual curves and stores its fit.
 const WindowCase kRunWindows[] = {
     {"FittingRun",
-     [](Scene &s) -> TForm * {
+     [](Scene &s) -> TCustomForm * {
          TFFittingMain *main = OpenFitting(s);
          // A record not fitted yet: the run offers its result for storing.
          main->cds3C->First();
@@ -351,11 +365,237 @@ const WindowCase kRunWindows[] = {
          main->LoadMeasuredBRDF();
          return new TFFittingMonitor(main);
      },
-     [](Scene &s, TForm &f) {
+     [](Scene &s, TCustomForm &f) {
          auto &w = dynamic_cast<TFFittingMonitor &>(f);
          w.seRestarts->SetValue(1);
          s.dialogs.ExpectYesNo("Fitting is completed\rSave results in database?", Dialogs::mrNo);
          w.btnRun->Click();
+     }},
+};
+
+// A nonisothermal run of three normal viewing conditions (RB 0.2, 0.3, 0.4) at three
+// wavelengths, stored in a results window of the scene; its values differ by condition v
+// and wavelength w.
+TFResults &StoreRun(Scene &S)
+{
+    auto *results = new TFResults(S.app.get(), std::string());
+    DatasetRecord d;
+    d.DatasetName = "Black cavity";
+    d.DateTime = 45000.25;
+    d.Length = 3;
+    d.R = 1;
+    d.Angle = 90;
+    d.TanAngle = 1e38L;
+    MainTest::SetViewingConditions(d, 0, {{0.1L, 0, 0.2L, 0}, {0.1L, 0, 0.3L, 0}, {0.1L, 0, 0.4L, 0}});
+    MainTest::SetWavelengths(d, {0.65L, 0.9L, 1.6L});
+    d.NTD = 1;
+    d.TRef = 1000;
+    d.TBg = 300;
+    Compute::TResultTables tables;
+    for (int v = 1; v <= d.NVC; ++v)
+        for (int w = 1; w <= d.NWL; ++w) {
+            tables.EEIso(v, w) = 0.9 + 0.01 * v + 0.0001 * w;
+            tables.EENoniso(v, w) = 0.8 + 0.02 * v + 0.0002 * w;
+            tables.RTNoniso(v, w) = 1000 + 10 * v + w;
+        }
+    Results::TRunData run;
+    run.Dataset = &d;
+    run.Tables = &tables;
+    run.Start = run.Finish = 45000.5;
+    run.NRays = 1000;
+    std::string error;
+    EXPECT_TRUE(results->AddRunRecord(run, error)) << error;
+    return *results;
+}
+
+// A result plot: another choice replots it, each page is drawn and its data saved.
+void UseRunPlot(Scene &S, TRunPlotForm &W, TRzSpinEdit &Choice)
+{
+    Choice.SetValue(3);
+    Choice.SetValue(2);
+    for (int page : {0, 1}) {
+        W.pc->SetActivePageIndex(page);
+        EXPECT_FALSE(W.RenderImage().isNull());
+        S.dialogs.ExpectSaveFile("VELMORA: Save Graph Data in Text File", S.NextFile());
+        W.btnSaveData->Click();
+    }
+}
+
+// Two materials for the surfaces of the dataset the interpolation window looks up.
+MaterialRecord Material(const std::string &Name, double Created, long double Kd, long double Kqs, long double Kg)
+{
+    MaterialRecord m;
+    m.Name = Name;
+    m.DateTime = Created;
+    m.Kd = Kd;
+    m.Kqs = Kqs;
+    m.Kg = Kg;
+    m.Count = 2;
+    m.Wavelength[1] = 0.5L;
+    m.Wavelength[2] = 1.5L;
+    m.Rd[1] = 0.2L;
+    m.Rd[2] = 0.4L;
+    m.Rqs[1] = 0.1L;
+    m.Rqs[2] = 0.3L;
+    m.Rg[1] = 0.05L;
+    m.Rg[2] = 0.15L;
+    return m;
+}
+
+// The windows of a run's results and of the packed dataset's materials.
+const WindowCase kResultWindows[] = {
+    {"PlotAgainstWavelength",
+     [](Scene &s) -> TCustomForm * {
+         TFResults &r = StoreRun(s);
+         return new TFPlotAgainstWL(s.app.get(), *r.cdsResults, *r.cdsSEERT);
+     },
+     [](Scene &s, TCustomForm &f) {
+         auto &w = dynamic_cast<TFPlotAgainstWL &>(f);
+         UseRunPlot(s, w, *w.seVC);
+     }},
+    {"PlotAgainstViewingCondition",
+     [](Scene &s) -> TCustomForm * {
+         TFResults &r = StoreRun(s);
+         return new TFPlotAgainstVC(s.app.get(), *r.cdsResults, *r.cdsSEERT);
+     },
+     [](Scene &s, TCustomForm &f) {
+         auto &w = dynamic_cast<TFPlotAgainstVC &>(f);
+         UseRunPlot(s, w, *w.seWL);
+     }},
+    {"Interpolation",
+     [](Scene &) -> TCustomForm * {
+         DatasetRecord &d = Global::CurrentDataset;
+         d = DatasetRecord();
+         d.DatasetName = "Grey cavity";
+         d.DateTime = 45000.25;
+         d.Baffled = true;
+         d.MaterialBottom = d.MaterialDiaphragm = "Paint";
+         d.DTBottom = d.DTDiaphragm = 40000;
+         d.MaterialCylPart = "Steel";
+         d.DTCylPart = 40001;
+         d.NWL = 3;
+         d.WL[1] = 0.25L;
+         d.WL[2] = 1.0L;
+         d.WL[3] = 2.0L;
+         const std::vector<MaterialRecord> materials = {Material("Paint", 40000, 1, 0, 0),
+                                                        Material("Steel", 40001, 0.5L, 0.3L, 0.2L)};
+         auto *w = new TFInterpolation3C(
+             nullptr, [materials](const std::string &name, double dt, MaterialRecord &rec, std::string &error) {
+                 for (const MaterialRecord &m : materials)
+                     if (m.Name == name && m.DateTime == dt) {
+                         rec = m;
+                         return true;
+                     }
+                 error = "Material \"" + name + "\" not found";
+                 return false;
+             });
+         return w;
+     },
+     [](Scene &s, TCustomForm &f) {
+         auto &w = dynamic_cast<TFInterpolation3C &>(f);
+         for (int surface : {1, 0, 2, 1}) {
+             w.comboIsf->SetItemIndex(surface);
+             w.comboIsfChange(w.comboIsf);
+         }
+         s.dialogs.ExpectSaveFile("VELMORA: Save Graph Data in Text File", s.NextFile());
+         w.btnSaveData->Click();
+     }},
+};
+
+// The main window on a dataset typed in as a user types it: a baffled cavity with two
+// normal viewing conditions and a temperature distribution of three points.
+TFMain *OpenMain(Scene &S)
+{
+    Global::ForceFolders(Global::DbFolder);
+    S.dialogs.ExpectMessage("File \"velmora.dbs\" not found\rEmpty database will be created");
+    auto *m = S.app->CreateForm<TFMain>();
+    FMain = m;
+    m->MaterialLookup = [](const std::string &name, double, MaterialRecord &rec, std::string &) {
+        rec = MaterialRecord();
+        rec.Name = name;
+        return true;
+    };
+    S.dialogs.now += 1.0 / 86400;
+    DB::TClientDataSet &d = *m->cdsDatasets;
+    d.Append();
+    d.FieldByName("DatasetName")->SetAsString("Cavity");
+    const std::pair<const char *, double> values[] = {{"Length", 10}, {"R", 1}, {"Angle", 60}, {"RA", 0.5},
+                                                      {"TRef", 1000}, {"TBg", 300}};
+    for (const auto &[field, value] : values)
+        d.FieldByName(field)->SetAsFloat(value);
+    d.FieldByName("Baffled")->SetAsBoolean(true);
+    for (const char *surface : {"Bottom", "CylPart", "Diaphragm"}) {
+        d.FieldByName(std::string("Material") + surface)->SetAsString("Steel");
+        d.FieldByName(std::string("DT") + surface)->SetAsDateTime(40000.25);
+    }
+    d.FieldByName("ViewIndex")->SetAsInteger(0);
+    d.FieldByName("NTD")->SetAsInteger(1);
+    d.Post();
+    DB::TClientDataSet &vc = *m->ViewingConditionTable(0);
+    for (double rb : {0.2, 0.4}) {
+        vc.Append();
+        vc.FieldByName("XB")->SetAsFloat(0);
+        vc.FieldByName("YB")->SetAsFloat(0.1);
+        vc.FieldByName("RB")->SetAsFloat(rb);
+        vc.Post();
+    }
+    m->cdsWL->Append();
+    m->cdsWL->FieldByName("WL")->SetAsFloat(1.0);
+    m->cdsWL->Post();
+    for (const auto &[xi, t] : {std::pair{0.1, 900.0}, {0.5, 950.0}, {0.9, 1000.0}}) {
+        m->cdsTD->Append();
+        m->cdsTD->FieldByName("Xi")->SetAsFloat(xi);
+        m->cdsTD->FieldByName("T")->SetAsFloat(t);
+        m->cdsTD->Post();
+    }
+    Global::PostIfEditing(d);
+    return m;
+}
+
+// The main window, and the targeting window it opens over its dataset (apart, as each
+// takes long: every series of four charts, then of two).
+const WindowCase kMainWindows[] = {
+    {"Main", [](Scene &s) -> TCustomForm * { return OpenMain(s); },
+     [](Scene &s, TCustomForm &f) {
+         auto &w = dynamic_cast<TFMain &>(f);
+         // The section of each condition, each temperature point and the moving point.
+         for (TRzTabSheet *page : {w.tsCavity, w.tsTemperatures}) {
+             w.pcMain->SetActivePage(page);
+             QApplication::processEvents();
+         }
+         DB::TClientDataSet &vc = *w.ViewingConditionTable(0);
+         for (vc.First(); !vc.Eof(); vc.Next())
+             QApplication::processEvents();
+         for (w.cdsTD->First(); !w.cdsTD->Eof(); w.cdsTD->Next())
+             QApplication::processEvents();
+         w.tbPoint->SetPosition(w.tbPoint->Max() / 3);
+         w.pcMain->SetActivePage(w.tsCavity);
+         InSeparateWindow(s, w, [&] { w.urlYZ->Click(); });
+         InSeparateWindow(s, w, [&] { w.urlXZ->Click(); });
+         w.pcMain->SetActivePage(w.tsTemperatures);
+         InSeparateWindow(s, w, [&] { w.urlPoints->Click(); });
+         InSeparateWindow(s, w, [&] { w.urlTemperatures->Click(); });
+     }},
+};
+
+const WindowCase kTargetingWindows[] = {
+    {"Targeting",
+     [](Scene &s) -> TCustomForm * {
+         OpenMain(s)->Show();
+         Global::CurrentDataset = DatasetRecord();
+         std::string error;
+         EXPECT_TRUE(FMain->PackCurrentDataset(Main::psGeneral | Main::psGeometry | Main::psViewingConditions, error))
+             << error;
+         return new TFTargeting(FMain);
+     },
+     [](Scene &, TCustomForm &f) {
+         auto &w = dynamic_cast<TFTargeting &>(f);
+         w.ediVC->SetValue(2);
+         w.edNR->SetItemIndex(0);
+         w.edNRChange(w.edNR);
+         for (int page : {1, 0})
+             w.pc->SetActivePageIndex(page);
+         w.btnCopyGraph->Click();
      }},
 };
 
@@ -397,7 +637,7 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
     std::map<std::string, int> plotted;
     {
         Scene s;
-        TForm *f = c.window->open(s);
+        TCustomForm *f = c.window->open(s);
         f->Show();
         const std::vector<TCustomChart *> charts = ChartsOf(*f);
         ASSERT_FALSE(charts.empty());
@@ -414,7 +654,7 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
     auto run = [&](const std::string &what, const std::function<std::string(TCustomChart &)> &freePart, int chart) {
         SCOPED_TRACE(what);
         Scene s;
-        TForm *f = c.window->open(s);
+        TCustomForm *f = c.window->open(s);
         f->Show();
         TCustomChart &ch = *ChartsOf(*f)[std::size_t(chart)];
         const std::string gone = freePart(ch);
@@ -462,6 +702,11 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kWindows)), FreeCaseName);
+INSTANTIATE_TEST_SUITE_P(ResultWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kResultWindows)),
+                         FreeCaseName);
+INSTANTIATE_TEST_SUITE_P(MainWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kMainWindows)), FreeCaseName);
+INSTANTIATE_TEST_SUITE_P(TargetingWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kTargetingWindows)),
+                         FreeCaseName);
 // Apart, as its runs take longer.
 INSTANTIATE_TEST_SUITE_P(RunWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kRunWindows)), FreeCaseName);
 
