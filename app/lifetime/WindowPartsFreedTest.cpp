@@ -344,11 +344,14 @@ enum class TFreeing { Deleted, ChangedToBars };
 struct FreeCase {
     const WindowCase *window;
     TFreeing how;
+    // The chart (in the window's order) whose parts are freed; -1 for each chart.
+    int chart = -1;
 };
 
 std::string FreeCaseName(const ::testing::TestParamInfo<FreeCase> &p)
 {
-    return p.param.window->name + (p.param.how == TFreeing::Deleted ? "_Deleted" : "_ChangedToBars");
+    return p.param.window->name + (p.param.chart >= 0 ? "_Chart" + std::to_string(p.param.chart) : "")
+           + (p.param.how == TFreeing::Deleted ? "_Deleted" : "_ChangedToBars");
 }
 
 // The fitting run window, on the fitting window's record: a short run of the swarm that
@@ -552,8 +555,7 @@ TFMain *OpenMain(Scene &S)
     return m;
 }
 
-// The main window, and the targeting window it opens over its dataset (apart, as each
-// takes long: every series of four charts, then of two).
+// The main window, and the targeting window it opens over its dataset.
 const WindowCase kMainWindows[] = {
     {"Main", [](Scene &s) -> TCustomForm * { return OpenMain(s); },
      [](Scene &s, TCustomForm &f) {
@@ -599,13 +601,15 @@ const WindowCase kTargetingWindows[] = {
      }},
 };
 
+// The cases of the window of the table named Name, with the parts of each chart or of one.
 template <std::size_t N>
-std::vector<FreeCase> FreeCases(const WindowCase (&Windows)[N])
+std::vector<FreeCase> FreeCases(const WindowCase (&Windows)[N], const std::string &Name, int Chart = -1)
 {
     std::vector<FreeCase> cases;
     for (const WindowCase &w : Windows)
-        for (TFreeing how : {TFreeing::Deleted, TFreeing::ChangedToBars})
-            cases.push_back({&w, how});
+        if (w.name == Name)
+            for (TFreeing how : {TFreeing::Deleted, TFreeing::ChangedToBars})
+                cases.push_back({&w, how, Chart});
     return cases;
 }
 
@@ -642,6 +646,8 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
         const std::vector<TCustomChart *> charts = ChartsOf(*f);
         ASSERT_FALSE(charts.empty());
         for (std::size_t k = 0; k < charts.size(); ++k) {
+            if (c.chart >= 0 && int(k) != c.chart)
+                continue;
             for (int i = 0; i < charts[k]->SeriesCount(); ++i)
                 series.push_back({int(k), i});
             for (int i = 0; i < charts[k]->Tools().Count(); ++i)
@@ -701,13 +707,30 @@ TEST_P(WindowPartFreed, TheWindowGoesOnWithoutIt)
                 k);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kWindows)), FreeCaseName);
-INSTANTIATE_TEST_SUITE_P(ResultWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kResultWindows)),
+// A suite for each window (and for each chart of the main window), so that the checking
+// build runs them side by side, each well within its time.
+#define WINDOW_SUITE(Table, Name) \
+    INSTANTIATE_TEST_SUITE_P(Name, WindowPartFreed, ::testing::ValuesIn(FreeCases(Table, #Name)), FreeCaseName)
+WINDOW_SUITE(kWindows, Plot2D);
+WINDOW_SUITE(kWindows, ModelBuilder);
+WINDOW_SUITE(kWindows, DHRAgainstIncidenceAngle);
+WINDOW_SUITE(kWindows, DHRAgainstWavelength);
+WINDOW_SUITE(kWindows, Materials);
+WINDOW_SUITE(kWindows, Fitting);
+WINDOW_SUITE(kWindows, SeparateGraph);
+WINDOW_SUITE(kResultWindows, PlotAgainstWavelength);
+WINDOW_SUITE(kResultWindows, PlotAgainstViewingCondition);
+WINDOW_SUITE(kResultWindows, Interpolation);
+WINDOW_SUITE(kTargetingWindows, Targeting);
+WINDOW_SUITE(kRunWindows, FittingRun);
+#undef WINDOW_SUITE
+INSTANTIATE_TEST_SUITE_P(MainSectionYZ, WindowPartFreed, ::testing::ValuesIn(FreeCases(kMainWindows, "Main", 0)),
                          FreeCaseName);
-INSTANTIATE_TEST_SUITE_P(MainWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kMainWindows)), FreeCaseName);
-INSTANTIATE_TEST_SUITE_P(TargetingWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kTargetingWindows)),
+INSTANTIATE_TEST_SUITE_P(MainSectionXZ, WindowPartFreed, ::testing::ValuesIn(FreeCases(kMainWindows, "Main", 1)),
                          FreeCaseName);
-// Apart, as its runs take longer.
-INSTANTIATE_TEST_SUITE_P(RunWindow, WindowPartFreed, ::testing::ValuesIn(FreeCases(kRunWindows)), FreeCaseName);
+INSTANTIATE_TEST_SUITE_P(MainPoints, WindowPartFreed, ::testing::ValuesIn(FreeCases(kMainWindows, "Main", 2)),
+                         FreeCaseName);
+INSTANTIATE_TEST_SUITE_P(MainTemperatures, WindowPartFreed, ::testing::ValuesIn(FreeCases(kMainWindows, "Main", 3)),
+                         FreeCaseName);
 
 } // namespace
