@@ -339,8 +339,15 @@ protected:
             return;
         UnlinkButtons(form_);
         form_.SetEnabled(false);
-        form_.SetVisible(false);
+        // A dialog shown for it alone closes; a form on a page hides.
+        if (form_.Modal())
+            form_.SetModalResult(Dialogs::mrCancel);
+        else
+            form_.SetVisible(false);
     }
+
+public:
+    TComponent *Edited() const { return edited_; }
 
 private:
     TCustomForm &form_;
@@ -349,15 +356,25 @@ private:
 
 } // namespace
 
+void LetGoWhenFreed(TCustomForm &Form, TComponent *Edited)
+{
+    TEditedFreedLink *kept = nullptr;
+    for (int i = Form.ComponentCount() - 1; i >= 0; --i)
+        if (auto *old = dynamic_cast<TEditedFreedLink *>(Form.Components(i))) {
+            if (Edited && old->Edited() == Edited && !kept)
+                kept = old; // heard of first, so told last still
+            else
+                delete old;
+        }
+    if (Edited && !kept)
+        new TEditedFreedLink(Form, *Edited);
+}
+
 void EmbedFormWithTag(TCustomForm &Form, TWinControl &Parent, TObject *Tagged)
 {
     // Registered before the form shows and takes its own links to the component, so that
     // it is told last, when the form's own links have let go.
-    for (int i = Form.ComponentCount() - 1; i >= 0; --i)
-        if (auto *old = dynamic_cast<TEditedFreedLink *>(Form.Components(i)))
-            delete old;
-    if (auto *edited = dynamic_cast<TComponent *>(Tagged))
-        new TEditedFreedLink(Form, *edited);
+    LetGoWhenFreed(Form, dynamic_cast<TComponent *>(Tagged));
     Form.SetParentColor(true);
     Form.SetPosition(Forms::poDesigned);
     Form.SetBorderStyle(Forms::bsNone);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/engine/TeCanvas.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
@@ -131,8 +132,22 @@ std::unique_ptr<FormClass> CreateEditorDialog(TComponent *Control)
 void LinkSeriesColor(TButtonColor &Button, TChartSeries *Series);
 std::unique_ptr<TPenDialog> CreatePenDialog(TComponent *Control, TPen *Pen, bool HideColor = false);
 
+// Told when Edited (the component the form edits) is freed by someone else while the form
+// shows: the form's buttons forget the pens and colours of it they show, and the form,
+// with nothing left to edit, is disabled and hidden (a dialog is cancelled), so that
+// neither a click nor a repaint reaches what was freed. Called before the form takes its
+// own links to Edited, so that it is told last, when those have let go; nullptr, or
+// another component, replaces what it was told of before.
+void LetGoWhenFreed(TCustomForm &Form, TComponent *Edited);
+// The form takes the component it edits into Field, heard of as LetGoWhenFreed says.
+template <class T>
+void HoldEdited(TCustomForm &Form, THeld<T> &Field, T *Value)
+{
+    LetGoWhenFreed(Form, Value);
+    Field = Value;
+}
 // Makes the form a borderless child of the page and shows it; Tagged is the object it
-// edits, which the form reads when it shows.
+// edits, which the form reads when it shows (and is let go of as LetGoWhenFreed says).
 void EmbedFormWithTag(TCustomForm &Form, TWinControl &Parent, TObject *Tagged);
 void EmbedForm(TCustomForm &Form, TWinControl &Parent);
 // The form the control sits in, nullptr when none.

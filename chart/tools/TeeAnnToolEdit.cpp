@@ -84,13 +84,6 @@ void TAnnotationToolEdit::Setup()
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TAnnotationToolEdit::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TAnnotationToolEdit::PutFirst(TTabSheet *Page)
 {
     auto *pages = Control<TPageControl>("PageControl1");
@@ -109,7 +102,7 @@ void TAnnotationToolEdit::PutFirst(TTabSheet *Page)
 
 void TAnnotationToolEdit::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TAnnotationTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TAnnotationTool *>(TagObject()));
     if (tool_)
         BindTool();
     TeeProcs::TranslateForm(this);

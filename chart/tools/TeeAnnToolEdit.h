@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/tools/TeeTools.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <cstddef>
@@ -56,7 +57,6 @@ protected:
     // pages (tab sheets of "PageControl1"), read after this editor's description.
     TAnnotationToolEdit(TComponent *AOwner, std::nullptr_t);
     void Load(const char *Pages);
-    void Notification(TComponent *AComponent, TOperation Operation) override;
     // After this editor filled its controls from the tool; descendants fill theirs.
     virtual void ToolShown() {}
     // Makes Page the first and active page.
@@ -72,7 +72,7 @@ private:
     void BindTool();
     void RefreshPosition();
     void RefreshSize();
-    TAnnotationTool *tool_ = nullptr;
+    THeld<TAnnotationTool> tool_;
     TFormTeeShape *shapeEditor_ = nullptr;
     TMarginsEditor *margins_ = nullptr;
 };

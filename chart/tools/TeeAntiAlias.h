@@ -7,6 +7,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <cstdint>
@@ -143,8 +144,7 @@ public:
     Q_INVOKABLE void BFiltersClick(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    TAntiAliasTool *tool_ = nullptr;
+    THeld<TAntiAliasTool> tool_;
 };

@@ -14,17 +14,10 @@ TAntiAliasEditor::TAntiAliasEditor(TComponent *AOwner) : TForm(AOwner)
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
     OnShow = [this](TObject *) {
-        TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TAntiAliasTool *>(TagObject()));
+        TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TAntiAliasTool *>(TagObject()));
         if (tool_)
             Control<TCheckBox>("CBAntiAlias")->SetChecked(tool_->AntiAlias());
     };
-}
-
-void TAntiAliasEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
 }
 
 void TAntiAliasEditor::CBAntiAliasClick(TObject *)

@@ -35,16 +35,9 @@ TDataTableEditor::TDataTableEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TDataTableEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TDataTableEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TDataTableTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TDataTableTool *>(TagObject()));
     if (!tool_)
         return;
     filling_ = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/tools/TeeDataTableTool.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 class TSymbolEditor;
@@ -32,12 +33,11 @@ public:
     Q_INVOKABLE void CBOtherSideClick(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
     void EnablePosition();
-    TDataTableTool *tool_ = nullptr;
+    THeld<TDataTableTool> tool_;
     bool filling_ = true;
     TSymbolEditor *symbolEditor_ = nullptr;
     TTeeFontEditor *legendFontEditor_ = nullptr;

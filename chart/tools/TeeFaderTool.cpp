@@ -143,20 +143,12 @@ void TFaderEditor::StopListening()
         tool_->StopListeners.Remove(this);
 }
 
-// A freed tool has taken its listener list with it: only the link goes.
-void TFaderEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TFaderEditor::FormShow()
 {
     auto *tool = dynamic_cast<TFaderTool *>(TagObject());
     if (tool != tool_)
         StopListening();
-    TeePenDlg::SetNotifiedLink(this, tool_, tool);
+    TeePenDlg::HoldEdited(*this, tool_, tool);
     if (!tool_)
         return;
     showing_ = false;

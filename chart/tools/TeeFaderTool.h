@@ -6,6 +6,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeHookList.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -99,12 +100,11 @@ public:
     void RGStyleClick(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
     void StopListening();
     void ShowSpeed();
-    TFaderTool *tool_ = nullptr;
+    THeld<TFaderTool> tool_;
     bool showing_ = false;
 };

@@ -272,13 +272,6 @@ TFrameToolEditor::TFrameToolEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TFrameToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 TColorFilter *TFrameToolEditor::ColorFilter() const
 {
     if (!tool_ || !tool_->Frame()->HasFilters())
@@ -306,7 +299,7 @@ void TFrameToolEditor::FillColorBars()
 
 void TFrameToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TFrameTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TFrameTool *>(TagObject()));
     if (!tool_)
         return;
     showing_ = false;

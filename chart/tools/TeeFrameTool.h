@@ -8,6 +8,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -91,12 +92,11 @@ public:
     Q_INVOKABLE void SBColorChange(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
     TColorFilter *ColorFilter() const;
     void FillColorBars();
-    TFrameTool *tool_ = nullptr;
+    THeld<TFrameTool> tool_;
     bool showing_ = false;
 };

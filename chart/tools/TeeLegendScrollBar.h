@@ -6,6 +6,7 @@
 
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/BevelCut.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -243,11 +244,10 @@ public:
     Q_INVOKABLE void BFiltersClick(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
     void EnableFilters();
-    TTeeScrollBar *bar_ = nullptr;
+    THeld<TTeeScrollBar> bar_;
     bool showing_ = false;
 };

@@ -31,16 +31,9 @@ TScrollbarEditor::TScrollbarEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TScrollbarEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == bar_)
-        bar_ = nullptr;
-}
-
 void TScrollbarEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, bar_, dynamic_cast<TTeeScrollBar *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, bar_, dynamic_cast<TTeeScrollBar *>(TagObject()));
     if (!bar_)
         return;
     showing_ = false;

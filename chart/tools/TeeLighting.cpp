@@ -203,16 +203,9 @@ TLightToolEditor::TLightToolEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TLightToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TLightToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TLightTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TLightTool *>(TagObject()));
     if (!tool_)
         return;
     showing_ = false;

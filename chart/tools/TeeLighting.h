@@ -6,6 +6,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -106,10 +107,9 @@ public:
     Q_INVOKABLE void CBStyleChange(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
-    TLightTool *tool_ = nullptr;
+    THeld<TLightTool> tool_;
     bool showing_ = false;
 };

@@ -185,15 +185,13 @@ void TMagnifyToolEditor::Notification(TComponent *AComponent, TOperation Operati
     TForm::Notification(AComponent, Operation);
     if (Operation != TOperation::opRemove)
         return;
-    if (AComponent == tool_)
-        tool_ = nullptr;
     if (AComponent == annotation_)
         annotation_ = nullptr;
 }
 
 void TMagnifyToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TMagnifyTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TMagnifyTool *>(TagObject()));
     if (!tool_)
         return;
     showing_ = false;

@@ -4,6 +4,7 @@
 
 #include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeTools.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 namespace TeeMagnifyTool {
@@ -84,7 +85,7 @@ protected:
 private:
     void FormShow();
     void BorrowPages();
-    TMagnifyTool *tool_ = nullptr;
+    THeld<TMagnifyTool> tool_;
     TForm *annotation_ = nullptr;
     bool showing_ = false;
 };

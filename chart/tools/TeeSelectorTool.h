@@ -7,6 +7,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 class TAnnotationTool;
@@ -94,10 +95,9 @@ public:
     Q_INVOKABLE void CBCursorChange(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
-    TSelectorTool *tool_ = nullptr;
+    THeld<TSelectorTool> tool_;
     bool showing_ = false;
 };

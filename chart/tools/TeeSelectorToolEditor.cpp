@@ -15,16 +15,9 @@ TSelectorToolEditor::TSelectorToolEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TSelectorToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TSelectorToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TSelectorTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TSelectorTool *>(TagObject()));
     if (!tool_)
         return;
     showing_ = false;

@@ -320,8 +320,6 @@ void TSubChartEditor::Notification(TComponent *AComponent, TOperation Operation)
     TForm::Notification(AComponent, Operation);
     if (Operation != TOperation::opRemove)
         return;
-    if (AComponent == tool_)
-        tool_ = nullptr;
     if (AComponent == panel_)
         panel_ = nullptr;
 }
@@ -342,7 +340,7 @@ TSubChart *TSubChartEditor::Current() const
 
 void TSubChartEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TSubChartTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TSubChartTool *>(TagObject()));
     FillList();
     TeeProcs::TranslateForm(this);
 }

@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -90,6 +91,7 @@ private:
     void WriteChart(TStream &Stream);
     void Adopt(TInnerChart *Value, bool Owned);
     void Release();
+    // The tool whose collection owns the item: it goes before its tool does.
     TSubChartTool *tool_ = nullptr;
     TInnerChart *chart_ = nullptr;
     bool owned_ = false;
@@ -169,7 +171,7 @@ private:
     void Exchange(int Offset);
     static std::string DisplayName(TSubChart *Item, int Index);
     TListBox *List() const;
-    TSubChartTool *tool_ = nullptr;
+    THeld<TSubChartTool> tool_;
     TChartEditorPanel *panel_ = nullptr;
     bool showing_ = false;
 };

@@ -5,6 +5,7 @@
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <functional>
@@ -109,11 +110,10 @@ public:
     void TBChange(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
-    TText3DTool *tool_ = nullptr;
+    THeld<TText3DTool> tool_;
     TTeeFontEditor *fontEditor_ = nullptr;
     bool showing_ = false;
 };

@@ -13,6 +13,9 @@
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace TeeToolSeriesEdit {
 
 void Register()
@@ -41,6 +44,73 @@ void Register()
     (void)done;
 }
 
+namespace {
+
+// Told when a series a chooser lists is freed (deleted, or changed to another kind, by the
+// chart editor or a program while the editor shows): its item goes, so that no pick hands
+// the tool a freed series. A chosen item that goes leaves the first item ("(none)") chosen,
+// as the tool is left without the series too.
+class TListedSeriesLink final : public TComponent {
+public:
+    explicit TListedSeriesLink(TComboBox &Combo) : TComponent(&Combo), combo_(Combo) {}
+    ~TListedSeriesLink() override { Forget(); }
+    // Listens to the series the chooser lists now, and to no others.
+    void Listen()
+    {
+        Forget();
+        const TStringList &items = combo_.Items();
+        for (int i = 0; i < items.Count(); ++i)
+            if (auto *c = dynamic_cast<TComponent *>(items.GetObject(i))) {
+                c->FreeNotification(this);
+                held_.push_back(c);
+            }
+    }
+
+protected:
+    void Notification(TComponent *AComponent, TOperation Operation) override
+    {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation != TOperation::opRemove)
+            return;
+        const auto at = std::find(held_.begin(), held_.end(), AComponent);
+        if (at == held_.end())
+            return;
+        held_.erase(at);
+        if (combo_.IsDestroying())
+            return;
+        TStringList &items = combo_.Items();
+        const int row = items.IndexOfObject(AComponent);
+        if (row < 0)
+            return;
+        const bool chosen = combo_.ItemIndex() == row;
+        items.Delete(row);
+        if (chosen)
+            combo_.SetItemIndex(items.Count() > 0 && !items.GetObject(0) ? 0 : -1);
+    }
+
+private:
+    void Forget()
+    {
+        for (TComponent *c : held_)
+            c->RemoveFreeNotification(this);
+        held_.clear();
+    }
+    TComboBox &combo_;
+    std::vector<TComponent *> held_;
+};
+
+void ListenToListedSeries(TComboBox &Combo)
+{
+    for (int i = 0; i < Combo.ComponentCount(); ++i)
+        if (auto *link = dynamic_cast<TListedSeriesLink *>(Combo.Components(i))) {
+            link->Listen();
+            return;
+        }
+    (new TListedSeriesLink(Combo))->Listen();
+}
+
+} // namespace
+
 void FillSeriesList(TComboBox &Combo, TCustomAxisPanel *Chart, TChartSeries *Selected, const std::string &FirstItem)
 {
     TStringList &items = Combo.Items();
@@ -51,6 +121,7 @@ void FillSeriesList(TComboBox &Combo, TCustomAxisPanel *Chart, TChartSeries *Sel
     items.InsertObject(0, FirstItem, nullptr);
     const int at = Selected ? items.IndexOfObject(Selected) : 0;
     Combo.SetItemIndex(at < 0 ? 0 : at);
+    ListenToListedSeries(Combo);
 }
 
 void FillSeriesCombo(TComboBox &Combo, TCustomAxisPanel *Chart, const std::function<bool(TChartSeries *)> &Accepts,
@@ -64,6 +135,7 @@ void FillSeriesCombo(TComboBox &Combo, TCustomAxisPanel *Chart, const std::funct
                 items.AddObject(s->TitleOrName(), s);
     Combo.SetEnabled(items.Count() > 0);
     Combo.SetItemIndex(Selected ? items.IndexOfObject(Selected) : -1);
+    ListenToListedSeries(Combo);
 }
 
 } // namespace TeeToolSeriesEdit
@@ -93,16 +165,9 @@ void TSeriesToolEditor::Load(const char *Resource)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TSeriesToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TSeriesToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TTeeCustomToolSeries *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TTeeCustomToolSeries *>(TagObject()));
     if (!tool_)
         return;
     showing_ = false;
@@ -143,16 +208,9 @@ void TAxisToolEditor::Load(const char *Resource)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TAxisToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TAxisToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TTeeCustomToolAxis *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TTeeCustomToolAxis *>(TagObject()));
     auto *pen = Control<TButtonPen>("BPen");
     auto *combo = Control<TComboBox>("CBAxis");
     if (!tool_) {

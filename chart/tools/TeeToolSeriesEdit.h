@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/engine/TeEngine.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <cstddef>
@@ -79,7 +80,6 @@ protected:
     // For descendants, which load their own form description.
     TSeriesToolEditor(TComponent *AOwner, std::nullptr_t);
     void Load(const char *Resource);
-    void Notification(TComponent *AComponent, TOperation Operation) override;
     // Fills the controls from the tool; showing_ is off meanwhile.
     virtual void FillControls() {}
     virtual std::string FirstSeriesItem() const { return "(none)"; }
@@ -90,7 +90,7 @@ protected:
 
 private:
     void FormShow();
-    TTeeCustomToolSeries *tool_ = nullptr;
+    THeld<TTeeCustomToolSeries> tool_;
 };
 
 // Base of the editors whose tool acts on one axis.
@@ -113,14 +113,13 @@ public:
 protected:
     TAxisToolEditor(TComponent *AOwner, std::nullptr_t);
     void Load(const char *Resource);
-    void Notification(TComponent *AComponent, TOperation Operation) override;
     virtual void FillControls() {}
     bool loaded_ = false;
     bool showing_ = false;
 
 private:
     void FormShow();
-    TTeeCustomToolAxis *tool_ = nullptr;
+    THeld<TTeeCustomToolAxis> tool_;
 };
 
 class TAxisScrollEditor : public TAxisToolEditor {
@@ -274,7 +273,7 @@ class TRotateToolEditor : public TForm {
     VELMORA_CLASS
 public:
     explicit TRotateToolEditor(TComponent *AOwner);
-    TRotateTool *Tool() const { return tool_; }
+    TRotateTool *Tool() const;
     template <typename T = TControl>
     T *Control(const char *Name) const
     {
@@ -286,12 +285,11 @@ public:
     Q_INVOKABLE void CBCursorChange(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void FormShow();
     void ShowCursor();
-    TRotateTool *tool_ = nullptr;
+    THeld<TRotateTool> tool_;
     bool showing_ = false;
 };
 

@@ -324,16 +324,11 @@ TRotateToolEditor::TRotateToolEditor(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *) { FormShow(); };
 }
 
-void TRotateToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
+TRotateTool *TRotateToolEditor::Tool() const { return tool_; }
 
 void TRotateToolEditor::FormShow()
 {
-    TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TRotateTool *>(TagObject()));
+    TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TRotateTool *>(TagObject()));
     if (!tool_)
         return;
     showing_ = false;

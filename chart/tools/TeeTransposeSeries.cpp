@@ -69,15 +69,8 @@ TTransposeSeriesToolEdit::TTransposeSeriesToolEdit(TComponent *AOwner) : TForm(A
         return; // the reader's scratch copy
     SetAlign(Controls::alClient);
     OnShow = [this](TObject *) {
-        TeePenDlg::SetNotifiedLink(this, tool_, dynamic_cast<TTransposeSeriesTool *>(TagObject()));
+        TeePenDlg::HoldEdited(*this, tool_, dynamic_cast<TTransposeSeriesTool *>(TagObject()));
     };
-}
-
-void TTransposeSeriesToolEdit::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
 }
 
 void TTransposeSeriesToolEdit::BTransposeClick(TObject *)

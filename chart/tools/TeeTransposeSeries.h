@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeProTexts.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 namespace TeeTransposeSeries {
@@ -38,8 +39,7 @@ public:
     Q_INVOKABLE void BTransposeClick(TObject *Sender);
 
 protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-    TTransposeSeriesTool *tool_ = nullptr;
+    THeld<TTransposeSeriesTool> tool_;
 };

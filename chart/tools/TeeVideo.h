@@ -7,6 +7,7 @@
 #include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeEditPro.h"
 #include "imaging/AviFile.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <exception>
@@ -124,7 +125,6 @@ public:
 
 protected:
     void DoClose(TCloseAction &Action) override;
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     void EnableButtons();
@@ -132,7 +132,7 @@ private:
     void ListCompressors();
     void ListenToFrames();
     void StopListening();
-    TVideoTool *tool_ = nullptr;
+    THeld<TVideoTool> tool_;
     bool listed_ = false;
     bool filling_ = false;
 };

@@ -22,14 +22,6 @@ TVideoToolEditor::TVideoToolEditor(TComponent *AOwner) : TForm(AOwner)
 
 TVideoToolEditor::~TVideoToolEditor() { StopListening(); }
 
-// A freed tool has taken its listener list with it: only the link goes.
-void TVideoToolEditor::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TForm::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == tool_)
-        tool_ = nullptr;
-}
-
 void TVideoToolEditor::DoClose(TCloseAction &Action)
 {
     StopListening();
@@ -41,7 +33,7 @@ void TVideoToolEditor::FormShow(TObject *)
     auto *tool = dynamic_cast<TVideoTool *>(TagObject());
     if (tool != tool_)
         StopListening();
-    TeePenDlg::SetNotifiedLink(this, tool_, tool);
+    TeePenDlg::HoldEdited(*this, tool_, tool);
     if (!tool_)
         return;
     const TFlagGuard filling(filling_);

@@ -7,6 +7,7 @@
 #include "chart/engine/TeeHookList.h"
 #include "chart/engine/TeeProTexts.h"
 #include "imaging/AviFile.h"
+#include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <memory>
@@ -132,7 +133,7 @@ private:
     void Chain();
     void Unchain();
     void ShowFrame();
-    TVideoPlayerTool *tool_ = nullptr;
+    THeld<TVideoPlayerTool> tool_;
     bool showing_ = false;
     bool chained_ = false; // listening to the tool's frames
     // The pictures of CBItem's entries, and the components they belong to.

@@ -54,10 +54,6 @@ void TVideoPlayerEditor::Notification(TComponent *AComponent, TOperation Operati
     TForm::Notification(AComponent, Operation);
     if (Operation != TOperation::opRemove)
         return;
-    if (AComponent == tool_) {
-        tool_ = nullptr;
-        chained_ = false;
-    }
     for (auto &item : items_)
         if (item.second == AComponent)
             item = {nullptr, nullptr};
@@ -74,7 +70,7 @@ void TVideoPlayerEditor::FormShow()
     auto *tool = dynamic_cast<TVideoPlayerTool *>(TagObject());
     if (tool != tool_)
         Unchain();
-    TeePenDlg::SetNotifiedLink(this, tool_, tool);
+    TeePenDlg::HoldEdited(*this, tool_, tool);
     showing_ = false;
     if (!tool_)
         return;

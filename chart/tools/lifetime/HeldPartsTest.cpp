@@ -11,7 +11,9 @@
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/tools/TeeSelectorTool.h"
+#include "chart/tools/TeeSeriesBandTool.h"
 #include "chart/tools/tests/ToolsTestKit.h"
+#include "platform/tests/AnsweringDialogs.h"
 #include "platform/tests/SettingsHome.h"
 #include "platform/widgets/ExtCtrls.h"
 
@@ -601,7 +603,9 @@ struct KindEditorCase {
     bool onTheSeriesPage;
 };
 
-std::vector<KindEditorCase> KindEditorCases()
+// The cases of editors shown on the series page, or alone (a suite each, as the checking
+// build takes long on them).
+std::vector<KindEditorCase> KindEditorCases(bool OnTheSeriesPage)
 {
     TeeSeriesKinds::Register();
     std::vector<KindEditorCase> cases;
@@ -616,8 +620,7 @@ std::vector<KindEditorCase> KindEditorCases()
         if (!editor || !editor->Create)
             continue;
         for (const bool changesKind : {false, true})
-            for (const bool onThePage : {false, true})
-                cases.push_back({t->SeriesClass.Name(), changesKind, onThePage});
+            cases.push_back({t->SeriesClass.Name(), changesKind, OnTheSeriesPage});
     }
     return cases;
 }
@@ -715,7 +718,197 @@ std::string KindEditorCaseName(const ::testing::TestParamInfo<KindEditorCase> &p
            + (p.param.onTheSeriesPage ? "_OnTheSeriesPage" : "_Alone");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, KindEditorFreedWhileShown, ::testing::ValuesIn(KindEditorCases()),
+INSTANTIATE_TEST_SUITE_P(EveryKindAlone, KindEditorFreedWhileShown, ::testing::ValuesIn(KindEditorCases(false)),
                          KindEditorCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryKindOnTheSeriesPage, KindEditorFreedWhileShown,
+                         ::testing::ValuesIn(KindEditorCases(true)), KindEditorCaseName);
+
+// ---------------------------------------------------------------- every tool kind's editor
+
+// The editor of every tool kind, shown for a tool hooked on what it can hold (a series tool
+// on the second series, a band also on the first, an axis tool on the custom axis), as the
+// tools page shows it (its tag set, nothing hiding it when its tool goes) or on the tools
+// page itself. The series and the custom axis are freed (or the series changed to another
+// kind) and the tool deleted, in either order; after each step a person clicks every
+// control of the editor, picks the next and the previous item of each list and the window
+// is drawn: nothing freed is reached.
+struct ToolEditorCase {
+    std::string kind;
+    enum { PartFirst, ToolFirst, SeriesChangesKind } order;
+    bool onTheToolsPage;
+};
+
+// The cases of one order of freeing (a suite each, as the checking build takes long on them).
+std::vector<ToolEditorCase> ToolEditorCases(decltype(ToolEditorCase::order) Order)
+{
+    TeeSeriesKinds::Register();
+    std::vector<ToolEditorCase> cases;
+    for (const TTeeClassRef &k : Chart::ToolTypesList().Items()) {
+        std::unique_ptr<TPersistent> probe(k.Create(nullptr));
+        auto *tool = dynamic_cast<TTeeCustomTool *>(probe.get());
+        const TClassEntry *editor = tool ? Classes::GetClass(tool->EditorClassName()) : nullptr;
+        if (!editor || !editor->Create)
+            continue;
+        for (const bool onThePage : {false, true})
+            cases.push_back({k.Name(), Order, onThePage});
+    }
+    return cases;
+}
+
+// Closes whatever a click opened: a modal window is cancelled, a drop-down hidden.
+class TModalCloser {
+public:
+    TModalCloser()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->hide();
+            if (auto *form = dynamic_cast<TCustomForm *>(TControl::FromHost(QApplication::activeModalWidget())))
+                if (form->ModalResult() == Dialogs::mrNone)
+                    form->SetModalResult(Dialogs::mrCancel);
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+// A person's clicks on every visible control of Form, then the next and the previous
+// item of each list it shows.
+void UseEveryControl(TComponent &Form, TCustomForm &Window)
+{
+    TModalCloser closer;
+    for (const QRect &r : ControlRects(Form, Window.Host())) {
+        QTest::mouseClick(Window.Host(), Qt::LeftButton, {}, r.center());
+        QApplication::processEvents();
+    }
+    std::vector<TComboBox *> lists;
+    for (int i = 0; i < Form.ComponentCount(); ++i)
+        if (auto *c = dynamic_cast<TComboBox *>(Form.Components(i)); c && c->Host() && c->Host()->isVisible()
+                                                                           && c->Host()->isEnabled())
+            lists.push_back(c);
+    for (TComboBox *list : lists)
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            if (!list->Host()->isVisible() || !list->Host()->isEnabled())
+                break;
+            list->SetFocus();
+            QTest::keyClick(list->Host(), key);
+            QApplication::processEvents();
+        }
+    EXPECT_FALSE(Window.RenderImage().isNull());
+}
+
+class ToolEditorFreedWhileShown : public SettingsHome, public ::testing::WithParamInterface<ToolEditorCase> {};
+
+TEST_P(ToolEditorFreedWhileShown, ItsControlsReachNothingFreed)
+{
+    const ToolEditorCase &c = GetParam();
+    const TTeeClassRef *kind = nullptr;
+    for (const TTeeClassRef &k : Chart::ToolTypesList().Items())
+        if (k.Name() == c.kind)
+            kind = &k;
+    ASSERT_NE(kind, nullptr);
+    TAnsweringDialogs answers;
+    AxisChart t;
+    auto *tool = dynamic_cast<TTeeCustomTool *>(kind->Create(t.form.get()));
+    ASSERT_NE(tool, nullptr);
+    tool->SetName("Tool1");
+    tool->SetParentChart(t.chart);
+    if (auto *s = dynamic_cast<TTeeCustomToolSeries *>(tool))
+        s->SetSeries(t.other);
+    if (auto *b = dynamic_cast<TSeriesBandTool *>(tool))
+        b->SetSeries2(t.series);
+    if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool))
+        a->SetAxis(t.custom);
+    t.Settle();
+    // The window that shows the editor, beside the chart.
+    std::unique_ptr<TFormTeeTools> page;
+    std::unique_ptr<TForm> host;
+    TComponent *editor = nullptr;
+    TCustomForm *window = nullptr;
+    if (c.onTheToolsPage) {
+        page = std::make_unique<TFormTeeTools>(nullptr);
+        page->Tools = &t.chart->Tools();
+        page->SetBounds(430, 0, 520, 460);
+        page->Show();
+        page->LBTools()->SetItemIndex(0);
+        page->LBToolsClick(page->LBTools());
+        ASSERT_NE(page->ToolEditor(), nullptr) << c.kind;
+        window = page.get();
+    } else {
+        host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(430, 0, 520, 460);
+        std::unique_ptr<TPersistent> made(Classes::GetClass(tool->EditorClassName())->Create(host.get()));
+        auto *form = dynamic_cast<TForm *>(made.get());
+        ASSERT_NE(form, nullptr) << tool->EditorClassName();
+        made.release();
+        form->SetTagObject(tool);
+        form->SetBorderStyle(Forms::bsNone);
+        form->SetParent(host.get());
+        form->SetAlign(Controls::alClient);
+        host->Show();
+        form->Show();
+        editor = form;
+        window = host.get();
+    }
+    QApplication::processEvents();
+    auto step = [&](const char *what) {
+        SCOPED_TRACE(what);
+        // The tools page makes a new editor when the tool it shows goes.
+        TComponent *shown = page ? page->ToolEditor() : editor;
+        if (shown)
+            UseEveryControl(*shown, *window);
+        EXPECT_FALSE(window->RenderImage().isNull());
+        t.Sweep();
+        t.Settle();
+        EXPECT_FALSE(Classes::ComponentToText(t.form.get()).empty());
+    };
+    step("shown");
+    auto freePart = [&] {
+        if (c.order == ToolEditorCase::SeriesChangesKind) {
+            TChartSeries *s = t.other;
+            Chart::ChangeSeriesClass(s, TeeClassOf<TBarSeries>());
+            t.other = nullptr;
+            step("series changed to bars");
+            return;
+        }
+        delete t.other;
+        t.other = nullptr;
+        step("series freed");
+        delete t.custom;
+        t.custom = nullptr;
+        step("custom axis freed");
+    };
+    auto freeTool = [&] {
+        delete tool;
+        tool = nullptr;
+        step("tool freed");
+    };
+    if (c.order == ToolEditorCase::ToolFirst) {
+        freeTool();
+        freePart();
+    } else {
+        freePart();
+        freeTool();
+    }
+    host.reset();
+    page.reset();
+    t.Settle();
+}
+
+std::string ToolEditorCaseName(const ::testing::TestParamInfo<ToolEditorCase> &p)
+{
+    static const char *orders[] = {"_PartFirst", "_ToolFirst", "_SeriesChangesKind"};
+    return p.param.kind + orders[p.param.order] + (p.param.onTheToolsPage ? "_OnTheToolsPage" : "_Alone");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindPartFirst, ToolEditorFreedWhileShown,
+                         ::testing::ValuesIn(ToolEditorCases(ToolEditorCase::PartFirst)), ToolEditorCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryKindToolFirst, ToolEditorFreedWhileShown,
+                         ::testing::ValuesIn(ToolEditorCases(ToolEditorCase::ToolFirst)), ToolEditorCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryKindSeriesChangesKind, ToolEditorFreedWhileShown,
+                         ::testing::ValuesIn(ToolEditorCases(ToolEditorCase::SeriesChangesKind)), ToolEditorCaseName);
 
 } // namespace
