@@ -301,6 +301,10 @@ TChartAxis::~TChartAxis()
         for (int i = 0; i < chart_->Tools().Count(); ++i)
             if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(chart_->Tools().ToolAt(i)); t && t->Axis() == this)
                 t->ForgetAxis();
+        // Axes that follow this one's range follow none from now on.
+        for (int i = 0; i < chart_->Axes().Count(); ++i)
+            if (chart_->Axes().AxisAt(i)->MasterAxis == this)
+                chart_->Axes().AxisAt(i)->MasterAxis = nullptr;
         // So must every listener of the chart that holds an axis (a selection, say).
         TTeeAxisFreedEvent freed;
         freed.Axis = this;

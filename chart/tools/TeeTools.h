@@ -619,17 +619,21 @@ private:
     int scrollPercent_ = 10;
 };
 
-class TAxisScrollTool : public TAxisToolBase {
+class TAxisScrollTool : public TAxisToolBase, public ITeeEventListener {
     Q_GADGET
     VELMORA_CLASS
     Q_PROPERTY(bool ScrollInverted READ ScrollInverted WRITE SetScrollInverted)
 public:
     explicit TAxisScrollTool(TComponent *AOwner);
+    ~TAxisScrollTool() override;
     bool ScrollInverted() const { return scrollInverted_; }
     void SetScrollInverted(bool v) { scrollInverted_ = v; }
     TChartAxis *Dragging() const { return dragging_; }
     std::string EditorClassName() const override { return "TAxisScrollEditor"; }
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
+    void SetParentChart(TCustomAxisPanel *Value) override;
+    // Told by its chart when an axis is freed: the axis being dragged is let go.
+    void TeeEvent(TTeeEvent &Event) override;
     std::string DisplayName() const override { return TeeProTexts::Text(144); }
     std::string DescriptionText() const override { return TeeProTexts::Text(182); }
 

@@ -766,6 +766,30 @@ void TAxisArrowTool::ChartMouseNotify(int Kind, int Button, int Shift, int X, in
 
 TAxisScrollTool::TAxisScrollTool(TComponent *AOwner) : TAxisToolBase(AOwner) { RecordDefaults(); }
 
+TAxisScrollTool::~TAxisScrollTool()
+{
+    if (chart_ && !chart_->IsDestroying())
+        chart_->RemoveListener(this);
+}
+
+// A listener of its chart, which tells it when an axis is freed: the drag may be on any
+// axis, not only the one the tool acts on.
+void TAxisScrollTool::SetParentChart(TCustomAxisPanel *Value)
+{
+    TCustomAxisPanel *old = chart_;
+    if (old != Value && old && !old->IsDestroying())
+        old->RemoveListener(this);
+    TAxisToolBase::SetParentChart(Value);
+    if (old != Value && Value && !Value->IsDestroying())
+        TeeProcs::AddToListOnce(Value->Listeners, this);
+}
+
+void TAxisScrollTool::TeeEvent(TTeeEvent &Event)
+{
+    if (auto *e = dynamic_cast<TTeeAxisFreedEvent *>(&Event); e && e->Axis && e->Axis == dragging_)
+        dragging_ = nullptr;
+}
+
 TChartAxis *TAxisScrollTool::AxisAt(int X, int Y)
 {
     if (Axis())

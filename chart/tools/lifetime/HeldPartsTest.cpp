@@ -285,6 +285,69 @@ const FreedAxisCase kFreedAxisCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SelectedAxisFreed, ::testing::ValuesIn(kFreedAxisCases),
                          [](const ::testing::TestParamInfo<FreedAxisCase> &p) { return p.param.name; });
 
+// The axis scroll tool (on every axis) drags the custom axis; the axis is freed mid-drag.
+// The tool lets go of it: the rest of the drag moves nothing, and the next drag scrolls
+// the left axis.
+TEST(DraggedAxisFreed, TheScrollToolLetsGoAndDragsTheNextAxis)
+{
+    AxisChart t;
+    auto *scroll = t.Add<TAxisScrollTool>("Scroll");
+    t.Settle();
+    auto pointOn = [&](TChartAxis *Axis) {
+        for (int y = 10; y < 290; ++y)
+            for (int x = 0; x < 400; ++x) {
+                bool others = false;
+                for (int i = 0; i < t.chart->Axes().Count(); ++i)
+                    if (TChartAxis *a = t.chart->Axes().AxisAt(i); a != Axis && a->Visible() && a->ContainsPoint(x, y))
+                        others = true;
+                if (!others && Axis->ContainsPoint(x, y))
+                    return TPoint(x, y);
+            }
+        return TPoint(-1, -1);
+    };
+    const TPoint at = pointOn(t.custom);
+    ASSERT_GE(at.X, 0) << "no point on the custom axis alone";
+    t.Press(at.X, at.Y);
+    ASSERT_EQ(scroll->Dragging(), t.custom);
+    delete t.custom;
+    t.custom = nullptr;
+    EXPECT_EQ(scroll->Dragging(), nullptr);
+    const double min = t.chart->LeftAxis()->Minimum();
+    t.Move(at.X, at.Y + 20);
+    t.Move(at.X, at.Y + 40);
+    t.Release(at.X, at.Y + 40);
+    t.Settle();
+    EXPECT_EQ(t.chart->LeftAxis()->Minimum(), min);
+    const TPoint left = pointOn(t.chart->LeftAxis());
+    ASSERT_GE(left.X, 0);
+    t.Drag(left.X, left.Y, left.X, left.Y + 30);
+    EXPECT_NE(t.chart->LeftAxis()->Minimum(), min);
+}
+
+// A custom axis that follows the range of another custom axis follows none once that one
+// is freed; an axis made later (in the freed one's memory, as may be) is not followed.
+TEST(MasterAxisFreed, TheFollowingAxisForgetsIt)
+{
+    AxisChart t;
+    TChartAxis *follower = t.chart->CustomAxes().AddAxis();
+    follower->SetHorizontal(false);
+    follower->SetPositionPercent(75);
+    follower->MasterAxis = t.custom;
+    t.Settle();
+    delete t.custom;
+    t.custom = nullptr;
+    EXPECT_EQ(follower->MasterAxis, nullptr);
+    TChartAxis *later = t.chart->CustomAxes().AddAxis();
+    later->SetHorizontal(false);
+    later->SetRange(-5, 5);
+    const double min = follower->Minimum(), max = follower->Maximum();
+    t.chart->CustomAxes().FollowRange(later);
+    EXPECT_EQ(follower->Minimum(), min);
+    EXPECT_EQ(follower->Maximum(), max);
+    t.Sweep();
+    t.Settle();
+}
+
 // A colour band's edge lines are no tools of the chart's list: freeing the band's custom
 // axis leaves neither them nor the band holding it, under the mouse or when drawing.
 TEST(ColourBandOnAFreedAxis, TheEdgeLinesLetGoOfTheAxisWithTheBand)
