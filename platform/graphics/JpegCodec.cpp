@@ -1,4 +1,5 @@
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/SizeLimits.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/rtl/Streams.h"
 
@@ -140,7 +141,10 @@ int RunDecode(const std::uint8_t *data, std::size_t size, BmpCodec::TDib *dib, b
         jpeg_destroy_decompress(&cinfo);
         return 0;
     }
-    if (static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height > BmpCodec::MaxCompressedPixels) {
+    // No picture of the program passes the platform's coordinates: a header of 1029 x 35851
+    // pixels was decoded whole before the bitmap refused to be made that high.
+    if (cinfo.image_width > JDIMENSION(SizeLimits::MaxSide) || cinfo.image_height > JDIMENSION(SizeLimits::MaxSide)
+        || static_cast<std::int64_t>(cinfo.image_width) * cinfo.image_height > BmpCodec::MaxCompressedPixels) {
         *tooLarge = true;
         jpeg_destroy_decompress(&cinfo);
         return 0;
@@ -295,11 +299,10 @@ void TJPEGImage::Compress()
     data_ = JpegCodec::Encode(dib, quality_, grayscale_, progressive_);
 }
 
-void TJPEGImage::DIBNeeded()
+namespace {
+
+std::unique_ptr<TBitmap> BitmapOf(const BmpCodec::TDib &dib)
 {
-    if (bitmap_ || data_.empty())
-        return;
-    BmpCodec::TDib dib = JpegCodec::Decode(data_.data(), data_.size());
     auto b = std::make_unique<TBitmap>(dib.Width, dib.Height, dib.BitCount == 8 ? Graphics::pf8bit : Graphics::pf24bit);
     if (dib.BitCount == 8)
         b->SetPalette(dib.Palette);
@@ -307,7 +310,16 @@ void TJPEGImage::DIBNeeded()
     const std::size_t rowBytes = static_cast<std::size_t>(dib.Width) * (dib.BitCount / 8);
     for (int y = 0; y < dib.Height; ++y)
         std::memcpy(b->ScanLine(y), dib.Bits.data() + y * stride, rowBytes);
-    bitmap_ = std::move(b);
+    return b;
+}
+
+} // namespace
+
+void TJPEGImage::DIBNeeded()
+{
+    if (bitmap_ || data_.empty())
+        return;
+    bitmap_ = BitmapOf(JpegCodec::Decode(data_.data(), data_.size()));
 }
 
 const TBitmap &TJPEGImage::Bitmap()
@@ -330,10 +342,12 @@ void TJPEGImage::LoadFromStream(std::istream &in)
     std::vector<std::uint8_t> bytes = Streams::ReadRest(in);
     // decode at once so that a broken file fails here and not when drawn
     BmpCodec::TDib dib = JpegCodec::Decode(bytes.data(), bytes.size());
+    // The bitmap is made from the rows just decoded, before anything is taken: a file that
+    // fails leaves the picture as it was, and it is decoded once.
+    std::unique_ptr<TBitmap> decoded = BitmapOf(dib);
     data_ = std::move(bytes);
-    bitmap_.reset();
+    bitmap_ = std::move(decoded);
     size_ = TSize(dib.Width, dib.Height);
-    DIBNeeded();
     Changed();
 }
 

@@ -11,7 +11,7 @@
 
 namespace JpegCodec {
 // Decodes to a 24-bit (colour) or 8-bit grey-palette bitmap of at most
-// BmpCodec::MaxCompressedPixels; entropy data that ends before the last row
+// BmpCodec::MaxCompressedPixels and SizeLimits::MaxSide a side; entropy data that ends before the last row
 // is an error, not rows of zeros.
 BmpCodec::TDib Decode(const std::uint8_t *data, std::size_t size);
 // Encodes a 24-bit bitmap (rows top-down, B G R) with the quality 1..100.

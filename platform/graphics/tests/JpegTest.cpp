@@ -163,3 +163,44 @@ TEST(JpegFiles, CompressedPicturesAreLimitedTo64Megapixels)
         }
     }
 }
+
+TEST(JpegFiles, PicturesBeyondThePlatformsSidesAreRefusedBeforeDecodingAndLeaveThePictureAsItWas)
+{
+    // A side past 32767 pixels within 64 megapixels was decoded whole and then refused by the
+    // bitmap it was to become, after the picture had taken the file's bytes.
+    TJPEGImage before;
+    before.Assign(Gradient(16, 16));
+    std::ostringstream saved;
+    before.SaveToStream(saved);
+    struct Case {
+        const char *name;
+        int width, height;
+        bool read; // else refused as too large
+    } cases[] = {{"Column32768", 16, 32768, false},
+                 {"Row32768", 32768, 16, false},
+                 {"Of1029x35851", 1029, 35851, false},
+                 {"Column32767", 16, 32767, true}};
+    for (const Case &c : cases) {
+        TJPEGImage j;
+        {
+            std::istringstream in(saved.str());
+            j.LoadFromStream(in);
+        }
+        const std::string s = WithDeclaredSize(c.width, c.height);
+        std::istringstream in(s);
+        try {
+            j.LoadFromStream(in);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const EInvalidGraphic &e) {
+            // Within the bounds the picture is refused for its missing rows, beyond them
+            // before a row is decoded.
+            const int code = c.read ? JpegCodec::EndOfDataCode : JpegCodec::TooLargeCode;
+            EXPECT_EQ(std::string(e.what()), "JPEG error #" + std::to_string(code)) << c.name;
+        }
+        EXPECT_EQ(j.Width(), 16) << c.name;
+        EXPECT_EQ(j.Height(), 16) << c.name;
+        std::ostringstream again;
+        j.SaveToStream(again);
+        EXPECT_EQ(again.str(), saved.str()) << c.name;
+    }
+}
