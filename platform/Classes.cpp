@@ -12,7 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 #include <typeinfo>
 
 namespace {
@@ -101,9 +105,36 @@ bool TObject::InheritsFrom(std::string_view className) const
 
 // ---------------------------------------------------------------------------------
 
+// The defaults of an object, sorted by name without regard to letter case: a sorted list
+// rather than a tree, as every object records some dozens of them when it is made and a tree
+// would allocate a node for each. Names live as long as the program (the class's own
+// property names, or names kept once in NameOf).
 struct TPersistent::Defaults {
-    std::map<std::string, std::string, CaseInsensitiveLess> values;
+    std::vector<std::pair<std::string_view, std::string>> values;
+
+    auto Find(std::string_view name)
+    {
+        return std::lower_bound(values.begin(), values.end(), name,
+                                [](const auto &v, std::string_view n) { return CaseInsensitiveLess()(v.first, n); });
+    }
+    bool Matches(std::vector<std::pair<std::string_view, std::string>>::iterator at, std::string_view name)
+    {
+        return at != values.end() && !CaseInsensitiveLess()(name, at->first);
+    }
 };
+
+namespace {
+
+// A property name given by a caller, kept for the program's life (property names are few).
+std::string_view NameOf(std::string_view name)
+{
+    static auto *guard = new std::mutex;
+    static auto *names = new std::set<std::string, std::less<>>;
+    const std::lock_guard<std::mutex> lock(*guard);
+    return *names->emplace(name).first;
+}
+
+} // namespace
 
 TPersistent::TPersistent() = default;
 TPersistent::~TPersistent() = default;
@@ -138,9 +169,31 @@ void TPersistent::DefineProperties(TFiler *) {}
 
 void TPersistent::RecordDefaults()
 {
-    for (const TypInfo::TPropInfo &p : TypInfo::GetPropList(this))
-        if (p.Writable && p.Kind != TypInfo::TTypeKind::tkClass)
-            SetDefaultText(p.Name, TypInfo::GetPropText(this, p.Name));
+    auto texts = TypInfo::GetDefaultTexts(this);
+    if (!defaults_)
+        defaults_ = std::make_unique<Defaults>();
+    auto &values = defaults_->values;
+    if (values.empty()) {
+        values = std::move(texts);
+        return;
+    }
+    // A derived class records again over what its base recorded: both lists are sorted, so
+    // they are merged, the new text of a name replacing the old.
+    std::vector<std::pair<std::string_view, std::string>> merged;
+    merged.reserve(values.size() + texts.size());
+    auto a = values.begin();
+    auto b = texts.begin();
+    const CaseInsensitiveLess less;
+    while (a != values.end() || b != texts.end()) {
+        if (b == texts.end() || (a != values.end() && less(a->first, b->first)))
+            merged.push_back(std::move(*a++));
+        else {
+            if (a != values.end() && !less(b->first, a->first))
+                ++a;
+            merged.push_back(std::move(*b++));
+        }
+    }
+    values = std::move(merged);
 }
 
 void TPersistent::RecordDefault(std::string_view name)
@@ -152,27 +205,60 @@ void TPersistent::SetDefaultText(std::string_view name, const std::string &text)
 {
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
-    defaults_->values[std::string(name)] = text;
+    auto at = defaults_->Find(name);
+    if (defaults_->Matches(at, name))
+        at->second = text;
+    else
+        defaults_->values.emplace(at, NameOf(name), text);
 }
 
 void TPersistent::ClearDefault(std::string_view name)
 {
     if (!defaults_)
         return;
-    auto it = defaults_->values.find(name);
-    if (it != defaults_->values.end())
-        defaults_->values.erase(it);
+    auto at = defaults_->Find(name);
+    if (defaults_->Matches(at, name))
+        defaults_->values.erase(at);
 }
 
 const std::string *TPersistent::DefaultText(std::string_view name) const
 {
     if (!defaults_)
         return nullptr;
-    auto it = defaults_->values.find(name);
-    return it == defaults_->values.end() ? nullptr : &it->second;
+    auto at = defaults_->Find(name);
+    return defaults_->Matches(at, name) ? &at->second : nullptr;
 }
 
 // ---------------------------------------------------------------------------------
+
+// Owned components by their lower-case names, so that naming each of n new components (which
+// checks that no other one has its name) costs n and not n squared. Kept while every name is
+// held by one component at most; a search while two share one looks through the list.
+struct TComponent::TNameIndex {
+    std::unordered_map<std::string, TComponent *> byName;
+    bool shared = false;
+
+    static std::string Key(std::string_view name)
+    {
+        std::string key(name);
+        for (char &c : key)
+            c = LowerAscii(c);
+        return key;
+    }
+    void Add(TComponent *c)
+    {
+        if (!c->name_.empty() && !byName.try_emplace(Key(c->name_), c).second)
+            shared = true;
+    }
+    void Drop(TComponent *c, const std::string &name)
+    {
+        if (name.empty())
+            return;
+        const auto it = byName.find(Key(name));
+        if (it != byName.end() && it->second == c)
+            byName.erase(it);
+    }
+};
 
 TComponent::TComponent(TComponent *AOwner)
 {
@@ -211,10 +297,8 @@ int TComponent::ComponentIndex() const
     return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-TComponent *TComponent::FindComponent(std::string_view name) const
+TComponent *TComponent::FindByScan(std::string_view name) const
 {
-    if (name.empty())
-        return nullptr;
     // Names of one owner mostly differ in their last characters ("Series1" to "Series20000"),
     // so those are compared first.
     for (TComponent *c : components_) {
@@ -228,6 +312,36 @@ TComponent *TComponent::FindComponent(std::string_view name) const
             return c;
     }
     return nullptr;
+}
+
+TComponent *TComponent::FindComponent(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;
+    constexpr std::size_t IndexedFrom = 32;
+    if (components_.size() < IndexedFrom && !names_)
+        return FindByScan(name);
+    if (!names_) {
+        names_ = std::make_unique<TNameIndex>();
+        for (TComponent *c : components_)
+            names_->Add(c);
+    }
+    if (names_->shared)
+        return FindByScan(name);
+    const auto it = names_->byName.find(TNameIndex::Key(name));
+    return it == names_->byName.end() ? nullptr : it->second;
+}
+
+void TComponent::Renamed(TComponent *AComponent, const std::string &OldName)
+{
+    if (!names_)
+        return;
+    if (names_->shared) {
+        names_.reset();
+        return;
+    }
+    names_->Drop(AComponent, OldName);
+    names_->Add(AComponent);
 }
 
 void TComponent::InsertComponent(TComponent *AComponent)
@@ -253,14 +367,29 @@ void TComponent::Insert(TComponent *AComponent)
 {
     components_.push_back(AComponent);
     AComponent->owner_ = this;
+    if (!AComponent->IsDestroying())
+        ++livingOwned_;
+    if (names_)
+        names_->Add(AComponent);
 }
 
 void TComponent::Remove(TComponent *AComponent)
 {
-    auto it = std::find(components_.begin(), components_.end(), AComponent);
-    if (it != components_.end())
-        components_.erase(it);
+    // Searched from the end: components mostly go in the reverse order they came in (an
+    // owner frees the last first), so freeing n of them costs n rather than n squared.
+    const auto it = std::find(components_.rbegin(), components_.rend(), AComponent);
+    if (it != components_.rend()) {
+        components_.erase(std::next(it).base());
+        if (!AComponent->IsDestroying())
+            --livingOwned_;
+    }
     AComponent->owner_ = nullptr;
+    if (names_) {
+        if (names_->shared)
+            names_.reset();
+        else
+            names_->Drop(AComponent, AComponent->name_);
+    }
 }
 
 void TComponent::DestroyComponents()
@@ -279,7 +408,7 @@ void TComponent::Destroying()
 {
     if (state_.Contains(Classes::csDestroying))
         return;
-    state_.Include(Classes::csDestroying);
+    SetComponentState(Classes::csDestroying, true);
     for (TComponent *c : components_)
         c->Destroying();
 }
@@ -304,6 +433,8 @@ void TComponent::Loaded() { state_.Exclude(Classes::csLoading); }
 
 void TComponent::SetComponentState(TComponentStateFlag flag, bool on)
 {
+    if (flag == Classes::csDestroying && owner_ && on != state_.Contains(flag))
+        owner_->livingOwned_ += on ? -1 : 1;
     if (on)
         state_.Include(flag);
     else
@@ -320,7 +451,9 @@ void TComponent::SetName(const std::string &NewName)
         owner_->ValidateRename(this, name_, NewName);
     else
         ValidateRename(nullptr, name_, NewName);
-    name_ = NewName;
+    const std::string old = std::exchange(name_, NewName);
+    if (owner_)
+        owner_->Renamed(this, old);
 }
 
 void TComponent::ValidateRename(TComponent *AComponent, const std::string &CurName,
@@ -333,15 +466,34 @@ void TComponent::ValidateRename(TComponent *AComponent, const std::string &CurNa
         throw EComponentError(Fmt("A component named %s already exists", NewName));
 }
 
+namespace {
+
+// Whether Link is in List, looked for from the end: links mostly go in the reverse order
+// they came in.
+bool Listed(const std::vector<TComponent *> &List, const TComponent *Link)
+{
+    return std::find(List.rbegin(), List.rend(), Link) != List.rend();
+}
+
+} // namespace
+
+bool TComponent::Linked(const TComponent *AComponent) const
+{
+    // A link is always in both lists (each side adds and takes out both), so the shorter one
+    // is searched: a chart linked to each of its n series would otherwise search n links
+    // for each series it adds or loses.
+    return AComponent->freeNotifies_.size() < freeNotifies_.size() ? Listed(AComponent->freeNotifies_, this)
+                                                                   : Listed(freeNotifies_, AComponent);
+}
+
 void TComponent::FreeNotification(TComponent *AComponent)
 {
     if (!AComponent || AComponent == this)
         return;
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end())
+    if (!Linked(AComponent)) {
         freeNotifies_.push_back(AComponent);
-    if (std::find(AComponent->freeNotifies_.begin(), AComponent->freeNotifies_.end(), this) ==
-        AComponent->freeNotifies_.end())
         AComponent->freeNotifies_.push_back(this);
+    }
     state_.Include(Classes::csFreeNotification);
     AComponent->state_.Include(Classes::csFreeNotification);
 }
@@ -356,9 +508,9 @@ void TComponent::RemoveFreeNotification(TComponent *AComponent)
 
 void TComponent::RemoveNotification(TComponent *AComponent)
 {
-    auto it = std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent);
-    if (it != freeNotifies_.end())
-        freeNotifies_.erase(it);
+    const auto it = std::find(freeNotifies_.rbegin(), freeNotifies_.rend(), AComponent);
+    if (it != freeNotifies_.rend())
+        freeNotifies_.erase(std::next(it).base());
     if (freeNotifies_.empty())
         state_.Exclude(Classes::csFreeNotification);
 }
@@ -370,10 +522,18 @@ void TComponent::Notification(TComponent *AComponent, TOperation Operation)
     // loading n components cost n squared.
     if (Operation != TOperation::opRemove)
         return;
-    // The link is taken out of both lists only where there is one: the freed component's own
-    // list is long when many asked about it, and is not searched for every owned component.
-    if (AComponent && std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) != freeNotifies_.end())
+    // The link of a free notification is taken out of both lists only where there is one.
+    if (AComponent && Linked(AComponent))
         RemoveFreeNotification(AComponent);
+    // While this owner is being destroyed, what it owns goes with it: one owned component
+    // being destroyed too is not told of another's end, which would make freeing n of them
+    // cost n squared. It keeps nothing of the other one to forget: whatever holds another
+    // component has asked to be told of its end (FreeNotification), and is told so by the
+    // component itself as it goes, before this.
+    const bool together = state_.Contains(Classes::csDestroying);
+    // Counted, so that the list is not even looked through when all of it is going.
+    if (together && livingOwned_ == 0)
+        return;
     // From the last to the first, by position: a handler may free components of this owner,
     // so the position is brought back into the list after each call, and no copy of the
     // list is made per notification.
@@ -384,7 +544,7 @@ void TComponent::Notification(TComponent *AComponent, TOperation Operation)
             i = components_.size() - 1;
         }
         TComponent *c = components_[i];
-        if (c != AComponent)
+        if (c != AComponent && !(together && c->state_.Contains(Classes::csDestroying)))
             c->Notification(AComponent, Operation);
     }
 }

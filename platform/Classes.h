@@ -252,9 +252,16 @@ private:
     void Insert(TComponent *AComponent);
     void Remove(TComponent *AComponent);
     void RemoveNotification(TComponent *AComponent);
+    void Renamed(TComponent *AComponent, const std::string &OldName);
+    bool Linked(const TComponent *AComponent) const;
+    TComponent *FindByScan(std::string_view name) const;
 
     TComponent *owner_ = nullptr;
     std::vector<TComponent *> components_;
+    int livingOwned_ = 0; // owned components not being destroyed
+    // The owned components by name, made by the first search among many of them.
+    struct TNameIndex;
+    mutable std::unique_ptr<TNameIndex> names_;
     std::vector<TComponent *> freeNotifies_;
     std::string name_;
     int tag_ = 0;
@@ -655,6 +662,10 @@ public:
     // Properties are set in stream order, references by name are fixed up when
     // everything is read, then every loaded component hears Loaded, owned ones first.
     void ReadRootComponent(TComponent *Root);
+    // Called when the checking read into the scratch copy succeeded, just before Root is
+    // read: what the caller clears for the reading (a chart's series) is cleared there, so
+    // that a stream that fails to read leaves it too as it was.
+    std::function<void(TReader &Reader)> OnRootChecked;
 
     // Answers whether to skip an unknown or unacceptable property (or an unresolved
     // reference); the default asks OnError and else answers false, and the read fails.

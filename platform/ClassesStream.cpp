@@ -1775,6 +1775,8 @@ void TReader::ReadRootComponent(TComponent *Root)
         TOnExit restored([&s = *state_] { s.scratch = false; });
         Load(*this, *state_, scratch, tree);
     }
+    if (OnRootChecked)
+        OnRootChecked(*this);
     root_ = Root;
     Load(*this, *state_, Root, tree);
 }

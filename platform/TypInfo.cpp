@@ -1,6 +1,7 @@
 #include "platform/TypInfo.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/Classes.h"
 
@@ -73,6 +74,9 @@ QMetaProperty FindProp(const TObject *Instance, std::string_view name)
 }
 
 // The registered event types, by the name of their meta-type.
+// Counts registrations of event types: a class's list of defaults is made again after one.
+std::atomic<unsigned> bindingsVersion{0};
+
 std::vector<std::pair<std::string, TEventBinding>> &EventBindings()
 {
     static std::vector<std::pair<std::string, TEventBinding>> bindings;
@@ -582,6 +586,8 @@ void RegisterEventBinding(const std::string &TypeName, TEventBinding Binding)
             return;
         }
     EventBindings().emplace_back(TypeName, std::move(Binding));
+    // A property of the new event type is an event from now on, not a value of unknown kind.
+    ++bindingsVersion;
 }
 
 int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::string &Spelling)
@@ -683,25 +689,45 @@ std::string FloatToText(long double Value, bool Extended) { return FloatTextOf(V
 
 long double TextToFloat(std::string_view Text) { return ParseFloatText(Text); }
 
-std::string GetPropText(const TObject *Instance, std::string_view PropName)
+namespace {
+
+// The text of a property as streams and defaults hold it, its kind and enumeration known.
+std::string TextOf(const TObject *Instance, const QMetaProperty &prop, TTypeKind kind, const QMetaEnum &e)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    switch (KindOf(prop)) {
+    switch (kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
         return std::to_string(OrdinalOf(Read(Instance, prop)));
     case TTypeKind::tkBool:
-    case TTypeKind::tkEnumeration:
-        return GetEnumProp(Instance, PropName);
+        return Read(Instance, prop).toBool() ? "True" : "False";
+    case TTypeKind::tkEnumeration: {
+        const std::int64_t value = OrdinalOf(Read(Instance, prop));
+        const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
+        return key ? std::string(key) : std::to_string(value);
+    }
     case TTypeKind::tkSet:
-        return GetSetProp(Instance, PropName, true);
-    case TTypeKind::tkFloat:
-        return FloatTextOf(GetFloatProp(Instance, PropName),
-                         prop.metaType() == QMetaType::fromType<long double>());
-    case TTypeKind::tkString:
-        return GetStrProp(Instance, PropName);
+        return SetText(e, OrdinalOf(Read(Instance, prop)), true);
+    case TTypeKind::tkFloat: {
+        const QVariant v = Read(Instance, prop);
+        const bool extended = prop.metaType() == QMetaType::fromType<long double>();
+        const long double value =
+            v.metaType() == QMetaType::fromType<long double>() ? *static_cast<const long double *>(v.constData())
+                                                                : static_cast<long double>(v.toDouble());
+        return FloatTextOf(value, extended);
+    }
+    case TTypeKind::tkString: {
+        const QVariant v = Read(Instance, prop);
+        if (v.metaType() == QMetaType::fromType<std::string>())
+            return *static_cast<const std::string *>(v.constData());
+        if (v.metaType().id() == QMetaType::QString)
+            return v.toString().toStdString();
+        if (v.metaType().id() == QMetaType::QByteArray)
+            return v.toByteArray().toStdString();
+        Invalid();
+    }
     case TTypeKind::tkClass: {
-        TObject *obj = GetObjectProp(Instance, PropName);
+        const QVariant v = Read(Instance, prop);
+        auto *obj = static_cast<TObject *>(*static_cast<void *const *>(v.constData()));
         if (!obj)
             return std::string();
         if (auto *c = dynamic_cast<TComponent *>(obj))
@@ -719,6 +745,78 @@ std::string GetPropText(const TObject *Instance, std::string_view PropName)
         break;
     }
     return Read(Instance, prop).toString().toStdString();
+}
+
+bool LessNoCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
+}
+
+// What a class's defaults are read from: each published writable property that is no
+// sub-object, once by name (the one reading by that name reaches), sorted by name, with its
+// kind and enumeration worked out once per class instead of once per object.
+struct TDefaultProp {
+    std::string_view Name; // the meta-object's own text, which lives as long as the program
+    QMetaProperty Prop;
+    TTypeKind Kind;
+    QMetaEnum Enum;
+};
+
+std::shared_ptr<const std::vector<TDefaultProp>> DefaultPropsOf(const QMetaObject *meta)
+{
+    struct TEntry {
+        unsigned Version;
+        std::shared_ptr<const std::vector<TDefaultProp>> Props;
+    };
+    static auto *guard = new std::mutex;
+    static auto *classes = new std::unordered_map<const QMetaObject *, TEntry>;
+    const unsigned version = bindingsVersion.load();
+    {
+        const std::lock_guard<std::mutex> lock(*guard);
+        const auto found = classes->find(meta);
+        if (found != classes->end() && found->second.Version == version)
+            return found->second.Props;
+    }
+    auto props = std::make_shared<std::vector<TDefaultProp>>();
+    for (const TPropInfo &p : GetPropList(meta)) {
+        if (!p.Writable || p.Kind == TTypeKind::tkClass)
+            continue;
+        const QMetaProperty prop = meta->property(FindIndex(meta, p.Name));
+        const std::string_view name = prop.name();
+        const auto at = std::lower_bound(props->begin(), props->end(), name,
+                                         [](const TDefaultProp &d, std::string_view n) { return LessNoCase(d.Name, n); });
+        if (at != props->end() && !LessNoCase(name, at->Name))
+            continue;
+        const TTypeKind kind = KindOf(prop);
+        props->insert(at, TDefaultProp{name, prop, kind,
+                                       kind == TTypeKind::tkEnumeration || kind == TTypeKind::tkSet ? EnumOf(prop)
+                                                                                                     : QMetaEnum()});
+    }
+    const std::lock_guard<std::mutex> lock(*guard);
+    (*classes)[meta] = TEntry{version, props};
+    return props;
+}
+
+} // namespace
+
+std::string GetPropText(const TObject *Instance, std::string_view PropName)
+{
+    const QMetaProperty prop = FindProp(Instance, PropName);
+    const TTypeKind kind = KindOf(prop);
+    return TextOf(Instance, prop, kind,
+                  kind == TTypeKind::tkEnumeration || kind == TTypeKind::tkSet ? EnumOf(prop) : QMetaEnum());
+}
+
+std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObject *Instance)
+{
+    const auto props = DefaultPropsOf(MetaOf(Instance));
+    std::vector<std::pair<std::string_view, std::string>> texts;
+    texts.reserve(props->size());
+    for (const TDefaultProp &p : *props)
+        texts.emplace_back(p.Name, TextOf(Instance, p.Prop, p.Kind, p.Enum));
+    return texts;
 }
 
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value)

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TObject;
@@ -170,6 +171,10 @@ long double TextToFloat(std::string_view Text);
 // by identifier, sets as "[a,b]", floats with a full stop and 19 significant digits,
 // texts as they are, sub-objects by their component name (empty for none).
 std::string GetPropText(const TObject *Instance, std::string_view PropName);
+// The texts GetPropText gives of every published writable property that is no sub-object,
+// each name once, sorted by name without regard to letter case; the names live as long as
+// the program. What each object records as its defaults.
+std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObject *Instance);
 // The reverse; sub-objects cannot be set from text (EPropertyError).
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value);
 

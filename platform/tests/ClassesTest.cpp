@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -367,6 +368,79 @@ TEST(Components, InsertionIsTheOwnersRemovalIsEveryones)
     EXPECT_EQ(owner.ComponentCount(), 2);
     EXPECT_EQ(owner.heard, (std::vector<std::string>{"remove:B", "remove:C", "remove:E"}));
     EXPECT_EQ(a->heard, (std::vector<std::string>{"remove:B", "remove:C", "remove:E"}));
+}
+
+// Among many owned components (enough that names are looked up through an index) a name is
+// found whatever its letter case, also after renames and removals, as looking through the
+// list finds it; and no two of them take one name.
+TEST(Components, NamesAmongManyAreFoundAsTheListHasThem)
+{
+    TComponent owner(nullptr);
+    std::vector<TComponent *> made;
+    for (int i = 0; i < 200; ++i) {
+        made.push_back(new TComponent(&owner));
+        if (i % 7 != 3) // some stay unnamed
+            made.back()->SetName("Part" + std::to_string(i));
+    }
+    const auto scan = [&](const std::string &name) -> TComponent * {
+        for (int i = 0; i < owner.ComponentCount(); ++i)
+            if (!name.empty() && Classes::SameText(owner.Components(i)->Name(), name))
+                return owner.Components(i);
+        return nullptr;
+    };
+    const auto expectAsScanned = [&](const char *when) {
+        for (int i = 0; i < 210; ++i)
+            for (std::string name : {"Part" + std::to_string(i), "PART" + std::to_string(i), "Renamed" + std::to_string(i)})
+                ASSERT_EQ(owner.FindComponent(name), scan(name)) << name << " " << when;
+        EXPECT_EQ(owner.FindComponent(""), nullptr) << when;
+    };
+    expectAsScanned("when made");
+    made[10]->SetName("Renamed10");
+    made[11]->SetName("");
+    made[3]->SetName("Part11"); // the name Part11 left
+    delete made[20];
+    delete made[199];
+    expectAsScanned("after renames and removals");
+    EXPECT_EQ(owner.FindComponent("part11"), made[3]);
+    EXPECT_THROW(made[30]->SetName("pArT40"), EComponentError);
+    EXPECT_EQ(made[30]->Name(), "Part30");
+    auto *late = new TComponent(nullptr);
+    late->SetName("renamed10");
+    EXPECT_THROW(owner.InsertComponent(late), EComponentError);
+    EXPECT_EQ(late->Owner(), nullptr);
+    delete late;
+    // Moved to another owner, a component is found there and no longer here.
+    TComponent other(nullptr);
+    other.InsertComponent(made[40]);
+    EXPECT_EQ(owner.FindComponent("Part40"), nullptr);
+    EXPECT_EQ(other.FindComponent("part40"), made[40]);
+    expectAsScanned("after a move");
+}
+
+// An owner being destroyed frees what it owns without telling each of them of every other
+// one's end; one that asked to be told of another's end still is, whichever goes first.
+TEST(Components, OwnerFreedTellsThoseThatAskedOfEachOthersEnd)
+{
+    for (const bool holderFirst : {false, true}) {
+        std::vector<std::string> heard;
+        auto owner = std::make_unique<TComponent>(nullptr);
+        std::vector<TTestWidget *> made;
+        for (int i = 0; i < 50; ++i) {
+            made.push_back(new TTestWidget(owner.get()));
+            made.back()->SetName("W" + std::to_string(i));
+        }
+        // Freed from the last: the holder goes after what it holds, or before it.
+        TTestWidget *holder = holderFirst ? made[40] : made[5];
+        TTestWidget *held = holderFirst ? made[5] : made[40];
+        holder->SetBuddy(held);
+        holder->OnHeard = [&](const std::string &what) { heard.push_back(what); };
+        owner.reset();
+        if (holderFirst) {
+            EXPECT_EQ(heard, std::vector<std::string>{}) << "the holder went first";
+        } else {
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "remove:W40"), 1) << "holder went last";
+        }
+    }
 }
 
 TEST(Components, InsertingMovesBetweenOwners)
