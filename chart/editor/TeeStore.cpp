@@ -64,17 +64,6 @@ std::vector<TChartSeries *> AllSeries(TCustomChart *Chart)
     return out;
 }
 
-// One reading pass of the component stream (after its signature) into Chart.
-void ReadInto(TCustomChart *Chart, const std::vector<std::uint8_t> &Bytes, const TChartErrorCallback &OnError)
-{
-    TSpanStream in(Bytes.data() + 4, Bytes.size() - 4);
-    TChartReader reader(in);
-    // Handlers named in the stream belong to a program that is not this one.
-    reader.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
-    reader.OnChartError = OnError;
-    reader.ReadRootComponent(Chart);
-}
-
 } // namespace
 
 const std::string &TeeExtension()
@@ -247,9 +236,10 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
     if (bytes.size() < 4)
         throw EReadError("Stream read error");
 
-    // The scratch chart takes the first reading; the callback's answers are kept so
-    // that the second reading asks nothing again and decides the same way. Without a
-    // callback, what cannot be taken is skipped and the user is told afterwards.
+    // The reader checks the whole stream in a scratch chart first; only when that succeeds
+    // is the chart cleared and read. The callback's answers are kept so that the reading
+    // into the chart asks nothing again and decides the same way. Without a callback, what
+    // cannot be taken is skipped and the user is told afterwards.
     std::map<std::string, bool> answers;
     std::vector<std::string> dropped;
     bool intoChart = false;
@@ -262,29 +252,27 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
             return known->second;
         return answers[Message] = OnError ? OnError(Reader, Message) : true;
     };
-    {
-        const TClassEntry &entry = Classes::FindClass(Classes::UnqualifiedName(Chart->ClassType()->className()));
-        std::unique_ptr<TPersistent> made(entry.Create ? entry.Create(nullptr) : nullptr);
-        auto *scratch = dynamic_cast<TCustomChart *>(made.get());
-        if (!scratch)
-            throw ChartException(InvalidChartMessage());
-        // What a stored value tells the user (an obsolete setting) is told by the reading
-        // into the chart itself, once.
-        TRestore<std::function<void(const std::string &)>> quiet(TeEngine::ShowErrorBox, {});
-        ReadInto(scratch, bytes, decide);
-    }
-
+    TSpanStream in(bytes.data() + 4, bytes.size() - 4);
+    TChartReader reader(in);
+    // Handlers named in the stream belong to a program that is not this one.
+    reader.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
+    reader.OnChartError = decide;
     const bool repainting = Chart->AutoRepaint;
-    Chart->AutoRepaint = false;
+    std::string name;
     TOnExit repaint([&] {
-        Chart->AutoRepaint = repainting;
-        Chart->Invalidate();
+        if (intoChart) {
+            Chart->AutoRepaint = repainting;
+            Chart->Invalidate();
+        }
     });
-    Chart->FreeAllSeries();
-    Chart->Tools().Clear();
-    const std::string name = Chart->Name();
-    intoChart = true;
-    ReadInto(Chart, bytes, decide);
+    reader.OnRootChecked = [&](TReader &) {
+        intoChart = true;
+        Chart->AutoRepaint = false;
+        Chart->FreeAllSeries();
+        Chart->Tools().Clear();
+        name = Chart->Name();
+    };
+    reader.ReadRootComponent(Chart);
     if (!name.empty())
         Chart->SetName(name);
     if (!dropped.empty())

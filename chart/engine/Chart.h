@@ -691,7 +691,8 @@ public:
     void DrawTitlesAndLegend(bool beforeSeries) override;
     void DrawWalls() override;
     void FireAfterDraw() override;
-    bool IsFreeSeriesColor(TColor color, bool checkBackground, TChartSeries *series) override;
+    bool SeriesColorTaken(TChartSeries *S, bool CheckBackground) const override;
+    bool ColorFreeOfPanel(TColor Color, bool CheckBackground) override;
     bool IsLeftWallHidden();
     bool IsRightWallHidden() { return !IsLeftWallHidden(); }
     void DrawBackWall();

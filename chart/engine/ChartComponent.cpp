@@ -92,15 +92,13 @@ TColor TCustomChart::BackgroundColor()
     return walls_->Back.Transparent() ? Color() : walls_->Back.Color();
 }
 
-bool TCustomChart::IsFreeSeriesColor(TColor color, bool checkBackground, TChartSeries *series)
+// The colour a series shows, whether stored or given automatically, is taken whether or not
+// the series is active: comparing stored colours only would give every automatic series the
+// first palette colour.
+bool TCustomChart::SeriesColorTaken(TChartSeries *, bool) const { return true; }
+
+bool TCustomChart::ColorFreeOfPanel(TColor color, bool checkBackground)
 {
-    for (int i = 0; i < SeriesCount(); ++i) {
-        TChartSeries *s = SeriesAt(i);
-        // the colour a series shows, whether stored or given automatically: comparing
-        // stored colours only would give every automatic series the first palette colour
-        if (s != series && s->SeriesColor() == color)
-            return false;
-    }
     return !(checkBackground && (color == Color() || color == walls_->Back.Color()));
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TChartSeries;
@@ -1776,13 +1777,39 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     TChartSeries *SeriesAt(int Index) const;
     int IndexOf(const TChartSeries *s) const;
-    void Add(TChartSeries *s) { items_.push_back(s); }
-    void Delete(int Index) { items_.erase(items_.begin() + Index); }
+    void Add(TChartSeries *s)
+    {
+        items_.push_back(s);
+        ++listed_[s];
+    }
+    void Delete(int Index)
+    {
+        Unlisted(items_[static_cast<std::size_t>(Index)]);
+        items_.erase(items_.begin() + Index);
+    }
     void Exchange(int a, int b) { std::swap(items_[a], items_[b]); }
     void ListInStrings(TStrings *Strings, bool UseTitles) const;
 
 protected:
+    // Derived lists read items_ and change an item through Replace only.
+    void Replace(std::size_t Index, TChartSeries *s)
+    {
+        Unlisted(items_[Index]);
+        items_[Index] = s;
+        ++listed_[s];
+    }
     std::vector<TChartSeries *> items_;
+
+private:
+    void Unlisted(const TChartSeries *s)
+    {
+        const auto it = listed_.find(s);
+        if (it != listed_.end() && --it->second == 0)
+            listed_.erase(it);
+    }
+    // How often each series is listed: whether a series is in a chart of many is answered
+    // without looking through them all, as it is for each series added and freed.
+    std::unordered_map<const TChartSeries *, int> listed_;
 };
 
 class TChartSeriesList : public TCustomSeriesList {
@@ -1973,7 +2000,13 @@ public:
     std::vector<TColor> ColorPalette;
     TColor PaletteColor(int Index) const;
     TColor FreeSeriesColor(bool CheckOthers, TChartSeries *Series = nullptr);
-    virtual bool IsFreeSeriesColor(TColor Color, bool CheckOthers, TChartSeries *Series);
+    // Whether no series but Series shows Color (of those SeriesColorTaken counts) and the
+    // panel itself leaves it free.
+    bool IsFreeSeriesColor(TColor Color, bool CheckOthers, TChartSeries *Series);
+    // Whether series S, showing a colour, takes it from the others.
+    virtual bool SeriesColorTaken(TChartSeries *S, bool CheckOthers) const;
+    // Whether the panel itself leaves a colour to its series.
+    virtual bool ColorFreeOfPanel(TColor Color, bool CheckOthers);
     void AssignSeriesColors();
 
     // Data sources.
@@ -2009,6 +2042,14 @@ public:
     void DrawAxes();
     void DrawAllSeries();
     void DrawOneSeries(TChartSeries *Series);
+    // While the series are drawn: for each depth row, how many active series without
+    // their own depth values it has, and its first active series; worked out once for
+    // the drawing, so that each series asks about its row without looking through all.
+    struct TDepthRows {
+        std::unordered_map<int, int> Sharing;
+        std::unordered_map<int, const TChartSeries *> First;
+    };
+    const TDepthRows *DrawingDepthRows() const { return depthRows_; }
     void NotifyTools(int Stage);
     bool TrackMouseOverSeries(int X, int Y);
     // Tools hear stage 5 and series lose the mouse when it leaves the chart.
@@ -2044,6 +2085,7 @@ private:
                *rightAxis_ = nullptr, *depthAxis_ = nullptr, *depthTopAxis_ = nullptr;
     int seriesDepth_ = 0;
     bool destroying_ = false;
+    const TDepthRows *depthRows_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------

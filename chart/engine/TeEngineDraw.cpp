@@ -963,6 +963,11 @@ bool TChartSeries::SharesDepthSlot() const
 {
     if (!chart_ || !chart_->View3D())
         return false;
+    if (const auto *rows = chart_->DrawingDepthRows()) {
+        const auto it = rows->Sharing.find(EffectiveZOrder());
+        const int others = (it == rows->Sharing.end() ? 0 : it->second) - (Active() && !HasZValues ? 1 : 0);
+        return others > 0;
+    }
     for (int i = 0; i < chart_->SeriesCount(); ++i) {
         TChartSeries *s = chart_->SeriesAt(i);
         if (s != this && s->Active() && !s->HasZValues && s->EffectiveZOrder() == EffectiveZOrder())
@@ -975,6 +980,10 @@ bool TChartSeries::IsFirstInDepthSlot() const
 {
     if (!Active() || !chart_)
         return false;
+    if (const auto *rows = chart_->DrawingDepthRows()) {
+        const auto it = rows->First.find(EffectiveZOrder());
+        return it == rows->First.end() || it->second == this;
+    }
     for (int i = 0; i < chart_->SeriesCount(); ++i) {
         TChartSeries *s = chart_->SeriesAt(i);
         if (s == this)

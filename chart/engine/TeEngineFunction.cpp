@@ -596,8 +596,16 @@ TChartSeries *TCustomSeriesList::SeriesAt(int Index) const
 
 int TCustomSeriesList::IndexOf(const TChartSeries *s) const
 {
-    auto it = std::find(items_.begin(), items_.end(), s);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    const auto listed = listed_.find(s);
+    if (listed == listed_.end())
+        return -1;
+    if (listed->second > 1) {
+        auto it = std::find(items_.begin(), items_.end(), s);
+        return static_cast<int>(it - items_.begin());
+    }
+    // Listed once: looked for from the end, where the series freed first stand.
+    const auto it = std::find(items_.rbegin(), items_.rend(), s);
+    return static_cast<int>(items_.rend() - it) - 1;
 }
 
 void TCustomSeriesList::ListInStrings(TStrings *Strings, bool UseTitles) const
@@ -617,7 +625,7 @@ void TChartSeriesList::PutSeries(int Index, TChartSeries *s)
 {
     if (Index < 0 || Index >= Count())
         throw ChartException("Series index " + std::to_string(Index) + " out of bounds.");
-    items_[static_cast<std::size_t>(Index)] = s;
+    Replace(static_cast<std::size_t>(Index), s);
 }
 
 void TChartSeriesList::ClearAllPoints()

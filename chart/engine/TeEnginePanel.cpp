@@ -558,28 +558,56 @@ TColor TCustomAxisPanel::PaletteColor(int Index) const
     return TeeProcs::PaletteColor(Index);
 }
 
+bool TCustomAxisPanel::SeriesColorTaken(TChartSeries *S, bool CheckOthers) const
+{
+    return CheckOthers || S->Active();
+}
+
+bool TCustomAxisPanel::ColorFreeOfPanel(TColor, bool) { return true; }
+
 bool TCustomAxisPanel::IsFreeSeriesColor(TColor Color, bool CheckOthers, TChartSeries *Series)
 {
     for (int i = 0; i < SeriesCount(); ++i) {
         TChartSeries *s = SeriesAt(i);
-        if (s == Series)
-            continue;
-        if (s->SeriesColor() == Color && (CheckOthers || s->Active()))
+        if (s != Series && s->SeriesColor() == Color && SeriesColorTaken(s, CheckOthers))
             return false;
     }
-    return true;
+    return ColorFreeOfPanel(Color, CheckOthers);
 }
 
 TColor TCustomAxisPanel::FreeSeriesColor(bool CheckOthers, TChartSeries *Series)
 {
+    // The first palette colour free, or the last one when none is. The series are looked
+    // through once, and only until every palette colour is seen taken, which the first
+    // series of a chart of many mostly show: a chart of n automatic series gets its colours
+    // in time proportional to n instead of the palette's size times n squared.
     const int n = ColorPalette.empty() ? 20 : static_cast<int>(ColorPalette.size());
-    TColor c = clDefault;
-    for (int t = 0; t < n; ++t) {
-        c = PaletteColor(t);
-        if (IsFreeSeriesColor(c, CheckOthers, Series))
-            return c;
+    std::vector<TColor> palette(static_cast<std::size_t>(n));
+    for (int t = 0; t < n; ++t)
+        palette[static_cast<std::size_t>(t)] = PaletteColor(t);
+    // A colour the panel keeps for itself (its background) counts as taken from the start.
+    std::vector<char> taken(palette.size(), 0);
+    std::size_t left = palette.size();
+    for (std::size_t t = 0; t < palette.size(); ++t)
+        if (!ColorFreeOfPanel(palette[t], CheckOthers)) {
+            taken[t] = 1;
+            --left;
+        }
+    for (int i = 0; i < SeriesCount() && left > 0; ++i) {
+        TChartSeries *s = SeriesAt(i);
+        if (s == Series || !SeriesColorTaken(s, CheckOthers))
+            continue;
+        const TColor shown = s->SeriesColor();
+        for (std::size_t t = 0; t < palette.size(); ++t)
+            if (!taken[t] && palette[t] == shown) {
+                taken[t] = 1;
+                --left;
+            }
     }
-    return c;
+    for (std::size_t t = 0; t < palette.size(); ++t)
+        if (!taken[t])
+            return palette[t];
+    return palette.empty() ? clDefault : palette.back();
 }
 
 void TCustomAxisPanel::AssignSeriesColors()
@@ -1021,6 +1049,17 @@ void TCustomAxisPanel::DrawAllSeries()
 {
     const bool backwards = depthAxis_->Inverted() != IsBackFacing(Width3D);
     const int n = SeriesCount();
+    TDepthRows rows;
+    for (int k = 0; k < n; ++k) {
+        const TChartSeries *s = SeriesAt(k);
+        if (!s->Active())
+            continue;
+        if (!s->HasZValues)
+            ++rows.Sharing[s->EffectiveZOrder()];
+        rows.First.try_emplace(s->EffectiveZOrder(), s);
+    }
+    const TDepthRows *outer = std::exchange(depthRows_, &rows);
+    TOnExit counted([&] { depthRows_ = outer; });
     for (int k = 0; k < n; ++k) {
         TChartSeries *s = SeriesAt(backwards ? n - 1 - k : k);
         if (s->Active())

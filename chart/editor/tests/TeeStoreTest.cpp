@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -670,6 +671,63 @@ TEST(ChartStream, LoadingReplacesTheSeriesOfTheChart)
     ASSERT_EQ(pie->SeriesCount(), 2);
     EXPECT_NE(dynamic_cast<TBarSeries *>(pie->SeriesAt(0)), nullptr);
     EXPECT_EQ(Save(pie.get(), true, false), Save(bars.get(), true, false));
+}
+
+// A chart of many series (more than the palette has colours, enough that names are looked
+// up through an index) comes back with every series' name, title, colour and points, in
+// order, over a chart that had series of its own.
+TEST(ChartStream, ManySeriesComeBackEachWithItsNameColourAndPoints)
+{
+    constexpr int Count = 700;
+    const auto storedColor = [](int k) { return TColor((k * 2654435761u) & 0xFFFFFF); };
+    TChart made(nullptr);
+    for (int k = 0; k < Count; ++k) {
+        auto *s = new TLineSeries(&made);
+        s->SetName("Series" + std::to_string(k + 1));
+        s->SetParentChart(&made);
+        s->SetTitle("T" + std::to_string(k));
+        if (k % 3 == 0)
+            s->SetSeriesColor(storedColor(k));
+        for (int i = 0; i < k % 4; ++i)
+            s->AddPointXY(i, k * 10.0 + i);
+    }
+    const Bytes saved = Save(&made, true, true);
+
+    auto loaded = ChartSample::Make("TBarSeries", false);
+    Load(loaded.get(), saved);
+    ASSERT_EQ(loaded->SeriesCount(), Count);
+    for (int k = 0; k < Count; ++k) {
+        TChartSeries *s = loaded->SeriesAt(k);
+        const std::string name = "Series" + std::to_string(k + 1);
+        ASSERT_NE(dynamic_cast<TLineSeries *>(s), nullptr) << k;
+        EXPECT_EQ(s->Name(), name);
+        EXPECT_EQ(s->Owner(), loaded.get()) << name;
+        EXPECT_EQ(loaded->FindComponent(name), s);
+        EXPECT_EQ(s->Title(), "T" + std::to_string(k));
+        if (k % 3 == 0) {
+            EXPECT_EQ(s->SeriesColor(), storedColor(k)) << name;
+        } else {
+            EXPECT_EQ(s->StoredSeriesColor(), clDefault) << name;
+            EXPECT_EQ(s->SeriesColor(), made.SeriesAt(k)->SeriesColor()) << name;
+        }
+        ASSERT_EQ(s->PointCount(), k % 4) << name;
+        for (int i = 0; i < k % 4; ++i) {
+            EXPECT_EQ(s->XValues()->Value(i), i) << name;
+            EXPECT_EQ(s->YValues()->Value(i), k * 10.0 + i) << name;
+        }
+    }
+    // The automatic colours the series got are the palette's in turn, each left to
+    // the first series that has none stored while a palette colour no other one shows is left.
+    std::vector<TColor> shown;
+    for (int k = 0; k < 12; ++k)
+        if (k % 3 != 0)
+            shown.push_back(loaded->SeriesAt(k)->SeriesColor());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "two of the first automatic colours alike";
+    // Read into a chart of its own, it saves as it was saved.
+    TChart fresh(nullptr);
+    Load(&fresh, saved);
+    EXPECT_EQ(AsString(Save(&fresh, true, true)), AsString(saved));
 }
 
 // A chart on a window: the window owns the chart, its series and its tool, as the
