@@ -1,11 +1,16 @@
-// Reading a stored chart of many series as "velmora-bench check-file --kind tee" reads it: a
-// text form of 500 to 8000 line series without points, so that what grows with the number
-// of series shows (the time per series should stay the same).
+// Charts of many series as "velmora-bench check-file --kind tee" reads them (a text form of
+// 500 to 20000 line series without points, read, drawn and checked), and such a chart
+// cleared of its series and freed: the time per series should stay the same whatever the
+// number of series.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Series.h"
 #include "fuzz/FileCheck.h"
+#include "platform/OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -18,6 +23,13 @@ std::string ChartOfSeries(int Count)
     return text + "end\n";
 }
 
+void PerSeries(benchmark::State &state, int count)
+{
+    state.counters["series"] = count;
+    state.counters["per_series"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ChartOfManySeriesLoad(benchmark::State &state)
 {
     const int count = int(state.range(0));
@@ -28,10 +40,51 @@ void BM_ChartOfManySeriesLoad(benchmark::State &state)
         if (!r.Ok)
             state.SkipWithError(r.Text.c_str());
     }
-    state.counters["series"] = count;
-    state.counters["per_series"] =
-        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    PerSeries(state, count);
 }
-BENCHMARK(BM_ChartOfManySeriesLoad)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChartOfManySeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A chart read from the text form, made outside the timing.
+std::unique_ptr<TChart> LoadedChart(const std::string &text)
+{
+    OffscreenApplication::Ensure();
+    auto chart = std::make_unique<TChart>(nullptr);
+    TMemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
+    TeeStore::ReadChartStream(chart.get(), in);
+    return chart;
+}
+
+// Closing a chart of many series: the chart and its series freed.
+void BM_ChartOfManySeriesFree(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::string text = ChartOfSeries(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chart = LoadedChart(text);
+        state.ResumeTiming();
+        chart.reset();
+    }
+    PerSeries(state, count);
+}
+BENCHMARK(BM_ChartOfManySeriesFree)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Clearing a chart of many series, which stays.
+void BM_ChartOfManySeriesClear(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::string text = ChartOfSeries(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chart = LoadedChart(text);
+        state.ResumeTiming();
+        chart->FreeAllSeries();
+        state.PauseTiming();
+        chart.reset();
+        state.ResumeTiming();
+    }
+    PerSeries(state, count);
+}
+BENCHMARK(BM_ChartOfManySeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
