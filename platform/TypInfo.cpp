@@ -478,10 +478,9 @@ void SetSetProp(TObject *Instance, std::string_view PropName, std::string_view V
     Write(Instance, prop, FromOrdinal(prop, ParseSet(EnumOf(prop), Value)));
 }
 
-std::string GetStrProp(const TObject *Instance, std::string_view PropName)
+// A string property's value, whichever of the string types it is published as.
+static std::string StringOf(const QVariant &v)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    const QVariant v = Read(Instance, prop);
     if (v.metaType() == QMetaType::fromType<std::string>())
         return *static_cast<const std::string *>(v.constData());
     if (v.metaType().id() == QMetaType::QString)
@@ -489,6 +488,11 @@ std::string GetStrProp(const TObject *Instance, std::string_view PropName)
     if (v.metaType().id() == QMetaType::QByteArray)
         return v.toByteArray().toStdString();
     Invalid();
+}
+
+std::string GetStrProp(const TObject *Instance, std::string_view PropName)
+{
+    return StringOf(Read(Instance, FindProp(Instance, PropName)));
 }
 
 void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value)
@@ -715,16 +719,8 @@ std::string TextOf(const TObject *Instance, const QMetaProperty &prop, TTypeKind
                                                                 : static_cast<long double>(v.toDouble());
         return FloatTextOf(value, extended);
     }
-    case TTypeKind::tkString: {
-        const QVariant v = Read(Instance, prop);
-        if (v.metaType() == QMetaType::fromType<std::string>())
-            return *static_cast<const std::string *>(v.constData());
-        if (v.metaType().id() == QMetaType::QString)
-            return v.toString().toStdString();
-        if (v.metaType().id() == QMetaType::QByteArray)
-            return v.toByteArray().toStdString();
-        Invalid();
-    }
+    case TTypeKind::tkString:
+        return StringOf(Read(Instance, prop));
     case TTypeKind::tkClass: {
         const QVariant v = Read(Instance, prop);
         auto *obj = static_cast<TObject *>(*static_cast<void *const *>(v.constData()));
