@@ -9,6 +9,7 @@
 #include "platform/db/DBClient.h"
 #include "platform/tests/AnsiTextFile.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -117,9 +118,7 @@ class ResultsDb : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-              / ("velmora-results-" + std::to_string(::getpid()) + "-"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = ScratchFiles::TestFolder("velmora-results");
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = (dir / "db" / "velmorares.dbs").string();

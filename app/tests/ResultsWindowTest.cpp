@@ -24,6 +24,7 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 #include "platform/tests/AnsiTextFile.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -100,9 +101,7 @@ class ResultsWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-              / ("velmora-results-window-" + std::to_string(::getpid()) + "-"
-                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = ScratchFiles::TestFolder("velmora-results-window");
         fs::remove_all(dir);
         fs::create_directories(dir);
         dialogs.ExpectMessage(Results::NotFoundText());

@@ -7,6 +7,7 @@
 #include "chart/engine/Chart.h"
 #include "platform/OffscreenApplication.h"
 #include "platform/rtl/Streams.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,7 @@ protected:
     void SetUp() override
     {
         // The process number keeps two runs of the suite (two build trees) apart.
-        dir_ = fs::temp_directory_path()
-               / ("velmora-filecheck-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
-                  + "-" + std::to_string(::getpid()));
+        dir_ = ScratchFiles::TestFolder("velmora-filecheck");
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -6,6 +6,7 @@
 #include "materials/Materials.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,7 @@ struct TTempFolder {
     fs::path path;
     TTempFolder()
     {
-        path = fs::temp_directory_path()
-               / ("velmora-mat-" + std::to_string(::getpid()) + "-"
-                  + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = ScratchFiles::TestFolder("velmora-mat");
         fs::remove_all(path);
         fs::create_directories(path);
     }

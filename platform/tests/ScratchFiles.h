@@ -27,4 +27,16 @@ inline std::string In(const std::string &Name)
     return (folder.Path / Name).string();
 }
 
+// A folder for the running test alone: its process and its full name, in which a
+// parameterised test's "/" would otherwise make a folder inside the folder that is removed.
+inline std::filesystem::path TestFolder(const std::string &Prefix)
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char &c : name)
+        if (c == '/')
+            c = '_';
+    return std::filesystem::temp_directory_path() / (Prefix + "-" + std::to_string(::getpid()) + "-" + name);
+}
+
 } // namespace ScratchFiles

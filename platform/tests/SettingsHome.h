@@ -2,6 +2,8 @@
 // the settings store a test writes is its own and is gone afterwards.
 #pragma once
 
+#include "platform/tests/ScratchFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +18,7 @@ protected:
     {
         const char *old = std::getenv("XDG_CONFIG_HOME");
         saved_ = old ? std::optional<std::string>(old) : std::nullopt;
-        home_ = std::filesystem::temp_directory_path() /
-                ("velmora-settings-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        home_ = ScratchFiles::TestFolder("velmora-settings");
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_);
         ::setenv("XDG_CONFIG_HOME", home_.c_str(), 1);

@@ -3,6 +3,7 @@
 // splitting for the delimited text.
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Series.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <QXmlStreamReader>
 
@@ -325,8 +326,7 @@ protected:
     void SetUp() override
     {
         SeriesDataFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-seriesdata-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = ScratchFiles::TestFolder("velmora-seriesdata");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

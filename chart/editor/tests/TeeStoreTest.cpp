@@ -9,6 +9,7 @@
 #include "platform/tests/AnsweringDialogs.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <QXmlStreamReader>
 
@@ -801,9 +802,7 @@ class ChartFiles : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("velmora-teestore-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = ScratchFiles::TestFolder("velmora-teestore");
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

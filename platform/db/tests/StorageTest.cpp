@@ -5,6 +5,7 @@
 #include "platform/db/tests/SqlQuery.h"
 
 #include "platform/tests/SourceFiles.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -28,8 +29,7 @@ struct TempDir {
     fs::path path;
     TempDir()
     {
-        path = fs::temp_directory_path() / ("velmora-db-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = ScratchFiles::TestFolder("velmora-db");
         fs::remove_all(path);
         fs::create_directories(path);
     }
