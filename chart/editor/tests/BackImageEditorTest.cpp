@@ -6,6 +6,7 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/ExtCtrls.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ using namespace EditorTestKit;
 
 namespace {
 
-std::string TempFile(const std::string &name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string TempFile(const std::string &name) { return ScratchFiles::In(name); }
 
 // A 6x4 bitmap, red on the left half and blue on the right.
 std::string WriteBitmap()

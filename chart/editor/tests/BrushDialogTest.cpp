@@ -3,6 +3,7 @@
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/ScriptedDialogs.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <QListWidget>
 
@@ -35,7 +36,7 @@ protected:
     TScriptedDialogs dialogs;
 };
 
-std::string BrushTempFile(const std::string &name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string BrushTempFile(const std::string &name) { return ScratchFiles::In(name); }
 
 } // namespace
 
