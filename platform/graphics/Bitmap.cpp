@@ -561,10 +561,17 @@ void TBitmap::LoadFromStream(std::istream &in)
     for (int y = 0; y < dib.Height; ++y) {
         const std::uint8_t *s = dib.Bits.data() + y * stride;
         std::uint8_t *d = img.scanLine(y);
-        if (dib.BitCount == 4)
-            for (int x = 0; x < dib.Width; ++x)
-                d[x] = (x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4);
-        else
+        if (dib.BitCount == 4) {
+            // Two pixels a byte, taken a byte at a time: a picture near the size bound has
+            // tens of millions of them.
+            const int pairs = dib.Width / 2;
+            for (int i = 0; i < pairs; ++i) {
+                d[2 * i] = s[i] >> 4;
+                d[2 * i + 1] = s[i] & 0x0F;
+            }
+            if (dib.Width & 1)
+                d[dib.Width - 1] = s[pairs] >> 4;
+        } else
             std::memcpy(d, s, std::min<std::size_t>(stride, static_cast<std::size_t>(img.bytesPerLine())));
     }
     data_->image = img;
@@ -602,8 +609,11 @@ void TBitmap::SaveToStream(std::ostream &out) const
         std::uint8_t *d = dib.Bits.data() + y * stride;
         const std::uint8_t *s = src.constScanLine(y);
         if (dib.BitCount == 4) {
-            for (int x = 0; x < dib.Width; ++x)
-                d[x / 2] |= (x & 1) ? (s[x] & 0x0F) : static_cast<std::uint8_t>((s[x] & 0x0F) << 4);
+            const int pairs = dib.Width / 2;
+            for (int i = 0; i < pairs; ++i)
+                d[i] = static_cast<std::uint8_t>((s[2 * i] & 0x0F) << 4 | (s[2 * i + 1] & 0x0F));
+            if (dib.Width & 1)
+                d[pairs] = static_cast<std::uint8_t>((s[dib.Width - 1] & 0x0F) << 4);
         } else {
             // Only the bytes and bits of the pixels are taken: what pads a row in memory is
             // whatever was there, and a file saved twice must hold the same bytes.

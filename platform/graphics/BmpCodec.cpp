@@ -207,11 +207,33 @@ BmpCodec::TDib BmpCodec::Decode(const std::uint8_t *data, std::size_t size)
             int count = bits[i], value = bits[i + 1];
             i += 2;
             if (count > 0) {
-                for (int k = 0; k < count; ++k, ++x)
-                    if (x < width && y < height) {
-                        int v = bpp == 8 ? value : ((k & 1) ? value & 0x0F : value >> 4);
-                        SetIndex(row(y), x, bpp, v);
+                // A run fills whole bytes: an 8-bit run with its value, a 4-bit run of two
+                // alternating pixels with its byte (halves swapped when it starts in a
+                // byte's second half).
+                if (x < width && y < height) {
+                    std::uint8_t *dst = row(y);
+                    const int end = std::min(x + count, width);
+                    if (bpp == 8)
+                        std::memset(dst + x, value, static_cast<std::size_t>(end - x));
+                    else {
+                        int k = 0, at = x;
+                        if (at & 1) {
+                            SetIndex(dst, at++, bpp, value >> 4);
+                            k = 1;
+                        }
+                        const std::uint8_t whole = k ? static_cast<std::uint8_t>((value & 0x0F) << 4 | value >> 4)
+                                                     : static_cast<std::uint8_t>(value);
+                        const int bytes = at < end ? (end - at) / 2 : 0;
+                        std::memset(dst + at / 2, whole, static_cast<std::size_t>(bytes));
+                        at += 2 * bytes;
+                        k += 2 * bytes;
+                        if (at < end)
+                            SetIndex(dst, at, bpp, (k & 1) ? value & 0x0F : value >> 4);
                     }
+                }
+                // Past the row's end nothing more of it is drawn: x stays there, so that
+                // millions of runs cannot carry it beyond the integers.
+                x = std::min(x + count, width);
             } else if (value == 0) {
                 x = 0;
                 ++y;
@@ -219,7 +241,7 @@ BmpCodec::TDib BmpCodec::Decode(const std::uint8_t *data, std::size_t size)
                 done = true;
             else if (value == 2) {
                 need(2);
-                x += bits[i];
+                x = std::min(x + bits[i], width);
                 y += bits[i + 1];
                 i += 2;
             } else {
@@ -231,6 +253,7 @@ BmpCodec::TDib BmpCodec::Decode(const std::uint8_t *data, std::size_t size)
                     if (x < width && y < height)
                         SetIndex(row(y), x, bpp, v);
                 }
+                x = std::min(x, width);
                 i += bytes;
                 if (bytes & 1)
                     ++i; // word alignment

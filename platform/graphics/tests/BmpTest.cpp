@@ -129,7 +129,11 @@ namespace {
 
 // An RLE8 (or, at 4 bits, RLE4) file of the given declared size with two palette entries
 // (black, blue).
-std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t> &rle, std::uint16_t bits = 8)
+// A palette entry of the test files beyond the first two: each index its own colour.
+std::uint32_t PaletteEntry(int i) { return i == 0 ? 0 : i == 1 ? 0xFF : std::uint32_t(i * 16) << 16 | std::uint32_t(255 - i * 9) << 8 | std::uint32_t(i * 5); }
+
+std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t> &rle, std::uint16_t bits = 8,
+                     int colours = 2)
 {
     std::vector<std::uint8_t> f = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     auto p32 = [&](std::uint32_t v) {
@@ -149,10 +153,11 @@ std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<
     p32(0);
     p32(0);
     p32(0);
-    p32(2);
+    p32(static_cast<std::uint32_t>(colours));
     p32(0);
-    p32(0x000000); // index 0 black
-    p32(0x0000FF); // index 1 blue (B G R 0 stored as 0x00RRGGBB little-endian: FF 00 00 00)
+    // index 0 black, 1 blue (B G R 0 stored as 0x00RRGGBB little-endian: FF 00 00 00)
+    for (int i = 0; i < colours; ++i)
+        p32(PaletteEntry(i));
     std::uint32_t off = static_cast<std::uint32_t>(f.size());
     std::memcpy(f.data() + 10, &off, 4);
     f.insert(f.end(), rle.begin(), rle.end());
@@ -171,6 +176,93 @@ TEST(BmpFiles, RunLengthEncodedEightBit)
     EXPECT_EQ(b.Canvas().Pixels(3, 1), clBlack);
     EXPECT_EQ(b.Canvas().Pixels(0, 0), clBlack);
     EXPECT_EQ(b.Canvas().Pixels(1, 0), clBlue);
+}
+
+// Runs of either depth starting on either half of a byte, running past the row's end,
+// after a move beyond it, literal pixels of odd and even count: every pixel is the index a
+// plain reading of the runs one pixel at a time gives, and Qt's reader agrees wherever the
+// runs end before their rows do (Qt goes on to the next row at a row's last pixel) on
+// the pixels the runs set (Qt leaves the others as they were in memory).
+TEST(BmpFiles, RunLengthEncodedPixelsAreThoseOfTheirRuns)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::uint16_t bits = round % 2 ? 4 : 8;
+        const int width = 1 + int(next(37)), height = 1 + int(next(5));
+        const bool withinRows = round % 4 < 2;
+        std::vector<std::uint8_t> rle;
+        std::vector<int> want(static_cast<std::size_t>(width * height), 0); // row 0 at the bottom
+        std::vector<bool> drawn(want.size(), false);
+        int x = 0, y = 0;
+        auto put = [&](int px, int v) {
+            if (px < width && y < height) {
+                want[static_cast<std::size_t>(y * width + px)] = v;
+                drawn[static_cast<std::size_t>(y * width + px)] = true;
+            }
+        };
+        for (int op = 0; op < 12 && y < height; ++op) {
+            const int room = width - x;
+            const int kind = int(next(8));
+            if (kind < 4 && (room > 1 || !withinRows)) { // a run
+                const int count = 1 + int(next(withinRows ? std::uint32_t(room - 1) : 60u));
+                const int value = int(next(bits == 8 ? 16u : 256u));
+                rle.push_back(std::uint8_t(count));
+                rle.push_back(std::uint8_t(value));
+                for (int k = 0; k < count; ++k)
+                    put(x + k, bits == 8 ? value : (k & 1) ? value & 0x0F : value >> 4);
+                x += count;
+            } else if (kind < 6 && (room > 3 || !withinRows)) { // literal pixels
+                const int n = 3 + int(next(withinRows ? std::uint32_t(room - 3) : 30u));
+                rle.push_back(0);
+                rle.push_back(std::uint8_t(n));
+                const int bytes = bits == 8 ? n : (n + 1) / 2;
+                std::vector<std::uint8_t> lit;
+                for (int b = 0; b < bytes; ++b)
+                    lit.push_back(std::uint8_t(bits == 8 ? next(16) : next(256)));
+                for (int k = 0; k < n; ++k)
+                    put(x + k, bits == 8 ? lit[std::size_t(k)] : (k & 1) ? lit[std::size_t(k / 2)] & 0x0F : lit[std::size_t(k / 2)] >> 4);
+                rle.insert(rle.end(), lit.begin(), lit.end());
+                if (bytes & 1)
+                    rle.push_back(0);
+                x += n;
+            } else if (kind == 6 && !withinRows) { // a move, perhaps beyond the row
+                const int dx = int(next(50));
+                rle.push_back(0);
+                rle.push_back(2);
+                rle.push_back(std::uint8_t(dx));
+                rle.push_back(0);
+                x += dx;
+            } else { // end of the row
+                rle.push_back(0);
+                rle.push_back(0);
+                x = 0;
+                ++y;
+            }
+        }
+        rle.push_back(0);
+        rle.push_back(1);
+        const std::string file = Rle8File(width, height, rle, bits, 16);
+        const TBitmap b = Load(file);
+        const QImage qt = QtRead(file);
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px) {
+                const std::uint32_t e = PaletteEntry(want[static_cast<std::size_t>(py * width + px)]);
+                const TColor expected = RGB((e >> 16) & 0xFF, (e >> 8) & 0xFF, e & 0xFF);
+                const int row = height - 1 - py;
+                ASSERT_EQ(const_cast<TBitmap &>(b).Canvas().Pixels(px, row), expected)
+                    << "round " << round << " at " << px << ", " << row;
+                if (withinRows && !qt.isNull() && drawn[static_cast<std::size_t>(py * width + px)]) {
+                    ASSERT_EQ(qt.pixel(px, row) & 0xFFFFFF, e) << "Qt, round " << round << " at " << px << ", " << row;
+                }
+            }
+        if (withinRows) {
+            EXPECT_FALSE(qt.isNull()) << "round " << round;
+        }
+    }
 }
 
 TEST(BmpFiles, RunLengthEncodedPicturesAreLimitedTo64Megapixels)
