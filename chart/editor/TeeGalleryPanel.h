@@ -92,7 +92,8 @@ public:
     TChartList Charts;
     TGalleryChart *Selected = nullptr;
     bool FunctionsMode = false;
-    TChartSeries *ReferenceSeries = nullptr;
+    // Held: the series may be freed while the gallery shows (a chart cleared behind it).
+    THeld<TChartSeries> ReferenceSeries;
     bool CheckSeries = false;
     bool NoKeyForwarding = false;
     // The open sub-gallery and its panel (only while it shows).

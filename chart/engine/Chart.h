@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Classes.h"
+#include "platform/HeldComponent.h"
 #include "platform/graphics/Types.h"
 
 #include <memory>
@@ -448,7 +449,7 @@ public:
     void SetPositionUnits(TTeeUnits v) { Set(positionUnits_, v); }
     bool ResizeChart() const { return resizeChart_; }
     void SetResizeChart(bool v) { Set(resizeChart_, v); }
-    TChartSeries *Series() const { return series_; }
+    TChartSeries *Series() const { return series_.get(); }
     void SetSeries(TChartSeries *s);
     TLegendSymbol *Symbol() const { return symbol_.get(); }
     void SetSymbol(TLegendSymbol *v) { symbol_->Assign(v); }
@@ -534,7 +535,9 @@ private:
     int maxNumRows_ = 10;
     TTeeUnits positionUnits_ = TeeProcs::muPixels;
     bool resizeChart_ = true;
-    TChartSeries *series_ = nullptr;
+    // Held, so that a series freed since it was chosen reads as none (and a new series made
+    // where it was is not taken for it).
+    THeld<TChartSeries> series_;
     std::unique_ptr<TLegendSymbol> symbol_;
     TLegendTextStyle textStyle_ = TeEngine::ltsLeftValue;
     std::unique_ptr<TLegendTitle> title_;

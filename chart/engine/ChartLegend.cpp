@@ -222,7 +222,8 @@ TChartSeries *TCustomChartLegend::LegendSeries() const
 {
     if (!chart_)
         return nullptr;
-    // a series freed since it was chosen is forgotten
+    // a series freed since it was chosen has let go of the legend; one moved to another
+    // chart is not this legend's
     if (series_ && chart_->SeriesList().IndexOf(series_) >= 0)
         return series_;
     TChartSeries *firstActive = nullptr;

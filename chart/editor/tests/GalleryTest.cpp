@@ -1,5 +1,6 @@
 // The gallery panel and the series gallery as a user drives them: arrow keys, Enter,
 // clicks and double-clicks on the preview charts, the check boxes and the palette.
+#include "chart/editor/BubbleCh.h"
 #include "chart/editor/TeeGally.h"
 #include "chart/editor/TeeGalleryAlternate.h"
 #include "chart/editor/TeeLisB.h"
@@ -141,6 +142,35 @@ TEST_F(GalleryPanel, ClickingAChartSelectsItAndTheReferenceSeriesPreselects)
     ClickAt(third, third->Width() / 2, third->Height() / 2);
     EXPECT_EQ(w.panel->Selected, third);
     EXPECT_TRUE(third->Highlighted());
+}
+
+// The series the gallery compares kinds with, freed while the gallery shows (its chart
+// cleared behind it): the gallery lets go of it, and building a page again neither reads it
+// nor greys kinds for it.
+TEST_F(GalleryPanel, AReferenceSeriesFreedWhileShownIsLetGo)
+{
+    BubbleCh::Register(); // a kind that takes the place of its own kind only
+    PanelWindow plain, w;
+    plain.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    // Kinds that cannot take the reference series' place are greyed: their titles differ
+    // from those of a gallery without a reference series.
+    auto greyed = [&] {
+        int n = 0;
+        for (int i = 0; i < w.panel->Charts.Count(); ++i)
+            n += w.panel->ChartAt(i)->Title()->Font()->Color() != plain.panel->ChartAt(i)->Title()->Font()->Color();
+        return n;
+    };
+    TChart owner(nullptr);
+    w.panel->ReferenceSeries = owner.AddSeriesOfClass<TBarSeries>();
+    w.panel->CheckSeries = true;
+    w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    ASSERT_EQ(w.panel->Charts.Count(), plain.panel->Charts.Count());
+    EXPECT_GT(greyed(), 0);
+    owner.FreeAllSeries();
+    EXPECT_EQ(w.panel->ReferenceSeries.get(), nullptr);
+    w.panel->CreateGalleryPage(TeeConst::TeeMsg_GalleryStandard);
+    ASSERT_TRUE(w.panel->Selected);
+    EXPECT_EQ(greyed(), 0);
 }
 
 TEST_F(GalleryPanel, SmoothChangedIsRememberedAndUnchangedWritesNothing)

@@ -258,3 +258,30 @@ TEST(Legend, ChartEventsChangeTextsAndPositions)
     // the legend: text 36 + 6 - 1, symbol 20 % of 53, so the text x is 395 - 66 - 15 + 15 + 11 + 12 - 2
     EXPECT_EQ(texts, (std::vector<std::string>{"TextOut(8,201,'A')", "TextOut(350,51,'Second')"}));
 }
+
+// The series a legend is told to list, freed, leaves the legend listing the first active
+// series' values; a series made afterwards (perhaps where the freed one was) is not taken
+// for the chosen one.
+TEST(Legend, AChosenSeriesFreedIsForgotten)
+{
+    TChart chart(nullptr);
+    auto *first = chart.AddSeriesOfClass<TLineSeries>();
+    first->AddPointXY(0, 1, "first");
+    auto *chosen = chart.AddSeriesOfClass<TLineSeries>();
+    for (int i = 0; i < 3; ++i)
+        chosen->AddPointXY(i, i, "c" + std::to_string(i));
+    TChartLegend *l = chart.Legend();
+    l->SetLegendStyle(Chart::lsValues);
+    l->SetSeries(chosen);
+    EXPECT_EQ(l->LegendSeries(), chosen);
+    EXPECT_EQ(l->ItemCount(), 3);
+    delete chosen;
+    EXPECT_EQ(l->Series(), nullptr);
+    EXPECT_EQ(l->LegendSeries(), first);
+    EXPECT_EQ(l->ItemCount(), 1);
+    auto *later = chart.AddSeriesOfClass<TLineSeries>();
+    later->AddPointXY(0, 2);
+    later->AddPointXY(1, 3);
+    EXPECT_EQ(l->Series(), nullptr);
+    EXPECT_EQ(l->LegendSeries(), first);
+}
