@@ -1,6 +1,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/RegionsImpl.h"
+#include "platform/graphics/TextLayouts.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/rtl/Maths.h"
 
@@ -1019,7 +1020,7 @@ struct CanvasEngine {
         QFont f = made.font;
         if (c.charExtra_)
             f.setLetterSpacing(QFont::AbsoluteSpacing, c.charExtra_);
-        const int w = QFontMetrics(f).horizontalAdvance(s);
+        const int w = TextLayouts::Advance(f, s);
         if (kept.size() >= TCanvas::State::MeasuredKept)
             kept.erase(kept.begin());
         kept.push_back({c.charExtra_, utf8, w});
@@ -1040,7 +1041,7 @@ struct CanvasEngine {
         // The advance is needed only to align the text by its right end or its middle, or
         // to fill behind it.
         const bool measure = (al & 6) != 0 || c.bkMode_ == GDI::OPAQUE;
-        const int w = measure ? QFontMetrics(f).horizontalAdvance(s) : 0;
+        const int w = measure ? TextLayouts::Advance(f, s) : 0;
         int dx = 0;
         if ((al & 6) == 6)
             dx = -w / 2;
@@ -1069,14 +1070,33 @@ struct CanvasEngine {
                 p.setClipRect(*clipTo, st().clip ? Qt::IntersectClip : Qt::ReplaceClip);
             if (opaqueRect)
                 p.fillRect(opaque, QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
-            p.translate(at);
-            if (angle != 0)
+            // A text not turned is placed by its own point rather than by moving the
+            // painter: the same pixels, and a recording keeps no change of transform
+            // before and after each of thousands of labels.
+            QPoint origin = at;
+            if (angle != 0) {
+                p.translate(at);
                 p.rotate(-angle);
+                origin = QPoint(0, 0);
+            }
             if (c.bkMode_ == GDI::OPAQUE)
-                p.fillRect(QRect(dx, baseline - a, w, a + d), QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
-            p.setFont(f);
+                p.fillRect(QRect(origin.x() + dx, origin.y() + baseline - a, w, a + d),
+                           QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
             p.setPen(col);
-            p.drawText(QPoint(dx, baseline), s);
+            const QPoint start = origin + QPoint(dx, baseline);
+            // On pixels a text not turned is drawn from its glyphs laid out once: the same
+            // pixels drawText covers, without shaping the text again for each picture.
+            const QList<QGlyphRun> *runs =
+                angle == 0 && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster
+                    ? TextLayouts::GlyphRuns(f, s, p.layoutDirection())
+                    : nullptr;
+            if (runs) {
+                for (const QGlyphRun &run : *runs)
+                    p.drawGlyphRun(QPointF(start), run);
+                return;
+            }
+            p.setFont(f);
+            p.drawText(start, s);
         });
     }
 

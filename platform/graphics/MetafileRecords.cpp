@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/TextLayouts.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QFontMetrics>
@@ -1306,24 +1307,9 @@ private:
     // the canvas drew it, whatever their own fonts measure.
     std::vector<double> CharacterEnds(const QString &text, const QFont &font, double scale) const
     {
-        QTextLayout layout(text, font, painter() ? painter()->device() : nullptr);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid())
-            line.setLineWidth(1e6);
-        layout.endLayout();
-        std::vector<double> ends(std::size_t(text.size()), 0.0);
-        if (!line.isValid())
-            return ends;
-        // Distances from the start, whichever way the run goes.
-        const double start = line.cursorToX(0);
-        for (qsizetype i = text.size(); i-- > 0;) {
-            const bool first = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            ends[std::size_t(i)] = first ? ends[std::size_t(i + 1)] : std::abs(line.cursorToX(int(i + 1)) - start) * scale;
-        }
+        std::vector<double> ends = TextLayouts::CharacterEnds(font, text, painter() ? painter()->device() : nullptr);
+        for (double &e : ends)
+            e *= scale;
         return ends;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/OutlineFont.h"
 
 #include "platform/graphics/QtBridge.h"
+#include "platform/graphics/TextLayouts.h"
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -390,6 +391,7 @@ int AddFontData(const std::vector<std::uint8_t> &Data, std::vector<std::string> 
         return -1;
     // names looked up before the font came stood for a substitute
     QtBridge::ForgetFontFamilies();
+    TextLayouts::Clear();
     if (Families) {
         Families->clear();
         for (const QString &f : QFontDatabase::applicationFontFamilies(id))
@@ -403,6 +405,7 @@ bool RemoveFontData(int Handle)
     if (Handle < 0 || !QFontDatabase::removeApplicationFont(Handle))
         return false;
     QtBridge::ForgetFontFamilies();
+    TextLayouts::Clear();
     return true;
 }
 
