@@ -1084,12 +1084,14 @@ struct CanvasEngine {
                            QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
             p.setPen(col);
             const QPoint start = origin + QPoint(dx, baseline);
-            // On pixels a text not turned is drawn from its glyphs laid out once: the same
-            // pixels drawText covers, without shaping the text again for each picture.
+            // On pixels and on a PDF page a text not turned is drawn from its glyphs laid
+            // out once: the same pixels and page drawText gives, without shaping the text
+            // again for each picture. A recording keeps the text itself.
+            const QPaintEngine *engine = p.paintEngine();
+            const bool glyphs =
+                engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::Pdf);
             const QList<QGlyphRun> *runs =
-                angle == 0 && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster
-                    ? TextLayouts::GlyphRuns(f, s, p.layoutDirection())
-                    : nullptr;
+                angle == 0 && glyphs ? TextLayouts::GlyphRuns(f, s, p.layoutDirection()) : nullptr;
             if (runs) {
                 for (const QGlyphRun &run : *runs)
                     p.drawGlyphRun(QPointF(start), run);

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,3 +130,43 @@ TEST(Printer, PrintDialogGoesThroughTheDialogService)
 }
 
 } // namespace
+
+// Texts drawn on a page from the glyphs a canvas keeps are still text in the PDF: a reader
+// takes each back as it was written, the same text in two sizes and a text drawn after it
+// in the same font included.
+TEST(Printer, TextsDrawnOnAPageReadBackAsText)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("velmora-printer-texts-" + std::to_string(::getpid()) + ".pdf")).string();
+    const std::vector<std::pair<std::string, int>> texts = {
+        {"Sector 12345", 40}, {"Sector 12345", 90}, {"Sector 12354", 40}, {"AVATAR 359.99", 60}, {"Tracks", 40}};
+    TPrinter printer;
+    printer.SetFileName(file);
+    printer.BeginDoc();
+    TCanvas &c = printer.Canvas();
+    c.SetBkMode(GDI::TRANSPARENT);
+    c.Font().SetName("DejaVu Sans");
+    int y = 100;
+    for (const auto &[text, height] : texts) {
+        c.Font().SetHeight(-height);
+        c.TextOut(200, y, text);
+        y += 2 * height;
+    }
+    printer.EndDoc();
+    const std::string out = file + ".txt";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + file + "' '" + out + "'").c_str()), 0);
+    std::istringstream lines(FileText(out));
+    std::vector<std::string> read;
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of(" \f"));
+        line.erase(line.find_last_not_of(" \r") + 1);
+        if (!line.empty())
+            read.push_back(line);
+    }
+    std::vector<std::string> expected;
+    for (const auto &t : texts)
+        expected.push_back(t.first);
+    EXPECT_EQ(read, expected);
+    std::filesystem::remove(out);
+    std::filesystem::remove(file);
+}
