@@ -369,6 +369,8 @@ void TComponent::Insert(TComponent *AComponent)
     AComponent->owner_ = this;
     if (!AComponent->IsDestroying())
         ++livingOwned_;
+    if (told_)
+        told_->push_back(AComponent);
     if (names_)
         names_->Add(AComponent);
 }
@@ -382,6 +384,14 @@ void TComponent::Remove(TComponent *AComponent)
         components_.erase(std::next(it).base());
         if (!AComponent->IsDestroying())
             --livingOwned_;
+    }
+    // A component freed with others leaves the set as it leaves its owner.
+    if (AComponent->together_) {
+        AComponent->LeaveFreedTogether();
+    } else if (told_) {
+        const auto told = std::find(told_->rbegin(), told_->rend(), AComponent);
+        if (told != told_->rend())
+            told_->erase(std::next(told).base());
     }
     AComponent->owner_ = nullptr;
     if (names_) {
@@ -534,19 +544,82 @@ void TComponent::Notification(TComponent *AComponent, TOperation Operation)
     // Counted, so that the list is not even looked through when all of it is going.
     if (together && livingOwned_ == 0)
         return;
+    // The end of one of components freed together is told to the others only, from a list of
+    // them kept meanwhile, so that telling costs their number and not all components'.
+    const bool withOthers = AComponent && AComponent->together_ && AComponent->owner_ == this;
+    const auto told = [&]() -> const std::vector<TComponent *> & {
+        return told_ && withOthers && !together ? *told_ : components_;
+    };
     // From the last to the first, by position: a handler may free components of this owner,
     // so the position is brought back into the list after each call, and no copy of the
     // list is made per notification.
-    for (std::size_t i = components_.size(); i-- > 0;) {
-        if (i >= components_.size()) {
-            if (components_.empty())
+    for (std::size_t i = told().size(); i-- > 0;) {
+        const std::vector<TComponent *> &list = told();
+        if (i >= list.size()) {
+            if (list.empty())
                 break;
-            i = components_.size() - 1;
+            i = list.size() - 1;
         }
-        TComponent *c = components_[i];
-        if (c != AComponent && !(together && c->state_.Contains(Classes::csDestroying)))
+        TComponent *c = list[i];
+        if (c != AComponent && !(withOthers && c->together_) &&
+            !(together && c->state_.Contains(Classes::csDestroying)))
             c->Notification(AComponent, Operation);
     }
+}
+
+void TComponent::ListTold()
+{
+    told_ = std::make_unique<std::vector<TComponent *>>();
+    told_->reserve(components_.size() - static_cast<std::size_t>(ownedTogether_));
+    for (TComponent *c : components_)
+        if (!c->together_)
+            told_->push_back(c);
+}
+
+void TComponent::LeaveFreedTogether()
+{
+    together_->items_[togetherIndex_] = nullptr;
+    together_ = nullptr;
+    if (--owner_->ownedTogether_ == 0)
+        owner_->told_.reset();
+}
+
+TFreedTogether::TFreedTogether(const std::vector<TComponent *> &Components)
+{
+    std::vector<TComponent *> owners;
+    items_.reserve(Components.size());
+    for (TComponent *c : Components) {
+        // Only an owned component is told of others' ends by an owner; one already in a set
+        // stays in it.
+        if (!c || !c->owner_ || c->together_)
+            continue;
+        c->together_ = this;
+        c->togetherIndex_ = items_.size();
+        items_.push_back(c);
+        if (c->owner_->ownedTogether_++ == 0 || c->owner_->told_)
+            owners.push_back(c->owner_);
+    }
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (TComponent *o : owners)
+        o->ListTold();
+}
+
+TFreedTogether::~TFreedTogether()
+{
+    std::vector<TComponent *> owners;
+    for (TComponent *c : items_)
+        if (c) {
+            TComponent *o = c->owner_;
+            c->LeaveFreedTogether();
+            if (o->told_)
+                owners.push_back(o);
+        }
+    // An owner still freeing others together tells these again.
+    std::sort(owners.begin(), owners.end());
+    owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+    for (TComponent *o : owners)
+        o->ListTold();
 }
 
 std::string TComponent::GetNamePath() const { return name_; }

@@ -187,6 +187,8 @@ using TComponentState = TSet<TComponentStateFlag>;
 
 // A named object with an owner. The owner frees the components it owns; components
 // that asked for free notification of each other hear when the other one goes.
+class TFreedTogether;
+
 class TComponent : public TPersistent {
     Q_GADGET
     VELMORA_CLASS
@@ -255,6 +257,9 @@ private:
     void Renamed(TComponent *AComponent, const std::string &OldName);
     bool Linked(const TComponent *AComponent) const;
     TComponent *FindByScan(std::string_view name) const;
+    // The owned components to tell of another's end while some are freed together.
+    void ListTold();
+    void LeaveFreedTogether();
 
     TComponent *owner_ = nullptr;
     std::vector<TComponent *> components_;
@@ -267,6 +272,33 @@ private:
     int tag_ = 0;
     TObject *tagObject_ = nullptr;
     TComponentState state_;
+    friend class TFreedTogether;
+    // The set this component is freed with (nil when none) and its place in it.
+    TFreedTogether *together_ = nullptr;
+    std::size_t togetherIndex_ = 0;
+    // While some owned components are freed together: how many, and the other owned ones
+    // (in the list's order), which alone hear of their ends from this owner.
+    int ownedTogether_ = 0;
+    std::unique_ptr<std::vector<TComponent *>> told_;
+};
+
+// Components about to be freed one after another while their owner stays (a chart clearing
+// its series). While this lasts, an owner telling its components of the end of one of the set
+// passes over the others of the set, as an owner being destroyed passes over what goes with
+// it: they hear of one another's end only where they asked to (FreeNotification), while every
+// other component of the owner still hears of each (and all hear of any other's end). Freeing n of them then costs n instead of n squared. A
+// component leaves the set as it leaves its owner (freed or moved); those still there when
+// this ends are as before.
+class TFreedTogether {
+public:
+    explicit TFreedTogether(const std::vector<TComponent *> &Components);
+    ~TFreedTogether();
+    TFreedTogether(const TFreedTogether &) = delete;
+    TFreedTogether &operator=(const TFreedTogether &) = delete;
+
+private:
+    friend class TComponent;
+    std::vector<TComponent *> items_;
 };
 
 // ---------------------------------------------------------------------------------

@@ -2074,6 +2074,11 @@ protected:
     void Loaded() override;
 
 private:
+    // Frees every series, the last first, each told to every listener as when freed alone.
+    void FreeSeriesTogether();
+    // Takes a series leaving the chart out of the groups.
+    void LeaveGroups(TChartSeries *Series);
+    struct TGroupPlaces;
     int chart3DPercent_ = 15;
     bool axisBehind_ = true, axisVisible_ = true, view3DWalls_ = true, clipPoints_ = true;
     TChartSeriesList seriesList_;
@@ -2086,6 +2091,8 @@ private:
     int seriesDepth_ = 0;
     bool destroying_ = false;
     const TDepthRows *depthRows_ = nullptr;
+    // While every series is freed: the groups each one stands in.
+    std::unique_ptr<TGroupPlaces> groupPlaces_;
 };
 
 // ---------------------------------------------------------------------------------

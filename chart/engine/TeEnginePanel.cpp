@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 // ---------------------------------------------------------------------------------
@@ -251,11 +253,7 @@ TCustomAxisPanel::~TCustomAxisPanel()
 {
     destroying_ = true;
     Destroying();
-    while (SeriesCount() > 0) {
-        TChartSeries *s = seriesList_.LastSeries();
-        s->SetParentChart(nullptr);
-        delete s;
-    }
+    FreeSeriesTogether();
     for (int i = 0; i < tools_->Count(); ++i)
         if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(tools_->ToolAt(i)))
             t->ForgetAxis();
@@ -370,10 +368,7 @@ void TCustomAxisPanel::RemoveSeriesAt(int Index)
     BroadcastSeriesEvent(s, TeEngine::seRemove);
     s->DetachedFromChart();
     seriesList_.Delete(Index);
-    for (int g = 0; g < seriesList_.Groups()->Count(); ++g) {
-        auto &v = seriesList_.Groups()->GetGroup(g)->Series;
-        v.erase(std::remove(v.begin(), v.end(), s), v.end());
-    }
+    LeaveGroups(s);
     RemoveFreeNotification(s);
     if (OnRemoveSeries)
         OnRemoveSeries(s);
@@ -385,13 +380,104 @@ void TCustomAxisPanel::RemoveSeries(TChartSeries *Series)
     RemoveSeriesAt(seriesList_.IndexOf(Series));
 }
 
-void TCustomAxisPanel::FreeAllSeries()
+struct TCustomAxisPanel::TGroupPlaces {
+    // Each series' groups, once for each time a group lists it.
+    std::unordered_multimap<const TChartSeries *, int> groupsOf;
+    // How many series each group listed: a group changed meanwhile is looked at anew.
+    std::vector<std::size_t> sizes;
+
+    explicit TGroupPlaces(const TSeriesGroups &Groups) { Take(Groups); }
+    void Take(const TSeriesGroups &Groups)
+    {
+        groupsOf.clear();
+        sizes.assign(static_cast<std::size_t>(Groups.Count()), 0);
+        for (int g = 0; g < Groups.Count(); ++g) {
+            const auto &v = Groups.GetGroup(g)->Series;
+            sizes[static_cast<std::size_t>(g)] = v.size();
+            for (const TChartSeries *s : v)
+                groupsOf.emplace(s, g);
+        }
+    }
+    bool Current(const TSeriesGroups &Groups) const
+    {
+        if (sizes.size() != static_cast<std::size_t>(Groups.Count()))
+            return false;
+        for (int g = 0; g < Groups.Count(); ++g)
+            if (Groups.GetGroup(g)->Series.size() != sizes[static_cast<std::size_t>(g)])
+                return false;
+        return true;
+    }
+};
+
+void TCustomAxisPanel::LeaveGroups(TChartSeries *Series)
 {
+    TSeriesGroups &groups = *seriesList_.Groups();
+    const auto everywhere = [&] {
+        for (int g = 0; g < groups.Count(); ++g) {
+            auto &v = groups.GetGroup(g)->Series;
+            v.erase(std::remove(v.begin(), v.end(), Series), v.end());
+        }
+    };
+    if (!groupPlaces_) {
+        everywhere();
+        return;
+    }
+    // While all series go, each is looked for only in the groups that list it, from the end,
+    // where the series freed first stand: n series leave in time proportional to n, not to
+    // n times the series of the groups.
+    TGroupPlaces &places = *groupPlaces_;
+    if (!places.Current(groups))
+        places.Take(groups);
+    const auto [first, last] = places.groupsOf.equal_range(Series);
+    bool found = true;
+    for (auto it = first; it != last; ++it) {
+        auto &v = groups.GetGroup(it->second)->Series;
+        const auto at = std::find(v.rbegin(), v.rend(), Series);
+        if (at == v.rend()) {
+            found = false;
+            continue;
+        }
+        v.erase(std::next(at).base());
+        --places.sizes[static_cast<std::size_t>(it->second)];
+    }
+    places.groupsOf.erase(first, last);
+    // A group changed without changing its size is looked through as before.
+    if (!found) {
+        everywhere();
+        places.Take(groups);
+    }
+}
+
+void TCustomAxisPanel::FreeSeriesTogether()
+{
+    if (SeriesCount() == 0)
+        return;
+    // The series go together: their owner tells each one's end to its other components
+    // only, and the series hear of one another's end where they asked to; the groups are
+    // looked up rather than looked through for each.
+    std::vector<TComponent *> going;
+    going.reserve(static_cast<std::size_t>(SeriesCount()));
+    for (int i = 0; i < SeriesCount(); ++i)
+        going.push_back(SeriesAt(i));
+    TFreedTogether together(going);
+    // A handler freeing all series meanwhile uses the places already taken.
+    const bool outermost = !groupPlaces_;
+    if (outermost)
+        groupPlaces_ = std::make_unique<TGroupPlaces>(*seriesList_.Groups());
+    TOnExit forget([&] {
+        if (outermost)
+            groupPlaces_.reset();
+    });
     while (SeriesCount() > 0) {
         TChartSeries *s = seriesList_.LastSeries();
         s->SetParentChart(nullptr);
         delete s;
     }
+}
+
+void TCustomAxisPanel::FreeAllSeries()
+{
+    FreeSeriesTogether();
 }
 
 void TCustomAxisPanel::ExchangeSeriesAt(int a, int b)
@@ -1252,16 +1338,31 @@ void TCustomAxisPanel::Loaded()
 {
     TCustomTeePanelExtended::Loaded();
     TSeriesGroups *groups = seriesList_.Groups();
+    // The series by name, in any case, the first of the list where several share one: each
+    // name of each group is looked up, not looked for through all series.
+    const auto key = [](std::string_view name) {
+        std::string k(name);
+        for (char &c : k)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return k;
+    };
+    std::unordered_map<std::string, TChartSeries *> byName;
     for (int g = 0; g < groups->Count(); ++g) {
         TSeriesGroup *group = groups->GetGroup(g);
-        // A name no series of this chart has (an edited stream) is passed over.
-        for (const std::string &name : std::exchange(group->StreamedSeries, {}))
+        if (group->StreamedSeries.empty())
+            continue;
+        if (byName.empty())
             for (int i = 0; i < SeriesCount(); ++i)
-                if (TChartSeries *s = SeriesAt(i); Classes::SameText(s->Name(), name)) {
-                    if (std::find(group->Series.begin(), group->Series.end(), s) == group->Series.end())
-                        group->AppendSeries(s);
-                    break;
-                }
+                byName.try_emplace(key(SeriesAt(i)->Name()), SeriesAt(i));
+        // A group lists a series once, however often the stream names it.
+        std::unordered_set<const TChartSeries *> listed(group->Series.begin(), group->Series.end());
+        // A name no series of this chart has (an edited stream) is passed over.
+        for (const std::string &name : std::exchange(group->StreamedSeries, {})) {
+            const auto found = byName.find(key(name));
+            if (found != byName.end() && listed.insert(found->second).second)
+                group->AppendSeries(found->second);
+        }
     }
     const int page = pages_->Current();
     pages_->SetCurrent(page);

@@ -443,6 +443,79 @@ TEST(Components, OwnerFreedTellsThoseThatAskedOfEachOthersEnd)
     }
 }
 
+// Components freed together while their owner stays: the owner tells each one's end to its
+// other components, every time, in order, also to one that comes meanwhile and not to one freed
+// meanwhile; the components of the set hear of one another's end only where they asked to,
+// whichever of the two goes first, and of any other's end as before; one moved to another owner
+// leaves the set, and once the set ends the owner tells its survivors again.
+TEST(Components, FreedTogetherTellOnlyTheOthersAndThoseThatAsked)
+{
+    TTestWidget owner(nullptr);
+    std::vector<TTestWidget *> set, others;
+    for (int i = 0; i < 30; ++i) {
+        set.push_back(new TTestWidget(&owner));
+        set.back()->SetName("S" + std::to_string(i));
+        if (i % 7 == 4) { // others stand between them
+            others.push_back(new TTestWidget(&owner));
+            others.back()->SetName("O" + std::to_string(others.size() - 1));
+        }
+    }
+    set[25]->SetBuddy(set[3]); // the holder goes first
+    set[4]->SetBuddy(set[20]); // the holder goes after what it holds
+    for (TTestWidget *w : others)
+        w->heard.clear();
+    for (TTestWidget *w : set)
+        w->heard.clear();
+    TTestWidget *late = nullptr;
+    TComponent elsewhere(nullptr);
+    auto *witness = new TTestWidget(&elsewhere);
+    std::vector<std::string> freed;
+    {
+        TFreedTogether together(std::vector<TComponent *>(set.begin(), set.end()));
+        // O1, told of the first end after O2, frees O2, and a component comes that hears the
+        // later ones.
+        others[1]->OnHeard = [&](const std::string &what) {
+            if (what == "remove:S29" && !late) {
+                delete others[2];
+                others[2] = nullptr;
+                late = new TTestWidget(&owner);
+                late->SetName("Late");
+            }
+        };
+        for (int i = 29; i >= 10; --i) {
+            if (i == 15) // moved away, it is no longer freed with the others here
+                elsewhere.InsertComponent(set[i]);
+            freed.push_back("remove:S" + std::to_string(i));
+            delete set[i];
+        }
+    }
+    // O3 and O1 heard of S29 before O2 went, O0 after.
+    std::vector<std::string> toldFirst = freed, toldLast = freed;
+    toldFirst.insert(toldFirst.begin() + 1, "remove:O2");
+    toldLast.insert(toldLast.begin(), "remove:O2");
+    EXPECT_EQ(others[3]->heard, toldFirst);
+    EXPECT_EQ(others[1]->heard, toldFirst);
+    EXPECT_EQ(others[0]->heard, toldLast);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->heard, std::vector<std::string>(freed.begin() + 1, freed.end()));
+    // S15 was told by the owner as it left for another, and as it went there.
+    EXPECT_EQ(witness->heard, std::vector<std::string>{"remove:S15"});
+    for (int i = 0; i < 10; ++i) {
+        std::vector<std::string> heard{"remove:O2"};
+        if (i == 3 || i == 4)
+            heard.push_back(i == 3 ? "remove:S25" : "remove:S20");
+        EXPECT_EQ(set[i]->heard, heard) << "S" << i;
+        EXPECT_EQ(set[i]->Buddy(), nullptr) << "S" << i;
+    }
+    // The set over, the survivors hear of an end again.
+    delete set[9];
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(set[i]->heard.back(), "remove:S9") << "S" << i;
+    EXPECT_EQ(late->heard.back(), "remove:S9");
+    EXPECT_EQ(owner.ComponentCount(), 9 + 3 + 1);
+    EXPECT_EQ(elsewhere.ComponentCount(), 1);
+}
+
 TEST(Components, InsertingMovesBetweenOwners)
 {
     TTestWidget first(nullptr), second(nullptr);

@@ -499,6 +499,80 @@ TEST(SeriesGroups, ActivityOfAGroup)
     EXPECT_EQ(chart.SeriesAt(0), c);
 }
 
+// The series a loaded group names are found by name in any letter case, as looking through
+// the chart's series finds them: where two share a name, the first in the chart's order; a
+// renamed series by its new name only; a name no series has, passed over; a series the group
+// already holds or names twice, listed once. Among a few series and among many.
+TEST(SeriesGroups, LoadedGroupsFindTheirSeriesAsTheListHasThem)
+{
+    for (const int many : {0, 300}) {
+        TCustomAxisPanel chart(nullptr);
+        const auto add = [&](const std::string &name) {
+            auto *s = chart.AddSeries(new TChartSeries(nullptr));
+            s->SetName(name);
+            return s;
+        };
+        TChartSeries *alpha = add("Alpha");
+        TChartSeries *beta = add("beta");
+        TChartSeries *twinA = add("Twin");
+        TChartSeries *gamma = add("Gamma");
+        TChartSeries *twinB = add("Twin");
+        TChartSeries *renamed = add("Old");
+        TChartSeries *unnamed = add("");
+        for (int i = 0; i < many; ++i)
+            add("S" + std::to_string(i));
+        chart.ExchangeSeries(twinA, twinB); // the later one made comes first
+        const auto group = [&](const std::string &name, std::vector<std::string> names,
+                               std::vector<TChartSeries *> held = {}) {
+            TSeriesGroup *g = chart.SeriesList().AddGroup(name);
+            g->Series = std::move(held);
+            g->StreamedSeries = std::move(names);
+            return g;
+        };
+        std::vector<std::string> spread; // the many, named in another order and case
+        for (int i = many - 1; i >= 0; i -= 3)
+            spread.push_back((i % 2 ? "s" : "S") + std::to_string(i));
+        std::vector<TSeriesGroup *> groups{
+            group("Case", {"ALPHA", "Beta", "alpha"}),
+            group("Twins", {"twin"}),
+            group("Renamed", {"Old", "New", "NEW"}),
+            group("Missing", {"Nothing", "Gamma", "Alpha2"}),
+            group("Held", {"BETA", "Gamma"}, {beta}),
+            group("Empty", {}),
+            group("Unnamed", {""}),
+            group("Many", spread),
+        };
+        renamed->SetName("New");
+        // What looking through the series, as they stand once loaded, finds for each group.
+        std::vector<std::vector<TChartSeries *>> expected;
+        for (TSeriesGroup *g : groups) {
+            std::vector<TChartSeries *> v = g->Series;
+            for (const std::string &name : g->StreamedSeries)
+                for (int i = 0; i < chart.SeriesCount(); ++i)
+                    if (Classes::SameText(chart.SeriesAt(i)->Name(), name)) {
+                        if (std::find(v.begin(), v.end(), chart.SeriesAt(i)) == v.end())
+                            v.push_back(chart.SeriesAt(i));
+                        break;
+                    }
+            expected.push_back(v);
+        }
+        chart.BeginLoading();
+        chart.EndLoading();
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            EXPECT_EQ(groups[g]->Series, expected[g]) << groups[g]->Name << " among " << many;
+            EXPECT_TRUE(groups[g]->StreamedSeries.empty()) << groups[g]->Name;
+        }
+        EXPECT_EQ(groups[0]->Series, (std::vector<TChartSeries *>{alpha, beta}));
+        EXPECT_EQ(groups[1]->Series, std::vector<TChartSeries *>{twinB});
+        EXPECT_EQ(groups[2]->Series, std::vector<TChartSeries *>{renamed});
+        EXPECT_EQ(groups[3]->Series, std::vector<TChartSeries *>{gamma});
+        EXPECT_EQ(groups[4]->Series, (std::vector<TChartSeries *>{beta, gamma}));
+        EXPECT_TRUE(groups[5]->Series.empty());
+        EXPECT_EQ(groups[6]->Series, std::vector<TChartSeries *>{unnamed});
+        EXPECT_EQ(groups[7]->Series.size(), spread.size());
+    }
+}
+
 TEST(Tools, MovingToAnotherChartAndAxisIds)
 {
     TCustomAxisPanel one(nullptr), two(nullptr);

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -614,5 +615,132 @@ const AnimationCase kAnimationCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimationFreed, ::testing::ValuesIn(kAnimationCases),
                          [](const ::testing::TestParamInfo<AnimationCase> &p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- all series freed together
+
+// A chart that stays open clears its series with every tool kind hooked to them (series tools
+// on the series, bands from one to the next, axis tools on a custom axis a series uses), a
+// series fed by another, series in groups, and the series and tools owned by the chart or by a
+// component beside it: the chart tells the same as when the series are freed one by one, the
+// tools let go, the groups empty, and the chart is stored and drawn as that one is.
+struct ClearCase {
+    const char *name;
+    bool ownedBeside; // series and tools owned by another component than the chart
+};
+
+class AllSeriesFreed : public ::testing::TestWithParam<ClearCase> {};
+
+struct ClearedChart {
+    TComponent beside{nullptr};
+    LifetimeChart t;
+    std::vector<TTeeCustomTool *> tools;
+    std::vector<std::string> told;
+
+    explicit ClearedChart(bool OwnedBeside)
+    {
+        TComponent *owner = OwnedBeside ? &beside : static_cast<TComponent *>(&t.chart);
+        for (TLineSeries *s : t.series)
+            delete s;
+        t.series.clear();
+        for (int k = 0; k < 8; ++k) {
+            auto *s = new TLineSeries(owner);
+            s->SetName("Series" + std::to_string(k + 1));
+            s->SetParentChart(&t.chart);
+            for (int i = 0; i < 12; ++i)
+                s->AddPointXY(i, 10 * (8 - k) + (i % 4));
+            t.series.push_back(s);
+        }
+        TChartAxis *custom = t.chart.CustomAxes().AddAxis();
+        t.series[2]->SetCustomVertAxis(custom);
+        t.series[6]->SetDataSource(t.series[5]);
+        TSeriesGroup *some = t.chart.SeriesList().AddGroup("Some");
+        for (std::size_t k : {1u, 3u, 5u})
+            some->AppendSeries(t.series[k]);
+        TSeriesGroup *all = t.chart.SeriesList().AddGroup("All");
+        for (TLineSeries *s : t.series)
+            all->AppendSeries(s);
+        const std::vector<std::string> kinds = ToolKindNames();
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            auto *tool = dynamic_cast<TTeeCustomTool *>(ToolKind(kinds[i])->Create(owner));
+            EXPECT_NE(tool, nullptr) << kinds[i];
+            if (!tool)
+                continue;
+            tool->SetName("Tool" + std::to_string(i + 1));
+            tool->SetParentChart(&t.chart);
+            if (auto *h = dynamic_cast<TTeeCustomToolSeries *>(tool))
+                h->SetSeries(t.series[i % 7]);
+            if (auto *h = dynamic_cast<TSeriesBandTool *>(tool))
+                h->SetSeries2(t.series[i % 7 + 1]);
+            if (auto *h = dynamic_cast<TTeeCustomToolAxis *>(tool))
+                h->SetAxis(custom);
+            tools.push_back(tool);
+        }
+        t.Draw();
+        t.chart.OnRemoveSeries = [this](TChartSeries *s) { told.push_back("removed " + s->Name()); };
+        t.chart.OnSeriesEvent = [this](TSeriesEventKind k, TChartSeries *s) {
+            told.push_back("event " + std::to_string(int(k)) + " " + (s ? s->Name() : std::string("-")));
+        };
+    }
+    std::string Stored()
+    {
+        TMemoryStream out;
+        TeeStore::WriteChartStream(&t.chart, out, true, true);
+        return std::string(reinterpret_cast<const char *>(out.Memory()), out.Size());
+    }
+};
+
+TEST_P(AllSeriesFreed, TheChartToolsAndGroupsEndAsWhenFreedOneByOne)
+{
+    ClearedChart together(GetParam().ownedBeside), oneByOne(GetParam().ownedBeside);
+    const int owned = (GetParam().ownedBeside ? together.beside : together.t.chart).ComponentCount();
+    together.t.chart.FreeAllSeries();
+    while (oneByOne.t.chart.SeriesCount() > 0) {
+        TChartSeries *s = oneByOne.t.chart.SeriesAt(oneByOne.t.chart.SeriesCount() - 1);
+        s->SetParentChart(nullptr);
+        delete s;
+    }
+    EXPECT_EQ(together.told, oneByOne.told);
+    EXPECT_EQ(std::count_if(together.told.begin(), together.told.end(),
+                            [](const std::string &e) { return e.rfind("removed ", 0) == 0; }),
+              8);
+    EXPECT_EQ(together.told.back(), "removed Series1") << "the last freed first";
+    EXPECT_EQ(together.t.chart.SeriesCount(), 0);
+    EXPECT_EQ((GetParam().ownedBeside ? together.beside : together.t.chart).ComponentCount(), owned - 8);
+    for (TTeeCustomTool *tool : together.tools) {
+        if (auto *h = dynamic_cast<TTeeCustomToolSeries *>(tool)) {
+            EXPECT_EQ(h->Series(), nullptr) << tool->ClassName();
+        }
+        if (auto *h = dynamic_cast<TSeriesBandTool *>(tool)) {
+            EXPECT_EQ(h->Series2(), nullptr);
+        }
+    }
+    EXPECT_EQ(together.t.chart.Tools().Count(), static_cast<int>(together.tools.size()));
+    EXPECT_EQ(together.t.chart.CustomAxes().Count(), 1);
+    ASSERT_EQ(together.t.chart.SeriesList().Groups()->Count(), 2);
+    EXPECT_TRUE(together.t.chart.SeriesList().Groups()->GetGroup(0)->Series.empty());
+    EXPECT_TRUE(together.t.chart.SeriesList().Groups()->GetGroup(1)->Series.empty());
+    EXPECT_EQ(together.Stored(), oneByOne.Stored());
+    together.t.Draw();
+    together.t.DrawBuffered();
+    // The chart takes series again, and a tool hooks one.
+    auto *again = new TLineSeries(&together.t.chart);
+    again->SetName("Again");
+    again->SetParentChart(&together.t.chart);
+    again->AddPointXY(0, 1);
+    again->AddPointXY(1, 2);
+    for (TTeeCustomTool *tool : together.tools)
+        if (auto *h = dynamic_cast<TTeeCustomToolSeries *>(tool))
+            h->SetSeries(again);
+    together.t.Draw();
+    EXPECT_EQ(together.t.chart.SeriesCount(), 1);
+}
+
+const ClearCase kClearCases[] = {
+    {"OwnedByTheChart", false},
+    {"OwnedBesideTheChart", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AllSeriesFreed, ::testing::ValuesIn(kClearCases),
+                         [](const ::testing::TestParamInfo<ClearCase> &p) { return std::string(p.param.name); });
 
 } // namespace
