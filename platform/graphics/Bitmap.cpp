@@ -93,6 +93,7 @@ struct BitmapDevice : TCanvas::Device {
 struct PictureDevice : TCanvas::Device {
     QPainter painter;
     QSize sz;
+    PictureDevice() { KeepsFont = true; }
     QPainter *begin(bool) override
     {
         if (!painter.isActive())
@@ -100,7 +101,16 @@ struct PictureDevice : TCanvas::Device {
         painter.save();
         return &painter;
     }
-    void end(QPainter *) override { painter.restore(); }
+    void end(QPainter *) override
+    {
+        painter.restore();
+        // Everything but the font of the text just drawn is as before the drawing.
+        if (FontUsed) {
+            painter.setFont(*FontUsed);
+            Font = std::move(FontUsed);
+            FontUsed.reset();
+        }
+    }
     QSize size() const override { return sz; }
 };
 

@@ -1097,7 +1097,12 @@ struct CanvasEngine {
                     p.drawGlyphRun(QPointF(start), run);
                 return;
             }
-            p.setFont(f);
+            TCanvas::Device *device = c.device_.get();
+            if (!device->KeepsFont || !device->Font || !(*device->Font == f)) {
+                p.setFont(f);
+                if (device->KeepsFont)
+                    device->FontUsed = f;
+            }
             p.drawText(start, s);
         });
     }

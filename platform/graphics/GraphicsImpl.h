@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFont>
 #include <QPicture>
 
 #include <optional>
@@ -33,6 +34,13 @@ struct TCanvas::Device {
         std::optional<QRegion> Clip;
     };
     std::optional<HeldPen> Held;
+    // On a surface that keeps a recording, the font the painter keeps between drawings: the
+    // font of the text drawn last, which texts after it in the same font then need not set
+    // (a recording kept thousands of labels' font before, with and after each label).
+    // KeepsFont: the surface keeps it; Font: the font kept; FontUsed: set by the text just
+    // drawn, to be kept when it ends.
+    bool KeepsFont = false;
+    std::optional<QFont> Font, FontUsed;
     // needRaster32: the operation needs raster operations, which only 32-bit
     // pixels take; other layouts are converted for the call.
     virtual QPainter *begin(bool needRaster32) = 0;

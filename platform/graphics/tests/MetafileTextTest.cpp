@@ -15,7 +15,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <cstdint>
 #include <numeric>
 #include <set>
@@ -894,3 +896,94 @@ INSTANTIATE_TEST_SUITE_P(Angles, MetafileTurnedTextInAClip,
                                          TurnedCase{"UpsideDown", 1800}, TurnedCase{"Down", 2700},
                                          TurnedCase{"Steep", 3150}),
                          [](const testing::TestParamInfo<TurnedCase> &i) { return std::string(i.param.Name); });
+
+// Texts recorded one after another, in fonts that change from one to the next and back
+// (figures drawn between some of them), are each written and played in their own font: the
+// font a text record is drawn with has that text's height, and each text played on a bitmap
+// is as wide as the canvas measures it in its font.
+TEST(MetafileTextCharacters, TextsInChangingFontsKeepEachItsFont)
+{
+    struct Label {
+        const char *Text;
+        int Height; // pixels of the em
+        bool Bold;
+        bool FigureBefore;
+    };
+    const std::vector<Label> labels = {{"Sector 10", 10, false, false}, {"Sector 11", 24, false, false},
+                                       {"Sector 12", 10, false, false}, {"Sector 13", 10, false, true},
+                                       {"Sector 14", 10, true, false},  {"Sector 15", 24, false, true},
+                                       {"Sector 16", 24, false, false}, {"Sector 17", 10, false, false}};
+    constexpr int Row = 30, Left = 10;
+    TMetafile m;
+    m.SetWidth(PlacedWidth + 60);
+    m.SetHeight(Row * int(labels.size()));
+    m.SetEnhanced(true);
+    {
+        TMetafileCanvas mc(m);
+        mc.SetBkMode(GDI::TRANSPARENT);
+        mc.Font().SetName("DejaVu Sans");
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const int y = Row * int(i);
+            if (labels[i].FigureBefore) {
+                mc.Pen().SetColor(clSilver);
+                mc.MoveTo(PlacedWidth + 50, y);
+                mc.LineTo(PlacedWidth + 50, y + Row);
+            }
+            mc.Font().SetHeight(-labels[i].Height);
+            mc.Font().SetStyle(labels[i].Bold ? TFontStyles(Graphics::fsBold) : TFontStyles());
+            mc.TextOut(Left, y + 2, labels[i].Text);
+        }
+    }
+    // The height of the font selected at each text record.
+    const std::string saved = PlacedSave(m);
+    std::map<std::uint32_t, std::pair<int, int>> fonts; // object: height, weight
+        std::vector<std::pair<int, int>> drawn;
+    std::pair<int, int> current{0, 0};
+    for (const PlacedRecord &r : PlacedRecords(saved, true)) {
+        if (r.Type == 82) // EXTCREATEFONTINDIRECTW: object, then the LOGFONT
+            fonts[PlacedU32(saved, r.At + 8)] = {std::abs(PlacedI32(saved, r.At + 12)), PlacedI32(saved, r.At + 28)};
+        else if (r.Type == 38 || r.Type == 39 || r.Type == 40 || r.Type == 95) // another object made, or one freed
+            fonts.erase(PlacedU32(saved, r.At + 8));
+        else if (r.Type == 37 && fonts.count(PlacedU32(saved, r.At + 8))) // SELECTOBJECT
+            current = fonts[PlacedU32(saved, r.At + 8)];
+        else if (r.Type == 84) // EXTTEXTOUTW
+            drawn.push_back(current);
+    }
+    ASSERT_EQ(drawn.size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].Text);
+        EXPECT_EQ(drawn[i].first, labels[i].Height);
+        EXPECT_EQ(drawn[i].second >= 600, labels[i].Bold);
+    }
+    // Played on a bitmap, the ink of each row spans what the text drawn in its font on a
+    // bitmap spans.
+    const auto ink = [](TBitmap &b, int top, int bottom) {
+        std::pair<int, int> span{-1, -1};
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < PlacedWidth + 40; ++x)
+                if (b.Canvas().Pixels(x, y) != clWhite) {
+                    span.first = span.first < 0 ? x : std::min(span.first, x);
+                    span.second = std::max(span.second, x);
+                }
+        return span;
+    };
+    TBitmap played(m.Width(), m.Height(), Graphics::pf24bit);
+    played.Canvas().Brush().SetColor(clWhite);
+    played.Canvas().FillRect(TRect(0, 0, m.Width(), m.Height()));
+    played.Canvas().Draw(0, 0, &m);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(labels[i].Text);
+        TBitmap direct(m.Width(), Row, Graphics::pf24bit);
+        direct.Canvas().Brush().SetColor(clWhite);
+        direct.Canvas().FillRect(TRect(0, 0, m.Width(), Row));
+        direct.Canvas().SetBkMode(GDI::TRANSPARENT);
+        direct.Canvas().Font().SetName("DejaVu Sans");
+        direct.Canvas().Font().SetHeight(-labels[i].Height);
+        direct.Canvas().Font().SetStyle(labels[i].Bold ? TFontStyles(Graphics::fsBold) : TFontStyles());
+        direct.Canvas().TextOut(Left, 2, labels[i].Text);
+        const std::pair<int, int> expected = ink(direct, 0, Row), got = ink(played, Row * int(i), Row * int(i + 1));
+        ASSERT_GE(expected.first, 0);
+        EXPECT_NEAR(got.first, expected.first, 1);
+        EXPECT_NEAR(got.second, expected.second, 1);
+    }
+}
