@@ -1,7 +1,7 @@
 // Charts of many series as "velmora-bench check-file --kind tee" reads them (a text form of
 // 500 to 20000 line series without points, read, drawn and checked), and such a chart
-// cleared of its series and freed: the time per series should stay the same whatever the
-// number of series.
+// cleared of its series and freed, also with series groups: the time per series should stay
+// the same whatever the number of series.
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Series.h"
 #include "fuzz/FileCheck.h"
@@ -18,6 +18,25 @@ namespace {
 std::string ChartOfSeries(int Count)
 {
     std::string text = "object TChart\n";
+    for (int i = 1; i <= Count; ++i)
+        text += "  object Series" + std::to_string(i) + ": TLineSeries\n  end\n";
+    return text + "end\n";
+}
+
+// The same with series groups: one of every series, and ten of every tenth series each.
+std::string ChartOfGroupedSeries(int Count)
+{
+    const auto names = [&](int Step, int First) {
+        std::string list;
+        for (int i = First; i <= Count; i += Step)
+            list += "\n        'Series" + std::to_string(i) + "'";
+        return list;
+    };
+    std::string text = "object TChart\n  SeriesGroups = <";
+    text += "\n    item\n      Name = 'All'\n      Series = (" + names(1, 1) + ")\n    end";
+    for (int g = 1; g <= 10; ++g)
+        text += "\n    item\n      Name = 'G" + std::to_string(g) + "'\n      Series = (" + names(10, g) + ")\n    end";
+    text += ">\n";
     for (int i = 1; i <= Count; ++i)
         text += "  object Series" + std::to_string(i) + ": TLineSeries\n  end\n";
     return text + "end\n";
@@ -43,6 +62,20 @@ void BM_ChartOfManySeriesLoad(benchmark::State &state)
     PerSeries(state, count);
 }
 BENCHMARK(BM_ChartOfManySeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ChartOfManyGroupedSeriesLoad(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::string text = ChartOfGroupedSeries(count);
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    for (auto _ : state) {
+        const FileCheck::TResult r = FileCheck::CheckBytes("tee", bytes, text.size());
+        if (!r.Ok)
+            state.SkipWithError(r.Text.c_str());
+    }
+    PerSeries(state, count);
+}
+BENCHMARK(BM_ChartOfManyGroupedSeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A chart read from the text form, made outside the timing.
 std::unique_ptr<TChart> LoadedChart(const std::string &text)
@@ -86,5 +119,26 @@ void BM_ChartOfManySeriesClear(benchmark::State &state)
     PerSeries(state, count);
 }
 BENCHMARK(BM_ChartOfManySeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Clearing a chart whose series are in groups: each series leaves the groups that list it.
+void BM_ChartOfManyGroupedSeriesClear(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::string text = ChartOfGroupedSeries(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chart = LoadedChart(text);
+        if (chart->SeriesList().Groups()->Count() != 11 ||
+            chart->SeriesList().Groups()->GetGroup(0)->Series.size() != std::size_t(count))
+            state.SkipWithError("the groups were not read");
+        state.ResumeTiming();
+        chart->FreeAllSeries();
+        state.PauseTiming();
+        chart.reset();
+        state.ResumeTiming();
+    }
+    PerSeries(state, count);
+}
+BENCHMARK(BM_ChartOfManyGroupedSeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
