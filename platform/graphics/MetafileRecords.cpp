@@ -975,14 +975,20 @@ public:
     }
     void Clip(const std::optional<QRegion> &r) override
     {
+        ClipFiguresTo(r);
+        // The format keeps a clip's bounding rectangle alone: clips of one bounding rectangle
+        // are one clip to it, written once, as the file read back and saved again writes it.
+        const std::optional<QRect> kept = r ? std::optional<QRect>(r->boundingRect()) : std::nullopt;
+        if (written_ && *written_ == kept)
+            return;
+        written_ = kept;
         Append(U_WMRRESTOREDC_set(-1));
         Append(U_WMRSAVEDC_set());
-        if (r) {
-            const QRect b = r->boundingRect();
+        if (kept) {
+            const QRect &b = *kept;
             Append(U_WMRINTERSECTCLIPRECT_set(U_RECT16_set(point16_set(Clamp16(b.left()), Clamp16(b.top())),
                                                            point16_set(Clamp16(b.right() + 1), Clamp16(b.bottom() + 1)))));
         }
-        ClipFiguresTo(r);
         Reselect();
     }
     void Polygons(const std::vector<std::vector<QPoint>> &given) override
@@ -1102,6 +1108,8 @@ private:
     TBrushKey brushKey_;
     TFontKey fontKey_;
     std::optional<QRgb> textColor_;
+    // The clip last written (none: the whole picture), once one is.
+    std::optional<std::optional<QRect>> written_;
 };
 
 // ============================================================ paint engine
