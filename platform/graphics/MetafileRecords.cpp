@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <list>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <set>
@@ -249,10 +251,11 @@ TOutlines Outlines(const QPainterPath &path)
 // any clip a picture needs.
 constexpr std::size_t MostRegionRects = std::size_t(1) << 22;
 
-// The pixels of polygons filled by a rule: those whose centres lie inside, within Window.
-// Qt's own conversion of a polygon to a region takes seconds for a figure some thousand
-// pixels high; this one goes down the rows once, keeping the edges each row crosses.
-QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
+// The pixels of polygons filled by a rule: those whose centres lie inside, within Window;
+// none when they would take more than MostRegionRects rectangles. Qt's own conversion of a
+// polygon to a region takes seconds for a figure some thousand pixels high; this one goes
+// down the rows once, keeping the edges each row crosses.
+std::optional<QRegion> PixelsWithin(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
 {
     struct TEdge {
         double Top, Bottom, X, Slope; // X where the edge is at Top
@@ -285,15 +288,15 @@ QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRec
     const auto endBand = [&](int next) {
         for (const auto &s : bandSpans)
             rects.emplace_back(QPoint(s.first, bandTop), QPoint(s.second - 1, next - 1));
-        if (rects.size() > MostRegionRects)
-            Invalid();
         bandSpans.clear();
+        return rects.size() <= MostRegionRects;
     };
     std::size_t added = 0;
     int row = edges.empty() ? 0 : edges.front().FirstRow;
     for (; added < edges.size() || !active.empty(); ++row) {
         if (active.empty() && added < edges.size() && edges[added].FirstRow > row) {
-            endBand(row);
+            if (!endBand(row))
+                return std::nullopt;
             row = edges[added].FirstRow;
         }
         while (added < edges.size() && edges[added].FirstRow == row)
@@ -321,17 +324,28 @@ QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRec
                 spans.emplace_back(int(from), int(to));
         }
         if (spans != bandSpans) {
-            endBand(row);
+            if (!endBand(row))
+                return std::nullopt;
             bandSpans = spans;
             bandTop = row;
         }
         active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t e) { return edges[e].LastRow <= row; }),
                      active.end());
     }
-    endBand(row);
+    if (!endBand(row))
+        return std::nullopt;
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;
+}
+
+// The same pixels of a figure read from a file, which is not valid if they are too many.
+QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
+{
+    std::optional<QRegion> pixels = PixelsWithin(polygons, rule, window);
+    if (!pixels)
+        Invalid();
+    return std::move(*pixels);
 }
 
 // A region's pixels, their outlines on the pixels' corners, traced straight from its rows
@@ -450,6 +464,161 @@ TOutlines Outlines(const QRegion &region)
     }
     return InReadersForm(std::move(out));
 }
+
+// ============================================================ clips kept as paths
+
+// A recording (QPicture) reads a region back rectangle by rectangle, each joined to those
+// before it, in time as the square of their number, and it holds the whole clip again at
+// each restore of a state that changed it: a clip of a few thousand pixel rows made
+// every playing of a picture take seconds. A clip of more rectangles than these is
+// recorded as a path instead, read back in time in proportion to its corners; the engines
+// that play a recording make such a path pixels again with the same row scanner.
+constexpr int MostRecordedClipRects = 32;
+
+// Where a clip path is made pixels: every pixel of the largest picture and as much again
+// on every side, however far the path runs beyond.
+constexpr QRect ClipPathWindow(-MaxExtent, -MaxExtent, 3 * MaxExtent, 3 * MaxExtent);
+
+// A region as the outline of its pixels, filled by the winding rule: made pixels again
+// (centres inside), it is the region itself.
+QPainterPath OutlinePath(const QRegion &region)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const auto &ring : Outlines(region)) {
+        path.addPolygon(QPolygonF(QPolygon(ring.begin(), ring.end())));
+        path.closeSubpath();
+    }
+    return path;
+}
+
+// The pixels of a clip path set under a transform, in the pixels of the device: none when
+// they would be too many (only a recording made to be hostile holds such a path). The
+// same clip comes again and again while a picture plays (every restore of a state that
+// changed the clip sets all of it again): the pixels of the latest paths are kept, found
+// again by their path and transform.
+QRegion ClipPathPixels(const QPainterPath &path, const QTransform &matrix)
+{
+    struct TEntry {
+        std::size_t Hash;
+        QPainterPath Path;
+        QTransform Matrix;
+        QRegion Pixels;
+        std::size_t Size; // rectangles and corners
+    };
+    static std::mutex lock;
+    static std::list<TEntry> kept; // the latest used first
+    static std::size_t keptSize = 0;
+    // Far more than the clips of any picture played at once; some 100 MB of rectangles and
+    // corners.
+    constexpr std::size_t MostKept = 1024, MostKeptSize = std::size_t(1) << 22;
+
+    const auto mix = [](std::size_t h, double v) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        return (h ^ std::size_t(bits)) * std::size_t(1099511628211ull) + (h >> 7);
+    };
+    std::size_t hash = std::size_t(path.fillRule()) + 1;
+    for (const double v : {matrix.m11(), matrix.m12(), matrix.m13(), matrix.m21(), matrix.m22(), matrix.m23(),
+                           matrix.m31(), matrix.m32(), matrix.m33()})
+        hash = mix(hash, v);
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element &e = path.elementAt(i);
+        hash = mix(mix(mix(hash, double(e.type)), e.x), e.y);
+    }
+    const auto same = [&](const TEntry &k) {
+        if (k.Hash != hash || k.Path.elementCount() != count || k.Path.fillRule() != path.fillRule() || k.Matrix != matrix)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const QPainterPath::Element &a = path.elementAt(i), &b = k.Path.elementAt(i);
+            if (a.type != b.type || a.x != b.x || a.y != b.y)
+                return false;
+        }
+        return true;
+    };
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        for (auto it = kept.begin(); it != kept.end(); ++it)
+            if (same(*it)) {
+                kept.splice(kept.begin(), kept, it);
+                return kept.front().Pixels;
+            }
+    }
+    const QRegion pixels =
+        PixelsWithin(path.toSubpathPolygons(matrix), path.fillRule(), ClipPathWindow).value_or(QRegion());
+    const std::size_t size = std::size_t(pixels.rectCount()) + std::size_t(count) + 1;
+    const std::lock_guard<std::mutex> held(lock);
+    kept.push_front(TEntry{hash, path, matrix, pixels, size});
+    keptSize += size;
+    while ((keptSize > MostKeptSize || kept.size() > MostKept) && kept.size() > 1) {
+        keptSize -= kept.back().Size;
+        kept.pop_back();
+    }
+    return pixels;
+}
+
+// What a painter's clip is made of, followed from what the painter hands its engine: as
+// the painter keeps it, each clip set since the last that replaced the clip, with the
+// transform in force when it was set (a restore of a state that changed the clip hands
+// over none, then each part of the clip restored).
+class TClipParts {
+public:
+    void Changed(const QPaintEngineState &state)
+    {
+        const QPaintEngine::DirtyFlags f = state.state();
+        if (!(f & (QPaintEngine::DirtyClipPath | QPaintEngine::DirtyClipRegion)))
+            return;
+        TPart part;
+        part.Op = state.clipOperation();
+        part.Matrix = state.transform();
+        if (f & QPaintEngine::DirtyClipPath)
+            part.Path = state.clipPath();
+        else
+            part.Region = state.clipRegion();
+        if (part.Op == Qt::NoClip || part.Op == Qt::ReplaceClip) {
+            parts_.clear();
+            paths_ = 0;
+        }
+        paths_ += part.Path ? 1 : 0;
+        parts_.push_back(std::move(part));
+    }
+    // Whether a path is among the parts: the painter would make it pixels by its own rule,
+    // slowly.
+    bool HasPaths() const { return paths_ > 0; }
+    // The clip in the pixels of the device, the parts combined as the painter combines
+    // them, a path made pixels as the reader made it.
+    QRegion Pixels() const
+    {
+        QRegion region;
+        bool nothing = true;
+        for (const TPart &p : parts_) {
+            const auto pixels = [&p] { return p.Path ? ClipPathPixels(*p.Path, p.Matrix) : p.Matrix.map(p.Region); };
+            if (nothing) {
+                region = pixels();
+                nothing = false;
+            } else if (p.Op == Qt::IntersectClip) {
+                region &= pixels();
+            } else if (p.Op == Qt::NoClip) {
+                nothing = true;
+                region = QRegion();
+            } else {
+                region = pixels();
+            }
+        }
+        return region;
+    }
+
+private:
+    struct TPart {
+        Qt::ClipOperation Op = Qt::NoClip;
+        QTransform Matrix;
+        QRegion Region;
+        std::optional<QPainterPath> Path;
+    };
+    std::vector<TPart> parts_;
+    std::size_t paths_ = 0;
+};
 
 // ============================================================ record sinks
 
@@ -1118,9 +1287,13 @@ private:
 // transform in force is Transform. Asked under a rotation, the painter would turn the clip's
 // pixels into that transform's coordinates and back, rounding its edges each time; asked with
 // no transform, it gives the clip pixel for pixel. Asking so saves and restores the painter,
-// which hands the same state back to the engine, clip included: ClipDirty is cleared.
-QRegion ClipAsSet(QPainter &Painter, const QTransform &Transform, bool &ClipDirty)
+// which hands the same state back to the engine, clip included: ClipDirty is cleared. A clip
+// with a path among its parts is made pixels from its parts instead, the path as the reader
+// made it pixels (the painter's own rule is another, and slow).
+QRegion ClipAsSet(QPainter &Painter, const QTransform &Transform, bool &ClipDirty, const TClipParts &Parts)
 {
+    if (Parts.HasPaths())
+        return Parts.Pixels();
     if (Transform.type() <= QTransform::TxTranslate)
         return Transform.map(Painter.clipRegion());
     Painter.save();
@@ -1158,6 +1331,7 @@ public:
             font_ = changed.font();
         if (f & DirtyTransform)
             transform_ = changed.transform();
+        clipParts_.Changed(changed);
         if (f & (DirtyTransform | DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
             clipDirty_ = true;
     }
@@ -1357,7 +1531,7 @@ private:
     // and turned back, each turn rounding the region's edges, so that a rectangle came out
     // a pixel off and a file read and saved again moved its clip on every save. Asked with
     // no transform, the painter gives the clip as it was set, pixel for pixel.
-    QRegion DeviceClip() { return ClipAsSet(*painter(), transform_, clipDirty_); }
+    QRegion DeviceClip() { return ClipAsSet(*painter(), transform_, clipDirty_, clipParts_); }
 
     TPenKey PenKey() const
     {
@@ -1548,6 +1722,7 @@ private:
     QFont font_;
     QTransform transform_;
     std::optional<QRegion> clip_, nextClip_;
+    TClipParts clipParts_;
     bool clipSet_ = false;
     bool clipDirty_ = true;
     // The clip has changed to nextClip_ since the last figure written.
@@ -1723,28 +1898,36 @@ public:
             saved_.pop_back();
         }
     }
-    void Clip(const QRect &r) { p_.setClipRect(r.normalized(), p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip); }
+    void Clip(const QRect &r)
+    {
+        const QRect n = r.normalized();
+        p_.setClipRect(n, state_.Clip ? Qt::IntersectClip : Qt::ReplaceClip);
+        state_.Clip = state_.Clip ? *state_.Clip & n : QRegion(n);
+    }
     // A region combined with the clip in force (none: the whole picture) by RGN_AND ...
     // RGN_COPY; RGN_COPY without a region takes the clip away.
     void ClipRegion(const std::optional<QRegion> &r, std::uint32_t mode)
     {
         if (mode == U_RGN_COPY) {
             if (r)
-                p_.setClipRegion(*r, Qt::ReplaceClip);
+                SetClip(*r, Qt::ReplaceClip, std::nullopt);
             else
                 p_.setClipping(false);
+            state_.Clip = r;
             return;
         }
         if (!r || mode < U_RGN_AND || mode > U_RGN_DIFF)
             return;
         if (mode == U_RGN_AND) {
-            p_.setClipRegion(*r, p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            SetClip(*r, state_.Clip ? Qt::IntersectClip : Qt::ReplaceClip, std::nullopt);
+            state_.Clip = state_.Clip ? *state_.Clip & *r : *r;
             return;
         }
         // The others need the clip as pixels: no clip is the whole picture.
-        const QRegion now = p_.hasClipping() ? p_.clipRegion() : QRegion(-MaxCoord, -MaxCoord, 2 * MaxCoord, 2 * MaxCoord);
-        p_.setClipRegion(mode == U_RGN_OR ? now.united(*r) : mode == U_RGN_XOR ? now.xored(*r) : now.subtracted(*r),
-                         Qt::ReplaceClip);
+        const QRegion now = state_.Clip ? *state_.Clip : QRegion(-MaxCoord, -MaxCoord, 2 * MaxCoord, 2 * MaxCoord);
+        const QRegion next = mode == U_RGN_OR ? now.united(*r) : mode == U_RGN_XOR ? now.xored(*r) : now.subtracted(*r);
+        SetClip(next, Qt::ReplaceClip, std::nullopt);
+        state_.Clip = next;
     }
     void FillMode(std::uint32_t mode) { state_.Fill = mode == U_ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill; }
 
@@ -1778,10 +1961,17 @@ public:
             return;
         QPainterPath path = std::move(*path_);
         path_.reset();
-        // Made pixels here, once: the painter would make them again from a path clip each
-        // time its clip is asked for, slowly.
-        constexpr QRect within(-MaxExtent, -MaxExtent, 3 * MaxExtent, 3 * MaxExtent);
-        ClipRegion(PixelsOf(path.toSubpathPolygons(), state_.Fill, within), mode);
+        path.setFillRule(state_.Fill);
+        // Made pixels here, once, by the row scanner the engines that play the recording
+        // make a path pixels with (the painter's own rule is another, and slow).
+        const QRegion pixels = PixelsOf(path.toSubpathPolygons(), state_.Fill, ClipPathWindow);
+        if (mode != U_RGN_COPY && mode != U_RGN_AND) {
+            ClipRegion(pixels, mode);
+            return;
+        }
+        const bool replace = mode == U_RGN_COPY || !state_.Clip;
+        SetClip(pixels, replace ? Qt::ReplaceClip : Qt::IntersectClip, path);
+        state_.Clip = replace ? pixels : *state_.Clip & pixels;
     }
     void Polygons(const std::vector<QPolygon> &polys)
     {
@@ -1855,6 +2045,17 @@ public:
     }
 
 private:
+    // Records a clip set from a file: a region of many rectangles as a path, the path the
+    // region was made from if there is one (far fewer corners than its pixels have), or
+    // else the outline of its pixels.
+    void SetClip(const QRegion &r, Qt::ClipOperation op, const std::optional<QPainterPath> &from)
+    {
+        if (r.rectCount() <= MostRecordedClipRects || !ClipPathWindow.contains(r.boundingRect()))
+            p_.setClipRegion(r, op);
+        else
+            p_.setClipPath(from ? *from : OutlinePath(r), op);
+    }
+
     void AddToPath(const QPolygon &poly)
     {
         // A path is held at several times the size of its points in the file.
@@ -1892,6 +2093,8 @@ private:
         int Escapement = 0;
         std::uint32_t Align = U_TA_TOP | U_TA_LEFT; // as a device context starts
         Qt::FillRule Fill = Qt::OddEvenFill;
+        // The clip as the painter holds it (none: the whole picture), in pixels.
+        std::optional<QRegion> Clip;
     };
     TState state_;
     std::vector<TState> saved_;
@@ -2410,6 +2613,7 @@ public:
             t_.setCompositionMode(changed.compositionMode());
         if (f & DirtyOpacity)
             t_.setOpacity(changed.opacity());
+        clipParts_.Changed(changed);
         if (f & (DirtyTransform | DirtyClipRegion | DirtyClipPath | DirtyClipEnabled))
             clipDirty_ = true;
     }
@@ -2555,11 +2759,12 @@ private:
     // turn in force (turned text), the painter turns the clip's pixels and they are turned
     // back here, each turn rounding the edges, so that a rectangle let a pixel through
     // beyond it.
-    QRegion OwnClip() { return ClipAsSet(*painter(), transform_, clipDirty_); }
+    QRegion OwnClip() { return ClipAsSet(*painter(), transform_, clipDirty_, clipParts_); }
 
     QPainter &t_;
     const QTransform base_;
     std::optional<QRegion> outerClip_;
+    TClipParts clipParts_;
     QTransform transform_;
     bool clipDirty_ = false;
 };
@@ -2650,13 +2855,7 @@ QPainterPath GraphicsImpl::PixelsOutline(const std::vector<QRect> &rects)
     endBand();
     QRegion region;
     region.setRects(banded.data(), int(banded.size()));
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const auto &ring : Outlines(region)) {
-        path.addPolygon(QPolygonF(QPolygon(ring.begin(), ring.end())));
-        path.closeSubpath();
-    }
-    return path;
+    return OutlinePath(region);
 }
 
 namespace MetafileRecords {
