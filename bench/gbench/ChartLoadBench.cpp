@@ -1,7 +1,8 @@
 // Charts of many series as "velmora-bench check-file --kind tee" reads them (a text form of
 // 500 to 20000 line series without points, read, drawn and checked), and such a chart
-// cleared of its series and freed, also with series groups: the time per series should stay
-// the same whatever the number of series.
+// cleared of its series (also while the chart editor's list shows them) and freed, also with
+// series groups: the time per series should stay the same whatever the number of series.
+#include "chart/editor/TeeLisB.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Series.h"
 #include "fuzz/FileCheck.h"
@@ -120,6 +121,29 @@ void BM_ChartOfManySeriesClear(benchmark::State &state)
 }
 BENCHMARK(BM_ChartOfManySeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same while the chart editor's list of series shows them: each row leaves as its series.
+void BM_ChartOfManyListedSeriesClear(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::string text = ChartOfSeries(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto chart = LoadedChart(text);
+        auto list = std::make_unique<TChartListBox>(nullptr);
+        list->SetChart(chart.get());
+        if (list->Items().Count() != count)
+            state.SkipWithError("the list does not show the series");
+        state.ResumeTiming();
+        chart->FreeAllSeries();
+        state.PauseTiming();
+        list.reset();
+        chart.reset();
+        state.ResumeTiming();
+    }
+    PerSeries(state, count);
+}
+BENCHMARK(BM_ChartOfManyListedSeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Clearing a chart whose series are in groups: each series leaves the groups that list it.
 void BM_ChartOfManyGroupedSeriesClear(benchmark::State &state)
 {
@@ -142,3 +166,4 @@ void BM_ChartOfManyGroupedSeriesClear(benchmark::State &state)
 BENCHMARK(BM_ChartOfManyGroupedSeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+

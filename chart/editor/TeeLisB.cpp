@@ -66,7 +66,15 @@ TChartSeries *TChartListBox::SeriesAt(int Row) const
     return Row >= 0 && Row < items_.Count() ? dynamic_cast<TChartSeries *>(items_.GetObject(Row)) : nullptr;
 }
 
-int TChartListBox::RowOf(const TChartSeries *Series) const { return items_.IndexOfObject(Series); }
+int TChartListBox::RowOf(const TChartSeries *Series) const
+{
+    // A series has one row. Looked for from the end, where the series freed first stand: a
+    // chart of n series cleared while the list shows them costs n, not n squared.
+    for (int row = items_.Count() - 1; row >= 0; --row)
+        if (items_.GetObject(row) == Series)
+            return row;
+    return -1;
+}
 
 std::string TChartListBox::RowText(TChartSeries *Series) const
 {

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +182,25 @@ TEST_F(SeriesListBox, SeriesRemovedInCodeLeavesTheList)
     EXPECT_EQ(removed, second);
     ASSERT_EQ(list->Items().Count(), 2);
     EXPECT_EQ(list->Items().Get(1), "Third");
+}
+
+TEST_F(SeriesListBox, AllSeriesClearedLeaveTheListRowByRowAndNewOnesCome)
+{
+    std::vector<std::string> removed;
+    list->OnRemovedSeries = [&](TChartListBox *, TChartSeries *s) {
+        removed.push_back(s->Title() + " of " + std::to_string(list->Items().Count()));
+    };
+    Press(1, TChartListBox::colTitle);
+    ASSERT_EQ(list->ItemIndex(), 1);
+    chart->FreeAllSeries();
+    EXPECT_EQ(removed, (std::vector<std::string>{"Third of 2", "Second of 1", "First of 0"}));
+    EXPECT_EQ(list->Items().Count(), 0);
+    EXPECT_EQ(list->ItemIndex(), -1);
+    auto *again = chart->AddSeriesOfClass<TLineSeries>();
+    again->SetTitle("Again");
+    ASSERT_EQ(list->Items().Count(), 1);
+    EXPECT_EQ(list->SeriesAt(0), again);
+    EXPECT_EQ(list->Items().Get(0), "Again");
 }
 
 TEST_F(SeriesListBox, HiddenIconAndCheckColumnsMoveColourAndTitleLeft)
