@@ -698,7 +698,8 @@ void TMetafile::Draw(TCanvas &canvas, const TRect &r)
     QTransform placement;
     placement.translate(mx ? left + w : left, my ? top + h : top);
     placement.scale(mx ? -sx : sx, my ? -sy : sy);
-    GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) { MetafileRecords::Play(p, data_->picture, placement); });
+    GraphicsImpl::PaintOn(canvas, false,
+                          [&](QPainter &p) { MetafileRecords::Play(p, data_->picture, data_->clips, placement); });
 }
 
 namespace {
@@ -712,6 +713,7 @@ void TMetafile::LoadFromStream(std::istream &in)
         // Everything is read before anything changes.
         MetafileRecords::TPlayed played = MetafileRecords::Read(bytes.data(), bytes.size());
         data_->picture = std::move(played.Picture);
+        data_->clips = std::move(played.Clips);
         data_->recorded = true;
         width_ = played.Width;
         height_ = played.Height;
@@ -746,6 +748,7 @@ void TMetafile::LoadFromStream(std::istream &in)
             throw EInvalidGraphic("Metafile is not valid");
     }
     data_->picture = pic;
+    data_->clips.clear();
     data_->recorded = !ba.isEmpty();
     width_ = static_cast<int>(w);
     height_ = static_cast<int>(h);
@@ -771,7 +774,7 @@ void TMetafile::SaveToStream(std::ostream &out) const
     }
     // Enhanced Metafile or Windows Metafile records, which other programs read.
     const std::vector<std::uint8_t> bytes =
-        MetafileRecords::Write(data_->picture, data_->recorded, width_, height_, enhanced_);
+        MetafileRecords::Write(data_->picture, data_->clips, data_->recorded, width_, height_, enhanced_);
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -793,6 +796,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile &metafile, TCanvas *) : metafile_(met
     auto dev = std::make_shared<PictureDevice>();
     dev->sz = QSize(metafile.Width(), metafile.Height());
     metafile_.RecordData().picture = QPicture();
+    metafile_.RecordData().clips.clear();
     dev->painter.begin(&metafile_.RecordData().picture);
     SetDevice(dev);
 }

@@ -19,6 +19,7 @@ struct TBitmap::Data {
 
 struct TMetafile::Data {
     QPicture picture;
+    std::vector<QRegion> clips; // the clips the picture names by number
     bool recorded = false;
 };
 

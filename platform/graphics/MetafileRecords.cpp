@@ -27,9 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <list>
 #include <map>
-#include <mutex>
 #include <memory>
 #include <optional>
 #include <set>
@@ -251,11 +249,10 @@ TOutlines Outlines(const QPainterPath &path)
 // any clip a picture needs.
 constexpr std::size_t MostRegionRects = std::size_t(1) << 22;
 
-// The pixels of polygons filled by a rule: those whose centres lie inside, within Window;
-// none when they would take more than MostRegionRects rectangles. Qt's own conversion of a
-// polygon to a region takes seconds for a figure some thousand pixels high; this one goes
-// down the rows once, keeping the edges each row crosses.
-std::optional<QRegion> PixelsWithin(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
+// The pixels of polygons filled by a rule: those whose centres lie inside, within Window.
+// Qt's own conversion of a polygon to a region takes seconds for a figure some thousand
+// pixels high; this one goes down the rows once, keeping the edges each row crosses.
+QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
 {
     struct TEdge {
         double Top, Bottom, X, Slope; // X where the edge is at Top
@@ -288,15 +285,15 @@ std::optional<QRegion> PixelsWithin(const QList<QPolygonF> &polygons, Qt::FillRu
     const auto endBand = [&](int next) {
         for (const auto &s : bandSpans)
             rects.emplace_back(QPoint(s.first, bandTop), QPoint(s.second - 1, next - 1));
+        if (rects.size() > MostRegionRects)
+            Invalid();
         bandSpans.clear();
-        return rects.size() <= MostRegionRects;
     };
     std::size_t added = 0;
     int row = edges.empty() ? 0 : edges.front().FirstRow;
     for (; added < edges.size() || !active.empty(); ++row) {
         if (active.empty() && added < edges.size() && edges[added].FirstRow > row) {
-            if (!endBand(row))
-                return std::nullopt;
+            endBand(row);
             row = edges[added].FirstRow;
         }
         while (added < edges.size() && edges[added].FirstRow == row)
@@ -324,28 +321,17 @@ std::optional<QRegion> PixelsWithin(const QList<QPolygonF> &polygons, Qt::FillRu
                 spans.emplace_back(int(from), int(to));
         }
         if (spans != bandSpans) {
-            if (!endBand(row))
-                return std::nullopt;
+            endBand(row);
             bandSpans = spans;
             bandTop = row;
         }
         active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t e) { return edges[e].LastRow <= row; }),
                      active.end());
     }
-    if (!endBand(row))
-        return std::nullopt;
+    endBand(row);
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));
     return region;
-}
-
-// The same pixels of a figure read from a file, which is not valid if they are too many.
-QRegion PixelsOf(const QList<QPolygonF> &polygons, Qt::FillRule rule, const QRect &window)
-{
-    std::optional<QRegion> pixels = PixelsWithin(polygons, rule, window);
-    if (!pixels)
-        Invalid();
-    return std::move(*pixels);
 }
 
 // A region's pixels, their outlines on the pixels' corners, traced straight from its rows
@@ -465,105 +451,48 @@ TOutlines Outlines(const QRegion &region)
     return InReadersForm(std::move(out));
 }
 
-// ============================================================ clips kept as paths
+// ============================================================ clips named by number
 
 // A recording (QPicture) reads a region back rectangle by rectangle, each joined to those
 // before it, in time as the square of their number, and it holds the whole clip again at
-// each restore of a state that changed it: a clip of a few thousand pixel rows made
-// every playing of a picture take seconds. A clip of more rectangles than these is
-// recorded as a path instead, read back in time in proportion to its corners; the engines
-// that play a recording make such a path pixels again with the same row scanner.
+// each restore of a state that changed it: a clip of a few thousand pixel rows made every
+// playing of a picture take seconds. A clip of more rectangles than these is kept in the
+// picture's clips instead, and the recording names it by its place there.
 constexpr int MostRecordedClipRects = 32;
 
-// Where a clip path is made pixels: every pixel of the largest picture and as much again
-// on every side, however far the path runs beyond.
+// Where a clip path read from a file is made pixels: every pixel of the largest picture and
+// as much again on every side, however far the path runs beyond.
 constexpr QRect ClipPathWindow(-MaxExtent, -MaxExtent, 3 * MaxExtent, 3 * MaxExtent);
 
-// A region as the outline of its pixels, filled by the winding rule: made pixels again
-// (centres inside), it is the region itself.
-QPainterPath OutlinePath(const QRegion &region)
+// The path that names a clip: one level edge, far beyond any picture, at the height of the
+// clip's place. Made pixels it is no pixel at all, which is the clip of a recording naming a
+// place its picture lacks (a recording of an older version, made to be hostile).
+constexpr double ClipNameX = -1e9;
+QPainterPath ClipName(std::size_t place)
 {
     QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (const auto &ring : Outlines(region)) {
-        path.addPolygon(QPolygonF(QPolygon(ring.begin(), ring.end())));
-        path.closeSubpath();
-    }
+    path.moveTo(ClipNameX, double(place));
+    path.lineTo(ClipNameX + 1, double(place));
     return path;
 }
-
-// The pixels of a clip path set under a transform, in the pixels of the device: none when
-// they would be too many (only a recording made to be hostile holds such a path). The
-// same clip comes again and again while a picture plays (every restore of a state that
-// changed the clip sets all of it again): the pixels of the latest paths are kept, found
-// again by their path and transform.
-QRegion ClipPathPixels(const QPainterPath &path, const QTransform &matrix)
+std::optional<std::size_t> NamedClip(const QPainterPath &path, const MetafileRecords::TClips &clips)
 {
-    struct TEntry {
-        std::size_t Hash;
-        QPainterPath Path;
-        QTransform Matrix;
-        QRegion Pixels;
-        std::size_t Size; // rectangles and corners
-    };
-    static std::mutex lock;
-    static std::list<TEntry> kept; // the latest used first
-    static std::size_t keptSize = 0;
-    // Far more than the clips of any picture played at once; some 100 MB of rectangles and
-    // corners.
-    constexpr std::size_t MostKept = 1024, MostKeptSize = std::size_t(1) << 22;
-
-    const auto mix = [](std::size_t h, double v) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        return (h ^ std::size_t(bits)) * std::size_t(1099511628211ull) + (h >> 7);
-    };
-    std::size_t hash = std::size_t(path.fillRule()) + 1;
-    for (const double v : {matrix.m11(), matrix.m12(), matrix.m13(), matrix.m21(), matrix.m22(), matrix.m23(),
-                           matrix.m31(), matrix.m32(), matrix.m33()})
-        hash = mix(hash, v);
-    const int count = path.elementCount();
-    for (int i = 0; i < count; ++i) {
-        const QPainterPath::Element &e = path.elementAt(i);
-        hash = mix(mix(mix(hash, double(e.type)), e.x), e.y);
-    }
-    const auto same = [&](const TEntry &k) {
-        if (k.Hash != hash || k.Path.elementCount() != count || k.Path.fillRule() != path.fillRule() || k.Matrix != matrix)
-            return false;
-        for (int i = 0; i < count; ++i) {
-            const QPainterPath::Element &a = path.elementAt(i), &b = k.Path.elementAt(i);
-            if (a.type != b.type || a.x != b.x || a.y != b.y)
-                return false;
-        }
-        return true;
-    };
-    {
-        const std::lock_guard<std::mutex> held(lock);
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (same(*it)) {
-                kept.splice(kept.begin(), kept, it);
-                return kept.front().Pixels;
-            }
-    }
-    const QRegion pixels =
-        PixelsWithin(path.toSubpathPolygons(matrix), path.fillRule(), ClipPathWindow).value_or(QRegion());
-    const std::size_t size = std::size_t(pixels.rectCount()) + std::size_t(count) + 1;
-    const std::lock_guard<std::mutex> held(lock);
-    kept.push_front(TEntry{hash, path, matrix, pixels, size});
-    keptSize += size;
-    while ((keptSize > MostKeptSize || kept.size() > MostKept) && kept.size() > 1) {
-        keptSize -= kept.back().Size;
-        kept.pop_back();
-    }
-    return pixels;
+    if (path.elementCount() != 2)
+        return std::nullopt;
+    const QPainterPath::Element &from = path.elementAt(0), &to = path.elementAt(1);
+    if (!from.isMoveTo() || !to.isLineTo() || from.x != ClipNameX || to.x != ClipNameX + 1 || from.y != to.y ||
+        !(from.y >= 0 && from.y < double(clips.size())) || from.y != std::floor(from.y))
+        return std::nullopt;
+    return std::size_t(from.y);
 }
 
-// What a painter's clip is made of, followed from what the painter hands its engine: as
-// the painter keeps it, each clip set since the last that replaced the clip, with the
-// transform in force when it was set (a restore of a state that changed the clip hands
-// over none, then each part of the clip restored).
+// What a painter's clip is made of, followed from what the painter hands its engine: as the
+// painter keeps it, each clip set since the last that replaced the clip, with the transform
+// in force when it was set (a restore of a state that changed the clip hands over none, then
+// each part of the clip restored).
 class TClipParts {
 public:
+    explicit TClipParts(const MetafileRecords::TClips &clips) : clips_(clips) {}
     void Changed(const QPaintEngineState &state)
     {
         const QPaintEngine::DirtyFlags f = state.state();
@@ -572,28 +501,35 @@ public:
         TPart part;
         part.Op = state.clipOperation();
         part.Matrix = state.transform();
-        if (f & QPaintEngine::DirtyClipPath)
+        if (f & QPaintEngine::DirtyClipPath) {
             part.Path = state.clipPath();
-        else
+            if (const std::optional<std::size_t> place = NamedClip(*part.Path, clips_)) {
+                part.Path.reset();
+                part.Region = clips_[*place];
+                part.Named = true;
+            }
+        } else {
             part.Region = state.clipRegion();
+        }
         if (part.Op == Qt::NoClip || part.Op == Qt::ReplaceClip) {
             parts_.clear();
-            paths_ = 0;
+            named_ = 0;
         }
-        paths_ += part.Path ? 1 : 0;
+        named_ += part.Named ? 1 : 0;
         parts_.push_back(std::move(part));
     }
-    // Whether a path is among the parts: the painter would make it pixels by its own rule,
-    // slowly.
-    bool HasPaths() const { return paths_ > 0; }
-    // The clip in the pixels of the device, the parts combined as the painter combines
-    // them, a path made pixels as the reader made it.
+    // Whether a named clip is among the parts: the painter knows it only by its name.
+    bool HasNamed() const { return named_ > 0; }
+    // The clip in the pixels of the device, the parts combined as the painter combines them.
     QRegion Pixels() const
     {
         QRegion region;
         bool nothing = true;
         for (const TPart &p : parts_) {
-            const auto pixels = [&p] { return p.Path ? ClipPathPixels(*p.Path, p.Matrix) : p.Matrix.map(p.Region); };
+            const auto pixels = [&p] {
+                return p.Path ? QRegion(p.Path->toFillPolygon(p.Matrix).toPolygon(), p.Path->fillRule())
+                              : p.Matrix.map(p.Region);
+            };
             if (nothing) {
                 region = pixels();
                 nothing = false;
@@ -615,9 +551,11 @@ private:
         QTransform Matrix;
         QRegion Region;
         std::optional<QPainterPath> Path;
+        bool Named = false;
     };
+    const MetafileRecords::TClips &clips_;
     std::vector<TPart> parts_;
-    std::size_t paths_ = 0;
+    std::size_t named_ = 0;
 };
 
 // ============================================================ record sinks
@@ -1288,11 +1226,10 @@ private:
 // pixels into that transform's coordinates and back, rounding its edges each time; asked with
 // no transform, it gives the clip pixel for pixel. Asking so saves and restores the painter,
 // which hands the same state back to the engine, clip included: ClipDirty is cleared. A clip
-// with a path among its parts is made pixels from its parts instead, the path as the reader
-// made it pixels (the painter's own rule is another, and slow).
+// with a named clip among its parts is made pixels from its parts instead.
 QRegion ClipAsSet(QPainter &Painter, const QTransform &Transform, bool &ClipDirty, const TClipParts &Parts)
 {
-    if (Parts.HasPaths())
+    if (Parts.HasNamed())
         return Parts.Pixels();
     if (Transform.type() <= QTransform::TxTranslate)
         return Transform.map(Painter.clipRegion());
@@ -1306,12 +1243,12 @@ QRegion ClipAsSet(QPainter &Painter, const QTransform &Transform, bool &ClipDirt
 
 class TRecordEngine : public QPaintEngine {
 public:
-    explicit TRecordEngine(TSink &sink)
+    TRecordEngine(TSink &sink, const MetafileRecords::TClips &clips)
         // Patterns come here as they are: a hatch is written as a hatched brush, whatever
         // the size of the figure, and only a bitmap pattern is turned into a picture.
         : QPaintEngine(QPaintEngine::PrimitiveTransform | QPaintEngine::PainterPaths | QPaintEngine::PixmapTransform |
                        QPaintEngine::PatternBrush | QPaintEngine::PatternTransform | QPaintEngine::MaskedBrush),
-          sink_(sink)
+          sink_(sink), clipParts_(clips)
     {
     }
     bool begin(QPaintDevice *) override { return true; }
@@ -1731,7 +1668,7 @@ private:
 
 class TRecordDevice : public QPaintDevice {
 public:
-    TRecordDevice(TSink &sink, int w, int h) : engine_(sink), w_(w), h_(h) {}
+    TRecordDevice(TSink &sink, const MetafileRecords::TClips &clips, int w, int h) : engine_(sink, clips), w_(w), h_(h) {}
     QPaintEngine *paintEngine() const override { return &engine_; }
 
 protected:
@@ -1830,7 +1767,7 @@ QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool
 
 class TPlayer {
 public:
-    explicit TPlayer(QPainter &p) : p_(p)
+    TPlayer(QPainter &p, MetafileRecords::TClips &clips) : p_(p), clips_(clips)
     {
         p_.setPen(QPen(Qt::black, 0));
         p_.setBrush(Qt::white);
@@ -1910,7 +1847,7 @@ public:
     {
         if (mode == U_RGN_COPY) {
             if (r)
-                SetClip(*r, Qt::ReplaceClip, std::nullopt);
+                SetClip(*r, Qt::ReplaceClip);
             else
                 p_.setClipping(false);
             state_.Clip = r;
@@ -1919,14 +1856,14 @@ public:
         if (!r || mode < U_RGN_AND || mode > U_RGN_DIFF)
             return;
         if (mode == U_RGN_AND) {
-            SetClip(*r, state_.Clip ? Qt::IntersectClip : Qt::ReplaceClip, std::nullopt);
+            SetClip(*r, state_.Clip ? Qt::IntersectClip : Qt::ReplaceClip);
             state_.Clip = state_.Clip ? *state_.Clip & *r : *r;
             return;
         }
         // The others need the clip as pixels: no clip is the whole picture.
         const QRegion now = state_.Clip ? *state_.Clip : QRegion(-MaxCoord, -MaxCoord, 2 * MaxCoord, 2 * MaxCoord);
         const QRegion next = mode == U_RGN_OR ? now.united(*r) : mode == U_RGN_XOR ? now.xored(*r) : now.subtracted(*r);
-        SetClip(next, Qt::ReplaceClip, std::nullopt);
+        SetClip(next, Qt::ReplaceClip);
         state_.Clip = next;
     }
     void FillMode(std::uint32_t mode) { state_.Fill = mode == U_ALTERNATE ? Qt::OddEvenFill : Qt::WindingFill; }
@@ -1961,17 +1898,9 @@ public:
             return;
         QPainterPath path = std::move(*path_);
         path_.reset();
-        path.setFillRule(state_.Fill);
-        // Made pixels here, once, by the row scanner the engines that play the recording
-        // make a path pixels with (the painter's own rule is another, and slow).
-        const QRegion pixels = PixelsOf(path.toSubpathPolygons(), state_.Fill, ClipPathWindow);
-        if (mode != U_RGN_COPY && mode != U_RGN_AND) {
-            ClipRegion(pixels, mode);
-            return;
-        }
-        const bool replace = mode == U_RGN_COPY || !state_.Clip;
-        SetClip(pixels, replace ? Qt::ReplaceClip : Qt::IntersectClip, path);
-        state_.Clip = replace ? pixels : *state_.Clip & pixels;
+        // Made pixels here, once: the painter would make them again from a path clip each
+        // time its clip is asked for, slowly.
+        ClipRegion(PixelsOf(path.toSubpathPolygons(), state_.Fill, ClipPathWindow), mode);
     }
     void Polygons(const std::vector<QPolygon> &polys)
     {
@@ -2045,15 +1974,17 @@ public:
     }
 
 private:
-    // Records a clip set from a file: a region of many rectangles as a path, the path the
-    // region was made from if there is one (far fewer corners than its pixels have), or
-    // else the outline of its pixels.
-    void SetClip(const QRegion &r, Qt::ClipOperation op, const std::optional<QPainterPath> &from)
+    // Records a clip set from a file: a region of many rectangles by its place in the
+    // picture's clips (the place of the last one if it is that one again).
+    void SetClip(const QRegion &r, Qt::ClipOperation op)
     {
-        if (r.rectCount() <= MostRecordedClipRects || !ClipPathWindow.contains(r.boundingRect()))
+        if (r.rectCount() <= MostRecordedClipRects) {
             p_.setClipRegion(r, op);
-        else
-            p_.setClipPath(from ? *from : OutlinePath(r), op);
+            return;
+        }
+        if (clips_.empty() || clips_.back() != r)
+            clips_.push_back(r);
+        p_.setClipPath(ClipName(clips_.size() - 1), op);
     }
 
     void AddToPath(const QPolygon &poly)
@@ -2084,6 +2015,7 @@ private:
     }
 
     QPainter &p_;
+    MetafileRecords::TClips &clips_;
     std::map<std::uint32_t, TObject> objects_;
     struct TState {
         QColor Color = Qt::black;
@@ -2241,7 +2173,7 @@ MetafileRecords::TPlayed ReadEmf(const std::uint8_t *bytes, std::size_t size)
     out.Height = int(std::lround(h));
 
     QPainter painter(&out.Picture);
-    TPlayer play(painter);
+    TPlayer play(painter, out.Clips);
     bool ended = false;
     for (std::size_t at = headSize; at < total && !ended;) {
         const TRecord probe(bytes + at, total - at);
@@ -2421,7 +2353,7 @@ MetafileRecords::TPlayed ReadWmf(const std::uint8_t *bytes, std::size_t size)
     MetafileRecords::TPlayed out;
     out.Enhanced = false;
     QPainter painter(&out.Picture);
-    TPlayer play(painter);
+    TPlayer play(painter, out.Clips);
     // Objects take the lowest free slot of the table.
     std::set<std::uint32_t> taken;
     const auto takeSlot = [&] {
@@ -2578,8 +2510,9 @@ double LargestStretch(const QTransform &m)
 // picture holds it; only text is drawn no larger on the device than a file's largest font.
 class TPlayEngine : public QPaintEngine {
 public:
-    TPlayEngine(QPainter &target, const QTransform &placement)
-        : QPaintEngine(QPaintEngine::AllFeatures), t_(target), base_(placement * target.worldTransform())
+    TPlayEngine(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips)
+        : QPaintEngine(QPaintEngine::AllFeatures), t_(target), base_(placement * target.worldTransform()),
+          clipParts_(clips)
     {
         if (target.hasClipping())
             outerClip_ = target.worldTransform().map(target.clipRegion());
@@ -2772,7 +2705,10 @@ private:
 // The device a picture is played on: its painter hands everything to the engine above.
 class TPlayDevice : public QPaintDevice {
 public:
-    TPlayDevice(QPainter &target, const QTransform &placement) : engine_(target, placement), target_(*target.device()) {}
+    TPlayDevice(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips)
+        : engine_(target, placement, clips), target_(*target.device())
+    {
+    }
     QPaintEngine *paintEngine() const override { return &engine_; }
 
 protected:
@@ -2855,12 +2791,19 @@ QPainterPath GraphicsImpl::PixelsOutline(const std::vector<QRect> &rects)
     endBand();
     QRegion region;
     region.setRects(banded.data(), int(banded.size()));
-    return OutlinePath(region);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const auto &ring : Outlines(region)) {
+        path.addPolygon(QPolygonF(QPolygon(ring.begin(), ring.end())));
+        path.closeSubpath();
+    }
+    return path;
 }
 
 namespace MetafileRecords {
 
-std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced)
+std::vector<std::uint8_t> Write(const QPicture &picture, const TClips &clips, bool recorded, int width, int height,
+                                bool enhanced)
 {
     if (width <= 0 || height <= 0 || width > MaxExtent || height > MaxExtent)
         throw EInvalidGraphicOperation(TooLarge);
@@ -2871,7 +2814,7 @@ std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int widt
         sink = std::make_unique<TWmfSink>();
     sink->Begin(width, height);
     if (recorded) {
-        TRecordDevice device(*sink, width, height);
+        TRecordDevice device(*sink, clips, width, height);
         QPainter p(&device);
         p.drawPicture(0, 0, picture);
         p.end();
@@ -2879,13 +2822,13 @@ std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int widt
     return sink->Finish(width, height);
 }
 
-void Play(QPainter &target, const QPicture &picture, const QTransform &placement)
+void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement)
 {
     if (!target.isActive() || !target.device() || !placement.isInvertible())
         return;
     target.save();
     {
-        TPlayDevice device(target, placement);
+        TPlayDevice device(target, placement, clips);
         QPainter p(&device);
         p.drawPicture(0, 0, picture);
         p.end();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPicture>
+#include <QRegion>
 #include <QTransform>
 
 #include <cstddef>
@@ -29,15 +30,23 @@ constexpr int MaxFontPixels = 2000;
 // largest printer page.
 constexpr double MaxStretch = 256.0;
 
+// The clips of many rectangles a recording read from a file sets: a recording (QPicture)
+// holds a region as its rectangles and reads it back one by one, each joined to those
+// before it, in time as the square of their number. The recording names such a clip by its
+// place here instead, and the engines that play or save the recording look it up.
+using TClips = std::vector<QRegion>;
+
 // The drawing of a width x height picture (pixels, at 96 pixels per inch) as an EMF
 // file (enhanced) or a WMF file with its placeable header.
-std::vector<std::uint8_t> Write(const QPicture &picture, bool recorded, int width, int height, bool enhanced);
+std::vector<std::uint8_t> Write(const QPicture &picture, const TClips &clips, bool recorded, int width, int height,
+                                bool enhanced);
 
 // Whether the bytes begin as an EMF or a WMF file does.
 bool LooksLikeMetafile(const std::uint8_t *bytes, std::size_t size);
 
 struct TPlayed {
     QPicture Picture;
+    TClips Clips;
     int Width = 0, Height = 0;
     bool Enhanced = true;
 };
@@ -49,6 +58,6 @@ TPlayed Read(const std::uint8_t *bytes, std::size_t size);
 // Plays a recording on a painter, Placement taking the picture's pixels to the painter's
 // coordinates: everything as the picture holds it, within the painter's clip, but text no
 // larger on the device than MaxFontPixels.
-void Play(QPainter &target, const QPicture &picture, const QTransform &placement);
+void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement);
 
 } // namespace MetafileRecords

@@ -257,12 +257,17 @@ const std::vector<ClipCase> &ClipCases()
     return cases;
 }
 
-// The pixels a file plays on white at its own size: true where a figure's colour is.
-std::vector<bool> Played(const std::string &File)
+TMetafile Read(const std::string &File)
 {
     TMetafile m;
     std::istringstream in(File);
     m.LoadFromStream(in);
+    return m;
+}
+
+// The pixels a picture plays on white at its own size: true where a figure's colour is.
+std::vector<bool> Played(TMetafile &m)
+{
     TBitmap b(Columns, Rows, Graphics::pf32bit);
     b.Canvas().Brush().SetColor(clWhite);
     b.Canvas().FillRect(Rect(0, 0, Columns, Rows));
@@ -279,6 +284,12 @@ std::vector<bool> Played(const std::string &File)
         }
     }
     return out;
+}
+
+std::vector<bool> Played(const std::string &File)
+{
+    TMetafile m = Read(File);
+    return Played(m);
 }
 
 std::string Saved(const std::string &File, bool Enhanced)
@@ -317,6 +328,12 @@ TEST_P(MetafileFiguresInTallClips, PlayedInTheirClipsAndSavedAsRead)
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(shown, 1000) << "the figures show in the clip";
+    // A copy of the picture, and a picture it is assigned to, play the same.
+    TMetafile read = Read(file);
+    TMetafile copy(read), assigned;
+    assigned.Assign(read);
+    EXPECT_TRUE(Played(copy) == played) << "a copy plays other pixels";
+    EXPECT_TRUE(Played(assigned) == played) << "a picture assigned the file's plays other pixels";
     // Saved in either form, read back and saved again: the same file, playing the same.
     for (const bool enhanced : {true, false}) {
         const std::string saved = Saved(file, enhanced);
