@@ -632,9 +632,10 @@ class AllSeriesFreed : public ::testing::TestWithParam<ClearCase> {};
 
 struct ClearedChart {
     TComponent beside{nullptr};
+    // What the chart told, kept until the chart is gone (it tells of the series it frees).
+    std::vector<std::string> told;
     LifetimeChart t;
     std::vector<TTeeCustomTool *> tools;
-    std::vector<std::string> told;
 
     explicit ClearedChart(bool OwnedBeside)
     {
