@@ -1084,19 +1084,11 @@ struct CanvasEngine {
                            QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
             p.setPen(col);
             const QPoint start = origin + QPoint(dx, baseline);
-            // On pixels and on a PDF page a text not turned is drawn from its glyphs laid
-            // out once: the same pixels and page drawText gives, without shaping the text
-            // again for each picture. A recording keeps the text itself.
-            const QPaintEngine *engine = p.paintEngine();
-            const bool glyphs =
-                engine && (engine->type() == QPaintEngine::Raster || engine->type() == QPaintEngine::Pdf);
-            const QList<QGlyphRun> *runs =
-                angle == 0 && glyphs ? TextLayouts::GlyphRuns(f, s, p.layoutDirection()) : nullptr;
-            if (runs) {
-                for (const QGlyphRun &run : *runs)
-                    p.drawGlyphRun(QPointF(start), run);
+            // A text not turned is drawn from its layout kept from the last time it was
+            // drawn in this font: what drawText gives on pixels, a page or a recording,
+            // without shaping the text again for each picture.
+            if (angle == 0 && TextLayouts::Draw(p, f, s, QPointF(start)))
                 return;
-            }
             TCanvas::Device *device = c.device_.get();
             if (!device->KeepsFont || !device->Font || !(*device->Font == f)) {
                 p.setFont(f);

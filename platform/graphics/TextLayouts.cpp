@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHashFunctions>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QThread>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -19,27 +21,28 @@ namespace {
 // A text in a font on a device of a resolution (0 without a device).
 struct TKey {
     QFont Font;
+    std::size_t FontHash = 0; // qHash(Font)
     QString Text;
     int DpiX = 0, DpiY = 0;
     bool operator==(const TKey &o) const
     {
-        return DpiX == o.DpiX && DpiY == o.DpiY && Text == o.Text && Font == o.Font;
+        return FontHash == o.FontHash && DpiX == o.DpiX && DpiY == o.DpiY && Text == o.Text && Font == o.Font;
     }
 };
 
 struct TKeyHash {
-    std::size_t operator()(const TKey &k) const noexcept { return qHashMulti(0, k.Font, k.Text, k.DpiX, k.DpiY); }
+    std::size_t operator()(const TKey &k) const noexcept { return qHashMulti(k.FontHash, k.Text, k.DpiX, k.DpiY); }
 };
 
 // What has been worked out for one text; each part when first asked for.
 struct TLaidOut {
     std::optional<int> Advance;
-    // The glyphs in each layout direction, when they stand for what drawText draws.
-    struct TRuns {
-        QList<QGlyphRun> Runs;
-        bool Plain = true;
+    // The text laid out in each layout direction, when it stands for what drawText draws.
+    struct TLine {
+        std::shared_ptr<QTextLayout> Layout; // null when it does not
+        double Ascent = 0;                   // from the line's top to its baseline
     };
-    std::optional<TRuns> Runs[3];
+    std::optional<TLine> Lines[3];
     std::optional<std::vector<double>> Ends;
 };
 
@@ -56,7 +59,12 @@ public:
             Clear();
             generation_ = Generation.load(std::memory_order_relaxed);
         }
-        TKey key{Font, Text, DpiX, DpiY};
+        // Texts come in runs of one font: its hash is worked out when it changes.
+        if (!lastFont_ || !(*lastFont_ == Font)) {
+            lastFont_ = Font;
+            lastFontHash_ = qHash(Font);
+        }
+        TKey key{Font, lastFontHash_, Text, DpiX, DpiY};
         if (auto it = now_.find(key); it != now_.end())
             return it->second;
         if (now_.size() >= Kept) {
@@ -75,12 +83,15 @@ public:
     {
         now_.clear();
         before_.clear();
+        lastFont_.reset();
     }
 
     static std::atomic<unsigned> Generation;
 
 private:
     std::unordered_map<TKey, TLaidOut, TKeyHash> now_, before_;
+    std::optional<QFont> lastFont_;
+    std::size_t lastFontHash_ = 0;
     unsigned generation_ = Generation.load(std::memory_order_relaxed);
 };
 
@@ -148,38 +159,32 @@ int Advance(const QFont &Font, const QString &Text)
     return *l.Advance;
 }
 
-const QList<QGlyphRun> *GlyphRuns(const QFont &Font, const QString &Text, Qt::LayoutDirection Direction)
+bool Draw(QPainter &Painter, const QFont &Font, const QString &Text, const QPointF &Baseline)
 {
     if (Font.underline() || Font.overline() || Font.strikeOut())
-        return nullptr;
-    const int d = int(Direction);
+        return false;
+    const Qt::LayoutDirection direction = Painter.layoutDirection();
+    const int d = int(direction);
     if (d < 0 || d > 2)
-        return nullptr;
+        return false;
     TLaidOut &l = Cache(TUse::Canvas).Find(Font, Text, 0, 0);
-    std::optional<TLaidOut::TRuns> &kept = l.Runs[d];
+    std::optional<TLaidOut::TLine> &kept = l.Lines[d];
     if (!kept) {
-        TLaidOut::TRuns made;
-        made.Plain = PlainText(Text);
-        if (made.Plain) {
-            QTextLayout layout(Text, Font);
-            LayOut(layout, Direction);
-            if (layout.lineCount() == 1) {
-                // From the line's top to its baseline: the runs start at the baseline.
-                const QTextLine line = layout.lineAt(0);
-                const QPointF shift(-line.x(), -line.y() - line.ascent());
-                made.Runs = layout.glyphRuns();
-                for (QGlyphRun &run : made.Runs) {
-                    QList<QPointF> at = run.positions();
-                    for (QPointF &p : at)
-                        p += shift;
-                    run.setPositions(at);
-                }
-            } else
-                made.Plain = false;
+        kept.emplace();
+        if (PlainText(Text)) {
+            auto layout = std::make_shared<QTextLayout>(Text, Font);
+            layout->setCacheEnabled(true);
+            LayOut(*layout, direction);
+            if (layout->lineCount() == 1) {
+                kept->Ascent = layout->lineAt(0).ascent();
+                kept->Layout = std::move(layout);
+            }
         }
-        kept = std::move(made);
     }
-    return kept->Plain ? &kept->Runs : nullptr;
+    if (!kept->Layout)
+        return false;
+    kept->Layout->draw(&Painter, Baseline - QPointF(0, kept->Ascent));
+    return true;
 }
 
 const std::vector<double> &CharacterEnds(const QFont &Font, const QString &Text, QPaintDevice *Device)

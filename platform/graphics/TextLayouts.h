@@ -5,31 +5,32 @@
 #pragma once
 
 #include <QFont>
-#include <QGlyphRun>
-#include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 
 namespace TextLayouts {
 
 // The advance of a text in a font, as QFontMetrics::horizontalAdvance gives it.
 int Advance(const QFont &Font, const QString &Text);
 
-// The glyphs of a text laid out on one line whose baseline starts at the origin, as
-// QPainter::drawText places them from that point in a painter of the layout direction:
-// drawn with drawGlyphRun at a baseline point, they cover the pixels drawText covers there. Null for a text drawText
-// lays out otherwise (control characters, line or paragraph separators) and for a font
-// with lines under, over or through its text, which drawText draws from its own measure.
-const QList<QGlyphRun> *GlyphRuns(const QFont &Font, const QString &Text, Qt::LayoutDirection Direction);
+// Draws a text with its baseline starting at a point as QPainter::drawText draws it there,
+// from its layout kept in the font and the painter's layout direction: the same glyphs at
+// the same places, without shaping the text again. False, drawing nothing, for a text
+// drawText lays out otherwise (control characters, line or paragraph separators) and for a
+// font with lines under, over or through its text, which drawText draws from its own measure.
+bool Draw(QPainter &Painter, const QFont &Font, const QString &Text, const QPointF &Baseline);
 
 // The distance from the start of a text to the end of each of its UTF-16 units, laid out
-// on one line on the device (a high surrogate ends where its low surrogate does).
+// on one line on the device (a high surrogate ends where its low surrogate does). What is
+// returned stays valid until the next call.
 const std::vector<double> &CharacterEnds(const QFont &Font, const QString &Text, QPaintDevice *Device);
 
-// Forgets every text kept on this thread (a font added or removed lays texts out anew).
+// Forgets every text kept, on every thread (a font added or removed lays texts out anew).
 void Clear();
 
 } // namespace TextLayouts

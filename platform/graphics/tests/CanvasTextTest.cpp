@@ -1,4 +1,4 @@
-// Text drawn on a bitmap canvas: the glyphs a canvas keeps for the texts it drew before are
+// Text drawn on a bitmap canvas: the layouts a canvas keeps for the texts it drew before are
 // those of the text and font it draws now, so every text covers the pixels Qt's own
 // drawText covers at the same baseline, and measures as Qt measures it, whatever was drawn
 // before it.

@@ -898,9 +898,10 @@ INSTANTIATE_TEST_SUITE_P(Angles, MetafileTurnedTextInAClip,
                          [](const testing::TestParamInfo<TurnedCase> &i) { return std::string(i.param.Name); });
 
 // Texts recorded one after another, in fonts that change from one to the next and back
-// (figures drawn between some of them), are each written and played in their own font: the
-// font a text record is drawn with has that text's height, and each text played on a bitmap
-// is as wide as the canvas measures it in its font.
+// (figures drawn between some of them), the same text in several fonts, are each written
+// and played as they are in their own font: each text record holds its text and is drawn
+// with a font of that text's height and weight, and each text played on a bitmap spans
+// what the text drawn on a bitmap in its font spans.
 TEST(MetafileTextCharacters, TextsInChangingFontsKeepEachItsFont)
 {
     struct Label {
@@ -909,10 +910,11 @@ TEST(MetafileTextCharacters, TextsInChangingFontsKeepEachItsFont)
         bool Bold;
         bool FigureBefore;
     };
+    // Some texts again in another font, some fonts again with another text.
     const std::vector<Label> labels = {{"Sector 10", 10, false, false}, {"Sector 11", 24, false, false},
-                                       {"Sector 12", 10, false, false}, {"Sector 13", 10, false, true},
-                                       {"Sector 14", 10, true, false},  {"Sector 15", 24, false, true},
-                                       {"Sector 16", 24, false, false}, {"Sector 17", 10, false, false}};
+                                       {"Sector 10", 24, false, false}, {"Sector 13", 10, false, true},
+                                       {"Sector 13", 10, true, false},  {"Sector 15", 24, false, true},
+                                       {"Sector 16", 24, false, false}, {"Sector 11", 10, false, false}};
     constexpr int Row = 30, Left = 10;
     TMetafile m;
     m.SetWidth(PlacedWidth + 60);
@@ -938,6 +940,7 @@ TEST(MetafileTextCharacters, TextsInChangingFontsKeepEachItsFont)
     const std::string saved = PlacedSave(m);
     std::map<std::uint32_t, std::pair<int, int>> fonts; // object: height, weight
         std::vector<std::pair<int, int>> drawn;
+    std::vector<std::string> written;
     std::pair<int, int> current{0, 0};
     for (const PlacedRecord &r : PlacedRecords(saved, true)) {
         if (r.Type == 82) // EXTCREATEFONTINDIRECTW: object, then the LOGFONT
@@ -946,12 +949,18 @@ TEST(MetafileTextCharacters, TextsInChangingFontsKeepEachItsFont)
             fonts.erase(PlacedU32(saved, r.At + 8));
         else if (r.Type == 37 && fonts.count(PlacedU32(saved, r.At + 8))) // SELECTOBJECT
             current = fonts[PlacedU32(saved, r.At + 8)];
-        else if (r.Type == 84) // EXTTEXTOUTW
+        else if (r.Type == 84) { // EXTTEXTOUTW: the characters' count and place at 44 and 48
             drawn.push_back(current);
+            std::string text;
+            for (std::uint32_t k = 0; k < PlacedU32(saved, r.At + 44); ++k)
+                text += char(PlacedI16(saved, r.At + PlacedU32(saved, r.At + 48) + 2 * k));
+            written.push_back(text);
+        }
     }
     ASSERT_EQ(drawn.size(), labels.size());
     for (std::size_t i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(labels[i].Text);
+        EXPECT_EQ(written[i], labels[i].Text);
         EXPECT_EQ(drawn[i].first, labels[i].Height);
         EXPECT_EQ(drawn[i].second >= 600, labels[i].Bold);
     }

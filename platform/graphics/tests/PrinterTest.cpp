@@ -131,7 +131,7 @@ TEST(Printer, PrintDialogGoesThroughTheDialogService)
 
 } // namespace
 
-// Texts drawn on a page from the glyphs a canvas keeps are still text in the PDF: a reader
+// Texts drawn on a page from the layouts a canvas keeps are still text in the PDF: a reader
 // takes each back as it was written, the same text in two sizes and a text drawn after it
 // in the same font included.
 TEST(Printer, TextsDrawnOnAPageReadBackAsText)
