@@ -1560,41 +1560,63 @@ bool TControl::CMDialogKey(std::uint16_t, TShiftState) { return false; }
 
 TCanvas &TControl::Canvas()
 {
-    if (!paintBuffer_) {
-        const SizeLimits::TExtent e = SizeLimits::Clamped(std::max(1, width_), std::max(1, height_));
-        paintBuffer_ = std::make_unique<TBitmap>(e.Width, std::max(1, e.Height), Graphics::pf32bit);
-    }
+    if (paint_ && !paint_->Ready)
+        return PaintCanvas();
+    // Before the first paint the canvas only measures (a paint fills and draws its whole
+    // buffer again, so nothing drawn outside a paint is shown): a pixel is enough, rather
+    // than a bitmap of the control's size made and whitened for every control created.
+    if (!paintBuffer_)
+        paintBuffer_ = std::make_unique<TBitmap>(1, 1, Graphics::pf32bit);
     return paintBuffer_->Canvas();
+}
+
+TCanvas &TControl::PaintCanvas()
+{
+    // The buffer of an earlier paint serves again when it holds what this one exposes and
+    // no more than the face shows: paints of parts of a control (a tab, a button, a line of
+    // a list) then draw into one buffer instead of each making and whitening its own.
+    const int w = paint_->Width, h = paint_->Height;
+    const int hadW = paintBuffer_ ? paintBuffer_->Width() : 0, hadH = paintBuffer_ ? paintBuffer_->Height() : 0;
+    if (!paintBuffer_ || hadW < w || hadH < h || hadW > paint_->ShownWidth || hadH > paint_->ShownHeight)
+        paintBuffer_ = std::make_unique<TBitmap>(std::min(std::max(w, hadW), paint_->ShownWidth),
+                                                 std::min(std::max(h, hadH), paint_->ShownHeight), Graphics::pf32bit);
+    paint_->Ready = true;
+    TCanvas &c = paintBuffer_->Canvas();
+    // The background is the control's colour, or its parent's where the control is
+    // a graphic control that shows through.
+    c.Brush().SetStyle(Graphics::bsSolid);
+    c.Brush().SetColor(paint_->Back);
+    c.FillRect(Rect(0, 0, width_, height_));
+    c.Font().Assign(*font_);
+    c.Pen().SetColor(clBlack);
+    c.Pen().SetStyle(Graphics::psSolid);
+    c.Pen().SetWidth(1);
+    return c;
 }
 
 void TControl::PaintHost(QPainter &P)
 {
     // Only as far as the paint exposes (its clip), never the whole face of a control of
     // any size.
+    const QSize shown = WidgetsImpl::PaintExtent(host_, width_, height_);
     const QSize extent = P.hasClipping()
                              ? WidgetsImpl::ExposedExtent(host_, width_, height_, P.clipBoundingRect().toAlignedRect())
-                             : WidgetsImpl::PaintExtent(host_, width_, height_);
+                             : shown;
     if (extent.isEmpty())
         return;
-    if (!paintBuffer_ || paintBuffer_->Width() != extent.width() || paintBuffer_->Height() != extent.height()) {
-        paintBuffer_ = std::make_unique<TBitmap>(extent.width(), extent.height(), Graphics::pf32bit);
-    }
-    TCanvas &c = paintBuffer_->Canvas();
-    // The background is the control's colour, or its parent's where the control is
-    // a graphic control that shows through.
-    TColor back = color_;
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(back);
-    c.FillRect(Rect(0, 0, width_, height_));
-    c.Font().Assign(*font_);
-    c.Pen().SetColor(clBlack);
-    c.Pen().SetStyle(Graphics::psSolid);
-    c.Pen().SetWidth(1);
+    // The buffer is made (or taken again) when Paint first asks for the canvas: a control
+    // that draws nothing on its face (a page of a page control, a plain windowed control)
+    // has its colour filled in on the screen and no bitmap of its size made at all.
+    TPaintState state{extent.width(), extent.height(), shown.width(), shown.height(), color_, false};
+    const TRestore<TPaintState *> painting(paint_, &state);
     Paint();
     // A dock site's grabbers lie over its face.
     if (auto *site = dynamic_cast<TWinControl *>(this); site && site->dockManager_)
-        site->dockManager_->PaintSite(c);
-    P.drawImage(0, 0, paintBuffer_->ImageData().image);
+        site->dockManager_->PaintSite(Canvas());
+    if (state.Ready)
+        P.drawImage(0, 0, paintBuffer_->ImageData().image);
+    else
+        P.fillRect(QRect(QPoint(0, 0), extent), QColor::fromRgb(GraphicsImpl::ToQRgb(state.Back)));
 }
 
 void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const QRect &Exposed,

@@ -616,6 +616,14 @@ private:
     // Mouse state between press and release.
     bool clicked_ = false;
     std::unique_ptr<TBitmap> paintBuffer_;
+    // What a paint in progress exposes and fills its buffer with, once Paint asks for it.
+    struct TPaintState {
+        int Width, Height, ShownWidth, ShownHeight;
+        TColor Back;
+        bool Ready;
+    };
+    TPaintState *paint_ = nullptr;
+    TCanvas &PaintCanvas();
     std::unique_ptr<TControlActionLink> actionLink_;
     void ScaleTree(int M, int D, const TRect &Was);
     struct FilterHolder;

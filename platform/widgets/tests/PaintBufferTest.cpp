@@ -1,0 +1,121 @@
+// A control's face as the screen gets it, whichever part a paint exposes and whether the
+// control draws on its canvas in that paint or leaves its face to its colour: a buffer of an
+// earlier paint taken again shows nothing of what was drawn in it before.
+#include "platform/Forms.h"
+#include "platform/widgets/Controls.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace PaintBufferTests {
+
+QColor Rgb(TColor c)
+{
+    const TColor v = Graphics::ColorToRGB(c);
+    return QColor(GetRValue(v), GetGValue(v), GetBValue(v));
+}
+
+// What the control's widget paints of the region, on a picture first filled magenta, so
+// that a pixel the paint leaves alone shows.
+QImage Painted(TControl &Control, const QRect &Exposed)
+{
+    QWidget *host = Control.Host();
+    QImage image(host->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    host->render(&image, Exposed.topLeft(), QRegion(Exposed), QWidget::DrawWindowBackground);
+    return image;
+}
+
+struct Fixture {
+    TForm form{nullptr};
+    TCustomControl *face = nullptr;
+    bool drawMark = true;
+    TColor markColor = clRed;
+    Fixture()
+    {
+        form.SetBounds(0, 0, 300, 200);
+        face = new TCustomControl(&form);
+        face->SetParent(&form);
+        face->SetBounds(10, 10, 200, 120);
+        face->SetColor(RGB(10, 120, 200));
+        // A mark in the top left quarter, drawn only when asked.
+        face->OnPaint = [this](TObject *) {
+            if (!drawMark)
+                return;
+            TCanvas &c = face->Canvas();
+            c.Brush().SetColor(markColor);
+            c.FillRect(TRect(20, 20, 60, 50));
+        };
+        form.Show();
+    }
+};
+
+struct PaintStep {
+    std::string what;
+    QRect exposed;
+    bool mark;
+    TColor markColor, faceColor;
+};
+
+// The steps a user's screen goes through: the whole face, then part of it, a larger part,
+// the mark gone and back in another colour, the face recoloured while part of it shows.
+TEST(PaintBuffer, EachPaintShowsTheFaceAsItIsNow)
+{
+    Fixture f;
+    const PaintStep steps[] = {
+        {"whole face", QRect(0, 0, 200, 120), true, clRed, RGB(10, 120, 200)},
+        {"top left part", QRect(0, 0, 80, 60), true, clLime, RGB(10, 120, 200)},
+        {"a part beyond the first buffer's reach", QRect(30, 30, 170, 90), true, clLime, RGB(10, 120, 200)},
+        {"mark gone, whole face", QRect(0, 0, 200, 120), false, clLime, RGB(10, 120, 200)},
+        {"mark gone, recoloured part", QRect(10, 10, 100, 70), false, clLime, RGB(200, 180, 20)},
+        {"mark back in blue, small part", QRect(0, 0, 70, 55), true, clBlue, RGB(200, 180, 20)},
+        {"system colour face", QRect(0, 0, 200, 120), false, clBlue, clBtnFace},
+    };
+    for (const PaintStep &s : steps) {
+        f.drawMark = s.mark;
+        f.markColor = s.markColor;
+        f.face->SetColor(s.faceColor);
+        const QImage image = Painted(*f.face, s.exposed);
+        for (const QPoint p : {QPoint(40, 35), QPoint(5, 5), QPoint(150, 100), QPoint(65, 52), QPoint(199, 119)}) {
+            QColor want = Qt::magenta;
+            if (s.exposed.contains(p)) {
+                const bool onMark = p.x() >= 20 && p.x() < 60 && p.y() >= 20 && p.y() < 50;
+                want = s.mark && onMark ? Rgb(s.markColor) : Rgb(s.faceColor);
+            }
+            EXPECT_EQ(QColor(image.pixel(p)), want) << s.what << " at " << p.x() << "," << p.y();
+        }
+    }
+}
+
+// A windowed control that draws nothing on its face shows its colour, or its parent's where
+// it takes its parent's colour.
+TEST(PaintBuffer, AControlThatDrawsNothingShowsItsColour)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    form.SetColor(RGB(90, 30, 60));
+    auto *own = new TWinControl(&form);
+    own->SetParent(&form);
+    own->SetBounds(10, 10, 100, 80);
+    own->SetColor(RGB(0, 200, 100));
+    auto *inherits = new TWinControl(&form);
+    inherits->SetParent(&form);
+    inherits->SetBounds(150, 10, 100, 80);
+    inherits->SetParentColor(true);
+    form.Show();
+    for (const auto &[control, color] : {std::pair<TControl *, TColor>{own, RGB(0, 200, 100)},
+                                         std::pair<TControl *, TColor>{inherits, RGB(90, 30, 60)}}) {
+        for (const QRect exposed : {QRect(0, 0, 100, 80), QRect(40, 30, 20, 20)}) {
+            const QImage image = Painted(*control, exposed);
+            EXPECT_EQ(QColor(image.pixel(exposed.center())), Rgb(color)) << control->Name();
+            EXPECT_EQ(QColor(image.pixel(exposed.bottomRight())), Rgb(color)) << control->Name();
+        }
+    }
+}
+
+} // namespace PaintBufferTests
