@@ -148,6 +148,11 @@ TRect HoleOf(const TRect &r, int holePercent)
 void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape, int cornerSize,
                              const std::vector<TPoint> &polygon, int holePercent)
 {
+    // The shadow darkens the off-screen picture; without one there is nothing to darken.
+    auto *c3 = dynamic_cast<TTeeCanvas3D *>(&canvas);
+    TBitmap *dest = c3 ? c3->OffscreenBitmap() : nullptr;
+    if (!dest)
+        return;
     int aH = std::abs(horizSize_), aV = std::abs(vertSize_);
     int mw = std::max(1, r.Right - r.Left + 1 + 2 * aH), mh = std::max(1, r.Bottom - r.Top + 1 + 2 * aV);
     TBitmap mask(mw, mh, Graphics::pf24bit);
@@ -184,62 +189,76 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
             w.push_back(Round(std::pow(base, -double(d * d) / rad) * 100000));
         return w;
     };
-    std::vector<long long> wx = weights(aH), wy = weights(aV);
+    const std::vector<long long> wx = weights(aH), wy = weights(aV);
     // placement: top-left at the shape's corner; negative offsets move by twice the size
-    int px = r.Left + (horizSize_ < 0 ? -2 * aH : 0), py = r.Top + (vertSize_ < 0 ? -2 * aV : 0);
-    bool strips = shape == MaskShape::Rect && horizSize_ > 0 && vertSize_ > 0 && !SmoothWholeShape;
-    std::vector<int> pass0(size_t(mw) * mh * 3), pass1(pass0.size()), pass2(pass0.size());
-    for (int y = 0; y < mh; ++y)
-        for (int x = 0; x < mw; ++x)
-            for (int k = 0; k < 3; ++k)
-                pass0[(size_t(y) * mw + x) * 3 + k] = mask.ScanLine(y)[3 * x + k];
-    // One weighted pass along a direction; samples beyond the mask are left out of
-    // the weights, and a pixel whose window holds no weight keeps its value.
-    auto blurPass = [&](const std::vector<int> &in, std::vector<int> &out, int radius,
-                        const std::vector<long long> &weight, int dx, int dy) {
-        for (int y = 0; y < mh; ++y)
-            for (int x = 0; x < mw; ++x)
-                for (int k = 0; k < 3; ++k) {
-                    long long sum = 0, ws = 0;
-                    for (int d = -radius; d <= radius; ++d) {
-                        const int xx = x + d * dx, yy = y + d * dy;
-                        if (xx < 0 || xx >= mw || yy < 0 || yy >= mh)
-                            continue;
-                        const long long w = weight[d + radius];
-                        sum += w * in[(size_t(yy) * mw + xx) * 3 + k];
-                        ws += w;
-                    }
-                    const size_t at = (size_t(y) * mw + x) * 3 + k;
-                    out[at] = ws ? int(sum / ws) : in[at];
-                }
-    };
-    blurPass(pass0, pass1, aH, wx, 1, 0);
-    blurPass(pass1, pass2, aV, wy, 0, 1);
-    auto *c3 = dynamic_cast<TTeeCanvas3D *>(&canvas);
-    TBitmap *dest = c3 ? c3->OffscreenBitmap() : nullptr;
-    if (!dest) {
-        for (int y = 0; y < mh; ++y)
-            for (int x = 0; x < mw; ++x)
-                for (int k = 0; k < 3; ++k)
-                    mask.ScanLine(y)[3 * x + k] = std::uint8_t(pass2[(size_t(y) * mw + x) * 3 + k]);
-        return;
-    }
+    const int px = r.Left + (horizSize_ < 0 ? -2 * aH : 0), py = r.Top + (vertSize_ < 0 ? -2 * aV : 0);
+    const bool strips = shape == MaskShape::Rect && horizSize_ > 0 && vertSize_ > 0 && !SmoothWholeShape;
     dest->SetPixelFormat(Graphics::pf24bit);
+    // The part of the mask over the picture: nothing beyond it is darkened, so nothing
+    // beyond it is blurred.
+    const int x0 = std::clamp(-px, 0, mw), x1 = std::clamp(dest->Width() - px, x0, mw);
+    const int y0 = std::clamp(-py, 0, mh), y1 = std::clamp(dest->Height() - py, y0, mh);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    const std::size_t stride = std::size_t(mw) * 3;
+    // A blur is the same on equal rows: the rows of the mask are told apart by runs of
+    // equal rows (a rectangle has three), and each run is blurred along once.
+    std::vector<int> rowRun(std::size_t(mh), 0);
+    std::vector<int> runFirst{0};
+    for (int y = 1; y < mh; ++y) {
+        const bool same = std::equal(mask.ScanLine(y), mask.ScanLine(y) + stride, mask.ScanLine(runFirst.back()));
+        if (!same)
+            runFirst.push_back(y);
+        rowRun[std::size_t(y)] = int(runFirst.size()) - 1;
+    }
+    // One weighted pass along a row; samples beyond the mask are left out of the weights.
+    std::vector<int> across(runFirst.size() * stride);
+    for (std::size_t run = 0; run < runFirst.size(); ++run) {
+        const std::uint8_t *in = mask.ScanLine(runFirst[run]);
+        int *out = &across[run * stride];
+        for (int x = 0; x < mw; ++x)
+            for (int k = 0; k < 3; ++k) {
+                long long sum = 0, ws = 0;
+                for (int d = std::max(-aH, -x); d <= std::min(aH, mw - 1 - x); ++d) {
+                    const long long w = wx[std::size_t(d + aH)];
+                    sum += w * in[std::size_t(x + d) * 3 + k];
+                    ws += w;
+                }
+                out[std::size_t(x) * 3 + k] = ws ? int(sum / ws) : in[std::size_t(x) * 3 + k];
+            }
+    }
     TCanvas &target = *canvas.TargetCanvas();
-    for (int y = 0; y < mh; ++y) {
-        int dy = py + y;
-        if (dy < 0 || dy >= dest->Height())
-            continue;
-        for (int x = 0; x < mw; ++x) {
-            if (strips && y < mh - (2 * aV + 1) && x < mw - (2 * aH + 1))
-                continue;
-            int dx = px + x;
-            if (dx < 0 || dx >= dest->Width())
-                continue;
+    std::vector<int> down(stride);
+    for (int y = y0; y < y1; ++y) {
+        // The same weighted pass down the column. Where every row it takes in is of one
+        // run the weighted mean is that run's value itself, and it is taken as it is.
+        const int from = std::max(0, y - aV), to = std::min(mh - 1, y + aV);
+        const int *blurred;
+        if (rowRun[std::size_t(from)] == rowRun[std::size_t(to)])
+            blurred = &across[std::size_t(rowRun[std::size_t(y)]) * stride];
+        else {
+            for (std::size_t i = 0; i < stride; ++i) {
+                long long sum = 0, ws = 0;
+                for (int yy = from; yy <= to; ++yy) {
+                    const long long w = wy[std::size_t(yy - y + aV)];
+                    sum += w * across[std::size_t(rowRun[std::size_t(yy)]) * stride + i];
+                    ws += w;
+                }
+                down[i] = ws ? int(sum / ws) : across[std::size_t(rowRun[std::size_t(y)]) * stride + i];
+            }
+            blurred = down.data();
+        }
+        // Only the strips along the right and bottom edges of a rectangle's shadow show
+        // beside it; inside them the picture is darkened by the blurred mask.
+        const int first = strips && y < mh - (2 * aV + 1) ? std::max(x0, mw - (2 * aH + 1)) : x0;
+        const int dy = py + y;
+        std::uint8_t *row = dest->ScanLine(dy);
+        for (int x = first; x < x1; ++x) {
+            const int dx = px + x;
             if (clip_ && !target.PtVisible(dx, dy))
                 continue;
-            std::uint8_t *d = dest->ScanLine(dy) + 3 * dx;
-            const int *a = &pass2[(size_t(y) * mw + x) * 3];
+            std::uint8_t *d = row + 3 * dx;
+            const int *a = &blurred[std::size_t(x) * 3];
             for (int k = 0; k < 3; ++k)
                 d[k] = std::uint8_t(Round(d[k] * a[k] / 255.0));
         }
