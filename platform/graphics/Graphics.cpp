@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <cmath>
 #include <optional>
@@ -1112,15 +1113,21 @@ struct CanvasEngine {
         QPoint a = se.dev(sx0, sy0), b = se.dev(sx0 + sw, sy0 + sh);
         QRect sr(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                  QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
-        QImage block(sr.size(), QImage::Format_RGB32);
-        block.fill(Qt::black);
-        QImage srcRgb = src->format() == QImage::Format_RGB32 ? *src : src->convertToFormat(QImage::Format_RGB32);
-        QRect inside = sr.intersected(srcRgb.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            const QRgb *from = reinterpret_cast<const QRgb *>(srcRgb.constScanLine(y));
-            QRgb *to = reinterpret_cast<QRgb *>(block.scanLine(y - sr.top()));
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                to[x - sr.left()] = from[x];
+        // Only the block is converted, not the whole source: a chart's picture is copied to
+        // its control at every paint.
+        const QRect inside = sr.intersected(src->rect());
+        QImage block;
+        if (inside == sr)
+            block = src->copy(sr).convertToFormat(QImage::Format_RGB32);
+        else {
+            block = QImage(sr.size(), QImage::Format_RGB32);
+            block.fill(Qt::black);
+            if (!inside.isEmpty()) {
+                const QImage part = src->copy(inside).convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < part.height(); ++y)
+                    std::memcpy(block.scanLine(y + inside.top() - sr.top()) + 4 * (inside.left() - sr.left()),
+                                part.constScanLine(y), 4 * std::size_t(part.width()));
+            }
         }
         bool mx = (sw < 0) != (dw < 0), my = (sh < 0) != (dh < 0);
         if (mx || my)

@@ -366,3 +366,41 @@ TEST(CanvasRules, StockBrushFillsInItsOwnColourUntilTheBrushChanges)
                                        "...#oo",
                                    }));
 }
+
+// A block copied from a source of each pixel format lands as the source's pixels, and what
+// lies beyond the source comes as black, whether the block is inside the source, crosses
+// its edges or lies wholly outside it.
+TEST(CanvasRules, BitBltCopiesTheBlockOfEachSourceFormat)
+{
+    const int SW = 13, SH = 9;
+    const TColor vga[4] = {clBlack, clWhite, clRed, clBlue};
+    for (const TPixelFormat format : {Graphics::pf1bit, Graphics::pf4bit, Graphics::pf8bit, Graphics::pf24bit,
+                                      Graphics::pf32bit}) {
+        TBitmap src(SW, SH, format);
+        const int colours = format == Graphics::pf1bit ? 2 : 4;
+        const auto sourceAt = [&](int x, int y) { return vga[(x * 3 + y * 5) % colours]; };
+        for (int y = 0; y < SH; ++y)
+            for (int x = 0; x < SW; ++x)
+                src.Canvas().SetPixel(x, y, sourceAt(x, y));
+        struct Block {
+            int sx, sy, w, h;
+        };
+        for (const Block b : {Block{0, 0, SW, SH}, Block{2, 3, 7, 4}, Block{-3, -2, 8, 6}, Block{9, 5, 8, 7},
+                              Block{-4, 2, SW + 8, 3}, Block{20, 20, 3, 3}}) {
+            TBitmap dst(24, 16, Graphics::pf24bit);
+            dst.Canvas().Brush().SetColor(clLime);
+            dst.Canvas().FillRect(Rect(0, 0, 24, 16));
+            ASSERT_TRUE(dst.Canvas().BitBlt(1, 2, b.w, b.h, src.Canvas(), b.sx, b.sy, GDI::SRCCOPY));
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    const int fx = x - 1 + b.sx, fy = y - 2 + b.sy;
+                    TColor want = clLime;
+                    if (x >= 1 && x < 1 + b.w && y >= 2 && y < 2 + b.h)
+                        want = fx >= 0 && fx < SW && fy >= 0 && fy < SH ? sourceAt(fx, fy) : clBlack;
+                    ASSERT_EQ(dst.Canvas().Pixels(x, y), want)
+                        << "format " << int(format) << ", block at " << b.sx << "," << b.sy << " " << b.w << " x " << b.h
+                        << ", pixel " << x << "," << y;
+                }
+        }
+    }
+}
