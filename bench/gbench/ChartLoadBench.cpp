@@ -50,10 +50,11 @@ void PerSeries(benchmark::State &state, int count)
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_ChartOfManySeriesLoad(benchmark::State &state)
+// A chart of Text(count) read as the file check reads it.
+void LoadChartOf(benchmark::State &state, std::string (*Text)(int))
 {
     const int count = int(state.range(0));
-    const std::string text = ChartOfSeries(count);
+    const std::string text = Text(count);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     for (auto _ : state) {
         const FileCheck::TResult r = FileCheck::CheckBytes("tee", bytes, text.size());
@@ -62,20 +63,11 @@ void BM_ChartOfManySeriesLoad(benchmark::State &state)
     }
     PerSeries(state, count);
 }
+
+void BM_ChartOfManySeriesLoad(benchmark::State &state) { LoadChartOf(state, ChartOfSeries); }
 BENCHMARK(BM_ChartOfManySeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ChartOfManyGroupedSeriesLoad(benchmark::State &state)
-{
-    const int count = int(state.range(0));
-    const std::string text = ChartOfGroupedSeries(count);
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
-    for (auto _ : state) {
-        const FileCheck::TResult r = FileCheck::CheckBytes("tee", bytes, text.size());
-        if (!r.Ok)
-            state.SkipWithError(r.Text.c_str());
-    }
-    PerSeries(state, count);
-}
+void BM_ChartOfManyGroupedSeriesLoad(benchmark::State &state) { LoadChartOf(state, ChartOfGroupedSeries); }
 BENCHMARK(BM_ChartOfManyGroupedSeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A chart read from the text form, made outside the timing.
@@ -103,65 +95,55 @@ void BM_ChartOfManySeriesFree(benchmark::State &state)
 }
 BENCHMARK(BM_ChartOfManySeriesFree)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Clearing a chart of many series, which stays.
-void BM_ChartOfManySeriesClear(benchmark::State &state)
+// Clearing a chart of Text(count), which stays. Watch makes, outside the timing, what
+// watches the chart as it is cleared (or nothing), and checks what was read.
+template <class TWatch>
+void ClearChartOf(benchmark::State &state, std::string (*Text)(int), TWatch Watch)
 {
     const int count = int(state.range(0));
-    const std::string text = ChartOfSeries(count);
+    const std::string text = Text(count);
     for (auto _ : state) {
         state.PauseTiming();
         auto chart = LoadedChart(text);
+        std::unique_ptr<TComponent> watcher = Watch(state, *chart, count);
         state.ResumeTiming();
         chart->FreeAllSeries();
         state.PauseTiming();
+        watcher.reset();
         chart.reset();
         state.ResumeTiming();
     }
     PerSeries(state, count);
+}
+
+void BM_ChartOfManySeriesClear(benchmark::State &state)
+{
+    ClearChartOf(state, ChartOfSeries, [](benchmark::State &, TChart &, int) { return std::unique_ptr<TComponent>(); });
 }
 BENCHMARK(BM_ChartOfManySeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same while the chart editor's list of series shows them: each row leaves as its series.
 void BM_ChartOfManyListedSeriesClear(benchmark::State &state)
 {
-    const int count = int(state.range(0));
-    const std::string text = ChartOfSeries(count);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto chart = LoadedChart(text);
+    ClearChartOf(state, ChartOfSeries, [](benchmark::State &s, TChart &chart, int count) {
         auto list = std::make_unique<TChartListBox>(nullptr);
-        list->SetChart(chart.get());
+        list->SetChart(&chart);
         if (list->Items().Count() != count)
-            state.SkipWithError("the list does not show the series");
-        state.ResumeTiming();
-        chart->FreeAllSeries();
-        state.PauseTiming();
-        list.reset();
-        chart.reset();
-        state.ResumeTiming();
-    }
-    PerSeries(state, count);
+            s.SkipWithError("the list does not show the series");
+        return std::unique_ptr<TComponent>(std::move(list));
+    });
 }
 BENCHMARK(BM_ChartOfManyListedSeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Clearing a chart whose series are in groups: each series leaves the groups that list it.
 void BM_ChartOfManyGroupedSeriesClear(benchmark::State &state)
 {
-    const int count = int(state.range(0));
-    const std::string text = ChartOfGroupedSeries(count);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto chart = LoadedChart(text);
-        if (chart->SeriesList().Groups()->Count() != 11 ||
-            chart->SeriesList().Groups()->GetGroup(0)->Series.size() != std::size_t(count))
-            state.SkipWithError("the groups were not read");
-        state.ResumeTiming();
-        chart->FreeAllSeries();
-        state.PauseTiming();
-        chart.reset();
-        state.ResumeTiming();
-    }
-    PerSeries(state, count);
+    ClearChartOf(state, ChartOfGroupedSeries, [](benchmark::State &s, TChart &chart, int count) {
+        if (chart.SeriesList().Groups()->Count() != 11 ||
+            chart.SeriesList().Groups()->GetGroup(0)->Series.size() != std::size_t(count))
+            s.SkipWithError("the groups were not read");
+        return std::unique_ptr<TComponent>();
+    });
 }
 BENCHMARK(BM_ChartOfManyGroupedSeriesClear)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -35,13 +35,18 @@ struct TKeyHash {
 };
 
 // What has been worked out for one text; each part when first asked for.
+// A text laid out in one layout direction, when it stands for what drawText draws. (Kept
+// outside TLaidOut: clang does not take a nested class with member initialisers as
+// default-constructible inside the class that holds it.)
+struct TLaidOutLine {
+    std::shared_ptr<QTextLayout> Layout; // null when it does not
+    double Ascent = 0;                   // from the line's top to its baseline
+};
+
 struct TLaidOut {
+    using TLine = TLaidOutLine;
     std::optional<int> Advance;
-    // The text laid out in each layout direction, when it stands for what drawText draws.
-    struct TLine {
-        std::shared_ptr<QTextLayout> Layout; // null when it does not
-        double Ascent = 0;                   // from the line's top to its baseline
-    };
+    // The text laid out in each layout direction.
     std::optional<TLine> Lines[3];
     std::optional<std::vector<double>> Ends;
 };
