@@ -8,6 +8,7 @@
 #include "fuzz/FileCheck.h"
 #include "platform/OffscreenApplication.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/tests/EmfWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,70 +20,7 @@
 
 namespace {
 
-class TEmf {
-public:
-    void Record(std::uint32_t type, std::initializer_list<std::int32_t> words)
-    {
-        Put(type);
-        Put(std::uint32_t(8 + 4 * words.size()));
-        for (const std::int32_t w : words)
-            Put(std::uint32_t(w));
-        ++records_;
-    }
-    // A POLYGON16 record of the points (x, y pairs).
-    void Polygon(const std::vector<std::int16_t> &xy, int width, int height)
-    {
-        const std::size_t count = xy.size() / 2;
-        Put(86);
-        Put(std::uint32_t(28 + 4 * count));
-        for (const std::int32_t b : {0, 0, width, height})
-            Put(std::uint32_t(b));
-        Put(std::uint32_t(count));
-        for (const std::int16_t v : xy) {
-            bytes_.push_back(std::uint8_t(std::uint16_t(v) & 0xFF));
-            bytes_.push_back(std::uint8_t(std::uint16_t(v) >> 8));
-        }
-        ++records_;
-    }
-    std::string Finish(int width, int height)
-    {
-        Record(14, {0, 16, 20}); // EMR_EOF
-        std::vector<std::uint8_t> head;
-        const auto put = [&head](std::uint32_t v) {
-            for (int k = 0; k < 4; ++k)
-                head.push_back(std::uint8_t(v >> (8 * k)));
-        };
-        put(1);
-        put(88);
-        for (const std::int32_t b : {0, 0, width - 1, height - 1})
-            put(std::uint32_t(b));
-        // The frame in hundredths of a millimetre at 96 pixels an inch.
-        for (const std::int32_t b : {0, 0, width * 2540 / 96, height * 2540 / 96})
-            put(std::uint32_t(b));
-        put(0x464D4520); // " EMF"
-        put(0x10000);
-        put(std::uint32_t(88 + bytes_.size()));
-        put(records_ + 1);
-        put(1); // handles, reserved
-        put(0);
-        put(0);
-        put(0);
-        for (const std::int32_t v : {960, 960, 254, 254})
-            put(std::uint32_t(v));
-        std::string file(head.begin(), head.end());
-        file.append(bytes_.begin(), bytes_.end());
-        return file;
-    }
-
-private:
-    void Put(std::uint32_t v)
-    {
-        for (int k = 0; k < 4; ++k)
-            bytes_.push_back(std::uint8_t(v >> (8 * k)));
-    }
-    std::vector<std::uint8_t> bytes_;
-    std::uint32_t records_ = 0;
-};
+using EmfWriter::TEmf;
 
 // The band runs from the top-left corner a pixel to the right for each pixel down, 40 wide;
 // a triangle every 13 rows lies across its left edge.
@@ -91,8 +29,7 @@ std::string FiguresInTallClips(int rows)
     const int width = rows + 120, height = rows + 20;
     TEmf emf;
     emf.Record(59, {}); // BEGINPATH
-    emf.Polygon({0, 0, 40, 0, std::int16_t(rows + 40), std::int16_t(rows), std::int16_t(rows), std::int16_t(rows)}, width,
-                height);
+    emf.Polygon({0, 0, 40, 0, rows + 40, rows, rows, rows}, width, height);
     emf.Record(60, {});                       // ENDPATH
     emf.Record(67, {5});                      // SELECTCLIPPATH, RGN_COPY
     emf.Record(37, {std::int32_t(0x80000008)}); // the stock null pen
@@ -101,8 +38,7 @@ std::string FiguresInTallClips(int rows)
     for (int y = 0; y + 60 < rows; y += 13) {
         emf.Record(33, {});                   // SAVEDC
         emf.Record(30, {0, 0, width, y + 60}); // INTERSECTCLIPRECT
-        const auto v = [](int c) { return std::int16_t(c); };
-        emf.Polygon({v(y - 5), v(y), v(y + 60), v(y + 7), v(y + 10), v(y + 50)}, width, height);
+        emf.Polygon({y - 5, y, y + 60, y + 7, y + 10, y + 50}, width, height);
         emf.Record(34, {-1}); // RESTOREDC
     }
     return emf.Finish(width, height);

@@ -4,6 +4,7 @@
 // (worked out here from the clip's own geometry) both are, and the file saved, read back
 // and saved again is the same file, which plays the same pixels.
 #include "platform/graphics/Graphics.h"
+#include "platform/tests/EmfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -33,53 +34,21 @@ bool InBand(int x, int y)
 constexpr int FigureStep = 20, FigureRows = 12;
 int FigureOf(int y) { return y % FigureStep < FigureRows ? y / FigureStep : -1; }
 
-class TEmf {
+// The shared writer over this test's picture: Columns x Rows.
+class TEmf : public EmfWriter::TEmf {
 public:
-    void Record(std::uint32_t type, std::initializer_list<std::int32_t> words)
+    void Polygon(const std::vector<int> &xy) { EmfWriter::TEmf::Polygon(xy, Columns, Rows); }
+    void Region(const std::vector<std::vector<std::int32_t>> &rects, std::uint32_t mode)
     {
-        Put(type);
-        Put(std::uint32_t(8 + 4 * words.size()));
-        for (const std::int32_t w : words)
-            Put(std::uint32_t(w));
-        ++records_;
+        EmfWriter::TEmf::Region(rects, mode, Columns, Rows);
     }
-    void Polygon(const std::vector<int> &xy)
-    {
-        Put(86); // EMR_POLYGON16
-        Put(std::uint32_t(28 + 2 * xy.size()));
-        for (const std::int32_t b : {0, 0, Columns, Rows})
-            Put(std::uint32_t(b));
-        Put(std::uint32_t(xy.size() / 2));
-        for (const int v : xy) {
-            bytes_.push_back(std::uint8_t(std::uint16_t(v) & 0xFF));
-            bytes_.push_back(std::uint8_t(std::uint16_t(v) >> 8));
-        }
-        ++records_;
-    }
+    std::string Finish() { return EmfWriter::TEmf::Finish(Columns, Rows); }
     void Band(std::uint32_t mode)
     {
         Record(59, {}); // BEGINPATH
         Polygon({0, 0, 40, 0, Rows / 2 + 40, Rows, Rows / 2, Rows});
         Record(60, {});     // ENDPATH
         Record(67, {std::int32_t(mode)}); // SELECTCLIPPATH
-    }
-    // EXTSELECTCLIPRGN of rectangles (left, top, right, bottom; right and bottom past the
-    // last pixel), combined by the mode.
-    void Region(const std::vector<std::vector<std::int32_t>> &rects, std::uint32_t mode)
-    {
-        const std::uint32_t cb = 32 + 16 * std::uint32_t(rects.size());
-        Put(75); // EMR_EXTSELECTCLIPRGN
-        Put(16 + cb);
-        Put(cb);
-        Put(mode);
-        for (const std::uint32_t w : {32u, 1u, std::uint32_t(rects.size()), 16 * std::uint32_t(rects.size())})
-            Put(w);
-        for (const std::int32_t b : {0, 0, Columns, Rows})
-            Put(std::uint32_t(b));
-        for (const auto &r : rects)
-            for (const std::int32_t v : r)
-                Put(std::uint32_t(v));
-        ++records_;
     }
     // EXTSELECTCLIPRGN without a region: the clip taken away.
     void NoClip()
@@ -98,32 +67,6 @@ public:
             After(k);
         }
     }
-    std::string Finish()
-    {
-        Record(14, {0, 16, 20}); // EMR_EOF
-        std::vector<std::uint8_t> head;
-        const auto put = [&head](std::uint32_t v) {
-            for (int k = 0; k < 4; ++k)
-                head.push_back(std::uint8_t(v >> (8 * k)));
-        };
-        for (const std::uint32_t v : {1u, 88u, 0u, 0u, std::uint32_t(Columns - 1), std::uint32_t(Rows - 1), 0u, 0u,
-                                      std::uint32_t(Columns * 2540 / 96), std::uint32_t(Rows * 2540 / 96), 0x464D4520u,
-                                      0x10000u, std::uint32_t(88 + bytes_.size()), records_ + 1, 2u, 0u, 0u, 0u, 960u,
-                                      960u, 254u, 254u})
-            put(v);
-        std::string file(head.begin(), head.end());
-        file.append(bytes_.begin(), bytes_.end());
-        return file;
-    }
-
-private:
-    void Put(std::uint32_t v)
-    {
-        for (int k = 0; k < 4; ++k)
-            bytes_.push_back(std::uint8_t(v >> (8 * k)));
-    }
-    std::vector<std::uint8_t> bytes_;
-    std::uint32_t records_ = 0;
 };
 
 constexpr std::uint32_t And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5;
