@@ -286,9 +286,9 @@ private:
 // its series). While this lasts, an owner telling its components of the end of one of the set
 // passes over the others of the set, as an owner being destroyed passes over what goes with
 // it: they hear of one another's end only where they asked to (FreeNotification), while every
-// other component of the owner still hears of each (and all hear of any other's end). Freeing n of them then costs n instead of n squared. A
-// component leaves the set as it leaves its owner (freed or moved); those still there when
-// this ends are as before.
+// other component of the owner still hears of each (and all hear of any other's end).
+// Freeing n of them then costs n instead of n squared. A component leaves the set as it
+// leaves its owner (freed or moved); those still there when this ends are as before.
 class TFreedTogether {
 public:
     explicit TFreedTogether(const std::vector<TComponent *> &Components);

@@ -129,8 +129,13 @@ namespace {
 
 // An RLE8 (or, at 4 bits, RLE4) file of the given declared size with two palette entries
 // (black, blue).
-// A palette entry of the test files beyond the first two: each index its own colour.
-std::uint32_t PaletteEntry(int i) { return i == 0 ? 0 : i == 1 ? 0xFF : std::uint32_t(i * 16) << 16 | std::uint32_t(255 - i * 9) << 8 | std::uint32_t(i * 5); }
+// A palette entry of the test files: black, blue, then each index a colour of its own.
+std::uint32_t PaletteEntry(int i)
+{
+    if (i < 2)
+        return i == 0 ? 0 : 0xFF;
+    return std::uint32_t(i * 16) << 16 | std::uint32_t(255 - i * 9) << 8 | std::uint32_t(i * 5);
+}
 
 std::string Rle8File(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t> &rle, std::uint16_t bits = 8,
                      int colours = 2)
