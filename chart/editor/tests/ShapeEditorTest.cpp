@@ -5,8 +5,21 @@
 #include "chart/editor/TeeEdiFont.h"
 #include "chart/editor/TeeEdiGrad.h"
 #include "chart/editor/TeeShadowEditor.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
 #include "platform/tests/ScriptedDialogs.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace EditorTestKit;
 
@@ -44,6 +57,7 @@ class ShapeEditor : public testing::Test {
 protected:
     void SetUp() override
     {
+        shape.SetTransparent(false);
         shape.SetColor(0x00FFFF);
         shape.SetBevel(ExtCtrls::bvNone);
         shape.SetBevelWidth(3);
@@ -51,7 +65,8 @@ protected:
         shape.SetTransparency(20);
         shape.SetShapeStyle(TeeProcs::fosEllipse);
     }
-    TTeeShape shape;
+    // A box that stores every setting the editor offers, its transparency included.
+    TChartTitle shape;
     TScriptedDialogs dialogs;
 };
 
@@ -182,3 +197,109 @@ TEST_F(ShapeEditor, InATabSheetItIsShownAndBound)
     EXPECT_EQ(e->Control<TUpDown>("UDShadowTransp")->Position(), 20);
     EXPECT_EQ(shape.BevelWidth(), 3);
 }
+
+// ---- the transparency a box offers is the one its class stores
+
+namespace {
+
+struct BoxCase {
+    const char *name;
+    std::function<TTeeCustomShape *(TChart &)> box;
+    // The line the text form gains, nullptr where the box offers no transparency.
+    const char *stored;
+};
+
+void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.name; }
+
+const BoxCase kBoxes[] = {
+    {"Legend", [](TChart &c) -> TTeeCustomShape * { return c.Legend(); }, nullptr},
+    {"LegendTitle", [](TChart &c) -> TTeeCustomShape * { return c.Legend()->Title(); }, nullptr},
+    {"LeftAxisTitle", [](TChart &c) -> TTeeCustomShape * { return &c.LeftAxis()->Title; }, nullptr},
+    {"BottomAxisTitle", [](TChart &c) -> TTeeCustomShape * { return &c.BottomAxis()->Title; }, nullptr},
+    {"Title", [](TChart &c) -> TTeeCustomShape * { return c.Title(); }, "Title.Transparency = 40"},
+    {"Foot", [](TChart &c) -> TTeeCustomShape * { return c.Foot(); }, "Foot.Transparency = 40"},
+    {"SeriesMarks", [](TChart &c) -> TTeeCustomShape * { return &c.SeriesAt(0)->Marks; }, "Marks.Transparency = 40"},
+};
+
+std::vector<std::uint8_t> Saved(TChart &Chart, bool AsText)
+{
+    TMemoryStream s;
+    TeeStore::WriteChartStream(&Chart, s, true, AsText);
+    return s.TakeBytes();
+}
+
+// The lines of the text form, without their indentation.
+std::multiset<std::string> TextLines(TChart &Chart)
+{
+    const std::vector<std::uint8_t> b = Saved(Chart, true);
+    std::istringstream in(std::string(b.begin(), b.end()));
+    std::multiset<std::string> out;
+    for (std::string l; std::getline(in, l);)
+        out.insert(l.substr(std::min(l.size(), l.find_first_not_of(' '))));
+    return out;
+}
+
+// The values of the XML form's Transparency elements.
+std::vector<std::string> XmlTransparencies(TChart &Chart)
+{
+    TMemoryStream s;
+    TeeStore::WriteChartXML(&Chart, s, true, true);
+    const std::vector<std::uint8_t> b = s.TakeBytes();
+    QXmlStreamReader r(QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size())));
+    std::vector<std::string> out;
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Transparency"))
+            out.push_back(r.attributes().value("value").toString().toStdString());
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+class BoxTransparency : public testing::TestWithParam<BoxCase> {};
+
+} // namespace
+
+// The Format tab offers a transparency only on a box that stores it; there, the value
+// typed is in the binary, text and XML forms and comes back, and the default is not stored.
+TEST_P(BoxTransparency, OfferedOnlyWhereASaveKeepsIt)
+{
+    TeeStore::RegisterChartClasses();
+    TChart chart(nullptr);
+    auto *series = new TLineSeries(&chart);
+    series->SetParentChart(&chart);
+    series->AddPointXY(1, 2);
+    TTeeCustomShape *box = GetParam().box(chart);
+    const std::multiset<std::string> fresh = TextLines(chart);
+
+    Host h;
+    TFormTeeShape *e = TeeCustomShapeEditor::EmbedShapeEditorPages(*h.pages, box);
+    h.pages->OnChange = [e](TObject *Sender) { e->PC1Change(Sender); };
+    ClickTab(h.pages, "Format");
+    TControl *edit = e->Control("EShadowTransp");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->Visible(), GetParam().stored != nullptr);
+    EXPECT_EQ(e->Control("LTransp")->Visible(), edit->Visible());
+    if (!edit->Visible())
+        return;
+    TypeOver(edit, "40");
+    ASSERT_EQ(box->Transparency(), 40);
+    // one line more in the text form, and none other changed: the default was not stored
+    std::vector<std::string> added, gone;
+    const std::multiset<std::string> now = TextLines(chart);
+    std::set_difference(now.begin(), now.end(), fresh.begin(), fresh.end(), std::back_inserter(added));
+    std::set_difference(fresh.begin(), fresh.end(), now.begin(), now.end(), std::back_inserter(gone));
+    EXPECT_EQ(added, std::vector<std::string>{GetParam().stored});
+    EXPECT_EQ(gone, std::vector<std::string>{});
+
+    for (bool asText : {false, true}) {
+        SCOPED_TRACE(asText ? "text form" : "binary form");
+        TChart loaded(nullptr);
+        TMemoryStream in(Saved(chart, asText));
+        TeeStore::ReadChartStream(&loaded, in);
+        EXPECT_EQ(GetParam().box(loaded)->Transparency(), 40);
+    }
+    const std::vector<std::string> inXml = XmlTransparencies(chart);
+    EXPECT_EQ(std::count(inXml.begin(), inXml.end(), "40"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxTransparency, testing::ValuesIn(kBoxes),
+                         [](const testing::TestParamInfo<BoxCase> &i) { return std::string(i.param.name); });
