@@ -699,10 +699,14 @@ private:
     }
 
     // Quoted parts and character codes that follow each other directly make one
-    // text; a '+' joins parts across line breaks.
+    // text; a '+' joins parts across line breaks. A character beyond the basic plane
+    // may come as the two UTF-16 codes a UTF-16 text form writes for it, one after the
+    // other; they are joined into that character. A half of such a pair alone is no
+    // character and refuses the text.
     std::string ReadString()
     {
         std::string out;
+        char32_t high = 0; // the first half of a pair, waiting for its second
         for (;;) {
             const std::size_t partEnd = p_;
             Blank();
@@ -714,6 +718,8 @@ private:
             } else {
                 p_ = partEnd;
             }
+            if (high && (p_ >= t_.size() || t_[p_] != '#'))
+                Fail("invalid character code");
             if (p_ < t_.size() && t_[p_] == '\'') {
                 ++p_;
                 for (;;) {
@@ -736,9 +742,17 @@ private:
                 long code = 0;
                 while (p_ < t_.size() && t_[p_] >= '0' && t_[p_] <= '9' && p_ - start < 8)
                     code = code * 10 + (t_[p_++] - '0');
-                if (p_ == start || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                const bool first = code >= 0xD800 && code <= 0xDBFF, second = code >= 0xDC00 && code <= 0xDFFF;
+                if (p_ == start || code > 0x10FFFF || (high != 0) != second)
                     Fail("invalid character code");
-                CodePage::AppendUtf8(out, static_cast<char32_t>(code));
+                if (first) {
+                    high = static_cast<char32_t>(code);
+                } else if (second) {
+                    CodePage::AppendUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (static_cast<char32_t>(code) - 0xDC00));
+                    high = 0;
+                } else {
+                    CodePage::AppendUtf8(out, static_cast<char32_t>(code));
+                }
             } else {
                 return out;
             }
