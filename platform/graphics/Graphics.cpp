@@ -373,15 +373,16 @@ std::vector<Span> SpansOf(const Mask &m)
     return s;
 }
 
-// Pixels of a one-pixel line from (x0, y0) to (x1, y1), the end point left out.
 // The pixels of a line from (x0, y0) up to, not including, (x1, y1), in drawing order. With
-// Shown, only the steps whose coordinate along the line's longer side lies within it are
-// walked, the pixels being those of the whole line; Before and After count the steps left out
-// at either end (a styled pen's pattern runs on through them). A line of any length walks no
-// more than the surface it is drawn on.
+// Shown, only the steps whose pixel lies within it are walked, the pixels being those of the
+// whole line; Before and After count the steps left out at either end (a styled pen's pattern
+// runs on through them). A line of any length walks no more than the rectangle it is shown in.
 std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1, const QRect *Shown = nullptr,
                                std::int64_t *Before = nullptr, std::int64_t *After = nullptr)
 {
+    // Products of a step count and a side reach 2^64 for a line across the whole
+    // coordinate range.
+    using Wide = __int128;
     std::vector<QPoint> pts;
     const std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = std::abs(std::int64_t(y1) - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -391,6 +392,18 @@ std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1, const QRect *Show
     const std::int64_t major = alongX ? dx : dy, minor = alongX ? dy : dx;
     const int majorStep = alongX ? sx : sy, minorStep = alongX ? sy : sx;
     const std::int64_t majorStart = alongX ? x0 : y0, minorStart = alongX ? y0 : x0;
+    const std::int64_t err0 = major / 2;
+    // After i steps the minor side has moved k(i) times, k(i) the least k >= 0 with
+    // err0 - i * minor + k * major >= 0; k never falls as i grows. The least step count
+    // after which it has moved at least K times (major when it never does):
+    const auto stepsToMove = [&](std::int64_t K) -> std::int64_t {
+        if (K <= 0)
+            return 0;
+        if (minor == 0)
+            return major;
+        const Wide i = (Wide(err0) + Wide(K - 1) * major) / minor + 1;
+        return i >= major ? major : std::int64_t(i);
+    };
     std::int64_t first = 0, last = major; // steps walked: [first, last)
     if (Shown) {
         const std::int64_t low = alongX ? Shown->left() : Shown->top(), high = alongX ? Shown->right() : Shown->bottom();
@@ -399,18 +412,28 @@ std::vector<QPoint> LinePixels(int x0, int y0, int x1, int y1, const QRect *Show
         const std::int64_t b = majorStep > 0 ? high - majorStart : majorStart - low;
         first = std::clamp<std::int64_t>(a, 0, major);
         last = std::clamp<std::int64_t>(b + 1, first, major);
+        // Of those, the steps whose minor coordinate minorStart + k(i) * minorStep lies in
+        // [lowMinor, highMinor]: those after at least fewest and at most most moves.
+        const std::int64_t lowMinor = alongX ? Shown->top() : Shown->left();
+        const std::int64_t highMinor = alongX ? Shown->bottom() : Shown->right();
+        const std::int64_t fewest = minorStep > 0 ? lowMinor - minorStart : minorStart - highMinor;
+        const std::int64_t most = minorStep > 0 ? highMinor - minorStart : minorStart - lowMinor;
+        if (most < 0) {
+            last = first;
+        } else {
+            first = std::max(first, stepsToMove(fewest));
+            last = std::max(first, std::min(last, stepsToMove(most + 1)));
+        }
     }
     if (Before)
         *Before = first;
     if (After)
         *After = major - last;
-    const std::int64_t err0 = major / 2;
-    // After i steps the minor side has moved k times, k the least with err0 - i * minor + k * major >= 0.
     std::int64_t moved = 0, err = err0;
     if (first > 0 && major > 0) {
-        const std::int64_t owed = first * minor - err0;
-        moved = owed > 0 ? (owed + major - 1) / major : 0;
-        err = err0 - first * minor + moved * major;
+        const Wide owed = Wide(first) * minor - err0;
+        moved = owed > 0 ? std::int64_t((owed + major - 1) / major) : 0;
+        err = std::int64_t(Wide(err0) - Wide(first) * minor + Wide(moved) * major);
     }
     pts.reserve(std::size_t(last - first));
     std::int64_t m = majorStart + first * majorStep, n = minorStart + moved * minorStep;
@@ -560,6 +583,19 @@ struct CanvasEngine {
         if (size.isEmpty())
             return {};
         return {-2, size.height() + 2, -2, size.width() + 2};
+    }
+
+    // The device pixels anything drawn can show: the page (the surface's pixels, a
+    // recording's or a printer's page) within the clip. A surface of no declared size is
+    // taken as large as the coordinates a recording can place.
+    QRect shownRect() const
+    {
+        const TCanvas::Device *d = c.device_.get();
+        const QSize size = d ? d->size() : QSize();
+        QRect page = size.isEmpty() ? QRect(QPoint(-0x8000, -0x8000), QPoint(0x7FFF, 0x7FFF)) : QRect(QPoint(0, 0), size);
+        if (c.state_ && c.state_->clip)
+            page &= c.state_->clip->boundingRect();
+        return page;
     }
 
     // A surface that keeps what it is given as shapes (a metafile being recorded, a PDF
@@ -832,14 +868,13 @@ struct CanvasEngine {
             std::vector<QPoint> on, off;
             size_t n = pts.size();
             size_t segs = closed ? n : n - 1;
-            // On a raster surface only the steps over it are walked.
-            const QImage *surface = c.device_ ? c.device_->image() : nullptr;
-            const QRect shown = surface ? surface->rect() : QRect();
+            // Only the steps over the page and within the clip are walked, whatever the
+            // surface keeps: a line of any length costs no more than the page.
+            const QRect shown = shownRect();
             for (size_t i = 0; i < segs; ++i) {
                 const QPoint &a = pts[i], &b = pts[(i + 1) % n];
                 std::int64_t before = 0, after = 0;
-                const std::vector<QPoint> line =
-                    LinePixels(a.x(), a.y(), b.x(), b.y(), surface ? &shown : nullptr, &before, &after);
+                const std::vector<QPoint> line = LinePixels(a.x(), a.y(), b.x(), b.y(), &shown, &before, &after);
                 st().stylePhase += before;
                 splitStyled(line, on, off);
                 st().stylePhase += after;
