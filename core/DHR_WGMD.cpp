@@ -292,6 +292,14 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
     append(c, w, acc);
 
     bool exhausted = false;
+    long long nextStopCheck = StopCheckEvaluations;
+    // True when the stop query, due after StopCheckEvaluations more evaluations, asks to stop.
+    auto stopAsked = [&]() {
+        if (!stopQuery_ || evaluations < nextStopCheck)
+            return false;
+        nextStopCheck = evaluations + StopCheckEvaluations;
+        return stopQuery_();
+    };
     long double totalValue = 0.0L, achieved = 0.0L;
     // The totals over every region, summed in storage order.
     auto sumAll = [&]() {
@@ -317,6 +325,11 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
             }
         }
 
+        if (stopAsked()) {
+            sumAll();
+            result.errorCode = Stopped;
+            break;
+        }
         const long long top = heap[1];
         Record &rec = records[top];
         if (rec.code < 0) {
@@ -368,7 +381,18 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
                 half[i] = rec.half[i];
                 index[i] = 0;
             }
+            // A fine grid is millions of pieces: the stop query is asked between them too,
+            // counting the pieces done (the evaluations of the whole grid are already counted).
+            const long long gridStart = evaluations - PointsPerRule * pieces;
+            bool stopped = false;
             for (long long p = 0; p < pieces; ++p) {
+                if (stopQuery_ && gridStart + PointsPerRule * p >= nextStopCheck) {
+                    nextStopCheck = gridStart + PointsPerRule * p + StopCheckEvaluations;
+                    if (stopQuery_()) {
+                        stopped = true;
+                        break;
+                    }
+                }
                 ApplyRule(f, x, half, acc);
                 for (int i = 0; i < n; ++i) {
                     if (++index[i] < perAxis[i]) {
@@ -378,6 +402,12 @@ CubatureResult CubatureWorkStore::Run(const F &f, const long double lower[n], co
                     index[i] = 0;
                     x[i] = first[i];
                 }
+            }
+            if (stopped) {
+                // The region keeps its old sums: the grid was not finished.
+                sumAll();
+                result.errorCode = Stopped;
+                break;
             }
             store(rec, acc, rec.code, true);
             siftDown(1);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace DHR_WGMD {
 
@@ -25,7 +26,13 @@ enum ErrorCode : int {
     BadInput = 1,
     EvaluationLimit = 2,
     DivisionCodeOverflow = 3,
+    // The store's stop query answered true; the value is that of the regions so far.
+    Stopped = 4,
 };
+
+// The most integrand evaluations an integration spends between two questions to its stop
+// query: a few milliseconds of work.
+inline constexpr long long StopCheckEvaluations = 16384;
 
 struct CubatureResult {
     long double value = 0.0L;
@@ -51,6 +58,10 @@ public:
     // Most integrand evaluations one call may spend (MaxEvaluations unless lowered).
     long long MaxEvaluationCount() const { return evaluationLimit_; }
     void SetMaxEvaluationCount(long long limit) { evaluationLimit_ = limit; }
+    // Asked on the integrating thread after at most StopCheckEvaluations evaluations at a
+    // time; true ends the integration with the code Stopped. A window's Stop reaches a
+    // computation on another thread through it; empty (the default), nothing is asked.
+    void SetStopQuery(std::function<bool()> query) { stopQuery_ = std::move(query); }
 
     // Integrates f over [lower1, upper1] x [lower2, upper2] to the relative error relErr.
     CubatureResult Integrate(const Integrand &f, long double lower1, long double upper1, long double lower2,
@@ -71,6 +82,7 @@ private:
 
     long long capacity_;
     long long evaluationLimit_ = MaxEvaluations;
+    std::function<bool()> stopQuery_;
     std::unique_ptr<Record[]> records_;
     std::unique_ptr<long long[]> heap_;
 };
@@ -86,7 +98,7 @@ long double LobeIntegrand(long double thetaIDeg, long double R, long double sigm
 
 // DHR of a lobe of width sigma and partial reflectance R (the Fresnel F0) at incidence angle
 // angleDeg, to the relative error relErr, using a process-wide store created on first use.
-// errorCode: 0 success, 1 bad input, 2 evaluation limit, 3 division-code overflow.
+// errorCode: 0 success, 1 bad input, 2 evaluation limit, 3 division-code overflow, 4 stopped.
 long double LobeDHR(long double angleDeg, long double R, long double sigma, long double relErr, int &errorCode,
                     long double &achievedRelErr, long long &evaluations);
 

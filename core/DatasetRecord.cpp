@@ -135,39 +135,6 @@ void DatasetRecord::WriteBytes(std::uint8_t *d) const
                        RemLines[i]);
 }
 
-namespace {
-
-// The first well-formed UTF-8 character of the text that Windows-1252 lacks, or empty.
-// Bytes that form no character are written as they are, so they lose nothing.
-std::string FirstCharacterWithoutAnsiByte(const std::string &Text)
-{
-    std::size_t i = 0;
-    while (i < Text.size()) {
-        const unsigned char lead = static_cast<unsigned char>(Text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > Text.size()) {
-            ++i;
-            continue;
-        }
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        bool formed = true;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(Text[i + k]);
-            formed = formed && (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!formed) {
-            ++i;
-            continue;
-        }
-        if (CodePage::AnsiByteOf(c) < 0)
-            return Text.substr(i, length);
-        i += length;
-    }
-    return std::string();
-}
-
-} // namespace
 
 std::optional<DatasetRecord::TUnwritableText> DatasetRecord::UnwritableText() const
 {
@@ -176,10 +143,10 @@ std::optional<DatasetRecord::TUnwritableText> DatasetRecord::UnwritableText() co
                                                                   {"MaterialCylPart", &MaterialCylPart},
                                                                   {"MaterialDiaphragm", &MaterialDiaphragm}};
     for (const auto &[field, text] : names)
-        if (std::string c = FirstCharacterWithoutAnsiByte(*text); !c.empty())
+        if (std::string c = CodePage::FirstCharacterWithoutAnsiByte(*text); !c.empty())
             return TUnwritableText{field, *text, c};
     for (int i = 0; i < Used(RemCount, MaxRemarkLines); ++i)
-        if (std::string c = FirstCharacterWithoutAnsiByte(RemLines[i]); !c.empty())
+        if (std::string c = CodePage::FirstCharacterWithoutAnsiByte(RemLines[i]); !c.empty())
             return TUnwritableText{"RemLines", RemLines[i], c};
     return std::nullopt;
 }

@@ -179,13 +179,18 @@ long double SwarmSpread(const long double *positions, int swarmSize, int paramCo
 
 bool SolvePartialReflectance(const std::string &name, long double &R, std::string &errorText,
                              long double angleDeg, long double target, long double sigma,
-                             SolveWarnings &warnings)
+                             SolveWarnings &warnings, DHR_WGMD::CubatureWorkStore *store)
 {
+    bool stopped = false;
     auto residual = [&](long double trial) {
-        int code = 0;
-        long double achieved = 0.0L;
-        long long evaluations = 0;
-        const long double dhr = DHR_WGMD::LobeDHR(angleDeg, trial, sigma, BrentRelErr, code, achieved, evaluations);
+        const DHR_WGMD::CubatureResult r =
+            (store ? *store : DHR_WGMD::DefaultStore()).LobeDHR(angleDeg, trial, sigma, BrentRelErr);
+        const int code = r.errorCode;
+        const long double achieved = r.achievedRelErr, dhr = r.value;
+        if (code == DHR_WGMD::Stopped) {
+            stopped = true;
+            return 0.0L;
+        }
         if (code != 0) {
             warnings.InsufficientAccuracy = true;
             ++warnings.InsufficientAccuracyCount;
@@ -199,10 +204,20 @@ bool SolvePartialReflectance(const std::string &name, long double &R, std::strin
     const std::string rangeText = "Partial Reflectance for " + name + " cannot be found within [0, 1] range" +
                                   "\r" + "The 3C model could be inapplicable to entire spectral range chosen";
 
+    auto stoppedHere = [&]() {
+        if (!stopped)
+            return false;
+        warnings.Stopped = true;
+        errorText = "Stopped";
+        return true;
+    };
+
     errorText.clear();
     long double a = 0.0L, b = 1.0L;
     long double fa = residual(a);
     long double fb = residual(b);
+    if (stoppedHere())
+        return false;
     if (fa * fb > 0.0L) {
         errorText = rangeText;
         return false;
@@ -275,6 +290,8 @@ bool SolvePartialReflectance(const std::string &name, long double &R, std::strin
         else
             b = b + (xm >= 0.0L ? std::fabs(tol1) : -std::fabs(tol1));
         fb = residual(b);
+        if (stoppedHere())
+            return false;
     }
 
     warnings.IterationLimit = true;

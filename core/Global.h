@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace DHR_WGMD {
+class CubatureWorkStore;
+}
+
 namespace Global {
 
 // Direction or point in the local frame of a surface point (z along the normal into the
@@ -65,6 +69,9 @@ struct SolveWarnings {
     long double AchievedRelErr = 0.0L;
     std::string InsufficientAccuracyText;
 
+    // The cubature's store was asked to stop: the search ended without a result.
+    bool Stopped = false;
+
     bool Any() const { return IterationLimit || InsufficientAccuracy; }
 };
 
@@ -76,8 +83,10 @@ inline constexpr long double BrentResidualTolerance = 1e-5L;
 
 // Partial reflectance R in [0, 1] of a lobe (width sigma) whose DHR at the incidence angle
 // equals target, by Brent's method. On failure R is left unchanged and errorText says why.
+// store: the cubature's work store (one per thread; null for the process-wide one); when
+// its stop query asks to stop, the search ends at once, false, with warnings.Stopped set.
 bool SolvePartialReflectance(const std::string &name, long double &R, std::string &errorText,
                              long double angleDeg, long double target, long double sigma,
-                             SolveWarnings &warnings);
+                             SolveWarnings &warnings, DHR_WGMD::CubatureWorkStore *store = nullptr);
 
 } // namespace Global

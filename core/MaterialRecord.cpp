@@ -1,11 +1,14 @@
 #include "core/MaterialRecord.h"
 
 #include "platform/rtl/BinaryCodec.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 using namespace BinaryCodec;
 
@@ -58,6 +61,16 @@ void MaterialRecord::WriteBytes(std::uint8_t *d) const
     PutInt32(d + OffRemarkCount, RemarkCount);
     for (int i = 0; i < std::clamp<int>(RemarkCount, 0, MaxRemarks); ++i)
         PutShortString(d + OffRemarks + ShortStringSize * static_cast<std::size_t>(i), Remarks[i]);
+}
+
+std::optional<MaterialRecord::TUnwritableText> MaterialRecord::UnwritableText() const
+{
+    if (std::string c = CodePage::FirstCharacterWithoutAnsiByte(Name); !c.empty())
+        return TUnwritableText{"Name", Name, c};
+    for (int i = 0; i < std::clamp<int>(RemarkCount, 0, MaxRemarks); ++i)
+        if (std::string c = CodePage::FirstCharacterWithoutAnsiByte(Remarks[i]); !c.empty())
+            return TUnwritableText{"Remarks", Remarks[i], c};
+    return std::nullopt;
 }
 
 std::vector<std::uint8_t> MaterialRecord::ToBytes() const

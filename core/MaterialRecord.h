@@ -36,6 +36,17 @@ struct MaterialRecord {
     // string tails are written as zeros, strings as Windows-1252 cut to 255.
     void WriteBytes(std::uint8_t *dest) const; // ByteSize bytes
     std::vector<std::uint8_t> ToBytes() const;
+
+    // A text that a 3C file cannot hold as it stands: its field ("Name" or "Remarks"), the
+    // text, and its first character that Windows-1252 has no byte for (written, it would
+    // become "?").
+    struct TUnwritableText {
+        std::string Field;
+        std::string Text;
+        std::string Character;
+    };
+    std::optional<TUnwritableText> UnwritableText() const;
+
     // Parses the first ByteSize bytes; nullopt when short or invalid, with the
     // field at fault in *error.
     static std::optional<MaterialRecord> FromBytes(std::span<const std::uint8_t> bytes,

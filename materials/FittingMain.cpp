@@ -30,6 +30,12 @@ bool SkipAngleDeleteConfirm = false;
 PSO_BRDF::BRDFSet MeasuredBRDF;
 PSO_BRDF::BRDFSet FittedBRDF;
 
+std::string IA0RangeText(const std::string &Shown)
+{
+    return SysUtils::Trim(Shown) + " is not a valid value for field 'Incidence Angle, IA (\xC2\xB0)'. The allowed range is "
+           + SysUtils::FloatToStr(MinIA0) + " to " + SysUtils::FloatToStr(MaxIA0);
+}
+
 std::string MetricName(int Metric) { return Metric == 0 ? "C (Rel.)" : "L2"; }
 
 std::string FitRowLine(long double viewing, long double measured, long double fitted)
@@ -199,6 +205,18 @@ TFFittingMain::TFFittingMain(TComponent *AOwner) : TForm(AOwner), run_(*this, Gl
 
 TFFittingMain::~TFFittingMain() = default;
 
+namespace {
+
+struct TFieldRange {
+    const char *Name;
+    double Min, Max;
+};
+// The wavelength (µm) and the measured DHR of a spectral row: a wavelength of 0 or below and
+// a reflectance below 0 have no meaning.
+constexpr TFieldRange SpectralRanges[] = {{"WL", 1e-6, 1e6}, {"SDHR", 0, 1}};
+
+} // namespace
+
 void TFFittingMain::CreateTables()
 {
     using namespace DB;
@@ -221,7 +239,7 @@ void TFFittingMain::CreateTables()
         number(f, 0, 0, ParamFormat);
     m.Add("LogScale", TFieldType::ftBoolean).DefaultExpression = "False";
     number("ObjF", 0, 0, ParamFormat);
-    number("IA0", 0, 0, "#0.0###").DefaultExpression = "0";
+    number("IA0", FittingMain::MinIA0, FittingMain::MaxIA0, "#0.0###").DefaultExpression = "0";
     m.Add("Angles", TFieldType::ftDataSet);
     m.Add("SDHR", TFieldType::ftDataSet);
     m.Add("Rem", TFieldType::ftMemo);
@@ -296,10 +314,13 @@ void TFFittingMain::CreateTables()
     cdsSDHR = new TClientDataSet(this);
     cdsSDHR->SetName("cdsSDHR");
     TFieldDefs &s = cdsSDHR->FieldDefs();
-    s.Add("WL", TFieldType::ftFloat, 0, true).DisplayFormat = "#####0.#####";
+    TFieldDef &wl = s.Add("WL", TFieldType::ftFloat, 0, true);
+    wl.DisplayFormat = "#####0.#####";
+    wl.MinValue = SpectralRanges[0].Min;
+    wl.MaxValue = SpectralRanges[0].Max;
     TFieldDef &sdhr = s.Add("SDHR", TFieldType::ftFloat, 0, true);
-    sdhr.MinValue = -1e300; // only the upper bound is the table's
-    sdhr.MaxValue = 1;
+    sdhr.MinValue = SpectralRanges[1].Min;
+    sdhr.MaxValue = SpectralRanges[1].Max;
     sdhr.DisplayFormat = "0.0#######";
     for (const char *f : {"SDHR_D", "SDHR_S", "SDHR_G", "RD", "RS", "RG"})
         s.Add(f, TFieldType::ftFloat).DisplayFormat = "0.0#######";
@@ -450,6 +471,17 @@ void TFFittingMain::OpenDatabase(const std::string &Folder)
     for (const char *f : {"DateTime", "FittingFinishTime"})
         if (DB::TField *dt = cds3C->FindField(f))
             dt->DisplayFormat = Global::DateTimeFormat;
+    // A file written before these fields were held to their ranges brings none: what is
+    // typed from now on is held to them all the same.
+    if (DB::TField *ia = cds3C->FindField("IA0")) {
+        ia->MinValue = FittingMain::MinIA0;
+        ia->MaxValue = FittingMain::MaxIA0;
+    }
+    for (const TFieldRange &r : SpectralRanges)
+        if (DB::TField *f = cdsSDHR->FindField(r.Name)) {
+            f->MinValue = r.Min;
+            f->MaxValue = r.Max;
+        }
     cds3C->SetIndexName("cdsDatasetsIndex3");
     if (cds3C->RecordCount() > 0)
         cds3C->First();
@@ -1112,6 +1144,10 @@ void TFFittingMain::btnSave3CClick(TObject *)
     if (!PackFitMaterial(!cdsSDHR->IsEmpty(), rec, error)) {
         if (!error.empty())
             Application().ShowError(error);
+        return;
+    }
+    if (const std::string refusal = Materials::Unwritable3CText(rec); !refusal.empty()) {
+        Application().ShowError(refusal);
         return;
     }
     Global::ForceFolders(Global::MaterialsFolder);

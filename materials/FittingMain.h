@@ -60,6 +60,12 @@ struct TRunTimes {
     std::string RunDurationText;
 };
 
+// The incidence angle of a spectral DHR in degrees, as its file and the splitting take it:
+// beyond it the lobe integrals no longer converge.
+inline constexpr double MinIA0 = 0, MaxIA0 = 85;
+// The refusal of an angle outside that range, the text as it was typed or stored first.
+std::string IA0RangeText(const std::string &Shown);
+
 // "C (Rel.)" for 0, "L2" for 1.
 std::string MetricName(int Metric);
 

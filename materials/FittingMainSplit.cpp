@@ -2,12 +2,13 @@
 // value into the diffuse, quasi-specular and glossy shares of the fitted model at the
 // measurement's incidence angle, with the partial reflectances that reproduce them.
 #include "materials/FittingMain.h"
+#include "materials/SplittingRun.h"
 
 #include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
+#include "appkit/ComputationSettings.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
-#include "appkit/GlobalDB.h"
 #include "appkit/ScopeGuards.h"
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
@@ -15,13 +16,16 @@
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
 #include "core/Global.h"
+#include "core/MaterialRecord.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -139,9 +143,70 @@ void TFFittingMain::btnLoadSDHRClick(TObject *)
 
 void TFFittingMain::btnStopClick(TObject *) { Global::StopRun = true; }
 
+namespace {
+
+// One spectral row as the run reads it before it starts, and what the run makes of it.
+struct TSplitInput {
+    long double WL = 0;
+    bool Blank = false;
+    long double SDHR = 0;
+};
+
+struct TSplitResult {
+    bool Ok = false;
+    bool Stopped = false;
+    std::string ErrorText;
+    Global::SolveWarnings Warnings;
+    long double D = 0, S = 0, G = 0, RD = 0, RQS = 0, RG = 0;
+};
+
+// The row's shares of the measured DHR and the partial reflectances that reproduce them.
+TSplitResult SplitRow(const MaterialRecord &Model, long double IA0, long double Sd, long double Sqs, long double Sg,
+                      int N, const TSplitInput &Row, DHR_WGMD::CubatureWorkStore &Store)
+{
+    TSplitResult out;
+    const std::string where6 = std::to_string(N) + " (Wavelength = " + Fixed(Row.WL, 6) + " \xC2\xB5m)";
+    const std::string where4 = "Record # " + std::to_string(N) + "; Wavelength = " + Fixed(Row.WL, 4) + " \xC2\xB5m\r";
+    if (Row.Blank) {
+        out.ErrorText = "Spectral DHR is not specified for record # " + where6;
+        return out;
+    }
+    const long double s = Row.SDHR;
+    if (!(s >= 0 && s <= 1)) {
+        out.ErrorText = "Spectral DHR is out of range [0,1] for record # " + where6;
+        return out;
+    }
+    out.D = Sd * s;
+    out.S = Sqs * s;
+    out.G = Sg * s;
+    out.RD = Model.Kd != 0 ? out.D / Model.Kd : 0;
+    if (!(out.RD >= 0 && out.RD <= 1)) {
+        out.ErrorText = where4
+                        + "Partial Reflectance for Diffuse Component cannot be found within [0, 1] range\rThe 3C "
+                          "model could be inapplicable to entire spectral range chosen";
+        return out;
+    }
+    auto solve = [&](const char *name, long double k, long double target, long double sigma, long double &R) {
+        R = 0;
+        if (k == 0)
+            return true;
+        std::string text;
+        if (Global::SolvePartialReflectance(name, R, text, IA0, target / k, sigma, out.Warnings, &Store))
+            return true;
+        out.Stopped = out.Warnings.Stopped;
+        out.ErrorText = where4 + text;
+        return false;
+    };
+    out.Ok = solve("Specular Component", Model.Kqs, out.S, Model.SigmaQs, out.RQS)
+             && solve("Glossy Component", Model.Kg, out.G, Model.SigmaG, out.RG);
+    return out;
+}
+
+} // namespace
+
 void TFFittingMain::btnComputeClick(TObject *)
 {
-    if (cds3C->IsEmpty())
+    if (cds3C->IsEmpty() || run_.Running())
         return;
     Global::PostIfEditing(*cdsSDHR);
     Global::PostIfEditing(*cds3C);
@@ -157,41 +222,99 @@ void TFFittingMain::btnComputeClick(TObject *)
         return;
     }
     Global::CurrentModel = model;
-    if (cds3C->FieldByName("IA0")->IsNull()) {
+    DB::TField *iaField = cds3C->FieldByName("IA0");
+    if (iaField->IsNull()) {
         Application().ShowError("Incidence Angle for Spectral DHR is not specified");
         return;
     }
-    const long double ia = cds3C->FieldByName("IA0")->AsFloat();
+    const long double ia = iaField->AsFloat();
+    // A record stored before the angle was held to its range may hold any: beyond it the
+    // lobe integrals do not converge and would only spend their whole budget.
+    if (!(ia >= FittingMain::MinIA0 && ia <= FittingMain::MaxIA0)) {
+        Application().ShowError(FittingMain::IA0RangeText(SysUtils::FloatToStr(ia)));
+        return;
+    }
+    // The rows as they stand now: the run reads nothing of the table while it works.
+    std::vector<TSplitInput> rows;
+    {
+        TControlsDisabled quiet(*cdsSDHR);
+        for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
+            TSplitInput r;
+            r.WL = cdsSDHR->FieldByName("WL")->AsFloat();
+            r.Blank = cdsSDHR->FieldByName("SDHR")->IsNull();
+            r.SDHR = r.Blank ? 0 : cdsSDHR->FieldByName("SDHR")->AsFloat();
+            rows.push_back(r);
+        }
+        cdsSDHR->First();
+    }
     // From here to the end no control may move the record or change its rows.
     const auto running = run_.Begin(RunDisturbers());
     auto status = [this](const std::string &t) {
         if (spSpectral)
             spSpectral->SetCaption(t);
     };
-    auto lobe = [&](long double R, long double sigma, const char *what, long double &dhr) {
-        int code = 0;
-        long double achieved = 0;
-        long long evaluations = 0;
-        dhr = DHR_WGMD::LobeDHR(ia, R, sigma, 1e-10L, code, achieved, evaluations);
-        if (code == 0)
-            return true;
-        Application().ShowError(std::string("Adaptive integration accuracy for ") + what
-                                + " is insufficient\rAcieved relative error = " + SysUtils::FloatToStr(achieved));
-        return false;
+    // The window's messages run while the workers integrate; false once Stop was pressed
+    // (or the window asked to close).
+    bool stopped = false;
+    auto poll = [this, &stopped] {
+        Application().Dialogs().ProcessMessages();
+        stopped = stopped || run_.Stopping();
+        return !stopped;
     };
-    long double dqs = 0, dg = 0;
-    if (!lobe(model.Rqs[0], model.SigmaQs, "Specular Component", dqs)
-        || !lobe(model.Rg[0], model.SigmaG, "Glossy Component", dg))
-        return;
+    const int threads = Global::ComputationThreads();
+
+    // The lobe DHRs of the fitted model at IA0 (a lobe of weight 0 has no share to find).
+    long double lobes[2] = {0, 0};
+    {
+        const long double R[2] = {model.Rqs[0], model.Rg[0]}, sigma[2] = {model.SigmaQs, model.SigmaG},
+                          K[2] = {model.Kqs, model.Kg};
+        const char *names[2] = {"Specular Component", "Glossy Component"};
+        std::vector<std::size_t> needed;
+        for (std::size_t k = 0; k < 2; ++k)
+            if (K[k] != 0)
+                needed.push_back(k);
+        bool failed = false;
+        status("Processing...");
+        SplittingRun::Run<DHR_WGMD::CubatureResult>(
+            needed.size(), threads,
+            [&](std::size_t j, DHR_WGMD::CubatureWorkStore &store) {
+                const std::size_t i = needed[j];
+                return store.LobeDHR(ia, R[i], sigma[i], 1e-10L);
+            },
+            [&](std::size_t j, DHR_WGMD::CubatureResult &r) {
+                const std::size_t i = needed[j];
+                if (r.errorCode == DHR_WGMD::Stopped) {
+                    stopped = true;
+                    return false;
+                }
+                if (r.errorCode != 0) {
+                    Application().ShowError(std::string("Adaptive integration accuracy for ") + names[i]
+                                            + " is insufficient\rAcieved relative error = "
+                                            + SysUtils::FloatToStr(r.achievedRelErr));
+                    failed = true;
+                    return false;
+                }
+                lobes[i] = r.value;
+                return true;
+            },
+            poll);
+        if (stopped || failed) {
+            if (stopped)
+                Application().ShowInformation("Processing is interrupted by user's intervention");
+            status(stopped ? "Interrupted." : "Failed.");
+            return;
+        }
+    }
     const long double kd = model.Kd, kqs = model.Kqs, kg = model.Kg;
-    const long double h = kd * model.Rd[0] + kqs * dqs + kg * dg;
+    const long double h = kd * model.Rd[0] + kqs * lobes[0] + kg * lobes[1];
     if (!(h > 0)) {
         // Every share would be a division by zero.
         Application().ShowError("The fitted model reflects nothing at the incidence angle of " + SysUtils::FloatToStr(ia)
                                 + "\xC2\xB0");
+        status("Failed.");
         return;
     }
-    const long double sd = kd * model.Rd[0] / h, sqs = kqs * dqs / h, sg = kg * dg / h;
+    const long double sd = kd * model.Rd[0] / h, sqs = kqs * lobes[0] / h, sg = kg * lobes[1] / h;
 
     std::string end = "Done.";
     {
@@ -203,76 +326,53 @@ void TFFittingMain::btnComputeClick(TObject *)
             if (pbSDHR)
                 pbSDHR->SetPercent(complete ? 100 : 0);
         });
-        status("Processing...");
         TControlsDisabled quiet(*cdsSDHR);
-        const int count = cdsSDHR->RecordCount();
-        int n = 0;
-        for (cdsSDHR->First(); !cdsSDHR->Eof(); cdsSDHR->Next()) {
-            ++n;
+        const int count = int(rows.size());
+        auto showProgress = [&](int n) {
             if (pbSDHR)
                 pbSDHR->SetPercent(static_cast<int>(std::nearbyint(100.0 * n / count)));
-            if (run_.Stopping()) {
-                Application().ShowInformation("Processing is interrupted by user's intervention");
-                end = "Interrupted.";
-                break;
-            }
-            Application().Dialogs().ProcessMessages();
-            const long double wl = cdsSDHR->FieldByName("WL")->AsFloat();
-            if (n <= MaterialRecord::MaxCount)
-                Global::CurrentModel.Wavelength[n] = wl;
-            const std::string where6 = std::to_string(n) + " (Wavelength = " + Fixed(wl, 6) + " \xC2\xB5m)";
-            const std::string where4 =
-                "Record # " + std::to_string(n) + "; Wavelength = " + Fixed(wl, 4) + " \xC2\xB5m\r";
-            if (cdsSDHR->FieldByName("SDHR")->IsNull()) {
-                Application().ShowError("Spectral DHR is not specified for record # " + where6);
-                end = "Failed.";
-                break;
-            }
-            const long double s = cdsSDHR->FieldByName("SDHR")->AsFloat();
-            if (!(s >= 0 && s <= 1)) {
-                Application().ShowError("Spectral DHR is out of range [0,1] for record # " + where6);
-                end = "Failed.";
-                break;
-            }
-            const long double dd = sd * s, ds = sqs * s, dgl = sg * s;
-            const long double rd = kd != 0 ? dd / kd : 0;
-            if (!(rd >= 0 && rd <= 1)) {
-                Application().ShowError(where4 + "Partial Reflectance for Diffuse Component cannot be found within "
-                                        "[0, 1] range\rThe 3C model could be inapplicable to entire spectral "
-                                        "range chosen");
-                end = "Failed.";
-                break;
-            }
-            auto solve = [&](const char *name, long double k, long double target, long double sigma,
-                             long double &R) {
-                R = 0;
-                if (k == 0)
-                    return true;
-                std::string text;
-                Global::SolveWarnings warnings;
-                const bool ok = Global::SolvePartialReflectance(name, R, text, ia, target / k, sigma, warnings);
-                if (warnings.IterationLimit)
-                    Application().ShowInformation(warnings.IterationLimitText);
-                if (warnings.InsufficientAccuracy)
-                    Application().ShowInformation(warnings.InsufficientAccuracyText);
-                if (!ok)
-                    Application().ShowError(where4 + text);
-                return ok;
-            };
-            long double rqs = 0, rg = 0;
-            if (!solve("Specular Component", kqs, ds, model.SigmaQs, rqs)
-                || !solve("Glossy Component", kg, dgl, model.SigmaG, rg)) {
-                end = "Failed.";
-                break;
-            }
-            cdsSDHR->Edit();
-            cdsSDHR->FieldByName("SDHR_D")->SetAsFloat(double(dd));
-            cdsSDHR->FieldByName("SDHR_S")->SetAsFloat(double(ds));
-            cdsSDHR->FieldByName("SDHR_G")->SetAsFloat(double(dgl));
-            cdsSDHR->FieldByName("RD")->SetAsFloat(double(rd));
-            cdsSDHR->FieldByName("RS")->SetAsFloat(double(rqs));
-            cdsSDHR->FieldByName("RG")->SetAsFloat(double(rg));
-            cdsSDHR->Post();
+        };
+        showProgress(1);
+        // The rows are integrated side by side; each is written, in order, as it comes.
+        SplittingRun::Run<TSplitResult>(
+            rows.size(), threads,
+            [&](std::size_t i, DHR_WGMD::CubatureWorkStore &store) {
+                return SplitRow(model, ia, sd, sqs, sg, int(i) + 1, rows[i], store);
+            },
+            [&](std::size_t i, TSplitResult &r) {
+                const int n = int(i) + 1;
+                if (n <= MaterialRecord::MaxCount)
+                    Global::CurrentModel.Wavelength[n] = rows[i].WL;
+                if (r.Stopped) {
+                    stopped = true;
+                    return false;
+                }
+                if (r.Warnings.IterationLimit)
+                    Application().ShowInformation(r.Warnings.IterationLimitText);
+                if (r.Warnings.InsufficientAccuracy)
+                    Application().ShowInformation(r.Warnings.InsufficientAccuracyText);
+                if (!r.Ok) {
+                    Application().ShowError(r.ErrorText);
+                    end = "Failed.";
+                    return false;
+                }
+                cdsSDHR->SetRecNo(n);
+                cdsSDHR->Edit();
+                cdsSDHR->FieldByName("SDHR_D")->SetAsFloat(double(r.D));
+                cdsSDHR->FieldByName("SDHR_S")->SetAsFloat(double(r.S));
+                cdsSDHR->FieldByName("SDHR_G")->SetAsFloat(double(r.G));
+                cdsSDHR->FieldByName("RD")->SetAsFloat(double(r.RD));
+                cdsSDHR->FieldByName("RS")->SetAsFloat(double(r.RQS));
+                cdsSDHR->FieldByName("RG")->SetAsFloat(double(r.RG));
+                cdsSDHR->Post();
+                if (n < count)
+                    showProgress(n + 1);
+                return true;
+            },
+            poll);
+        if (stopped) {
+            Application().ShowInformation("Processing is interrupted by user's intervention");
+            end = "Interrupted.";
         }
         complete = end == "Done.";
     }

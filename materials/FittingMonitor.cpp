@@ -14,6 +14,7 @@
 #include "controls/RzLabel.h"
 #include "controls/RzPanel.h"
 #include "controls/RzRadGrp.h"
+#include "controls/RzSplit.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
 #include "core/Global.h"
@@ -28,10 +29,56 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 TFFittingMonitor *FFittingMonitor = nullptr;
 
 using WindowParts::Make;
+
+namespace {
+
+// What a run setting may be: the record stores a number of restarts from 1 to 100 and a
+// stagnation length from 0.05 to 1 (a restart that may not stagnate at all ends at once).
+struct TSettingRange {
+    const char *Label;
+    long double Min, Max;
+    bool Whole;
+};
+constexpr TSettingRange RestartsRange{"Number of Restarts", 1, 100, true};
+constexpr TSettingRange StagnationRange{"Stagnation Length", 0.05L, 1, false};
+
+// Empty for a text that reads as a number of the range; otherwise what is wrong with it, in
+// the words the database fields use.
+std::string SettingRefusal(const std::string &Typed, const TSettingRange &Range, long double &Value)
+{
+    const std::string shown = SysUtils::Trim(Typed);
+    long double v = 0;
+    const bool number = SysUtils::TryStrToFloat(shown, v) && std::isfinite(v);
+    if (number && v >= Range.Min && v <= Range.Max && (!Range.Whole || v == std::floor(v))) {
+        Value = v;
+        return {};
+    }
+    const std::string range = SysUtils::FloatToStr(Range.Min) + " to " + SysUtils::FloatToStr(Range.Max);
+    return (shown.empty() ? std::string("A blank") : shown) + " is not a valid value for field '" + Range.Label + "'. "
+           + (Range.Whole ? "The allowed values are the whole numbers " + range : "The allowed range is " + range);
+}
+
+} // namespace
+
+bool TFFittingMonitor::AcceptSetting(TRzSpinEdit &Edit, long double &Accepted)
+{
+    const TSettingRange &range = &Edit == seRestarts ? RestartsRange : StagnationRange;
+    long double v = 0;
+    const std::string refusal = SettingRefusal(Edit.Text(), range, v);
+    if (refusal.empty()) {
+        Accepted = v;
+        return true;
+    }
+    // The edit shows what the run will use before the message is read.
+    Edit.SetValue(Accepted);
+    Application().ShowError(refusal);
+    return false;
+}
 
 long double TFFittingMonitor::ContractionValue(int ItemIndex)
 {
@@ -60,6 +107,8 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
         seRestarts->SetValue(m.FieldByName("NRestarts")->AsInteger());
         SetLogScale(m.FieldByName("LogScale")->AsBoolean());
         seStagnation->SetValue(m.FieldByName("StagnationLength")->AsFloat());
+        restartsAccepted_ = seRestarts->Value();
+        stagnationAccepted_ = seStagnation->Value();
         const std::string stored = SysUtils::FloatToStr(m.FieldByName("LimitingSwarmContraction")->AsFloat());
         cbContraction->SetItemIndex(-1);
         for (int i = 0; i < 8; ++i)
@@ -159,8 +208,8 @@ void TFFittingMonitor::CreateControls()
     seRestarts = Make<TRzSpinEdit>(this, gbSettings, "seRestarts");
     seRestarts->SetBounds(180, 72, 100, 23);
     seRestarts->AllowKeyEdit = true;
-    seRestarts->SetMin(1);
-    seRestarts->SetMax(100);
+    seRestarts->SetMin(RestartsRange.Min);
+    seRestarts->SetMax(RestartsRange.Max);
     seRestarts->SetValue(20);
     gbRestart = Make<TRzGroupBox>(this, gbSettings, "gbRestart");
     gbRestart->SetBounds(10, 102, 380, 86);
@@ -180,9 +229,13 @@ void TFFittingMonitor::CreateControls()
     seStagnation->SetIntegersOnly(false);
     seStagnation->SetDecimals(4);
     seStagnation->Increment = 0.01L;
-    seStagnation->SetMin(0);
-    seStagnation->SetMax(1);
+    seStagnation->SetMin(StagnationRange.Min);
+    seStagnation->SetMax(StagnationRange.Max);
     seStagnation->SetValue(0.25L);
+    // Leaving a setting refuses what the run could not use, before the edit would put its
+    // nearest bound in its place without a word.
+    seRestarts->OnExit = [this](TObject *) { AcceptSetting(*seRestarts, restartsAccepted_); };
+    seStagnation->OnExit = [this](TObject *) { AcceptSetting(*seStagnation, stagnationAccepted_); };
 
     auto *gbCurrent = Make<TRzGroupBox>(this, pnlUpper, "gbCurrent");
     gbCurrent->SetBounds(6, 206, 400, 150);
@@ -213,24 +266,35 @@ void TFFittingMonitor::CreateControls()
     btnClose = button(pnlButtons, "btnClose", "Close", 842, 6);
     btnClose->SetCancel(true); // Escape closes the window as the button does
 
-    auto *pnlCharts = Make<TRzPanel>(this, this, "pnlCharts");
-    pnlCharts->SetAlign(Controls::alClient);
-    pnlCharts->SetBorderOuter(RzCommon::fsNone);
-    auto *pnlChartStrip = Make<TRzPanel>(this, pnlCharts, "pnlChartStrip");
-    pnlChartStrip->SetAlign(Controls::alBottom);
-    pnlChartStrip->SetHeight(22);
-    pnlChartStrip->SetBorderOuter(RzCommon::fsNone);
-    dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlChartStrip, "dbcbLogBRDF");
+    // The measured and fitted BRDF above the residuals, each pane with its strip below the
+    // chart; the upper pane keeps 55 per cent of the height as the window is resized.
+    spCharts = Make<TRzSplitter>(this, this, "spCharts");
+    spCharts->SetAlign(Controls::alClient);
+    spCharts->SetOrientation(RzCommon::orVertical);
+    spCharts->SetSplitterWidth(7);
+    spCharts->SetHotSpotVisible(true);
+    spCharts->SetHotSpotDirection(RzSplit::hsdBoth);
+    spCharts->SetPosition(323);
+    spCharts->SetPercent(55);
+    spCharts->SetUsePercent(true);
+    auto strip = [this](TWinControl *pane, const char *name) {
+        auto *p = Make<TRzPanel>(this, pane, name);
+        p->SetAlign(Controls::alBottom);
+        p->SetHeight(22);
+        p->SetBorderOuter(RzCommon::fsNone);
+        return p;
+    };
+    auto *pnlFitStrip = strip(spCharts->UpperLeft(), "pnlFitStrip");
+    dbcbLogBRDF = Make<TRzDBCheckBox>(this, pnlFitStrip, "dbcbLogBRDF");
     dbcbLogBRDF->SetHotTrack(true);
     dbcbLogBRDF->SetTransparent(true);
     dbcbLogBRDF->SetBounds(6, 2, 220, 19);
     dbcbLogBRDF->SetCaption("Logarithmic BRDF Scale");
     dbcbLogBRDF->SetDataSource(record);
     dbcbLogBRDF->SetDataField("LogScale");
-    auto *pnlChartArea = Make<TRzPanel>(this, pnlCharts, "pnlChartArea");
-    pnlChartArea->SetAlign(Controls::alClient);
-    pnlChartArea->SetBorderOuter(RzCommon::fsNone);
-    CreateCharts(pnlChartArea);
+    // The residuals' strip keeps the two charts' plots the same height above their strips.
+    strip(spCharts->LowerRight(), "pnlResidualsStrip");
+    CreateCharts(spCharts->UpperLeft(), spCharts->LowerRight());
 
     btnRun->OnClick = [this](TObject *s) { btnRunClick(s); };
     btnStop->OnClick = [this](TObject *s) { btnStopClick(s); };
@@ -261,6 +325,9 @@ void TFFittingMonitor::btnRunClick(TObject *)
 {
     if (!FFittingMain || guard_.Running())
         return;
+    // A setting still being typed is held to its range as leaving it would.
+    if (!AcceptSetting(*seRestarts, restartsAccepted_) || !AcceptSetting(*seStagnation, stagnationAccepted_))
+        return;
     // Without a chosen contraction the run keeps the one it had.
     settings_ = Global::FittingSettings;
     settings_.Metric = rgMetric->ItemIndex() == 0 ? PSO_BRDF::mtRelMax : PSO_BRDF::mtL2;
@@ -284,8 +351,8 @@ void TFFittingMonitor::RunFit()
     FFittingMain->LoadMeasuredBRDF();
     if (cbContraction->ItemIndex() >= 0)
         settings_.LimitingSwarmContraction = ContractionValue(cbContraction->ItemIndex());
-    settings_.NRestarts = uint8_t(std::clamp<long long>(seRestarts->GetIntegerValue(), 1, 100));
-    settings_.StagnationLength = seStagnation->Value();
+    settings_.NRestarts = uint8_t(restartsAccepted_);
+    settings_.StagnationLength = stagnationAccepted_;
     Global::FittingSettings = settings_;
     DB::TDataSet &m = *FFittingMain->cds3C;
     SetFitTitle(m.IsEmpty() ? std::string()

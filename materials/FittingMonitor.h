@@ -18,6 +18,7 @@ class TRzEdit;
 class TRzMemo;
 class TRzStatusPane;
 class TChart;
+class TRzSplitter;
 
 class TFFittingMonitor : public TForm, public PSO_BRDF::TFitObserver {
 public:
@@ -50,6 +51,8 @@ public:
     TRzBitBtn *btnCreateNew = nullptr;
     TChart *chFit = nullptr;
     TChart *chResiduals = nullptr;
+    // The two charts one above the other; the bar's hot spot gives either the whole height.
+    TRzSplitter *spCharts = nullptr;
 
     // The measured series of chFit from MeasuredBRDF; the fitted series and the residuals
     // from FittedBRDF (ClearOnly: emptied and hidden).
@@ -97,11 +100,17 @@ public:
 
 private:
     void CreateControls();
-    void CreateCharts(TWinControl *Parent);
+    // chFit into the upper pane of the splitter, chResiduals into the lower one.
+    void CreateCharts(TWinControl *Upper, TWinControl *Lower);
     // Everything that could start a second fit, change the settings or store a result.
     std::vector<TControl *> RunDisturbers() const;
     // The fit itself and the offer of its result, while the run guard holds.
     void RunFit();
+    // A run setting as typed: true when it is a number the record can store; otherwise the
+    // refusal, with the setting's label and range, is shown and the edit gets back the value
+    // it held before.
+    bool AcceptSetting(TRzSpinEdit &Edit, long double &Accepted);
+    long double restartsAccepted_ = 20, stagnationAccepted_ = 0.25L;
     std::unique_ptr<PSO_BRDF::TSwarmRun> run_;
     // Run, Close, the settings and the store buttons stay off from Run until the fit has
     // returned, also while Stop waits for the current iteration: the swarm pumps messages,

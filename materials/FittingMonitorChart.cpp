@@ -49,11 +49,10 @@ void HideAll(TChart &ch, const std::string &Prefix = {})
 
 } // namespace
 
-void TFFittingMonitor::CreateCharts(TWinControl *Parent)
+void TFFittingMonitor::CreateCharts(TWinControl *Upper, TWinControl *Lower)
 {
-    chFit = MakeChart(this, Parent, "chFit", "Symbols for measured, lines for fitted BRDF");
-    chFit->SetAlign(Controls::alLeft);
-    chFit->SetWidth(500);
+    chFit = MakeChart(this, Upper, "chFit", "Symbols for measured, lines for fitted BRDF");
+    chFit->SetAlign(Controls::alClient);
     // The legend lists series, never the points of a lone one: an angle's measured symbols,
     // and its fitted line once there is a fit.
     chFit->Legend()->SetLegendStyle(Chart::lsSeries);
@@ -73,7 +72,7 @@ void TFFittingMonitor::CreateCharts(TWinControl *Parent)
         s->SetName("Fitted" + std::to_string(i + 1));
         s->SetSeriesColor(Looks[i].color);
     }
-    chResiduals = MakeChart(this, Parent, "chResiduals", "Fitted BRDF - Measured BRDF");
+    chResiduals = MakeChart(this, Lower, "chResiduals", "Fitted BRDF - Measured BRDF");
     chResiduals->SetAlign(Controls::alClient);
     chResiduals->Legend()->SetLegendStyle(Chart::lsSeries);
     for (int i = 0; i < 6; ++i) {

@@ -396,6 +396,19 @@ std::string ProposedNameOf3CFile(const std::string &FileName)
     return chars <= 3 ? std::string() : CutCharacters(name, chars - 3);
 }
 
+std::string Unwritable3CText(const MaterialRecord &Record)
+{
+    // A 3C file holds its texts in Windows-1252: a character it lacks would be written as
+    // "?", and the material read back would have another name than the one saved.
+    const auto lost = Record.UnwritableText();
+    if (!lost)
+        return {};
+    const std::string holder = lost->Field == "Name" ? "The name of material \"" + lost->Text + "\""
+                                                     : "The remark line \"" + lost->Text + "\"";
+    return holder + " holds the character \"" + lost->Character
+           + "\", which a 3C file cannot hold (it keeps Windows-1252 text).\rThe material is not saved in *.3C.";
+}
+
 } // namespace Materials
 
 // ---- the window and its database ----------------------------------------------------------
@@ -902,6 +915,10 @@ void TFMaterials::btnSave3CClick(TObject *)
     std::string error;
     if (!PackMaterialRecord(rec, error)) {
         Application().ShowError(error);
+        return;
+    }
+    if (const std::string refusal = Materials::Unwritable3CText(rec); !refusal.empty()) {
+        Application().ShowError(refusal);
         return;
     }
     Global::ForceFolders(Global::MaterialsFolder);

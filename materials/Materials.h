@@ -67,6 +67,10 @@ bool WriteSpectralFile(const std::string &FileName, const std::vector<TSpectralR
 // and without its last three characters.
 std::string ProposedNameOf3CFile(const std::string &FileName);
 
+// Empty when a 3C file holds the record's name and remark lines as they are; otherwise the
+// refusal to show, naming the text and its character the file would write as "?".
+std::string Unwritable3CText(const MaterialRecord &Record);
+
 } // namespace Materials
 
 class TFMaterials : public TForm {

@@ -1,5 +1,6 @@
 #include "materials/ModelBuilder.h"
 
+#include "appkit/ComputationSettings.h"
 #include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
@@ -25,6 +26,7 @@
 #include "materials/Materials.h"
 #include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
+#include "materials/SplittingRun.h"
 #include "materials/WindowRun.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 
@@ -103,16 +106,22 @@ bool PackModel(const TModelInput &Input, const std::vector<TSplitRow> &Rows, dou
     return true;
 }
 
-bool SplittingShares(const MaterialRecord &Model, long double IA0, TShares &Shares, std::string &ErrorText)
+bool SplittingShares(const MaterialRecord &Model, long double IA0, TShares &Shares, std::string &ErrorText,
+                     DHR_WGMD::CubatureWorkStore *Store, bool *Stopped)
 {
     auto lobe = [&](long double K, long double R, long double sigma, const char *name, long double &out) {
         out = 0;
         if (!(K > 0))
             return true;
-        int code = 0;
-        long double achieved = 0;
-        long long evaluations = 0;
-        out = DHR_WGMD::LobeDHR(IA0, R, sigma, 1e-10L, code, achieved, evaluations);
+        const DHR_WGMD::CubatureResult r = (Store ? *Store : DHR_WGMD::DefaultStore()).LobeDHR(IA0, R, sigma, 1e-10L);
+        const int code = r.errorCode;
+        const long double achieved = r.achievedRelErr;
+        out = r.value;
+        if (code == DHR_WGMD::Stopped) {
+            if (Stopped)
+                *Stopped = true;
+            return false;
+        }
         if (code != 0) {
             ErrorText = std::string("Adaptive integration accuracy for ") + name
                         + " is insufficient\rAcieved relative error = " + SysUtils::FloatToStr(achieved);
@@ -136,7 +145,7 @@ bool SplittingShares(const MaterialRecord &Model, long double IA0, TShares &Shar
 }
 
 bool SplitRow(const MaterialRecord &Model, const TShares &Shares, long double IA0, TSplitRow &Row,
-              std::string &ErrorText, Global::SolveWarnings &Warnings)
+              std::string &ErrorText, Global::SolveWarnings &Warnings, DHR_WGMD::CubatureWorkStore *Store)
 {
     const std::string where = "Wavelength = " + SysUtils::FixedText(Row.WL, 10, 4) + " \xC2\xB5m\r";
     TSplitRow r = Row;
@@ -155,8 +164,8 @@ bool SplitRow(const MaterialRecord &Model, const TShares &Shares, long double IA
         if (K == 0)
             return true;
         std::string error;
-        if (!Global::SolvePartialReflectance(name, R, error, IA0, dhr / K, sigma, Warnings)) {
-            ErrorText = where + error;
+        if (!Global::SolvePartialReflectance(name, R, error, IA0, dhr / K, sigma, Warnings, Store)) {
+            ErrorText = Warnings.Stopped ? std::string() : where + error;
             return false;
         }
         return true;
@@ -691,6 +700,10 @@ void TFModelBuilder::btnSave3CClick(TObject *)
         Application().ShowError(error);
         return;
     }
+    if (const std::string refusal = Materials::Unwritable3CText(rec); !refusal.empty()) {
+        Application().ShowError(refusal);
+        return;
+    }
     Global::ForceFolders(Global::MaterialsFolder);
     TFileDialogOptions o;
     o.Title = "VELMORA: Save 3C Model";
@@ -831,35 +844,118 @@ void TFModelBuilder::btnComputeClick(TObject *)
     // takes the bar back to 0.
     bool complete = false;
     const TOnExit progress([this, &complete] { pbSplitting->SetPercent(complete ? 100 : 0); });
-    // The run works on its own copy of the model: nothing typed meanwhile reaches it.
+    // The run works on its own copy of the model: nothing typed meanwhile reaches it. The
+    // workers read the shape, which stays as it is; the wavelengths go into the model.
     MaterialRecord model = Global::CurrentModel;
+    const MaterialRecord shape = model;
+    // The integrals run on workers; the window's messages run meanwhile, and Stop (or
+    // closing the window) ends the run, the integration in progress included.
+    bool stopped = false;
+    auto poll = [this, &stopped] {
+        Application().ProcessMessages();
+        stopped = stopped || run_.Stopping();
+        return !stopped;
+    };
+    const int threads = Global::ComputationThreads();
+    auto interrupted = [this] { spState->SetCaption("Interrupted."); };
+
+    struct TSharesResult {
+        bool Ok = false, Stopped = false;
+        ModelBuilder::TShares Shares;
+        std::string ErrorText;
+    };
     ModelBuilder::TShares shares;
-    if (!ModelBuilder::SplittingShares(model, ia0, shares, error)) {
-        Application().ShowError(error);
-        spState->SetCaption("Failed.");
-        return;
+    {
+        bool failed = false;
+        SplittingRun::Run<TSharesResult>(
+            1, threads,
+            [&](std::size_t, DHR_WGMD::CubatureWorkStore &store) {
+                TSharesResult r;
+                r.Ok = ModelBuilder::SplittingShares(shape, ia0, r.Shares, r.ErrorText, &store, &r.Stopped);
+                return r;
+            },
+            [&](std::size_t, TSharesResult &r) {
+                if (r.Stopped) {
+                    stopped = true;
+                    return false;
+                }
+                if (!r.Ok) {
+                    Application().ShowError(r.ErrorText);
+                    failed = true;
+                    return false;
+                }
+                shares = r.Shares;
+                return true;
+            },
+            poll);
+        if (stopped) {
+            interrupted();
+            return;
+        }
+        if (failed) {
+            spState->SetCaption("Failed.");
+            return;
+        }
     }
     // Results go to a copy: a failed or stopped run leaves the table as it was.
     std::vector<ModelBuilder::TSplitRow> results = Rows();
     Global::SolveWarnings warnings;
+    struct TRowResult {
+        bool Ok = false;
+        ModelBuilder::TSplitRow Row;
+        std::string ErrorText;
+        Global::SolveWarnings Warnings;
+    };
+    bool failed = false;
     {
         TFlagGuard updating(ModelBuilder::ModelBuilderUpdating);
-        for (std::size_t i = 0; i < results.size(); ++i) {
-            Application().ProcessMessages();
-            if (run_.Stopping()) {
-                spState->SetCaption("Interrupted.");
-                return;
-            }
+        const std::size_t count = results.size();
+        auto showRow = [&](std::size_t i) {
             cdsSDHR->SetRecNo(static_cast<int>(i) + 1);
-            pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / results.size())));
-            model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
-            if (!ModelBuilder::SplitRow(model, shares, ia0, results[i], error, warnings)) {
-                Application().ShowError(error);
-                spState->SetCaption("Failed.");
-                return;
-            }
-            Application().ProcessMessages();
-        }
+            pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / count)));
+        };
+        showRow(0);
+        SplittingRun::Run<TRowResult>(
+            count, threads,
+            [&](std::size_t i, DHR_WGMD::CubatureWorkStore &store) {
+                TRowResult r;
+                r.Row = results[i];
+                r.Ok = ModelBuilder::SplitRow(shape, shares, ia0, r.Row, r.ErrorText, r.Warnings, &store);
+                return r;
+            },
+            [&](std::size_t i, TRowResult &r) {
+                if (r.Warnings.Stopped) {
+                    stopped = true;
+                    return false;
+                }
+                if (!r.Ok) {
+                    Application().ShowError(r.ErrorText);
+                    failed = true;
+                    return false;
+                }
+                model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
+                results[i] = r.Row;
+                if (r.Warnings.IterationLimit) {
+                    warnings.IterationLimit = true;
+                    warnings.IterationLimitText = r.Warnings.IterationLimitText;
+                }
+                if (r.Warnings.InsufficientAccuracy) {
+                    warnings.InsufficientAccuracy = true;
+                    warnings.InsufficientAccuracyText = r.Warnings.InsufficientAccuracyText;
+                }
+                if (i + 1 < count)
+                    showRow(i + 1);
+                return true;
+            },
+            poll);
+    }
+    if (stopped) {
+        interrupted();
+        return;
+    }
+    if (failed) {
+        spState->SetCaption("Failed.");
+        return;
     }
     SetRows(results);
     Global::CurrentModel = model;

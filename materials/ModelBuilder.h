@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace DHR_WGMD {
+class CubatureWorkStore;
+}
+
 namespace DB {
 class TClientDataSet;
 class TDataSource;
@@ -74,11 +78,14 @@ bool PackModel(const TModelInput &Input, const std::vector<TSplitRow> &Rows, dou
 struct TShares {
     long double D = 0, Qs = 0, G = 0;
 };
-bool SplittingShares(const MaterialRecord &Model, long double IA0, TShares &Shares, std::string &ErrorText);
+// Store: the cubature's work store (one per thread; null for the process-wide one). When its
+// stop query asks to stop, both end at once, false with Stopped set and no text.
+bool SplittingShares(const MaterialRecord &Model, long double IA0, TShares &Shares, std::string &ErrorText,
+                     DHR_WGMD::CubatureWorkStore *Store = nullptr, bool *Stopped = nullptr);
 // The component DHRs of one measured value and the partial reflectances that reproduce
 // them; false with the text to show (the row is then left as it was).
 bool SplitRow(const MaterialRecord &Model, const TShares &Shares, long double IA0, TSplitRow &Row,
-              std::string &ErrorText, Global::SolveWarnings &Warnings);
+              std::string &ErrorText, Global::SolveWarnings &Warnings, DHR_WGMD::CubatureWorkStore *Store = nullptr);
 
 // A spectral DHR text file: IA0 on line 1, then (wavelength, DHR) pairs, free-format.
 // False with the text to show; Truncated tells that pairs beyond MaxSpectralRows were left.

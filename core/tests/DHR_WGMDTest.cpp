@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -254,3 +255,71 @@ TEST(DHR_WGMD, DivisionFollowsFourthDifferencesAndLargestError)
 }
 
 } // namespace
+
+// A computation on another thread is stopped through the store's stop query: it must be
+// asked often, on both ways of refining (new regions while the storage lasts, finer grids
+// in place after), and its answer must end the integration at once. The integrand counts
+// its own calls, so the spacing of the questions is measured apart from the store's count.
+struct StopCase {
+    const char *name;
+    long long capacity;
+};
+
+class CubatureStopTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(CubatureStopTest, StopQueryIsAskedOftenAndEndsTheIntegration)
+{
+    CubatureWorkStore store(GetParam().capacity);
+    long long calls = 0;
+    std::vector<long long> asked;
+    // A step along a diagonal never reaches 1e-30: without a stop this runs to a limit.
+    auto step = [&](long double x, long double y) {
+        ++calls;
+        return x + y > 0.7L ? 1.0L : 0.0L;
+    };
+    store.SetStopQuery([&] {
+        asked.push_back(calls);
+        return asked.size() == 6;
+    });
+    const CubatureResult r = store.Integrate(step, 0.0L, 1.0L, 0.0L, 1.0L, 1e-30L);
+    EXPECT_EQ(r.errorCode, DHR_WGMD::Stopped);
+    ASSERT_EQ(asked.size(), 6u);
+    // Nothing is integrated after the stop was asked for.
+    EXPECT_EQ(calls, asked.back());
+    long long before = 0;
+    for (long long at : asked) {
+        // One step may spend two rules beyond the spacing before it asks.
+        EXPECT_LE(at - before, DHR_WGMD::StopCheckEvaluations + 2 * DHR_WGMD::PointsPerRule) << "asked at " << at;
+        before = at;
+    }
+    // What the regions held when stopped is still a rough value of the integral.
+    EXPECT_NEAR(r.value, 1.0L - 0.245L, 0.05L);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refinements, CubatureStopTest,
+                         ::testing::Values(StopCase{"NewRegions", DHR_WGMD::DefaultRegionCapacity},
+                                           StopCase{"GridsInPlace", 2}),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+TEST(DHR_WGMD, StopQueryThatNeverStopsChangesNothing)
+{
+    // Grazing incidence beyond 90 degrees, where a window once spent most of a minute: a stop
+    // query that says no leaves the result as without one, and one that says yes ends it.
+    CubatureWorkStore plain, asked;
+    plain.SetMaxEvaluationCount(2000000);
+    asked.SetMaxEvaluationCount(2000000);
+    int questions = 0;
+    asked.SetStopQuery([&] { return ++questions < 0; });
+    for (long double angle : {20.0L, 95.0L}) {
+        const CubatureResult a = plain.LobeDHR(angle, 0.5L, 0.05L, 1e-10L);
+        const CubatureResult b = asked.LobeDHR(angle, 0.5L, 0.05L, 1e-10L);
+        EXPECT_EQ(a.value, b.value) << angle;
+        EXPECT_EQ(a.errorCode, b.errorCode) << angle;
+        EXPECT_EQ(a.evaluations, b.evaluations) << angle;
+    }
+    EXPECT_GT(questions, 0);
+    asked.SetStopQuery([] { return true; });
+    const CubatureResult stopped = asked.LobeDHR(95.0L, 0.5L, 0.05L, 1e-10L);
+    EXPECT_EQ(stopped.errorCode, DHR_WGMD::Stopped);
+    EXPECT_LE(stopped.evaluations, DHR_WGMD::StopCheckEvaluations + 2 * DHR_WGMD::PointsPerRule);
+}

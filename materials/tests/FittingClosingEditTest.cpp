@@ -70,7 +70,7 @@ struct FittingPendingEdit {
 
 void PrintTo(const FittingPendingEdit &c, std::ostream *os) { *os << c.name; }
 
-const char *const fittingDHRRefusal = "1.5 is not a valid value for field 'DHR(IA)'. The largest allowed value is 1";
+const char *const fittingDHRRefusal = "1.5 is not a valid value for field 'DHR(IA)'. The allowed range is 0 to 1";
 
 const FittingPendingEdit fittingRefusedEdits[] = {
     {"NewSpectralRowWithoutWavelength_CloseBox", FittingNewSpectralRowWithoutWavelength,

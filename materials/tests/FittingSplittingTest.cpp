@@ -6,9 +6,16 @@
 #include "appkit/Global.h"
 #include "controls/RzButton.h"
 #include "controls/RzPanel.h"
+#include "controls/RzPrgres.h"
+#include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
 
+#include "controls/RzTabs.h"
+#include "platform/tests/UserInput.h"
+
+#include <QCoreApplication>
 #include <QTest>
+#include <QWidget>
 
 using namespace FittingTesting;
 using MaterialsTesting::WriteBytes;
@@ -69,10 +76,14 @@ TEST_F(FittingSplittingTest, ZeroWeightComponentGetsZeroAndStopEndsAtTheNextRow)
     Add("A");
     SetFit(1, 0, 0);
     AddSpectral(10, {{0.5, 0}, {1.0, 1}, {1.5, 0.5}});
-    // Stop pressed while the second row is being processed.
-    dialogs.OnProcessMessages = [this] {
-        if (dialogs.pumped == 2)
+    // Stop pressed while the third row is being processed (its progress shows): the rows
+    // before it keep their results.
+    bool pressed = false;
+    dialogs.OnProcessMessages = [this, &pressed] {
+        if (!pressed && form->pbSDHR->Percent() == 100) {
+            pressed = true;
             QTest::mouseClick(form->btnStopSplitting->Host(), Qt::LeftButton);
+        }
     };
     dialogs.ExpectMessage("Processing is interrupted by user's intervention");
     form->btnComputeClick(nullptr);
@@ -142,6 +153,65 @@ TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
         EXPECT_TRUE(dialogs.Done()) << text;
         EXPECT_EQ(S().RecordCount(), 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A window beside the fitting window that counts its paints.
+class TPaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// The lobe integrals at a large incidence angle take a good part of a second each: the
+// window's messages run meanwhile (another window repaints), and Stop pressed during the
+// first of them ends the run there, with no row written and the controls on again.
+TEST_F(FittingSplittingTest, StopEndsARunInsideAnIntegrationWhileOtherWindowsRepaint)
+{
+    OpenEmpty();
+    Add("A");
+    SetFit(0.5, 0.3, 0.2);
+    AddSpectral(80, {{0.5, 0.3}, {1.0, 0.4}, {1.5, 0.5}});
+    form->SetBounds(0, 0, 1400, 860);
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    form->pcFit->SetActivePage(form->tsSplitting);
+    TPaintCounter other;
+    other.resize(200, 100);
+    other.show();
+    QCoreApplication::processEvents();
+
+    int paintsAsked = -1, paintsSeen = -1;
+    bool pressed = false;
+    dialogs.OnProcessMessages = [&] {
+        // The program's message loop, as the window's own pumping runs it.
+        QCoreApplication::processEvents();
+        if (dialogs.pumped == 2) {
+            paintsAsked = other.paints;
+            other.update();
+        } else if (dialogs.pumped == 3) {
+            paintsSeen = other.paints;
+            pressed = form->btnStopSplitting->Enabled();
+            QTest::mouseClick(form->btnStopSplitting->Host(), Qt::LeftButton);
+        }
+    };
+    dialogs.ExpectMessage("Processing is interrupted by user's intervention");
+    QTest::mouseClick(form->btnCompute->Host(), Qt::LeftButton);
+    dialogs.OnProcessMessages = nullptr;
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(pressed) << "Stop is on during the run";
+    EXPECT_GT(paintsSeen, paintsAsked) << "the other window repainted during the run";
+    EXPECT_EQ(form->spSpectral->Caption(), "Interrupted.");
+    for (S().First(); !S().Eof(); S().Next())
+        EXPECT_TRUE(S().FieldByName("RD")->IsNull()) << "row " << S().RecNo();
+    EXPECT_TRUE(form->btnCompute->Enabled());
+    EXPECT_FALSE(form->btnStopSplitting->Enabled());
+    EXPECT_EQ(form->pbSDHR->Percent(), 0);
+    form->Close();
 }
 
 } // namespace

@@ -634,9 +634,11 @@ TEST_F(ModelBuilderWindowTest, StopDuringSplittingLeavesTheTableUnchanged)
     });
     form->SetRows({{1, 0.3L}, {2, 0.4L}, {3, 0.5L}});
     form->edIA0->SetText("0");
-    int pumps = 0, percent = -1;
+    // Pressed at the first look at the messages once the first wavelength is under way (the
+    // messages also run while the model's shares are integrated, before any wavelength).
+    int percent = -1;
     dialogs.OnProcessMessages = [&] {
-        if (++pumps == 2) {
+        if (percent < 0 && form->pbSplitting->Percent() > 0) {
             percent = form->pbSplitting->Percent();
             form->btnStop->Click();
         }

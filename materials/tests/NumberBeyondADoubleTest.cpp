@@ -139,12 +139,12 @@ const FittingField fittingFields[] = {
      "1e999 is not a valid value for field 'Incidence Angle (\xC2\xB0)'. The allowed range is 0 to 90"},
     {"IncidenceAngleOfDHR", [](TFFittingMain &f) { return SplittingPage(f, f.edIA0); }, -1,
      "SELECT IA0 FROM \"3C\"",
-     "1e999 is not a valid value for field 'Incidence Angle, IA (\xC2\xB0)'. The number is too large"},
+     "1e999 is not a valid value for field 'Incidence Angle, IA (\xC2\xB0)'. The allowed range is 0 to 85"},
     {"SpectralWavelength", [](TFFittingMain &f) { return SplittingPage(f, f.dbsgSDHR); }, 0,
      "SELECT WL FROM SDHR",
-     "1e999 is not a valid value for field 'Wavelength (\xC2\xB5m)'. The number is too large"},
+     "1e999 is not a valid value for field 'Wavelength (\xC2\xB5m)'. The allowed range is 1E-6 to 1000000"},
     {"SpectralDHR", [](TFFittingMain &f) { return SplittingPage(f, f.dbsgSDHR); }, 1, "SELECT SDHR FROM SDHR",
-     "1e999 is not a valid value for field 'DHR(IA)'. The largest allowed value is 1"},
+     "1e999 is not a valid value for field 'DHR(IA)'. The allowed range is 0 to 1"},
 };
 
 class FittingNumberBeyondADouble : public FittingTesting::FittingTest,

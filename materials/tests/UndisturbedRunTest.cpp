@@ -253,7 +253,9 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
     std::vector<int> progress;
     bool deleteRefused = false;
     dialogs.OnProcessMessages = [&] {
-        progress.push_back(form->pbSDHR->Percent());
+        // The window's messages may run more than once while a row is worked on.
+        if (progress.empty() || progress.back() != form->pbSDHR->Percent())
+            progress.push_back(form->pbSDHR->Percent());
         if (dialogs.pumped != 1)
             return;
         during = EnabledStates(inputs);
@@ -331,9 +333,13 @@ TEST_F(FittingUndisturbedTest, ClosingDuringASplittingStopsItFirst)
     SetFit(1, 0, 0);
     AddSpectral(10, {{0.5, 0.2}, {1.0, 0.4}, {1.5, 0.6}});
     form->Show();
+    // Closed while the second row is worked on (its progress shows).
+    bool closed = false;
     dialogs.OnProcessMessages = [&] {
-        if (dialogs.pumped == 1)
+        if (!closed && form->pbSDHR->Percent() == 67) {
+            closed = true;
             form->Host()->close();
+        }
     };
     dialogs.ExpectMessage("Processing is interrupted by user's intervention");
     form->btnComputeClick(nullptr);

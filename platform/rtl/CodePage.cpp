@@ -226,4 +226,33 @@ std::size_t Utf8LastCharStart(std::string_view utf8)
     return last;
 }
 
+std::string FirstCharacterWithoutAnsiByte(std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length =
+            lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) {
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool formed = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            formed = formed && (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!formed) {
+            ++i;
+            continue;
+        }
+        if (AnsiByteOf(c) < 0)
+            return std::string(utf8.substr(i, length));
+        i += length;
+    }
+    return std::string();
+}
+
 } // namespace CodePage

@@ -38,6 +38,11 @@ std::size_t Utf8OffsetOf(std::string_view utf8, int Pos);
 // The byte offset where the text's last character starts (0 for an empty text).
 std::size_t Utf8LastCharStart(std::string_view utf8);
 
+// The first well-formed UTF-8 character of the text that Windows-1252 lacks (Utf8ToAnsi
+// would write it as '?'), as UTF-8 text; empty when there is none. Bytes that form no
+// character are written as they are, so they lose nothing.
+std::string FirstCharacterWithoutAnsiByte(std::string_view utf8);
+
 // Appends the UTF-8 encoding of code point c.
 void AppendUtf8(std::string &out, char32_t c);
 
