@@ -9,6 +9,7 @@
 #include "controls/RzButton.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/UserInput.h"
