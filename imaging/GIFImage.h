@@ -57,9 +57,12 @@ constexpr int MaximumFrameDelay = 1000;
 // allocation: a hostile header may declare 65535 x 65535, and a few bytes of
 // data may declare a frame whose pixels cost seconds to draw and save.
 constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 24;
-// All frames of one picture together, so that many large frames declared in
-// a hundred bytes cost no more than one largest frame.
-constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 24;
+// All frames of one picture together (2^26, four largest frames), by what decoding
+// them costs: a byte a pixel held, and the time to decode, draw and save it. Far above the
+// animations cameras and video tools write (200 frames of 640 x 480, 500 of 480 x 270, 32
+// of 1920 x 1080), while large frames declared in a few bytes cost no more than a second
+// or two and a few hundred megabytes.
+constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 26;
 // Frames of one picture read from a file: far more than any animation plays, and few
 // enough that saving, painting and compacting stay quick however small each frame is.
 constexpr std::size_t MaxFrames = std::size_t(1) << 14;

@@ -392,7 +392,7 @@ TEST(GIFDecode, ManyLargeFramesAreRefusedTogether)
 }
 
 // Frames whose data is a single code declare their pixels for free: the declared sizes are
-// what is bounded, a frame and all frames together, at 4096 x 4096 pixels.
+// what is bounded, a frame at 4096 x 4096 pixels and all frames together at four such.
 TEST(GIFDecode, DeclaredPixelsAreBounded)
 {
     struct Case {
@@ -405,8 +405,10 @@ TEST(GIFDecode, DeclaredPixelsAreBounded)
         {"one frame a row larger", {{4096, 4097}}, false},
         {"one frame of 7681 x 7710", {{7681, 7710}}, false},
         {"two halves", {{4096, 2048}, {2048, 4096}}, true},
-        {"two halves and a pixel", {{4096, 2048}, {2048, 4096}, {1, 1}}, false},
-        {"six frames of 4096 x 4096", std::vector<std::pair<int, int>>(6, {4096, 4096}), false},
+        {"four frames of 4096 x 4096", std::vector<std::pair<int, int>>(4, {4096, 4096}), true},
+        {"four frames of 4096 x 4096 and a pixel", {{4096, 4096}, {4096, 4096}, {4096, 4096}, {4096, 4096}, {1, 1}},
+         false},
+        {"five frames of 4096 x 4096", std::vector<std::pair<int, int>>(5, {4096, 4096}), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
