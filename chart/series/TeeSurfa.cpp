@@ -19,6 +19,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -1460,12 +1461,14 @@ void TColorGridSeries::DrawVisiblePoints()
         c.EndBlend(blend);
     if (Pen.Visible()) {
         c.AssignPen(Pen);
-        for (int gz = 1; gz <= nz; gz += zGridEvery_)
+        // Counted wider than the setting: a step of any size ends the walk instead of
+        // wrapping round to rows before the first.
+        for (std::int64_t gz = 1; gz <= nz; gz += zGridEvery_)
             if (!std::isnan(rows[std::size_t(gz)])) {
                 const int y = YValueToPixel(rows[std::size_t(gz)] - half);
                 plane.Line(c, map.Left, y, map.Right, y);
             }
-        for (int gx = 1; gx <= nx; gx += xGridEvery_)
+        for (std::int64_t gx = 1; gx <= nx; gx += xGridEvery_)
             if (!std::isnan(cols[std::size_t(gx)])) {
                 const int x = XValueToPixel(cols[std::size_t(gx)] - half);
                 plane.Line(c, x, map.Top, x, map.Bottom);
