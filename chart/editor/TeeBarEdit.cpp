@@ -158,7 +158,7 @@ void TBarSeriesEditor::CBBarSideMarginsClick(TObject *)
 
 void TBarSeriesEditor::CBMarksAutoPositionClick(TObject *)
 {
-    if (bar_)
+    if (Guarded())
         bar_->SetAutoMarkPosition(Control<TCheckBox>("CBMarksAutoPosition")->Checked());
 }
 
@@ -176,7 +176,7 @@ void TBarSeriesEditor::Edit2Change(TObject *)
 
 void TBarSeriesEditor::TBTranspChange(TObject *)
 {
-    if (bar_)
+    if (Guarded())
         bar_->SetTransparency(Control<TTrackBar>("TBTransp")->Position());
 }
 

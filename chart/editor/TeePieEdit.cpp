@@ -105,7 +105,7 @@ void TPieSeriesEditor::CBDark3dClick(TObject *)
 
 void TPieSeriesEditor::CBPatternsClick(TObject *)
 {
-    if (pie_)
+    if (Guarded())
         pie_->SetUsePatterns(Control<TCheckBox>("CBPatterns")->Checked());
 }
 
@@ -188,25 +188,25 @@ void TPieSeriesEditor::CBPaletteChange(TObject *)
 
 void TPieSeriesEditor::CBMarksAutoPositionClick(TObject *)
 {
-    if (pie_)
+    if (Guarded())
         pie_->SetAutoMarkPosition(Control<TCheckBox>("CBMarksAutoPosition")->Checked());
 }
 
 void TPieSeriesEditor::CBVertCenterClick(TObject *)
 {
-    if (pie_)
+    if (Guarded())
         pie_->PieMarks()->SetVertCenter(Control<TCheckBox>("CBVertCenter")->Checked());
 }
 
 void TPieSeriesEditor::SBLegSizeChange(TObject *)
 {
-    if (pie_)
+    if (Guarded())
         pie_->PieMarks()->SetLegSize(Control<TScrollBar>("SBLegSize")->Position());
 }
 
 void TPieSeriesEditor::TBBrightChange(TObject *)
 {
-    if (!pie_)
+    if (!Guarded())
         return;
     pie_->SetGradientBright(Control<TTrackBar>("TBBright")->Position());
     Control<TLabel>("LBright")->SetCaption(std::to_string(pie_->GradientBright()));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/widgets/Controls.h"
 
 #include <memory>
@@ -67,7 +68,7 @@ public:
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v) { SetBooleanAndRepaint(transparent_, v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     TTeeFont *Font() const { return font_.get(); }
     void SetFont(TTeeFont *v) { font_->Assign(v); }
     TTeeGradient *Gradient() const { return gradient_.get(); }

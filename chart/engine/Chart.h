@@ -2,6 +2,7 @@
 // offer, and the colour palettes that give new series their colours.
 #pragma once
 
+#include "chart/engine/TeeLimits.h"
 #include "platform/Classes.h"
 #include "platform/HeldComponent.h"
 #include "platform/graphics/Types.h"
@@ -460,13 +461,17 @@ public:
     TLegendTitle *Title() const { return title_.get(); }
     void SetTitle(TLegendTitle *v) { title_->Assign(v); }
     int TopPos() const { return topPos_; }
-    void SetTopPos(int v) { Set(topPos_, v); }
+    void SetTopPos(int v) { Set(topPos_, TeeLimits::InRange("TopPos", v, -TeeLimits::MaxTopPos, TeeLimits::MaxTopPos)); }
     int TopPercent() const { return topPercent_; }
     void SetTopPercent(int v) { Set(topPercent_, v); }
     int VertMargin() const { return vertMargin_; }
     void SetVertMargin(int v) { Set(vertMargin_, v); }
     int VertSpacing() const { return vertSpacing_; }
-    void SetVertSpacing(int v) { Set(vertSpacing_, v); }
+    void SetVertSpacing(int v)
+    {
+        Set(vertSpacing_,
+            TeeLimits::InRange("VertSpacing", v, TeeLimits::MinLegendVertSpacing, TeeLimits::MaxLegendVertSpacing));
+    }
     // Tools that draw inside the legend (scroll bars) join here and add the room they take.
     TTeeHookList<TObject *, int &> AdjustSizeListeners;
 

@@ -57,6 +57,7 @@ std::optional<bool> TChartPositionedShape::PropStored(std::string_view name) con
 
 void TChartPositionedShape::SetLeft(int v)
 {
+    TeeLimits::InRange("Left", v, -TeeLimits::MaxPosition, TeeLimits::MaxPosition);
     const int w = ShapeBounds.Right - ShapeBounds.Left;
     ShapeBounds.Left = v;
     ShapeBounds.Right = v + w;
@@ -66,6 +67,7 @@ void TChartPositionedShape::SetLeft(int v)
 
 void TChartPositionedShape::SetTop(int v)
 {
+    TeeLimits::InRange("Top", v, -TeeLimits::MaxPosition, TeeLimits::MaxPosition);
     const int h = ShapeBounds.Bottom - ShapeBounds.Top;
     ShapeBounds.Top = v;
     ShapeBounds.Bottom = v + h;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeLimits.h"
 
 #include <functional>
 #include <memory>
@@ -268,7 +269,7 @@ public:
     TCustomSeriesStack Stacked() const { return stacked_; }
     void SetStacked(TCustomSeriesStack v);
     virtual int Transparency() const { return transparency_; }
-    virtual void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    virtual void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
 
     std::function<void(TCustomSeries *, int, int, int)> OnClickPointer;
     std::function<TSeriesPointerStyle(TCustomSeries *, int)> OnGetPointerStyle;
@@ -563,7 +564,10 @@ public:
     int OffsetPercent() const { return offsetPercent_; }
     void SetOffsetPercent(int v) { SetIntegerAndRepaint(offsetPercent_, v); }
     int DepthPercent() const { return depthPercent_; }
-    void SetDepthPercent(int v) { SetIntegerAndRepaint(depthPercent_, v); }
+    void SetDepthPercent(int v)
+    {
+        SetIntegerAndRepaint(depthPercent_, TeeLimits::InRange("DepthPercent", v, 0, TeeLimits::MaxBarDepthPercent));
+    }
     Series::TMultiBar MultiBar() const { return multiBar_; }
     void SetMultiBar(Series::TMultiBar v);
     int StackGroup() const { return stackGroup_; }
@@ -589,7 +593,7 @@ public:
     TChartHiddenPen *TickLines() const { return tickLines_.get(); }
     void SetTickLines(TChartHiddenPen *v) { tickLines_->Assign(v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     int ConePercent() const { return conePercent_; }
     void SetConePercent(int v) { SetIntegerAndRepaint(conePercent_, v); }
     std::function<void(TCustomBarSeries *, int, Series::TBarStyle &)> OnGetBarStyle;

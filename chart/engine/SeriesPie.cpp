@@ -3,10 +3,13 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -118,12 +121,14 @@ void TCircledSeries::SetCircled(bool v)
 
 void TCircledSeries::SetCustomXRadius(int v)
 {
+    TeeLimits::InRange("CustomXRadius", v, 0, TeeLimits::MaxCustomRadius);
     SetIntegerAndRepaint(customXRadius_, v);
     ForKindOf([v](TCircledSeries *c) { c->customXRadius_ = v; });
 }
 
 void TCircledSeries::SetCustomYRadius(int v)
 {
+    TeeLimits::InRange("CustomYRadius", v, 0, TeeLimits::MaxCustomRadius);
     SetIntegerAndRepaint(customYRadius_, v);
     ForKindOf([v](TCircledSeries *c) { c->customYRadius_ = v; });
 }
@@ -480,7 +485,7 @@ void TPieSeries::SetExplodeBiggest(int v)
 
 void TPieSeries::SetGradientBright(int v)
 {
-    gradientBright_ = v;
+    gradientBright_ = TeeLimits::InRange("GradientBright", v, -TeeLimits::MaxGradientBright, TeeLimits::MaxGradientBright);
     if (v == 0)
         gradient_->SetStartColor(clWhite);
 }
@@ -804,15 +809,19 @@ void TPieSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPositio
     if (pieMarks_->LegSize() > 0) {
         // A horizontal leg ends the callout at the box. Where the leg would reach back past
         // the arrow's start, it starts there instead and the box moves out by its length.
+        // Worked out wider than the positions: a leg of any length puts the box at the
+        // edge of the coordinates rather than wrapping round to the other side.
         const bool right = end.X > xCenter_;
-        const int leg = pieMarks_->LegSize() * (right ? 1 : -1);
+        const std::int64_t leg = std::int64_t(pieMarks_->LegSize()) * (right ? 1 : -1);
+        const auto saturated = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+        const std::int64_t mid = p.ArrowToX - leg;
         p.HasMid = true;
-        p.MidPointX = p.ArrowToX - leg;
+        p.MidPointX = saturated(mid);
         p.MidPointY = p.ArrowToY;
-        if (right ? p.MidPointX < p.ArrowFromX : p.MidPointX > p.ArrowFromX) {
+        if (right ? mid < p.ArrowFromX : mid > p.ArrowFromX) {
             p.MidPointX = p.ArrowFromX;
-            p.ArrowToX += leg;
-            p.Left += leg;
+            p.ArrowToX = saturated(p.ArrowToX + leg);
+            p.Left = saturated(p.Left + leg);
         }
     }
     if (autoMarkPosition_)

@@ -1,6 +1,7 @@
 #include "chart/engine/Series.h"
 
 #include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ void TSeriesPointer::CheckSize(int v)
 void TSeriesPointer::SetHorizSize(int v)
 {
     CheckSize(v);
+    TeeLimits::InRange("HorizSize", v, 1, TeeLimits::MaxPointerSize);
     if (horizSize_ != v) {
         horizSize_ = v;
         Repaint();
@@ -44,6 +46,7 @@ void TSeriesPointer::SetHorizSize(int v)
 void TSeriesPointer::SetVertSize(int v)
 {
     CheckSize(v);
+    TeeLimits::InRange("VertSize", v, 1, TeeLimits::MaxPointerSize);
     if (vertSize_ != v) {
         vertSize_ = v;
         Repaint();
@@ -71,7 +74,7 @@ void TSeriesPointer::SetStyle(TSeriesPointerStyle v) { StoreAndRepaint(*this, st
 void TSeriesPointer::SetInflateMargins(bool v) { StoreAndRepaint(*this, inflateMargins_, v); }
 void TSeriesPointer::SetDraw3D(bool v) { StoreAndRepaint(*this, draw3D_, v); }
 void TSeriesPointer::SetDark3D(bool v) { StoreAndRepaint(*this, dark3D_, v); }
-void TSeriesPointer::SetTransparency(int v) { StoreAndRepaint(*this, transparency_, std::clamp(v, 0, 100)); }
+void TSeriesPointer::SetTransparency(int v) { StoreAndRepaint(*this, transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
 
 void TSeriesPointer::ExtendHorizMargins(int &left, int &right) const
 {
@@ -382,8 +385,16 @@ TCallout::TCallout(TChartSeries *series) : TSeriesPointer(series)
 TCallout::~TCallout() = default;
 
 void TCallout::SetArrowHead(Series::TArrowHeadStyle v) { StoreAndRepaint(*this, arrowHead_, v); }
-void TCallout::SetArrowHeadSize(int v) { StoreAndRepaint(*this, arrowHeadSize_, v); }
-void TCallout::SetDistance(int v) { StoreAndRepaint(*this, distance_, v); }
+void TCallout::SetArrowHeadSize(int v)
+{
+    StoreAndRepaint(*this, arrowHeadSize_,
+                    TeeLimits::InRange("ArrowHeadSize", v, -TeeLimits::MaxArrowHeadSize, TeeLimits::MaxArrowHeadSize));
+}
+void TCallout::SetDistance(int v)
+{
+    StoreAndRepaint(*this, distance_,
+                    TeeLimits::InRange("Distance", v, -TeeLimits::MaxCalloutDistance, TeeLimits::MaxCalloutDistance));
+}
 
 void TCallout::DrawCallout(TColor Color, TPoint S, bool HasMid, int Z, TPoint E, TPoint M)
 {
@@ -444,7 +455,10 @@ TMarksCallout::TMarksCallout(TChartSeries *series) : TCallout(series)
     RecordDefaults();
 }
 
-void TMarksCallout::SetLength(int v) { StoreAndRepaint(*this, length_, v); }
+void TMarksCallout::SetLength(int v)
+{
+    StoreAndRepaint(*this, length_, TeeLimits::InRange("Length", v, -TeeLimits::MaxCalloutLength, TeeLimits::MaxCalloutLength));
+}
 
 void TMarksCallout::ApplyToPosition(TSeriesMarkPosition &P) const
 {

@@ -1,6 +1,7 @@
 // The attribute objects: every setter signals only on a real change, and the
 // recorded defaults of each instance decide what a stored form holds.
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/rtl/Maths.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -344,6 +345,7 @@ void TTeeShadow::SetSmoothBlur(int v)
 }
 void TTeeShadow::SetTransparency(TTeeTransparency v)
 {
+    TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency);
     if (Store(transparency_, v))
         Changed();
 }
@@ -516,6 +518,7 @@ TSubGradient::TSubGradient(TNotifyEvent onChange) : TCustomTeeGradient(std::move
 
 void TSubGradient::SetTransparency(TTeeTransparency v)
 {
+    TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency);
     if (Store(transparency_, v))
         Changed();
 }

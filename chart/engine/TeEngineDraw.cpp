@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 int FontHeightOn(TCanvas3D *c, TTeeFont &f)
@@ -1172,13 +1173,17 @@ void TChartSeries::PageValueRange(int &First, int &Last) const
         Last = n - 1;
         return;
     }
-    const int page = chart_->Pages().Current();
-    First = per == 1 ? page - 1 : (page - 1) * per;
-    if (First >= n)
-        First = per * std::max(0, n / per - 1);
-    Last = First + per - 1;
-    if (Last >= n)
-        Last = (n % per) + First - 1;
+    // Worked out wider than the settings: a page of any size, or a page far beyond the
+    // last, falls back within the points.
+    const std::int64_t page = chart_->Pages().Current();
+    std::int64_t first = (page - 1) * per, last;
+    if (first >= n)
+        first = std::int64_t(per) * std::max(0, n / per - 1);
+    last = first + per - 1;
+    if (last >= n)
+        last = (n % per) + first - 1;
+    First = int(first);
+    Last = int(last);
 }
 
 // ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/widgets/ControlsAccessible.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cmath>
 #include <string_view>
@@ -174,7 +175,8 @@ int TChartPage::PageCountForAxis(TChartAxis *Axis) const
     }
     if (most == 0)
         return 1;
-    return (most + maxPoints_ - 1) / maxPoints_;
+    // Rounded up in a wider type: a page of up to the largest count holds any series.
+    return int((std::int64_t(most) + maxPoints_ - 1) / maxPoints_);
 }
 
 int TChartPage::PageCount() const

@@ -4,6 +4,7 @@
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -557,7 +558,7 @@ void TChartSeries::SetPercentFormat(const std::string &v)
 
 void TChartSeries::SetDepth(int v)
 {
-    SetIntegerAndRepaint(depth_, v);
+    SetIntegerAndRepaint(depth_, TeeLimits::InRange("Depth", v, -1, TeeLimits::MaxSeriesDepth));
 }
 
 void TChartSeries::SetColorSource(const std::string &v)

@@ -45,6 +45,46 @@ constexpr int MaxWallSize = 32767;
 // leave the coordinates a surface can hold.
 constexpr int MaxWallPercent = 1000;
 
+// Transparency of any part (a series, a shape, a shadow, a gradient, a tool's brush): a
+// percent, 0 opaque to 100 unseen, all that every editor offers; an editor shows any stored
+// value, so looking at a chart in it never changes one.
+constexpr int MaxTransparency = 100;
+// Pie series: GradientBright, the darkening (negative) or lightening of a slice's colour at
+// the start of its gradient, a colour channel's full range either way (what its editor
+// offers).
+constexpr int MaxGradientBright = 255;
+
+// Series: Depth, in pixels, -1 for the chart's own depth of a series (the series page offers
+// up to 1200).
+constexpr int MaxSeriesDepth = 1200;
+// Bar series: DepthPercent, the bar's depth in percent of the series' (the editor offers
+// 1..100; 0 keeps the whole depth).
+constexpr int MaxBarDepthPercent = 100;
+// Legend: VertSpacing, pixels added to every item's height (the editor offers -10..100).
+constexpr int MinLegendVertSpacing = -10;
+constexpr int MaxLegendVertSpacing = 100;
+// Legend: TopPos, a percent of the free room the legend is moved by (the editor offers
+// -100..100).
+constexpr int MaxTopPos = 100;
+// Callouts of marks and annotations: Length (marks, the editor offers -1000..1000),
+// Distance and ArrowHeadSize (the annotation editor offers -32000..32000 and
+// -10000..10000, the marks editor less), pixels.
+constexpr int MaxCalloutLength = 1000;
+constexpr int MaxCalloutDistance = 32000;
+constexpr int MaxArrowHeadSize = 10000;
+// Circled series: CustomXRadius and CustomYRadius, pixels, 0 for a radius that fits the
+// chart (the editor offers 0..2000).
+constexpr int MaxCustomRadius = 2000;
+// Pointers (series symbols, gauge hands and ticks): HorizSize and VertSize, pixels from the
+// middle to the edge, as large as a surface's longest side (the pointer editor offers up
+// to 1000; a picture pointer takes its picture's size).
+constexpr int MaxPointerSize = 32767;
+// Where a title or the legend stands by a custom position (Left, Top): pixels either way
+// far beyond any surface, yet far enough within the integers that the sizes added to them
+// when they are drawn stay numbers. A part dragged anywhere on the largest chart stays
+// within them.
+constexpr int MaxPosition = 1 << 24;
+
 // Gauges: TotalAngle, the degrees the scale covers, labelled and ticked along its way (the
 // editors offer 0..360).
 constexpr double MaxGaugeTotalAngle = 360;

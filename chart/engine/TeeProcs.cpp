@@ -1,5 +1,6 @@
 #include "chart/engine/TeeProcs.h"
 
+#include "chart/engine/TeeLimits.h"
 #include "platform/Forms.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/widgets/CustomForms.h"
@@ -942,7 +943,10 @@ void TTeeCustomShape::SetBevelWidth(int v) { StoreRepaint(this, bevelWidth_, v);
 void TTeeCustomShape::SetRoundSize(int v) { StoreRepaint(this, roundSize_, v); }
 void TTeeCustomShape::SetShapeStyle(TChartObjectShapeStyle v) { StoreRepaint(this, shapeStyle_, v); }
 void TTeeCustomShape::SetTextFormat(TTextFormat v) { StoreRepaint(this, textFormat_, v); }
-void TTeeCustomShape::SetTransparency(int v) { StoreRepaint(this, transparency_, v); }
+void TTeeCustomShape::SetTransparency(int v)
+{
+    StoreRepaint(this, transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency));
+}
 void TTeeCustomShape::SetColor(TColor v)
 {
     if (parent_)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeLimits.h"
 
 #include <QObject>
 
@@ -150,7 +151,7 @@ public:
     TChartBrush *LowBrush() { return &lowBrush_; }
     void SetLowBrush(TChartBrush *v) { lowBrush_.Assign(v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
 
     void CopyFrom(TCustomChartElement *Source) override;
     void DrawPoint(int Index) override;

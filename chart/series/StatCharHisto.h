@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeLimits.h"
 
 class THistogramSeries : public TCustomLineSeries {
     Q_GADGET
@@ -17,7 +18,7 @@ public:
     TChartHiddenPen *LinesPen() { return &linesPen_; }
     void SetLinesPen(TChartHiddenPen *v) { linesPen_.Assign(v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
 
     // The bar of a point in pixels; successive calls continue from the previous bar's
     // edge, so bars are asked for in drawing order.

@@ -8,8 +8,10 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
-#include <numbers>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 
 // ---------------------------------------------------------------- needle
 
@@ -320,15 +322,18 @@ void TCircularGauge::DrawHand()
     TCanvas3D &c = ParentChart()->Canvas();
     const double th = ValueAngle(Value());
     const double phi = th * std::numbers::pi / 180;
+    // Added in a wider type: a needle of any stored length ends at the edge of the
+    // coordinates rather than wrapping round to the other side.
     const auto toScreen = [&](double a, double b) {
-        return TPoint(cx_ - TeCanvas::Round(a * std::cos(phi) + b * std::sin(phi)),
-                      cy_ + TeCanvas::Round(-a * std::sin(phi) + b * std::cos(phi)));
+        const auto saturated = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+        return TPoint(saturated(std::int64_t(cx_) - TeCanvas::Round(a * std::cos(phi) + b * std::sin(phi))),
+                      saturated(std::int64_t(cy_) + TeCanvas::Round(-a * std::sin(phi) + b * std::cos(phi))));
     };
     TGaugeHand *hand = CircularHand();
     if (hand->Visible()) {
         // The needle's length follows the dial's size: worked out for each drawing, apart
         // from the hand's stored size.
-        needleLength_ = std::max(1, RadiusPercent(100 - hand->Distance()));
+        needleLength_ = std::max(1, RadiusPercent(100.0 - hand->Distance()));
         const double w = hand->HorizSize(), L = needleLength_, t = RadiusPercent(hand->Offset());
         const double corners[5][2] = {{-w, -t}, {w, -t}, {w - 2, L - 2}, {0, L}, {-w + 2, L - 2}};
         if (hand->Shadow()->Visible()) {

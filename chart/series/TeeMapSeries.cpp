@@ -1,6 +1,7 @@
 #include "chart/series/TeeMapSeries.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeMapSeriesEdit.h"
@@ -139,7 +140,7 @@ void TTeePolygon::SetGradient(TTeeGradient *v)
 
 void TTeePolygon::SetTransparency(int v)
 {
-    v = std::clamp(v, 0, 100);
+    TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency);
     if (transparency_ != v) {
         transparency_ = v;
         Repaint();
@@ -291,7 +292,7 @@ void TMapSeries::SetTransparent(bool v)
 
 void TMapSeries::SetTransparency(int v)
 {
-    transparency_ = std::clamp(v, 0, 100);
+    transparency_ = TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency);
     for (int i = 0; i < shapes_->Count(); ++i)
         shapes_->Polygon(i)->SetTransparency(transparency_);
     RepaintChart();

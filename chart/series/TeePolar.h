@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeLimits.h"
 
 #include <algorithm>
 #include <functional>
@@ -69,7 +70,7 @@ public:
     TSeriesPointer *Pointer() const { return pointer_.get(); }
     void SetPointer(TSeriesPointer *v) { pointer_->Assign(v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     TTreatNullsStyle TreatNulls() const { return treatNulls_; }
     void SetTreatNulls(TTreatNullsStyle v);
     TChartValueList *AngleValues() const { return XValues(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeLimits.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ public:
     bool Draw3D() const { return draw3D_; }
     void SetDraw3D(bool v) { SetBooleanAndRepaint(draw3D_, v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     std::vector<TeeRenkoSeries::TBrick> Bricks() const { return TeeRenkoSeries::Bricks(*YValues(), boxSize_); }
 
     void CopyFrom(TCustomChartElement *Source) override;

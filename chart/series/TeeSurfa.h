@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeLimits.h"
 
 #include <memory>
 
@@ -271,7 +272,7 @@ public:
     bool WaterFall() const { return waterFall_; }
     void SetWaterFall(bool v) { SetBooleanAndRepaint(waterFall_, v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     TChartBrush *SideBrush() { return &sideBrush_; }
     void SetSideBrush(TChartBrush *v) { sideBrush_.Assign(v); }
     TChartPen *SideLines() { return &sideLines_; }
@@ -361,7 +362,7 @@ public:
     int DrawPosition() const { return drawPosition_; }
     void SetDrawPosition(int v) { SetIntegerAndRepaint(drawPosition_, v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     TChartPen *Frame() { return &frame_; }
     void SetFrame(TChartPen *v) { frame_.Assign(v); }
 
@@ -571,7 +572,7 @@ public:
     bool YPositionLevel() const { return yPositionLevel_; }
     void SetYPositionLevel(bool v) { SetBooleanAndRepaint(yPositionLevel_, v); }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
 
     // (series, level index, value in and out, colour in and out)
     std::function<void(TContourSeries *, int, double &, TColor &)> OnGetLevel;
@@ -653,7 +654,7 @@ public:
     TeeSurfa::TTowerStyle TowerStyle() const { return towerStyle_; }
     void SetTowerStyle(TeeSurfa::TTowerStyle v);
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     bool UseOrigin() const { return useOrigin_; }
     void SetUseOrigin(bool v) { SetBooleanAndRepaint(useOrigin_, v); }
 

@@ -3,6 +3,7 @@
 // swaps, and each triangle takes the palette colour of its points.
 #pragma once
 
+#include "chart/engine/TeeLimits.h"
 #include "chart/series/TeeSurfa.h"
 
 #include <array>
@@ -60,7 +61,7 @@ public:
     bool FastBrush() const { return fastBrush_; }
     void SetFastBrush(bool v) { fastBrush_ = v; }
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     // Swap edges after each inserted point towards better-shaped triangles.
     bool ImprovedTriangles = true;
     // Keep the triangles between drawings until the points are cleared.

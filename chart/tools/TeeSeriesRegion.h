@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
 
@@ -47,7 +48,7 @@ public:
     void SetOrigin(double v) { SetDoubleAndRepaint(origin_, v); }
     void SetSeries(TChartSeries *s) override;
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, std::clamp(v, 0, 100)); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
     double UpperBound() const { return upper_; }
     void SetUpperBound(double v) { SetDoubleAndRepaint(upper_, v); }
     bool UseOrigin() const { return useOrigin_; }

@@ -6,6 +6,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "platform/widgets/Controls.h"
 
@@ -749,7 +750,7 @@ public:
     double StartValue() const { return startValue_; }
     void SetStartValue(double v);
     int Transparency() const { return transparency_; }
-    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, v); }
+    void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
 
     std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnClick;
     TNotifyEvent OnResized;

@@ -1,6 +1,7 @@
 #include "chart/tools/TeeTools.h"
 
 #include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -427,6 +428,7 @@ TGridBandBrush::~TGridBandBrush() = default;
 
 void TGridBandBrush::SetTransparency(int v)
 {
+    TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency);
     if (transparency_ != v) {
         transparency_ = v;
         if (changed_)
