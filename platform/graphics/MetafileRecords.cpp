@@ -1351,10 +1351,22 @@ public:
         const QString text = sink_.Kept(item.text());
         if (text.isEmpty())
             return;
-        UpdateClip();
         const QFont f = item.font();
         const double scale = std::sqrt(std::abs(transform_.determinant()));
         double em = f.pixelSize() > 0 ? f.pixelSize() : f.pointSizeF() * MetafileDpi / 72.0;
+        // Text larger in the file than its largest font is written in that font, as a
+        // reader takes it back: its characters are measured at a size the font library
+        // renders, and what is read back saves as it was saved. Text that even a font of
+        // a pixel would make larger is not written.
+        QFont written = f;
+        if (em * scale > MetafileRecords::MaxFontPixels) {
+            const int fitting = int(std::floor(MetafileRecords::MaxFontPixels / scale));
+            if (fitting < 1)
+                return;
+            written.setPixelSize(fitting);
+            em = fitting;
+        }
+        UpdateClip();
         TFontKey key;
         key.Family = f.family();
         key.Height = std::max(1, int(std::lround(em * scale)));
@@ -1378,7 +1390,7 @@ public:
         const QPointF m = transform_.map(baseline);
         const QPoint at(int(std::lround(std::clamp(m.x(), -double(MaxCoord), double(MaxCoord)))),
                         int(std::lround(std::clamp(m.y(), -double(MaxCoord), double(MaxCoord)))));
-        sink_.Text(at, text, CharacterEnds(text, f, scale));
+        sink_.Text(at, text, CharacterEnds(text, written, scale));
     }
 
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override

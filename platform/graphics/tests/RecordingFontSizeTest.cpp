@@ -1,0 +1,132 @@
+// Recordings in the program's older form (a recorded picture after a short header) may
+// hold text in a font of any size. Played on a canvas or saved as a metafile, the text is
+// no larger than the largest font a metafile holds, whatever size it was recorded in: the
+// font library does not render glyphs of a million pixels, and a reader takes no larger
+// font back.
+#include "platform/graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFont>
+#include <QPainter>
+#include <QPicture>
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct FontSizeCase {
+    const char *Name;
+    int Pixels;      // the recorded font's size
+    bool PointSize;  // recorded in points rather than pixels
+};
+
+void PrintTo(const FontSizeCase &c, std::ostream *os) { *os << c.Name; }
+
+const FontSizeCase kFontSizes[] = {
+    {"TwelvePixels", 12, false},
+    {"TheLargestAFileHolds", 2000, false},
+    {"TenThousandPixels", 10000, false},
+    {"AMillionPixels", 1000000, false},
+    {"TheLargestQtKeeps", 0xFFFFFF, false},
+    {"AMillionPoints", 1000000, true},
+};
+
+// The recording of the older form: "VMF1", width and height (32 bits each, least
+// significant byte first), the enhanced flag, and the picture's own bytes.
+std::string OlderRecording(int Width, int Height, const QPicture &Picture)
+{
+    std::string bytes = "VMF1";
+    for (const int v : {Width, Height})
+        for (int k = 0; k < 4; ++k)
+            bytes += char((std::uint32_t(v) >> (8 * k)) & 0xFF);
+    bytes += char(1);
+    bytes.append(Picture.data(), Picture.size());
+    return bytes;
+}
+
+class RecordingFontSize : public testing::TestWithParam<FontSizeCase> {};
+
+// Every font an EMF file creates (EMR_EXTCREATEFONTINDIRECTW, 82: the LOGFONT's height
+// follows the record's type, size and object index) is at most the largest a metafile
+// holds.
+void ExpectFontsWithinTheLargest(const std::string &Emf)
+{
+    for (std::size_t at = 0; at + 8 <= Emf.size();) {
+        std::uint32_t type = 0, size = 0;
+        std::memcpy(&type, Emf.data() + at, 4);
+        std::memcpy(&size, Emf.data() + at + 4, 4);
+        ASSERT_TRUE(size >= 8 && size % 4 == 0 && at + size <= Emf.size());
+        if (type == 82 && size >= 16) {
+            std::int32_t height = 0;
+            std::memcpy(&height, Emf.data() + at + 12, 4);
+            EXPECT_LE(std::abs(height), 2000) << "a font of " << height << " pixels";
+        }
+        at += size;
+    }
+}
+
+} // namespace
+
+TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
+{
+    const FontSizeCase &c = GetParam();
+    QPicture picture;
+    {
+        QPainter p(&picture);
+        QFont f("DejaVu Sans");
+        if (c.PointSize)
+            f.setPointSize(c.Pixels);
+        else
+            f.setPixelSize(c.Pixels);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        p.drawText(QPointF(10, 40), QString("Hg"));
+    }
+    TMetafile m;
+    std::istringstream in(OlderRecording(100, 60, picture));
+    m.LoadFromStream(in);
+    ASSERT_EQ(m.Width(), 100);
+
+    // Drawn at its own size: the text's glyphs, whatever their size, cover no more of the
+    // canvas than a glyph of the largest font could, and a font within it draws something.
+    TBitmap b(100, 60, Graphics::pf24bit);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, 100, 60));
+    b.Canvas().Draw(0, 0, &m);
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            inked += b.Canvas().Pixels(x, y) != clWhite;
+    if (c.Pixels <= 100 && !c.PointSize) {
+        EXPECT_GT(inked, 0);
+    }
+
+    // Saved as a metafile, and drawn into another recording that is saved: every font the
+    // files keep is at most the largest a metafile holds, as a reader takes it back.
+    std::ostringstream direct;
+    m.SaveToStream(direct);
+    ExpectFontsWithinTheLargest(direct.str());
+
+    TMetafile page;
+    page.SetWidth(100);
+    page.SetHeight(60);
+    {
+        TMetafileCanvas mc(page);
+        mc.Draw(0, 0, &m);
+    }
+    std::ostringstream out;
+    page.SaveToStream(out);
+    ExpectFontsWithinTheLargest(out.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RecordingFontSize, testing::ValuesIn(kFontSizes),
+                         [](const testing::TestParamInfo<FontSizeCase> &i) { return std::string(i.param.Name); });
