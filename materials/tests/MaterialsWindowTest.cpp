@@ -10,6 +10,7 @@
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/SeparateGraph.h"
+#include "chart/engine/Series.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"

@@ -1,12 +1,17 @@
 // A control's face as the screen gets it, whichever part a paint exposes and whether the
 // control draws on its canvas in that paint or leaves its face to its colour: a buffer of an
 // earlier paint taken again shows nothing of what was drawn in it before.
-#include "platform/Forms.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/Types.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/CustomForms.h"
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <QRegion>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
