@@ -21,6 +21,7 @@
 #include "materials/Materials.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 #include "platform/rtl/Maths.h"
@@ -947,8 +948,7 @@ TEST_F(ComputeWindowTest, WindowAfterARun)
     const QImage img = form->RenderImage();
     EXPECT_EQ(img.width(), form->Width());
     EXPECT_EQ(img.height(), form->Height());
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(img.save("screenshots/compute-window.png"));
+    EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept("screenshots/compute-window.png"))));
     WindowCheck::ExpectTextDrawn(img, form->mProgress);
     WindowCheck::ExpectTextDrawn(img, form->lblWL);
     // The three progress panes are full, each shaded from its middle outwards: down a column

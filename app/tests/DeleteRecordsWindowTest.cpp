@@ -15,6 +15,7 @@
 #include "controls/RzStatus.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -302,8 +303,7 @@ TEST_F(DeleteRecordsWindow, Picture)
     dialog.Show();
     const QImage img = dialog.RenderImage();
     EXPECT_EQ(img.width(), dialog.Width());
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(img.save("screenshots/delete-records-dialog.png"));
+    EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept("screenshots/delete-records-dialog.png"))));
     WindowCheck::ExpectTextDrawn(img, dialog.rgRecords);
     WindowCheck::ExpectTextDrawn(img, dialog.lblFrom);
     // OK and Cancel in full beside their glyphs, inside the dialog, and drawn.

@@ -23,6 +23,7 @@
 #include "materials/Materials.h"
 #include "materials/Plot3D.h"
 #include "platform/db/DBClient.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 
@@ -190,8 +191,8 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
             storedWhileShown = FResults->cdsResults->RecordCount();
             shownPanes = {FResults->spVC->Caption(), FResults->spnwl->Caption(), FResults->spntd->Caption(),
                           FResults->spnv->Caption(), FResults->spNRays->Caption()};
-            QDir().mkpath("screenshots");
-            FResults->RenderImage().save("screenshots/results-window-after-run.png");
+            FResults->RenderImage().save(QString::fromStdString(
+                ScratchFiles::Kept("screenshots/results-window-after-run.png")));
             // The report is laid out when its page is opened.
             FResults->pcRight->SetActivePage(FResults->tsReport);
             reportLines = Lines(FResults->dbmReport->Lines());
@@ -238,7 +239,8 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
         rowsStatus = FResults->sbSEERT->SimpleCaption();
         FResults->pcRight->SetActivePage(FResults->tsReport);
         reportShown = FResults->dbmReport->Lines().Count() > 0 && FResults->pcRight->Visible();
-        FResults->RenderImage().save("screenshots/results-window-after-restart.png");
+        FResults->RenderImage().save(QString::fromStdString(
+            ScratchFiles::Kept("screenshots/results-window-after-restart.png")));
         Click(FResults->btnClose);
     });
     Click(FMain->btnResults);
@@ -266,7 +268,7 @@ TEST_F(EndToEnd, RunIsStoredShownAndFoundAfterARestartWhileAStoppedRunStoresNoth
             ASSERT_TRUE(FPlot3D->Modal());
             view = FPlot3D->View();
             plot = FPlot3D->pbView->RenderImage();
-            plot.save("screenshots/plot3d-from-materials-window.png");
+            plot.save(QString::fromStdString(ScratchFiles::Kept("screenshots/plot3d-from-materials-window.png")));
             Click(FPlot3D->btnClose);
         });
         ASSERT_EQ(FMaterials->cdsMaterials->FieldByName("MaterialName")->AsString(), "Grey glossy");

@@ -14,6 +14,7 @@
 #include "controls/RzCmboBx.h"
 #include "controls/RzStatus.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/AnsiTextFile.h"
 
@@ -220,9 +221,8 @@ TEST_F(Interpolation3CWindowTest, GraphPictureSavedCopiedAndShown)
     form->btnCopyGraph->Click();
     EXPECT_EQ(dialogs->clipboardImage.width(), form->chSPR->Width());
     form->Show();
-    QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/interpolation3c.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/interpolation3c.png"))));
     WindowCheck::ExpectEverySeriesDrawn(image, *form->chSPR);
 }
 

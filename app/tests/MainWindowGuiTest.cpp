@@ -32,6 +32,7 @@
 #include "materials/ModelBuilder.h"
 #include "platform/db/DBClient.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/ComCtrls.h"
@@ -327,9 +328,8 @@ TEST_F(MainWindowGui, AboutBoxOpensItsLinkAndClosesOnAClick)
         EXPECT_EQ(about->lblVersion->Caption(), "Version 3.1");
         about->urlSite->Click();
         EXPECT_TRUE(about->Visible());
-        QDir().mkpath("screenshots");
         const QImage shot = about->RenderImage();
-        EXPECT_TRUE(shot.save("screenshots/about-box.png"));
+        EXPECT_TRUE(shot.save(QString::fromStdString(ScratchFiles::Kept("screenshots/about-box.png"))));
         WindowCheck::ExpectTextDrawn(shot, about->lblProduct);
         WindowCheck::ExpectTextDrawn(shot, about->lblVersion);
         about->lblDescription->Click();
@@ -351,18 +351,19 @@ TEST_F(MainWindowGui, WindowWithADatasetShown)
     FMain->SetBounds(0, 0, 1100, 720);
     FMain->Show();
     FMain->tbPoint->SetPosition(650000000);
-    QDir().mkpath("screenshots");
     const QImage cavity = FMain->RenderImage();
     EXPECT_EQ(cavity.width(), FMain->Width());
-    EXPECT_TRUE(cavity.save("screenshots/main-window-cavity.png"));
+    EXPECT_TRUE(cavity.save(QString::fromStdString(ScratchFiles::Kept("screenshots/main-window-cavity.png"))));
     WindowCheck::ExpectEverySeriesDrawn(cavity, *FMain->chYZ);
     FMain->pcMain->SetActivePageIndex(1);
     const QImage temperatures = FMain->RenderImage();
-    EXPECT_TRUE(temperatures.save("screenshots/main-window-temperatures.png"));
+    EXPECT_TRUE(temperatures.save(QString::fromStdString(
+        ScratchFiles::Kept("screenshots/main-window-temperatures.png"))));
     WindowCheck::ExpectTextDrawn(temperatures, FMain->grTD);
     FMain->pcMain->SetActivePageIndex(2);
     const QImage conditions = FMain->RenderImage();
-    EXPECT_TRUE(conditions.save("screenshots/main-window-viewing-conditions.png"));
+    EXPECT_TRUE(conditions.save(QString::fromStdString(
+        ScratchFiles::Kept("screenshots/main-window-viewing-conditions.png"))));
     WindowCheck::ExpectTextDrawn(conditions, FMain->grVC[1]); // the dataset views through a cone
 }
 
@@ -600,9 +601,8 @@ TEST_F(MainWindowGui, TargetingPictureShowsTheCavityAndTheRaysOfTheCondition)
     WhenShown<TFTargeting>("FTargeting", [&](TFTargeting &w) {
         shown = true;
         EXPECT_FALSE(w.WarningShown());
-        QDir().mkpath("screenshots");
         const QImage image = w.RenderImage();
-        EXPECT_TRUE(image.save("screenshots/targeting.png"));
+        EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/targeting.png"))));
         TChart &chart = *w.chYZ;
         // The section's walls where the main window draws them: the cylinder at y = +R and
         // y = -R from the rim of the bottom to the aperture plane (the rays cover the middle).

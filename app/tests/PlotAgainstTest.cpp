@@ -32,6 +32,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/tests/PdfFacts.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/AnsiTextFile.h"
 
@@ -583,9 +584,9 @@ TEST_F(PlotAgainstTest, EmissivitiesJustBelowOneGetDistinctReadableLabels)
              [](int, int w) { return 0.998 + 0.0004 * (w - 1); }); // 0.998 .. 1.000
     TFPlotAgainstWL wl(nullptr, *results->cdsResults, *results->cdsSEERT);
     wl.Show();
-    QDir().mkpath("screenshots");
     const QImage picture = wl.chEE->RenderImage();
-    EXPECT_TRUE(picture.save("screenshots/plot-against-wavelength-near-one.png"));
+    EXPECT_TRUE(picture.save(QString::fromStdString(
+        ScratchFiles::Kept("screenshots/plot-against-wavelength-near-one.png"))));
 
     TChartAxis *left = wl.chEE->LeftAxis();
     std::vector<std::string> texts;
@@ -708,9 +709,8 @@ TEST_P(ResultPlotsNearOne, ShowFourDistinctLabelsWithTheirDigitsAndBothAxisTitle
     EXPECT_TRUE(wasDrawn(bottomTitle));
     EXPECT_EQ(form->chRT->LeftAxis()->Title.Caption(), "Radiance Temperature (K)");
 
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(chart.RenderImage().save(QString::fromStdString(std::string("screenshots/plot-near-one-")
-                                                                + c.name + ".png")));
+    EXPECT_TRUE(chart.RenderImage().save(QString::fromStdString(
+        ScratchFiles::Kept(std::string("screenshots/plot-near-one-") + c.name + ".png"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResultPlotsNearOne,
@@ -722,26 +722,25 @@ TEST_F(PlotAgainstTest, PicturesOfBothWindows)
 {
     StoreRun(0, true, {{0, 0, 0.1L, 0}, {0, 0, 0.2L, 0}, {0, 0, 0.3L, 0}, {0, 0, 0.4L, 0}},
              {0.65L, 0.9L, 1.3L, 1.6L, 2.2L, 3.9L});
-    QDir().mkpath("screenshots");
     TFPlotAgainstWL wl(nullptr, *results->cdsResults, *results->cdsSEERT);
     wl.seVC->SetValue(2);
     wl.Show();
     const QImage a = wl.RenderImage();
-    EXPECT_TRUE(a.save("screenshots/plot-against-wavelength.png"));
+    EXPECT_TRUE(a.save(QString::fromStdString(ScratchFiles::Kept("screenshots/plot-against-wavelength.png"))));
     WindowCheck::ExpectEverySeriesDrawn(a, *wl.chEE);
     // the isothermal line, red, between its second and third points
     const TRect r = wl.chEE->ChartRect;
     EXPECT_GT(r.Right - r.Left, 400);
     wl.pc->SetActivePageIndex(1);
     const QImage rt = wl.RenderImage();
-    EXPECT_TRUE(rt.save("screenshots/plot-against-wavelength-rt.png"));
+    EXPECT_TRUE(rt.save(QString::fromStdString(ScratchFiles::Kept("screenshots/plot-against-wavelength-rt.png"))));
     WindowCheck::ExpectEverySeriesDrawn(rt, *wl.chRT);
 
     TFPlotAgainstVC vc(nullptr, *results->cdsResults, *results->cdsSEERT);
     vc.seWL->SetValue(4);
     vc.Show();
     const QImage v = vc.RenderImage();
-    EXPECT_TRUE(v.save("screenshots/plot-against-viewing-condition.png"));
+    EXPECT_TRUE(v.save(QString::fromStdString(ScratchFiles::Kept("screenshots/plot-against-viewing-condition.png"))));
     WindowCheck::ExpectEverySeriesDrawn(v, *vc.chEE);
 }
 

@@ -133,11 +133,10 @@ protected:
     }
     QImage Save(const char *file)
     {
-        QDir().mkpath("screenshots");
         const QImage img = w->RenderImage();
         EXPECT_EQ(img.width(), w->Width());
         EXPECT_EQ(img.height(), w->Height());
-        EXPECT_TRUE(img.save(file));
+        EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept(file))));
         return img;
     }
 

@@ -11,6 +11,7 @@
 #include "controls/RzRadChk.h"
 #include "materials/PlotEditing.h"
 #include "platform/tests/AnsiTextFile.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 
@@ -385,8 +386,7 @@ TEST_F(SeparateGraphTest, WindowWithAnEquallyScaledSection)
     ASSERT_TRUE(form->LoadChart(source.get(), true, false));
     form->Show();
     const QImage img = form->RenderImage();
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(img.save("screenshots/separate-graph.png"));
+    EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept("screenshots/separate-graph.png"))));
     // the red upper line at its middle, as the chart places it inside the window
     TChart &ch = *form->ch;
     const int x = ch.Left() + ch.BottomAxis()->CalcXPixel(1);

@@ -17,6 +17,7 @@
 #include "core/MT19937.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 
@@ -231,8 +232,7 @@ TEST_F(TargetingTest, RaysOutsideTheApertureShowTheWarning)
     };
     form->spWarning->SetBlinkState(false);
     const QImage shown = form->RenderImage();
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(shown.save("screenshots/targeting-warning.png"));
+    EXPECT_TRUE(shown.save(QString::fromStdString(ScratchFiles::Kept("screenshots/targeting-warning.png"))));
     EXPECT_GT(redPixels(shown), 30) << "the caption in red";
     form->spWarning->SetBlinkState(true);
     EXPECT_EQ(redPixels(form->RenderImage()), 0) << "and gone while the blink is on";

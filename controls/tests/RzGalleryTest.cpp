@@ -1,5 +1,5 @@
 // The screenshot gallery of the painted controls: one picture per control with each of
-// its styles and states, written to screenshots/ in the build folder. Every picture is
+// its styles and states, kept under screenshots/ (ScratchFiles::Kept). Every picture is
 // probed at positions computed from the layout.
 #include "controls/RzBckgnd.h"
 #include "controls/RzBorder.h"
@@ -15,6 +15,7 @@
 
 #include "controls/tests/ControlTestKit.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ namespace {
 using ControlTestKit::Hex;
 using ControlTestKit::Q;
 
-// A form to lay a gallery out on; the picture is saved under screenshots/.
+// A form to lay a gallery out on; the picture is kept under screenshots/.
 struct Gallery {
     std::unique_ptr<TCustomForm> form = std::make_unique<TCustomForm>(nullptr);
     std::vector<TControl *> hovered;
@@ -86,8 +87,7 @@ struct Gallery {
         form->Show();
         QCoreApplication::processEvents();
         QImage img = form->RenderImage().convertToFormat(QImage::Format_RGB32);
-        const QString dir = QDir::currentPath() + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = QString::fromStdString(ScratchFiles::KeptFolder("screenshots"));
         EXPECT_TRUE(img.save(dir + "/" + name + ".png")) << name;
         return img;
     }

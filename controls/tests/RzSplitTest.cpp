@@ -6,6 +6,7 @@
 
 #include "controls/tests/ControlTestKit.h"
 #include "platform/Classes.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
@@ -395,8 +396,7 @@ TEST(RzSplitterGallery, BarAndHotSpot)
     form.Show();
     QCoreApplication::processEvents();
     const QImage img = form.RenderImage().convertToFormat(QImage::Format_RGB32);
-    const QString dir = QDir::currentPath() + "/screenshots";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(ScratchFiles::KeptFolder("screenshots"));
     EXPECT_TRUE(img.save(dir + "/splitters.png"));
     auto at = [&](TControl *c, int x, int y) { return img.pixel(c->Left() + x, c->Top() + y); };
     // Stacked: panes in their colours, the bar in the splitter's, the hot spot framed,
@@ -545,8 +545,7 @@ TEST_F(DockingPane, TheGrabberIsACaptionBarThatShowsWhereTheFocusIs)
     EXPECT_EQ(At(img, cx, cy), Of(clInactiveCaptionText));
     // Below the bar the client begins.
     EXPECT_EQ(tool->Top(), bar.Bottom);
-    const QString dir = QDir::currentPath() + "/screenshots";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(ScratchFiles::KeptFolder("screenshots"));
     EXPECT_TRUE(form->RenderImage().save(dir + "/docked-pane.png"));
     // The focus in the client's button: the active caption colours.
     button->SetFocus();

@@ -11,6 +11,7 @@
 #include "platform/Classes.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -650,8 +651,7 @@ QImage Shoot(TCustomForm &form, const char *name)
     form.Show();
     QCoreApplication::processEvents();
     QImage img = form.RenderImage().convertToFormat(QImage::Format_RGB32);
-    const QString dir = QDir::currentPath() + "/screenshots";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(ScratchFiles::KeptFolder("screenshots"));
     EXPECT_TRUE(img.save(dir + "/" + name + ".png")) << name;
     return img;
 }

@@ -17,6 +17,7 @@
 #include "materials/tests/WindowCheck.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/AnsiTextFile.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <QDir>
 #include <QImage>
@@ -160,9 +161,8 @@ TEST_F(DHRWindowTest, AgainstIncidenceAngleRunsAsksBeforeErasingAndSaves)
     EXPECT_EQ(ReadBytes(file).find("\xC2"), std::string::npos);
 
     form->Show();
-    QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/dhr-ia-window.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/dhr-ia-window.png"))));
     // The total at each angle, in black where the chart puts it.
     for (int k = 0; k < 3; ++k)
         EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chDHR, 0, k), QColor(0, 0, 0)))
@@ -294,9 +294,8 @@ TEST_F(DHRWindowTest, TableAgainstWavelengthKeepsTheWavelengthsInOrder)
     EXPECT_EQ(t.Position->SimpleCaption(), "Record 2 of 3");
     EXPECT_EQ(t.Data->FieldByName("WL")->DisplayText(), "2.0");
     EXPECT_EQ(t.Data->FieldByName("DHR_D")->DisplayText(), "0.1000");
-    QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/dhr-wl-window.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/dhr-wl-window.png"))));
     WindowCheck::ExpectPageShownWhole(*form, {t.Grid, t.Navigator, t.Position, form->spClock, form->spCount});
     // The total at the second wavelength, in black where the chart puts it.
     EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chDHR, 0, 1), QColor(0, 0, 0)));

@@ -19,6 +19,7 @@
 #include "materials/Materials.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 
 #include <QDir>
@@ -391,9 +392,8 @@ TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
             oldRows.push_back(FCompare->edOld[std::size_t(i)]->Text());
             newRows.push_back(FCompare->edNew[std::size_t(i)]->Text());
         }
-        QDir().mkpath("screenshots");
         const QImage shot = FCompare->RenderImage();
-        EXPECT_TRUE(shot.save("screenshots/fitting-compare.png"));
+        EXPECT_TRUE(shot.save(QString::fromStdString(ScratchFiles::Kept("screenshots/fitting-compare.png"))));
         WindowCheck::ExpectTextDrawn(shot, FCompare->edOld[0]);
         WindowCheck::ExpectTextDrawn(shot, FCompare->edNew[0]);
         QTimer::singleShot(0, [&] {
@@ -423,8 +423,7 @@ TEST_F(FittingRunTest, RunAndCompareWindowsShowTheirPartsAndComputeTheDHR)
     EXPECT_EQ(ChartProbe::ChartTitle(*monitor.chFit).substr(0, 7), "Model; ");
     const QImage image = monitor.RenderImage();
     EXPECT_EQ(ChartProbe::LegendItemCount(*monitor.chFit), 2) << "the angle's measured symbols and fitted line";
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(image.save("screenshots/fitting-run.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/fitting-run.png"))));
     // Measured symbols and the fitted line of the one angle, both blue, at their points.
     for (int i : {0, 8, 16}) {
         EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*monitor.chFit, 0, i),
@@ -513,16 +512,14 @@ TEST_F(FittingRunTest, WindowWithAFitLoaded)
         EXPECT_NEAR(residuals[i].second, B().FieldByName("fBRDF")->AsFloat() - B().FieldByName("mBRDF")->AsFloat(),
                     1e-15);
     }
-    QDir().mkpath("screenshots");
     const QImage shot = monitor.RenderImage();
-    EXPECT_TRUE(shot.save("screenshots/fitting-monitor.png"));
+    EXPECT_TRUE(shot.save(QString::fromStdString(ScratchFiles::Kept("screenshots/fitting-monitor.png"))));
     WindowCheck::ExpectEverySeriesDrawn(shot, *monitor.chResiduals);
     EXPECT_EQ(ChartProbe::SeriesPointsOf(*form->chResiduals, 0), residuals) << "the window shows the same residuals";
     form->Show();
     const QImage img = form->RenderImage();
     EXPECT_EQ(img.width(), form->Width());
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(img.save("screenshots/fitting-window.png"));
+    EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept("screenshots/fitting-window.png"))));
     WindowCheck::ExpectEverySeriesDrawn(img, *form->chBRDFs);
 }
 

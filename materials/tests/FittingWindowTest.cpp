@@ -27,6 +27,7 @@
 #include "materials/tests/WindowCheck.h"
 #include "controls/RzRadGrp.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 #include "platform/widgets/LayoutScale.h"
 
@@ -76,8 +77,7 @@ protected:
     QImage Shot(const char *name)
     {
         QImage image = form->RenderImage();
-        QDir().mkpath("screenshots");
-        EXPECT_TRUE(image.save(QString("screenshots/") + name));
+        EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept(std::string("screenshots/") + name))));
         return image;
     }
 };

@@ -21,6 +21,7 @@
 #include "controls/RzRadGrp.h"
 #include "materials/tests/ChartProbe.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 
 #include <QCoreApplication>
@@ -151,9 +152,8 @@ TEST_F(MaterialsWindowTest, EmptyDatabaseUncoversItsCaptionAndTheLaunchersWait)
     Type(*form->edFind, "Gold");
     form->rgSortBy->SetItemIndex(0);
     EXPECT_EQ(M().RecordCount(), 0);
-    QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/materials-window-empty.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/materials-window-empty.png"))));
     // The caption in the middle of the uncovered panel, and nothing of it a few lines higher.
     const QRect base = WindowCheck::RectInWindow(form->pnlBase);
     const QFontMetrics metrics(form->pnlBase->Host()->font());
@@ -488,8 +488,7 @@ TEST_F(MaterialsWindowTest, WindowWithAMaterialLoaded)
     const QImage img = form->RenderImage();
     EXPECT_EQ(img.width(), form->Width());
     EXPECT_EQ(img.height(), form->Height());
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(img.save("screenshots/materials-window.png"));
+    EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept("screenshots/materials-window.png"))));
     // Each partial reflectance in its colour at the seventh wavelength.
     const struct {
         int index;

@@ -25,6 +25,7 @@
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
 #include "platform/tests/ModalSteps.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 #include "appkit/DeleteRecords.h"
 #include "appkit/SeparateGraph.h"
@@ -414,10 +415,9 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
     EXPECT_EQ(saved.Wavelength[1], 1.0L);
 
     form->Show();
-    QDir().mkpath("screenshots");
     form->pcMain->SetActivePage(form->tsSplitting);
     const QImage splitting = form->RenderImage();
-    EXPECT_TRUE(splitting.save("screenshots/model-builder-splitting.png"));
+    EXPECT_TRUE(splitting.save(QString::fromStdString(ScratchFiles::Kept("screenshots/model-builder-splitting.png"))));
     WindowCheck::ExpectEverySeriesDrawn(splitting, *form->chSDHR);
 }
 
@@ -468,9 +468,8 @@ TEST_F(ModelBuilderWindowTest, PictureShowsTheCurveOfTheTypedModel)
     EXPECT_EQ(model[PSO_BRDF::piKqs], 0);
     EXPECT_NEAR(double(model[PSO_BRDF::piKd] + model[PSO_BRDF::piKg]), 1.0, 1e-6);
 
-    QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/model-builder.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/model-builder.png"))));
     int series = -1;
     for (int i = 0; i < ChartProbe::SeriesCount(chart); ++i)
         if (chart.SeriesAt(i) == form->Graph->seVariable)

@@ -15,6 +15,7 @@
 #include "controls/RzStatus.h"
 #include "materials/tests/MaterialsFixture.h"
 #include "materials/tests/WindowCheck.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/UserInput.h"
 #include "chart/engine/Chart.h"
 #include "platform/tests/AnsiTextFile.h"
@@ -200,9 +201,8 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     EXPECT_EQ(ReadBytes(multiple).find("\xC2"), std::string::npos);
 
     form->Show();
-    QDir().mkpath("screenshots");
     const QImage image = form->RenderImage();
-    EXPECT_TRUE(image.save("screenshots/plot2d-window.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/plot2d-window.png"))));
     // The curves' own tab strip is drawn in the picture taken as the window opens: its
     // captions in text on the face, not a band left unpainted while its pages moved.
     const QRect curves = WindowCheck::RectInWindow(form->Graph->pcCurves);

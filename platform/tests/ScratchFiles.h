@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -37,6 +38,26 @@ inline std::filesystem::path TestFolder(const std::string &Prefix)
         if (c == '/')
             c = '_';
     return std::filesystem::temp_directory_path() / (Prefix + "-" + std::to_string(::getpid()) + "-" + name);
+}
+
+// A file a test leaves for people to look at (a picture of a window, a stored chart), by a
+// path below the folder: into the folder VELMORA_TEST_OUTPUT names when it is set, kept there,
+// otherwise into the process's scratch folder, which goes at exit. Its folders are made.
+inline std::string Kept(const std::string &Name)
+{
+    const char *out = std::getenv("VELMORA_TEST_OUTPUT");
+    const std::filesystem::path path =
+        out && *out ? std::filesystem::path(out) / Name : std::filesystem::path(In(Name));
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return path.string();
+}
+
+// A folder of such files, made.
+inline std::string KeptFolder(const std::string &Name)
+{
+    const std::string path = Kept(Name + "/.");
+    return std::filesystem::path(path).parent_path().string();
 }
 
 } // namespace ScratchFiles

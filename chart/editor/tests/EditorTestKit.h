@@ -5,6 +5,7 @@
 #include "chart/editor/TeePenDlg.h"
 #include "chart/engine/TeEngine.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -176,13 +177,12 @@ inline void DragBar(TControl *bar, int dx)
     QApplication::processEvents();
 }
 
-// The window as it shows, saved under <build>/screenshots/editor/<name>.png.
+// The window as it shows, kept as screenshots/editor/<name>.png (ScratchFiles::Kept).
 inline QImage Shot(TControl &c, const std::string &name)
 {
     QApplication::processEvents();
     const QImage img = c.Host()->grab().toImage();
-    const QString dir = QDir::currentPath() + "/screenshots/editor";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(ScratchFiles::KeptFolder("screenshots/editor"));
     EXPECT_TRUE(img.save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
     return img;
 }

@@ -1,8 +1,9 @@
 // Pictures of the sample charts of the basic kinds, in 2D and 3D, written as PNG files
-// into "chart-pictures" in the test's working folder (the build folder) for people to
-// look at; each is probed at pixels computed from the drawn series.
+// into "chart-pictures" for people to look at (ScratchFiles::Kept); each is probed at
+// pixels computed from the drawn series.
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,7 @@ struct Picture {
         for (int i = 0; i < chart->SeriesCount() && !marks; ++i)
             chart->SeriesAt(i)->Marks.SetVisible(false);
         ChartSample::Render(*chart, bitmap);
-        std::filesystem::create_directories("chart-pictures");
-        bitmap.SaveToPngFile("chart-pictures/" + name + (is3D ? "-3d" : "-2d") + ".png");
+        bitmap.SaveToPngFile(ScratchFiles::Kept("chart-pictures/" + name + (is3D ? "-3d" : "-2d") + ".png"));
     }
     TChartSeries *Series(int i) const { return chart->SeriesAt(i); }
     TPoint Project(TPoint p, int z) const { return chart->View3D() ? chart->Canvas().ProjectPoint(p.X, p.Y, z) : p; }
@@ -143,9 +143,8 @@ TEST(ChartPictures, MarksWithCalloutsOnLineAndArea)
             s->Marks.Arrow()->SetVisible(true);
             TBitmap bitmap(500, 360);
             ChartSample::Render(*chart, bitmap);
-            std::filesystem::create_directories("chart-pictures");
             const std::string name = std::string(kind[1] == 'L' ? "line" : "area") + "-callouts" + (is3D ? "-3d" : "-2d");
-            bitmap.SaveToPngFile("chart-pictures/" + name + ".png");
+            bitmap.SaveToPngFile(ScratchFiles::Kept("chart-pictures/" + name + ".png"));
             if (is3D)
                 continue; // for people to look at
             int probed = 0;

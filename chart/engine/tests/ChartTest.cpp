@@ -3,6 +3,7 @@
 #include "chart/engine/TeeConst.h"
 #include "platform/TypInfo.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -289,8 +290,7 @@ namespace {
 
 QString ScreenshotDir()
 {
-    QDir().mkpath("screenshots");
-    return QDir("screenshots").absolutePath();
+    return QString::fromStdString(ScratchFiles::KeptFolder("screenshots"));
 }
 
 // A chart like the program's result plots: two lines with circle pointers over a

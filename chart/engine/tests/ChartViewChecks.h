@@ -1,11 +1,12 @@
 // Checks of what a user sees of a series kind in the three views a chart offers (2D,
 // orthogonal 3D and rotated 3D), with the legend shown and two series whose colours
-// nobody set. The pictures are left in "chart-views" in the test's working folder.
+// nobody set. The pictures are kept in "chart-views" (ScratchFiles::Kept).
 #pragma once
 
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ inline TPoint Projected(TChart &chart, int x, int y, int z)
 inline void Draw(TChart &chart, TBitmap &bitmap, const std::string &name)
 {
     ChartSample::Render(chart, bitmap);
-    std::filesystem::create_directories("chart-views");
-    bitmap.SaveToPngFile("chart-views/" + name + ".png");
+    bitmap.SaveToPngFile(ScratchFiles::Kept("chart-views/" + name + ".png"));
 }
 
 inline const TColor backWallColor = RGB(250, 250, 200);

@@ -2,8 +2,9 @@
 // and rotated 3D), with the legend shown and two series whose colours nobody set; a donut
 // ring, a horizontal area, a see-through area in 3D, and a printed page. Every picture is
 // probed at pixels computed from the chart's own geometry; the pictures are left in
-// "chart-views" in the test's working folder for people to look at.
+// "chart-views" for people to look at (ScratchFiles::Kept).
 #include "chart/engine/tests/ChartViewChecks.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +156,7 @@ TEST(ChartViews, PrintedPageIsTheScreenPictureScaled)
         page.Canvas().FillRect(TRect(0, 0, 3 * w, 3 * h));
         chart->SetBounds(0, 0, w, h);
         chart->PrintInCanvas(&page.Canvas(), TRect(0, 0, 3 * w, 3 * h));
-        page.SaveToPngFile(std::string("chart-views/print-page-") + ViewName(v) + ".png");
+        page.SaveToPngFile(ScratchFiles::Kept(std::string("chart-views/print-page-") + ViewName(v) + ".png"));
         long long total = 0;
         int far = 0;
         for (int y = 0; y < h; ++y)

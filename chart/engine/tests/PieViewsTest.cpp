@@ -2,7 +2,7 @@
 // all in one place, in the pie's own rotated view and in the orthogonal one; a pie seen
 // from above with its rim under its face; a ring's shadow. Each picture is probed at
 // pixels computed from the pie's circle and the chart's projection, and left in
-// "chart-views" in the test's working folder.
+// "chart-views" (ScratchFiles::Kept).
 #include "chart/engine/tests/ChartViewChecks.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // an inverted cone; a bevelled bar; tick lines running back along a bar's side; a bar
 // thinner than its pen; a ring's shadow; pictures on the side and bottom walls and the
 // back wall's shadow. Each picture is probed at pixels computed from the chart's own
-// geometry and left in "chart-views" in the test's working folder.
+// geometry and kept in "chart-views" (ScratchFiles::Kept).
 #include "chart/engine/tests/ChartViewChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What a user sees of the specialised kinds in the three views a chart offers (2D,
 // orthogonal 3D and rotated 3D), with the legend shown and two series whose colours nobody
 // set, each filled with the kind's own sample values; the 2D iso-surface on its plot; a pie
-// setting up the 3D view it is meant to be seen in. Pictures are left in "chart-views".
+// setting up the 3D view it is meant to be seen in. Pictures are kept in "chart-views".
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/tests/ChartViewChecks.h"
 #include "chart/series/TeeBoxPlot.h"

@@ -1,11 +1,12 @@
 // Gallery pictures of the polar family and the Smith chart, written as PNG files into
-// "chart-pictures" in the test's working folder and probed at computed pixels.
+// "chart-pictures" (ScratchFiles::Kept) and probed at computed pixels.
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeRose.h"
 #include "chart/series/TeeSmith.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ struct Picture {
         if (setup)
             setup(*chart);
         ChartSample::Render(*chart, bitmap);
-        std::filesystem::create_directories("chart-pictures");
-        bitmap.SaveToPngFile("chart-pictures/" + kind + (is3D ? "-3d" : "") + ".png");
+        bitmap.SaveToPngFile(ScratchFiles::Kept("chart-pictures/" + kind + (is3D ? "-3d" : "") + ".png"));
     }
 };
 

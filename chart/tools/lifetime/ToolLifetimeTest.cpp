@@ -18,6 +18,7 @@
 #include "chart/tools/TeeVideoPlayer.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Streams.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -546,7 +547,7 @@ TEST(ToolKinds, TwoOfEveryKindAreStoredAndReadBackUnchanged)
     TBitmap picture(400, 300);
     ChartSample::Render(back, picture);
     EXPECT_EQ(ToolStoredText(back), text);
-    TeeStore::SaveChartToFile(&t.chart, "every-tool-kind.txt", true, true);
+    TeeStore::SaveChartToFile(&t.chart, ScratchFiles::Kept("every-tool-kind.txt"), true, true);
 }
 
 // ---------------------------------------------------------------- series animation

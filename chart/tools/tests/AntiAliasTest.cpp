@@ -5,10 +5,11 @@
 
 #include "chart/tools/TeeAntiAlias.h"
 #include "platform/Classes.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QString>
 
 #include <array>
 #include <cmath>
@@ -48,9 +49,8 @@ TEST(AntiAliasTool, SmoothsTheSlantedLineWithoutMovingIt)
     ASSERT_NE(dynamic_cast<TAntiAliasCanvas *>(&t->chart->Canvas()), nullptr);
     EXPECT_TRUE(aa->AntiAlias());
     const QImage smooth = t->image;
-    QDir().mkpath("screenshots");
-    smooth.save("screenshots/antialias-line.png");
-    plain.save("screenshots/plain-line.png");
+    smooth.save(QString::fromStdString(ScratchFiles::Kept("screenshots/antialias-line.png")));
+    plain.save(QString::fromStdString(ScratchFiles::Kept("screenshots/plain-line.png")));
     ASSERT_EQ(plain.size(), smooth.size());
 
     const double x0 = t->XPixel(0) + 0.5, y0 = t->YPixel(0) + 0.5, x1 = t->XPixel(4) + 0.5, y1 = t->YPixel(10) + 0.5;

@@ -4,10 +4,11 @@
 
 #include "chart/tools/TeeDataTableTool.h"
 #include "platform/Classes.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QString>
 
 #include <algorithm>
 #include <string>
@@ -72,8 +73,7 @@ TEST(DataTableTool, DrawsRowLinesAndTheValuesUnderTheLabelledPositions)
     table->RowPen()->SetColor(clRed);
     table->ColumnPen()->SetColor(clBlue);
     t->Settle();
-    QDir().mkpath("screenshots");
-    t->image.save("screenshots/data-table.png");
+    t->image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/data-table.png")));
     TChartAxis *bottom = t->chart->BottomAxis();
     const int rowH = table->RowHeight();
     const int offset = bottom->LabelsExtent() + std::abs(bottom->PosLabels - bottom->PosAxis);
@@ -118,8 +118,7 @@ TEST(DataTableTool, ASeriesAlongTheVerticalAxisGetsItsTableBesideTheLeftAxis)
     // The widest value text and half a line: the column's width.
     EXPECT_EQ(t.chart->ChartRect.Left - without, table->RowHeight() + 16);
     EXPECT_EQ(table->Left(), t.chart->LeftAxis()->PosAxis);
-    QDir().mkpath("screenshots");
-    t.image.save("screenshots/data-table-vertical.png");
+    t.image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/data-table-vertical.png")));
 }
 
 // The x of every column line (drawn in Colour) that runs through the whole band of rows
@@ -165,8 +164,7 @@ TEST_P(LegendColumn, EveryValueAndTitleLiesInsideItsCellAndTheChart)
     if (c.symbolOnTheRight)
         table->Legend()->Symbol()->SetPosition(Chart::spRight);
     t->Settle();
-    QDir().mkpath("screenshots");
-    t->image.save(QString::fromStdString("screenshots/data-table-legend-" + c.name + ".png"));
+    t->image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/data-table-legend-" + c.name + ".png")));
 
     TChartAxis *bottom = t->chart->BottomAxis();
     std::vector<int> ticks = bottom->TickPixels();

@@ -5,11 +5,12 @@
 
 #include "chart/editor/TeeStore.h"
 #include "platform/Classes.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QString>
 #include <QTest>
 
 using ToolsTestKit::Rgb;
@@ -481,10 +482,9 @@ TEST(ChartTools, AChartWithEveryRegisteredToolIsStoredAndLoadedBackUnchanged)
         EXPECT_EQ(back.Tools().Count(), types.Count());
         EXPECT_EQ(streamText(&back), text) << (asText ? "text" : "binary");
     }
-    QDir().mkpath("screenshots");
-    t.image.save("screenshots/every-tool.png");
+    t.image.save(QString::fromStdString(ScratchFiles::Kept("screenshots/every-tool.png")));
     // Kept beside the picture for the file checker.
-    TeeStore::SaveChartToFile(t.chart, "screenshots/every-tool", true, false);
+    TeeStore::SaveChartToFile(t.chart, ScratchFiles::Kept("screenshots/every-tool"), true, false);
 }
 
 } // namespace

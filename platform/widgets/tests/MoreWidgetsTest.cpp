@@ -1,6 +1,7 @@
 // Tree view, list box, radio buttons, scroll bar, popup menu and the dialog components,
 // and a small TForm with several standard widgets rendered to a PNG under the build tree.
 #include "platform/Forms.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ComCtrls.h"
@@ -343,8 +344,7 @@ TEST(Screenshot, SmallFormWithStandardWidgets)
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), 420);
     EXPECT_EQ(img.height(), 260);
-    const QString dir = QDir::currentPath() + "/screenshots";
-    QDir().mkpath(dir);
+    const QString dir = QString::fromStdString(ScratchFiles::KeptFolder("screenshots"));
     EXPECT_TRUE(img.save(dir + "/small-form.png"));
     // Probes away from any text: the form between the list and the buttons shows the
     // button face; the empty insides of the edit, the tree and the list the window colour.

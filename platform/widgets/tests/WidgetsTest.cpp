@@ -446,8 +446,7 @@ TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
     QImage img = form.RenderImage();
     ASSERT_EQ(img.width(), 420);
     ASSERT_EQ(img.height(), 260);
-    QDir().mkpath("screenshots");
-    EXPECT_TRUE(img.save("screenshots/widgets-form.png"));
+    EXPECT_TRUE(img.save(QString::fromStdString(ScratchFiles::Kept("screenshots/widgets-form.png"))));
     // The panel's face is the button face, and the window is not one flat colour.
     TColor face = Graphics::ColorToRGB(clBtnFace);
     EXPECT_EQ(QColor(img.pixel(200, 3)), QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
@@ -459,6 +458,7 @@ TEST(Screenshot, SmallFormWithStandardWidgetsRendersToPng)
 
 } // namespace
 
+#include "platform/tests/ScratchFiles.h"
 #include "platform/widgets/Buttons.h"
 
 namespace {
