@@ -10,7 +10,8 @@
 # SANITIZE_LABELS='plain|fuzz|lifetime|monkey|gui'
 # SANITIZE_TARGETS=all runs every suite (about twice the build).
 #   scripts/sanitize.sh [build|test]   only builds, or only runs the tests of a done build
-# UNITY=1 configures a new build folder as unity build, as scripts/build.sh does.
+# A new build folder is a unity build, as scripts/build.sh makes one (UNITY=0 compiles each
+# source alone).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -35,7 +36,7 @@ if [ ! -f "$build/build.ninja" ]; then
   # -O1 and line tables only: the reports keep their file and line, the build is faster.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DCMAKE_UNITY_BUILD="$([ "${UNITY:-0}" = 1 ] && echo ON || echo OFF)"
+    -DCMAKE_UNITY_BUILD="$([ "${UNITY:-1}" = 1 ] && echo ON || echo OFF)"
 fi
 if [ "$step" != test ]; then
   cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"

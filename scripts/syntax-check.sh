@@ -7,6 +7,9 @@
 #   scripts/syntax-check.sh FILE...          the files named (sources or headers)
 #   scripts/syntax-check.sh --since REV      every source and header changed since REV (commits,
 #                                            the working tree and new untracked files)
+#   scripts/syntax-check.sh --since-recorded the same since the commit in .ci/syntax-checked, at
+#                                            which the whole tree last compiled file by file (.ci/run
+#                                            checks this); fails when that commit is not in the clone
 #   scripts/syntax-check.sh --all            every source and header of the tree
 #   scripts/syntax-check.sh --all --record   the same, and on success writes the commit checked
 #                                            into .ci/syntax-checked (what .ci/run checks from)
@@ -15,7 +18,7 @@
 # again when a file named is not in it). A header is compiled as a file that only includes it,
 # with the flags of the nearest source of its target. A source that includes its own moc output
 # ("X.moc") gets an empty one when the build folder has not generated it: it only adds
-# definitions. JOBS (default: the number of cores) compiles run at once.
+# definitions. A header that a source being checked includes first is checked as its start. JOBS (default: the number of cores) compiles run at once.
 # Exit status: 0 when every file compiles alone, 1 when some do not (listed), 2 on misuse.
 set -euo pipefail
 
@@ -48,6 +51,7 @@ files=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --since) [ $# -ge 2 ] || usage; mode=since since="$2"; shift 2 ;;
+    --since-recorded) mode=since since=recorded; shift ;;
     --all) mode=all; shift ;;
     --record) record=1; shift ;;
     -h | --help) usage ;;
@@ -69,6 +73,24 @@ case "$mode" in
     mapfile -t rel < <(git ls-files | select_code)
     ;;
   since)
+    if [ "$since" = recorded ]; then
+      since="$(cat .ci/syntax-checked 2>/dev/null || true)"
+      if [ -z "$since" ]; then
+        echo "syntax-check: .ci/syntax-checked names no commit; run scripts/syntax-check.sh --all --record" >&2
+        exit 2
+      fi
+      # A shallow clone may lack the commit: fetch the rest of the history once.
+      if ! git rev-parse --verify -q "$since^{commit}" >/dev/null &&
+        [ "$(git rev-parse --is-shallow-repository)" = true ]; then
+        git fetch -q --unshallow || true
+      fi
+      if ! git rev-parse --verify -q "$since^{commit}" >/dev/null; then
+        echo "syntax-check: the commit in .ci/syntax-checked ($since) is not in this clone; check the" \
+          "whole tree with scripts/syntax-check.sh --all --record and commit .ci/syntax-checked" >&2
+        exit 2
+      fi
+      echo "syntax-check: files changed since $(git log -1 --format='%h %cs' "$since"), when the whole tree was last checked"
+    fi
     if ! git rev-parse --verify -q "$since^{commit}" >/dev/null; then
       echo "syntax-check: revision '$since' is not known to this clone" >&2
       exit 2
@@ -97,17 +119,19 @@ fi
 build="${SYNTAX_BUILD_DIR:-$root/build-syntax}"
 configure() {
   echo "syntax-check: configuring $build without unity batches (no build)" >&2
+  mkdir -p "$build"
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF \
-    >"$build.configure.log" 2>&1 ||
-    { cat "$build.configure.log" >&2; echo "syntax-check: configure failed" >&2; exit 2; }
+    >"$build/syntax-check-configure.log" 2>&1 ||
+    { cat "$build/syntax-check-configure.log" >&2; echo "syntax-check: configure failed" >&2; exit 2; }
 }
 if [ ! -f "$build/compile_commands.json" ]; then
   configure
 else
-  # A source added since the folder was configured has no command yet.
+  # A source added since the folder was configured has no command yet. (A source that no
+  # target of this configuration builds has none either; its folder's flags are taken.)
   for f in "${rel[@]}"; do
     case "$f" in *.cpp)
-      [ -f "$f" ] || continue
+      [ -f "$f" ] && [ "$f" -nt "$build/compile_commands.json" ] || continue
       if ! grep -qF "\"file\": \"$root/$f\"" "$build/compile_commands.json"; then
         configure
         break
@@ -116,10 +140,10 @@ else
   done
 fi
 
-start=$SECONDS
+start=$(date +%s)
 status=0
 program="$(cat <<'PY'
-import concurrent.futures, json, os, re, shlex, subprocess, sys
+import concurrent.futures, json, os, re, shlex, subprocess, sys, time
 
 root, build, jobs, mode = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 asked = [line.strip() for line in sys.stdin if line.strip()]
@@ -191,27 +215,62 @@ def check(path):
     cmd, stdin = command_for(path)
     if cmd is None:
         return path, False, "no compile command of a neighbouring source to take flags from\n"
+    begin = time.monotonic()
     run = subprocess.run(cmd, input=stdin, cwd=entry_dir, capture_output=True, text=True)
+    seconds[path] = time.monotonic() - begin
     return path, run.returncode == 0, run.stderr
 
+# A header that a source being checked includes before anything else is compiled alone as
+# the start of that source: it needs no compile of its own.
+def first_directive(path):
+    try:
+        with open(os.path.join(root, path), errors="replace") as f:
+            for line in f:
+                if line.lstrip().startswith("#") and not line.lstrip().startswith("#pragma"):
+                    m = re.match(r'\s*#\s*include\s+"([^"]+)"', line)
+                    return m.group(1) if m else None
+    except OSError:
+        pass
+    return None
+
+covered = {}
+for path in asked:
+    if path.endswith(".cpp") and path in commands:
+        first = first_directive(path)
+        if first and first.endswith(".h"):
+            covered.setdefault(first, path)
+alone = [p for p in asked if not (p.endswith(".h") and p in covered)]
+
 entry_dir = build
+seconds = {}
 failed = []
 with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
-    for path, ok, err in pool.map(check, asked):
+    for done in concurrent.futures.as_completed([pool.submit(check, p) for p in alone]):
+        path, ok, err = done.result()
         if not ok:
             failed.append(path)
             lines = [l for l in err.splitlines() if "error" in l] or err.splitlines()
             print("does not compile alone: %s" % path, flush=True)
             for l in lines[:8]:
                 print("    " + l.replace(root + "/", ""), flush=True)
-print("syntax-check: %d file(s) compiled alone, %d did not" % (len(asked) - len(failed), len(failed)))
+# A header checked through its source fails with it.
+for header, source in covered.items():
+    if header in asked and source in failed:
+        failed.append(header)
+        print("does not compile alone: %s (the start of %s)" % (header, source), flush=True)
+# The time of each file, slowest first, for finding what makes the check (and the build) slow.
+with open(os.path.join(build, "syntax-check-times.txt"), "w") as f:
+    for path, s in sorted(seconds.items(), key=lambda item: -item[1]):
+        f.write("%7.2f %s\n" % (s, path))
+print("syntax-check: %d file(s) compiled alone, %d did not (%d header(s) as the start of their source)"
+      % (len(asked) - len(failed), len(failed), len([h for h in covered if h in asked])))
 for path in failed:
     print("  " + path)
 sys.exit(1 if failed else 0)
 PY
 )"
 printf '%s\n' "${rel[@]}" | python3 -c "$program" "$root" "$build" "${JOBS:-$(nproc)}" "$mode" || status=$?
-echo "syntax-check: $((SECONDS - start)) s with ${JOBS:-$(nproc)} jobs"
+echo "syntax-check: $(($(date +%s) - start)) s with ${JOBS:-$(nproc)} jobs"
 if [ "$status" = 0 ] && [ "$record" = 1 ]; then
   if [ -n "$(git status --porcelain --untracked-files=no -- '*.cpp' '*.h')" ]; then
     echo "syntax-check: the work tree has uncommitted changes of sources; nothing recorded" >&2
