@@ -1,4 +1,6 @@
 #include "platform/Classes.h"
+
+#include "platform/StreamNames.h"
 #include "platform/ClassesRegistry.h"
 
 #include "platform/ObjectWatch.h"
@@ -348,9 +350,11 @@ void TComponent::InsertComponent(TComponent *AComponent)
 {
     if (!AComponent || AComponent->owner_ == this)
         return;
+    // A name taken here refuses the component before it leaves its owner: a move that
+    // fails leaves it where it was, not owned by nobody.
+    ValidateRename(AComponent, std::string(), AComponent->name_);
     if (AComponent->owner_)
         AComponent->owner_->RemoveComponent(AComponent);
-    ValidateRename(AComponent, std::string(), AComponent->name_);
     Insert(AComponent);
     Notification(AComponent, TOperation::opInsert);
 }
@@ -455,6 +459,10 @@ void TComponent::SetName(const std::string &NewName)
 {
     if (name_ == NewName)
         return;
+    // A stream holds a name in at most 255 characters: a longer one could be given but
+    // never saved.
+    if (NewName.size() > Classes::MaxNameLength)
+        throw EComponentError("Name too long: " + NewName.substr(0, 40) + "...");
     if (!NewName.empty() && !Classes::IsValidIdent(NewName))
         throw EComponentError("'" + NewName + "' is not a valid component name");
     if (owner_)

@@ -7,6 +7,7 @@
 #include "platform/ClassesOwner.h"
 
 #include "platform/ObjectWatch.h"
+#include "platform/StreamNames.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -20,10 +21,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 using Classes::MaxStreamDepth;
 using Classes::TValueType;
@@ -297,7 +301,7 @@ public:
 private:
     void Ident(const std::string &s)
     {
-        if (s.size() > 255)
+        if (s.size() > Classes::MaxNameLength)
             throw EFilerError("Name too long: " + s.substr(0, 40) + "...");
         s_.WriteUInt8(static_cast<std::uint8_t>(s.size()));
         s_.WriteString(s);
@@ -583,14 +587,14 @@ private:
                 break;
             s += c;
             ++p_;
-            if (s.size() > 255)
+            if (s.size() > Classes::MaxNameLength)
                 Fail("name too long");
         }
         if (s.empty())
             Fail("identifier expected");
         if (dotted && !IsDottedIdent(s))
             Fail("invalid name '" + s + "'");
-        if (s.size() > 255)
+        if (s.size() > Classes::MaxNameLength)
             Fail("name too long");
         return s;
     }
@@ -864,40 +868,27 @@ private:
 
 std::string ClassNameOf(const TObject *o) { return std::string(Classes::UnqualifiedName(o->ClassType()->className())); }
 
-// The components written inside Parent: those it owns that sit in no other parent,
-// and, below the root, the root's components whose parent it is (controls on a panel).
-// A component without a name owned below the root is a part its owner makes for itself
-// (the buttons of a spin edit): reading could not find it again by name and would add a
-// second one, so it is left out.
-std::vector<TComponent *> ChildrenOf(TComponent *Parent, TComponent *Root, TComponent *Outer)
+// The components that sit in another one without being owned by it, by that one: for
+// each, those of Owner (in its order) whose parent it is.
+using TPlacedIn = std::unordered_map<const TComponent *, std::vector<TComponent *>>;
+
+TPlacedIn PlacedIn(const TComponent *Owner)
 {
-    std::vector<TComponent *> out;
-    // Written as a part of its owner: what the owner places on an object written here
-    // (series a form owns on the form's chart) belongs inside that object.
-    // They follow what the object owns itself.
-    std::vector<TComponent *> placed;
-    if (Outer && Outer != Root)
-        for (int i = 0; i < Outer->ComponentCount(); ++i) {
-            TComponent *c = Outer->Components(i);
-            if (c->HasParent() && c->GetParentComponent() == Parent && (Parent == Root || !c->Name().empty()))
-                placed.push_back(c);
-        }
-    for (int i = 0; i < Parent->ComponentCount(); ++i) {
-        TComponent *c = Parent->Components(i);
-        if (Parent != Root && c->Name().empty())
-            continue;
-        TComponent *p = c->HasParent() ? c->GetParentComponent() : nullptr;
-        if (!p || p == Parent || (Parent == Root && p->Owner() != Root && p != Root))
-            out.push_back(c);
+    TPlacedIn placed;
+    for (int i = 0; i < Owner->ComponentCount(); ++i) {
+        TComponent *c = Owner->Components(i);
+        if (c->HasParent())
+            if (const TComponent *p = c->GetParentComponent())
+                placed[p].push_back(c);
     }
-    if (Parent != Root)
-        for (int i = 0; i < Root->ComponentCount(); ++i) {
-            TComponent *c = Root->Components(i);
-            if (c->Owner() != Parent && c->HasParent() && c->GetParentComponent() == Parent)
-                out.push_back(c);
-        }
-    out.insert(out.end(), placed.begin(), placed.end());
-    return out;
+    return placed;
+}
+
+const std::vector<TComponent *> &PlacedIn(const TPlacedIn &Placed, const TComponent *Parent)
+{
+    static const std::vector<TComponent *> none;
+    const auto it = Placed.find(Parent);
+    return it == Placed.end() ? none : it->second;
 }
 
 } // namespace
@@ -910,6 +901,7 @@ struct TWriter::TState {
     std::vector<TValue> stack;     // open lists of a DefineProperty routine
     std::optional<TValue> value;   // what the routine wrote
     int depth = 0;                 // nesting of the object whose properties are written
+    TComponent *unnamed = nullptr; // the root written without its name
 
     void Put(TValue v)
     {
@@ -981,8 +973,8 @@ namespace {
 // Builds the tree of a component for the writer.
 class TTreeBuilder {
 public:
-    TTreeBuilder(TWriter &w, TWriter::TState &s, TComponent *root, TComponent *outer)
-        : w_(w), s_(s), root_(root), outer_(outer)
+    TTreeBuilder(TWriter &w, TWriter::TState &s, TComponent *root, TComponent *outer, TComponent *unnamed = nullptr)
+        : w_(w), s_(s), root_(root), outer_(outer), unnamed_(unnamed)
     {
     }
 
@@ -992,10 +984,9 @@ public:
             throw EFilerError("Components are nested deeper than " + std::to_string(MaxStreamDepth));
         TObjectNode node;
         node.ClassName = ClassNameOf(c);
-        node.Name = c->Name();
-        const std::unique_ptr<TPersistent> fresh = FreshOf(c);
-        Props(c, std::string(), node.Props, depth, fresh.get());
-        for (TComponent *child : ChildrenOf(c, root_, outer_))
+        node.Name = c == unnamed_ ? std::string() : c->Name();
+        Props(c, std::string(), node.Props, depth, FreshOf(c));
+        for (TComponent *child : ChildrenOf(c))
             node.Children.push_back(Object(child, depth + 1));
         return node;
     }
@@ -1003,21 +994,68 @@ public:
     void ItemProps(TObject *obj, std::vector<TPropNode> &out, int depth) { Props(obj, std::string(), out, depth, nullptr); }
 
 private:
+    // The components written inside Parent: those it owns that sit in no other parent,
+    // and, below the root, the root's components whose parent it is (controls on a panel).
+    // A component without a name owned below the root is a part its owner makes for itself
+    // (the buttons of a spin edit): reading could not find it again by name and would add a
+    // second one, so it is left out. Where the root's and the outer owner's components sit
+    // is found once for the whole writing: a chart of many series would otherwise look
+    // through all of them for each.
+    std::vector<TComponent *> ChildrenOf(TComponent *Parent)
+    {
+        std::vector<TComponent *> out;
+        // Written as a part of its owner: what the owner places on an object written here
+        // (series a form owns on the form's chart) belongs inside that object.
+        // They follow what the object owns itself.
+        std::vector<TComponent *> placed;
+        if (outer_ && outer_ != root_) {
+            if (!placedInOuter_)
+                placedInOuter_ = PlacedIn(outer_);
+            for (TComponent *c : PlacedIn(*placedInOuter_, Parent))
+                if (Parent == root_ || !c->Name().empty())
+                    placed.push_back(c);
+        }
+        for (int i = 0; i < Parent->ComponentCount(); ++i) {
+            TComponent *c = Parent->Components(i);
+            if (Parent != root_ && c->Name().empty())
+                continue;
+            // One that sits in a parent when it is shown and sits in none, or in one outside
+            // what is written (a series taken off its chart, or shown by another chart), is no
+            // part of what is written: read back, it would be placed here.
+            if (!c->HasParent() || c->GetParentComponent() == Parent)
+                out.push_back(c);
+        }
+        if (Parent != root_) {
+            if (!placedInRoot_)
+                placedInRoot_ = PlacedIn(root_);
+            for (TComponent *c : PlacedIn(*placedInRoot_, Parent))
+                if (c->Owner() != Parent)
+                    out.push_back(c);
+        }
+        out.insert(out.end(), placed.begin(), placed.end());
+        return out;
+    }
+
     // A new object of the component's class, as a reader makes one before reading into it:
     // what its constructor gave its parts (a footer's red italic font, a pointer's hidden
     // shadow) is what a property left out is read back as. None for a class that cannot be
-    // made by name.
-    static std::unique_ptr<TPersistent> FreshOf(TComponent *c)
+    // made by name. One is made for each class and serves every component of the class
+    // written; it is only read.
+    TPersistent *FreshOf(TComponent *c)
     {
+        const std::string name = ClassNameOf(c);
+        const auto known = fresh_.find(name);
+        if (known != fresh_.end())
+            return known->second && typeid(*known->second) == typeid(*c) ? known->second.get() : nullptr;
         std::unique_ptr<TPersistent> fresh;
         try {
-            fresh.reset(Classes::CreateObject(ClassNameOf(c), nullptr));
+            fresh.reset(Classes::CreateObject(name, nullptr));
         } catch (const std::exception &) {
-            return nullptr;
+            fresh.reset();
         }
         if (fresh && typeid(*fresh) != typeid(*c))
             fresh.reset();
-        return fresh;
+        return (fresh_[name] = std::move(fresh)).get();
     }
 
     // The part of a new object that stands where sub stands in the written object.
@@ -1076,7 +1114,7 @@ private:
                 return;
             TObject *sub = TypInfo::GetObjectProp(obj, name);
             if (auto *component = dynamic_cast<TComponent *>(sub)) {
-                if (info.Writable && !component->Name().empty())
+                if (info.Writable && component != unnamed_ && !component->Name().empty())
                     out.push_back({path, TypedValue(TValueType::vaIdent, component->Name())});
             } else if (auto *collection = dynamic_cast<TCollection *>(sub)) {
                 TValue v = TypedValue(TValueType::vaCollection);
@@ -1146,18 +1184,25 @@ private:
     TWriter::TState &s_;
     TComponent *root_;
     TComponent *outer_;
+    TComponent *unnamed_;
+    std::optional<TPlacedIn> placedInRoot_, placedInOuter_;
+    std::map<std::string, std::unique_ptr<TPersistent>> fresh_;
 };
 
 // The owner the next root written on this thread is written as a part of; taken by
 // the first writer that starts, so writers nested in property routines never see it.
 thread_local TComponent *pendingOuter = nullptr;
+// The root the next writer on this thread writes without its name, taken the same way.
+thread_local TComponent *pendingUnnamed = nullptr;
 
 TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
 {
     TComponent *outer = std::exchange(pendingOuter, nullptr);
+    TComponent *unnamed = std::exchange(pendingUnnamed, nullptr);
     if (!root)
         throw EFilerError("No component to write");
-    return TTreeBuilder(w, s, root, outer).Object(root, 1);
+    s.unnamed = unnamed == root ? root : nullptr;
+    return TTreeBuilder(w, s, root, outer, s.unnamed).Object(root, 1);
 }
 
 } // namespace
@@ -1165,7 +1210,7 @@ TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
 void TWriter::WriteClassedItems(const std::vector<TPersistent *> &Items, const std::string &ClassProperty)
 {
     TValue v = TypedValue(TValueType::vaCollection);
-    TTreeBuilder builder(*this, *state_, root_, nullptr);
+    TTreeBuilder builder(*this, *state_, root_, nullptr, state_->unnamed);
     for (TPersistent *item : Items) {
         v.Items.emplace_back();
         v.Items.back().push_back({ClassProperty, TypedValue(TValueType::vaString, ClassNameOf(item))});
@@ -1801,11 +1846,12 @@ namespace Classes {
 
 void WriteComponent(TStream &Stream, TComponent *Instance) { TWriter(Stream).WriteRootComponent(Instance); }
 
-void WriteComponentOfOwner(TStream &Stream, TComponent *Instance)
+void WriteComponentOfOwner(TStream &Stream, TComponent *Instance, bool Unnamed)
 {
     TWriter writer(Stream);
     pendingOuter = Instance ? Instance->Owner() : nullptr;
-    TOnExit cleared([] { pendingOuter = nullptr; });
+    pendingUnnamed = Unnamed ? Instance : nullptr;
+    TOnExit cleared([] { pendingOuter = pendingUnnamed = nullptr; });
     writer.WriteRootComponent(Instance);
 }
 

@@ -150,14 +150,10 @@ void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool 
     TStream &out = AsText ? static_cast<TStream &>(binary) : Stream;
     WriteChartSignature(out);
     {
+        // A chart not being designed is written without its name, so that the stream never
+        // renames the chart it is read into. It is not renamed for that: giving the name back
+        // could fail (a series of the chart may have been named like it) and leave it nameless.
         const bool designing = Chart->ComponentState().Contains(Classes::csDesigning);
-        const std::string name = Chart->Name();
-        if (!designing)
-            Chart->SetName("");
-        TOnExit renamed([&] {
-            if (!designing)
-                Chart->SetName(name);
-        });
         const std::vector<TChartSeries *> series = AllSeries(Chart);
         for (TChartSeries *s : series)
             (WithData ? s->ForceSaveValues : s->DontSaveValues) = true;
@@ -167,7 +163,7 @@ void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool 
         });
         // Series and tools of a chart on a form belong to the form: written with the
         // form as the root they land inside the chart.
-        Classes::WriteComponentOfOwner(out, Chart);
+        Classes::WriteComponentOfOwner(out, Chart, !designing);
     }
     if (AsText) {
         binary.SetPosition(0);

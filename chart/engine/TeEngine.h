@@ -169,7 +169,9 @@ public:
     const std::string &Name() const { return name_; }
     void SetName(const std::string &v) { name_ = v; }
     TChartListOrder Order() const { return order_; }
-    void SetOrder(TChartListOrder v) { order_ = v; }
+    // The X list of a series places its points as they are added: set to an order, it
+    // puts the points it holds where they would have been added in that order.
+    void SetOrder(TChartListOrder v);
     bool DateTime() const { return dateTime_; }
     void SetDateTime(bool v);
     bool DateTimeIsStored() const { return dateTime_ != defaultDateTime_; }
@@ -193,6 +195,7 @@ public:
 
 private:
     void Grow();
+    void PlaceAsAdded();
     TChartSeries *owner_ = nullptr;
     std::string name_;
     TChartListOrder order_ = TeEngine::loNone;
@@ -577,6 +580,13 @@ public:
     void SetTitle(TChartAxisTitle *v) { Title.Assign(v); }
     // A standard axis is one of the chart's first six; the others are custom axes.
     bool IsCustom() const;
+    // Takes the orientation and side the axis has now as those of its place among the
+    // chart's standard axes: they are stored only where they differ from them.
+    void KeepPlace()
+    {
+        placeHorizontal_ = horizontal_;
+        placeOtherSide_ = otherSide_;
+    }
     std::optional<bool> PropStored(std::string_view name) const override;
 
     // Custom labels: automatic items are rebuilt by every drawing.
@@ -716,6 +726,7 @@ private:
     bool minRound_ = false, maxRound_ = false;
     bool exactDateTime_ = true, roundFirstLabel_ = true;
     bool horizontal_ = true, otherSide_ = false;
+    bool placeHorizontal_ = true, placeOtherSide_ = false;
     double startPosition_ = 0, endPosition_ = 100, positionPercent_ = 0;
     TTeeUnits positionUnits_ = TeeProcs::muPercent;
     double zPosition_ = 0;

@@ -277,13 +277,19 @@ std::optional<bool> TChartAxis::PropStored(std::string_view name) const
         return !automatic_ && !autoMin_;
     if (name == "Maximum")
         return !automatic_ && !autoMax_;
-    // The orientation of the standard axes follows from their place in the chart.
-    if (name == "Horizontal" || name == "OtherSide")
-        return IsCustom();
+    // The orientation of the standard axes follows from their place in the chart, unless
+    // it was changed.
+    if (name == "Horizontal")
+        return IsCustom() || horizontal_ != placeHorizontal_;
+    if (name == "OtherSide")
+        return IsCustom() || otherSide_ != placeOtherSide_;
+    // Left out where it is what the axis has at its place (100 on the far side, else 0 or
+    // the 0.01 that stands for 0), which is what a reader gets when it is left out. The
+    // place decides, not the side the axis was moved to, which a reader learns only later.
     if (name == "ZPosition") {
         if (isDepth_)
             return false;
-        return otherSide_ ? zPosition_ != 100 : zPosition_ > 0.011;
+        return placeOtherSide_ ? zPosition_ != 100 : zPosition_ != 0 && zPosition_ != 0.01;
     }
     if (name == "Visible")
         return visible_ == isDepth_;

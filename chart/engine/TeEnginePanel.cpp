@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -245,6 +246,8 @@ TCustomAxisPanel::TCustomAxisPanel(TComponent *AOwner)
     depthTopAxis_ = new TChartDepthAxis(this);
     depthTopAxis_->SetVisible(false);
     depthTopAxis_->SetDepthAxis(true);
+    for (TChartAxis *a : {bottomAxis_, topAxis_, leftAxis_, rightAxis_, depthAxis_, depthTopAxis_})
+        a->KeepPlace();
     pages_ = std::make_unique<TChartPage>(this);
     RecordDefaults();
     AutoRepaint = true;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 
 // ---------------------------------------------------------------------------------
@@ -249,6 +251,70 @@ void TChartValueList::SortByOrder()
     } else {
         TeeProcs::QuickSortIndexed(0, count_ - 1, cmp, [this](int a, int b) { Exchange(a, b); });
     }
+}
+
+void TChartValueList::SetOrder(TChartListOrder v)
+{
+    if (order_ == v)
+        return;
+    order_ = v;
+    // A series adds its points by its X list (and a stream is read back so): the points
+    // held must already stand where adding them again puts them, or a save read back
+    // would come back in another order.
+    if (owner_ && owner_->XValues() == this && order_ != TeEngine::loNone && count_ > 1)
+        PlaceAsAdded();
+}
+
+void TChartValueList::PlaceAsAdded()
+{
+    // Where InsertOrdered puts each value added in turn: after the last one that keeps
+    // the order with it, found from the end.
+    const std::size_t n = static_cast<std::size_t>(count_);
+    std::vector<int> placed;
+    placed.reserve(n);
+    const bool ascending = order_ == TeEngine::loAscending;
+    const auto keeps = [&](double v, double last) { return ascending ? !(v < last) : !(v > last); };
+    const bool numbers = std::none_of(values_.begin(), values_.begin() + count_, [](double v) { return std::isnan(v); });
+    if (numbers) {
+        // Without NaN that is the stable sort by the order.
+        for (int i = 0; i < count_; ++i)
+            placed.push_back(i);
+        std::stable_sort(placed.begin(), placed.end(), [&](int a, int b) {
+            const double va = values_[std::size_t(a)], vb = values_[std::size_t(b)];
+            return ascending ? va < vb : va > vb;
+        });
+    } else {
+        for (int i = 0; i < count_; ++i) {
+            const double v = values_[std::size_t(i)];
+            auto at = placed.end();
+            if (!placed.empty() && !keeps(v, values_[std::size_t(placed.back())])) {
+                auto t = placed.rbegin();
+                while (t != placed.rend() &&
+                       (ascending ? values_[std::size_t(*t)] > v : values_[std::size_t(*t)] < v))
+                    ++t;
+                at = t.base();
+            }
+            placed.insert(at, i);
+        }
+    }
+    // Every list, colour and label moves with its point.
+    std::vector<int> where(n), who(n);
+    for (std::size_t i = 0; i < n; ++i)
+        where[i] = who[i] = int(i);
+    bool moved = false;
+    for (int i = 0; i < count_; ++i) {
+        const int want = placed[std::size_t(i)], from = where[std::size_t(want)];
+        if (from == i)
+            continue;
+        owner_->SwapPoints(i, from);
+        const int other = who[std::size_t(i)];
+        std::swap(who[std::size_t(i)], who[std::size_t(from)]);
+        where[std::size_t(want)] = i;
+        where[std::size_t(other)] = from;
+        moved = true;
+    }
+    if (moved)
+        owner_->NotifyDependents(4, 0);
 }
 
 void TChartValueList::CopyFrom(TChartValueList *Source)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <fstream>
@@ -1175,5 +1176,210 @@ INSTANTIATE_TEST_SUITE_P(
                     OddPeriod{"EndlessRangeIsNoPeriod", "INF", true, 0},
                     OddPeriod{"HugeRangeIsOneRange", "1E300", true, 1000}),
     [](const testing::TestParamInfo<OddPeriod> &p) { return std::string(p.param.Name); });
+
+} // namespace
+
+// ---- charts that load come back as they were saved, and every chart that loads saves
+
+namespace {
+
+struct KeptCase {
+    std::string Name;
+    // Makes the chart (named "Chart1") as a user or a program leaves it.
+    std::function<void(TChart &)> Make;
+    // What the chart read back must show, beside saving as it was saved.
+    std::function<void(const TChart &Made, const TChart &Back)> Check;
+};
+
+void PrintTo(const KeptCase &c, std::ostream *os) { *os << c.Name; }
+
+std::vector<double> XsOf(const TChartSeries &s)
+{
+    std::vector<double> x;
+    for (int i = 0; i < s.PointCount(); ++i)
+        x.push_back(s.XValues()->Value(i));
+    return x;
+}
+
+std::vector<std::string> LabelsOf(const TChartSeries &s)
+{
+    std::vector<std::string> l;
+    for (int i = 0; i < s.PointCount(); ++i)
+        l.push_back(s.PointLabel(i));
+    return l;
+}
+
+TLineSeries *LineOf(TChart &c, const std::string &Name)
+{
+    auto *s = new TLineSeries(&c);
+    s->SetName(Name);
+    s->SetParentChart(&c);
+    return s;
+}
+
+std::vector<KeptCase> KeptCases()
+{
+    std::vector<KeptCase> out;
+    // Points added in one order, then the X list told to keep another: the points held
+    // stand where adding them again in that order puts them, as reading them back does.
+    for (const TeEngine::TChartListOrder order : {TeEngine::loDescending, TeEngine::loAscending}) {
+        out.push_back({order == TeEngine::loDescending ? "XListMadeDescendingAfterItsPoints"
+                                                       : "XListMadeAscendingAfterItsPoints",
+                       [order](TChart &c) {
+                           TLineSeries *s = LineOf(c, "Series1");
+                           s->XValues()->SetOrder(TeEngine::loNone);
+                           const double xs[] = {3, 1, 4, 1, 5, 9, 2, 6};
+                           for (int i = 0; i < 8; ++i)
+                               s->AddPointXY(xs[i], 10 * i, "p" + std::to_string(i));
+                           s->XValues()->SetOrder(order);
+                       },
+                       [order](const TChart &made, const TChart &back) {
+                           const TChartSeries &m = *made.SeriesAt(0), &b = *back.SeriesAt(0);
+                           // The points are in the order asked, the equal ones in the order added.
+                           std::vector<double> sorted = {3, 1, 4, 1, 5, 9, 2, 6};
+                           std::stable_sort(sorted.begin(), sorted.end(), [order](double a, double c) {
+                               return order == TeEngine::loAscending ? a < c : a > c;
+                           });
+                           EXPECT_EQ(XsOf(m), sorted);
+                           EXPECT_EQ(XsOf(b), XsOf(m));
+                           EXPECT_EQ(LabelsOf(b), LabelsOf(m));
+                           const std::vector<std::string> ones = {"p1", "p3"};
+                           std::vector<std::string> labelsOfOne;
+                           for (int i = 0; i < m.PointCount(); ++i)
+                               if (m.XValues()->Value(i) == 1)
+                                   labelsOfOne.push_back(m.PointLabel(i));
+                           EXPECT_EQ(labelsOfOne, ones);
+                           for (int i = 0; i < b.PointCount(); ++i)
+                               EXPECT_EQ(b.YValues()->Value(i), 10 * std::stoi(b.PointLabel(i).substr(1))) << i;
+                       }});
+    }
+    // A standard axis moved to the other side stays there, at the depth it had (0 and the
+    // 0.01 a depth of 0 is kept as are one depth).
+    const auto depth = [](const TChartAxis *a) { return std::max(a->ZPosition(), 0.01); };
+    for (const double z : {0.0, 50.0, 100.0}) {
+        out.push_back({"BottomAxisOnTheOtherSideAtDepth" + std::to_string(int(z)),
+                       [z](TChart &c) {
+                           LineOf(c, "Series1")->AddPointXY(1, 2);
+                           c.BottomAxis()->SetOtherSide(true);
+                           c.BottomAxis()->SetZPosition(z);
+                       },
+                       [depth](const TChart &made, const TChart &back) {
+                           EXPECT_TRUE(back.BottomAxis()->OtherSide());
+                           EXPECT_EQ(depth(back.BottomAxis()), depth(made.BottomAxis()));
+                       }});
+        out.push_back({"CustomAxisOnTheOtherSideAtDepth" + std::to_string(int(z)),
+                       [z](TChart &c) {
+                           LineOf(c, "Series1")->AddPointXY(1, 2);
+                           TChartAxis *a = c.CustomAxes().AddAxis();
+                           a->SetOtherSide(true);
+                           a->SetZPosition(z);
+                       },
+                       [depth](const TChart &made, const TChart &back) {
+                           ASSERT_EQ(const_cast<TChart &>(back).CustomAxes().Count(), 1);
+                           TChartAxis *m = const_cast<TChart &>(made).CustomAxes().AxisAt(0);
+                           TChartAxis *b = const_cast<TChart &>(back).CustomAxes().AxisAt(0);
+                           EXPECT_TRUE(b->OtherSide());
+                           EXPECT_EQ(depth(b), depth(m));
+                       }});
+    }
+    out.push_back({"RightAxisOnTheNearSide",
+                   [](TChart &c) {
+                       LineOf(c, "Series1")->AddPointXY(1, 2);
+                       c.RightAxis()->SetOtherSide(false);
+                   },
+                   [](const TChart &, const TChart &back) {
+                       EXPECT_FALSE(back.RightAxis()->OtherSide());
+                       EXPECT_EQ(back.RightAxis()->ZPosition(), 100);
+                   }});
+    // A series the chart owns but no longer shows is no part of the chart's file: it
+    // would come back shown.
+    out.push_back({"SeriesTakenOffTheChartThatOwnsIt",
+                   [](TChart &c) {
+                       LineOf(c, "Series1")->AddPointXY(1, 2);
+                       TLineSeries *off = LineOf(c, "Series2");
+                       off->AddPointXY(3, 4);
+                       off->SetParentChart(nullptr);
+                   },
+                   [](const TChart &made, const TChart &back) {
+                       ASSERT_EQ(made.SeriesCount(), 1);
+                       ASSERT_EQ(back.SeriesCount(), 1);
+                       EXPECT_EQ(back.SeriesAt(0)->Name(), "Series1");
+                       EXPECT_EQ(const_cast<TChart &>(back).FindComponent("Series2"), nullptr);
+                   }});
+    // A series may bear the chart's name: the chart is saved, and keeps its name.
+    out.push_back({"SeriesNamedLikeTheChart",
+                   [](TChart &c) { LineOf(c, "Chart1")->AddPointXY(1, 2); },
+                   [](const TChart &made, const TChart &back) {
+                       EXPECT_EQ(made.Name(), "Chart1");
+                       EXPECT_EQ(back.Name(), "Chart1");
+                       ASSERT_EQ(back.SeriesCount(), 1);
+                       EXPECT_EQ(back.SeriesAt(0)->Name(), "Chart1");
+                       EXPECT_EQ(back.SeriesAt(0)->PointCount(), 1);
+                   }});
+    return out;
+}
+
+class ChartStreamKeeps : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(ChartStreamKeeps, WhatItSavedAndSavesItAgainAlike)
+{
+    for (const bool asText : {false, true}) {
+        SCOPED_TRACE(asText ? "text form" : "binary form");
+        TChart made(nullptr);
+        made.SetName("Chart1");
+        GetParam().Make(made);
+        Bytes first;
+        ASSERT_NO_THROW(first = Save(&made, true, asText));
+        EXPECT_EQ(made.Name(), "Chart1");
+        TChart back(nullptr);
+        back.SetName("Chart1");
+        Load(&back, first);
+        GetParam().Check(made, back);
+        Bytes second;
+        ASSERT_NO_THROW(second = Save(&back, true, asText));
+        EXPECT_EQ(AsString(second), AsString(first));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, ChartStreamKeeps, testing::ValuesIn(KeptCases()),
+                         [](const testing::TestParamInfo<KeptCase> &i) { return i.param.Name; });
+
+// A name longer than a stream holds is refused where it is read, with the name of what
+// was to take it, and the chart read saves; one that a stream holds is taken and saved.
+TEST(ChartStream, ANameLongerThanAStreamHoldsIsRefusedAtLoad)
+{
+    for (const std::size_t length : {std::size_t(255), std::size_t(256), std::size_t(70000)}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        const std::string text = "object TChart\n  object Series1: TLineSeries\n    Name = '" + name +
+                                 "'\n    Title = 'kept'\n  end\nend\n";
+        TChart c(nullptr);
+        std::vector<std::string> refused;
+        TMemoryStream in(FromText(text));
+        TeeStore::ReadChartStream(&c, in, [&](TReader &, const std::string &m) {
+            refused.push_back(m);
+            return true;
+        });
+        ASSERT_EQ(c.SeriesCount(), 1);
+        EXPECT_EQ(c.SeriesAt(0)->Title(), "kept");
+        Bytes saved;
+        ASSERT_NO_THROW(saved = Save(&c, true, true));
+        if (length <= 255) {
+            EXPECT_EQ(refused, std::vector<std::string>{});
+            EXPECT_EQ(c.SeriesAt(0)->Name(), name);
+            EXPECT_NE(AsString(saved).find("object " + name + ": TLineSeries"), std::string::npos);
+        } else {
+            ASSERT_EQ(refused.size(), 1u);
+            EXPECT_EQ(refused[0].rfind("Error reading Series1.Name: Name too long", 0), 0u) << refused[0];
+            EXPECT_EQ(c.SeriesAt(0)->Name(), "Series1");
+        }
+        // A name is refused alike when a program gives it.
+        TLineSeries s(nullptr);
+        if (length <= 255)
+            EXPECT_NO_THROW(s.SetName(name));
+        else
+            EXPECT_THROW(s.SetName(name), EComponentError);
+    }
+}
 
 } // namespace
