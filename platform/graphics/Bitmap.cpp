@@ -698,8 +698,14 @@ void TMetafile::Draw(TCanvas &canvas, const TRect &r)
     QTransform placement;
     placement.translate(mx ? left + w : left, my ? top + h : top);
     placement.scale(mx ? -sx : sx, my ? -sy : sy);
-    GraphicsImpl::PaintOn(canvas, false,
-                          [&](QPainter &p) { MetafileRecords::Play(p, data_->picture, data_->clips, placement); });
+    // Drawn into another recording, its clips of many rectangles are carried over to that
+    // recording's clips rather than recorded as regions again.
+    MetafileRecords::TClips *targetClips = GraphicsImpl::RecordedClips(canvas);
+    if (targetClips == &data_->clips)
+        targetClips = nullptr;
+    GraphicsImpl::PaintOn(canvas, false, [&](QPainter &p) {
+        MetafileRecords::Play(p, data_->picture, data_->clips, placement, targetClips);
+    });
 }
 
 namespace {
@@ -797,6 +803,7 @@ TMetafileCanvas::TMetafileCanvas(TMetafile &metafile, TCanvas *) : metafile_(met
     dev->sz = QSize(metafile.Width(), metafile.Height());
     metafile_.RecordData().picture = QPicture();
     metafile_.RecordData().clips.clear();
+    dev->Clips = &metafile_.RecordData().clips;
     dev->painter.begin(&metafile_.RecordData().picture);
     SetDevice(dev);
 }

@@ -538,6 +538,8 @@ QFont GraphicsImpl::MakeQFont(const TFont &f, double scale)
 struct CanvasEngine {
     TCanvas &c;
 
+    std::vector<QRegion> *recordedClips() const { return c.device_ ? c.device_->Clips : nullptr; }
+
     bool mapped() const
     {
         return c.mapMode_ != GDI::MM_TEXT && c.windowExt_.cx != 0 && c.windowExt_.cy != 0;
@@ -2133,6 +2135,8 @@ void GraphicsImpl::PaintOn(TCanvas &canvas, bool raster, const std::function<voi
     CanvasEngine e{canvas};
     e.paint(raster, [&](QPainter &p) { fn(p); });
 }
+
+std::vector<QRegion> *GraphicsImpl::RecordedClips(TCanvas &canvas) { return CanvasEngine{canvas}.recordedClips(); }
 
 QRect GraphicsImpl::DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirrorX, bool *mirrorY)
 {

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QFont>
 #include <QPicture>
+#include <QRegion>
 
 #include <optional>
 #include <vector>
@@ -42,6 +43,8 @@ struct TCanvas::Device {
     // drawn, to be kept when it ends.
     bool KeepsFont = false;
     std::optional<QFont> Font, FontUsed;
+    // On a surface that keeps a recording, the clips the recording names by number.
+    std::vector<QRegion> *Clips = nullptr;
     // needRaster32: the operation needs raster operations, which only 32-bit
     // pixels take; other layouts are converted for the call.
     virtual QPainter *begin(bool needRaster32) = 0;
@@ -59,6 +62,8 @@ QImage ImageOf(const TGraphic &g); // a raster copy of any graphic (RGB32), null
 namespace GraphicsImpl {
 // Paints on the canvas's device with its clip; raster: the painting uses raster operations.
 void PaintOn(TCanvas &canvas, bool raster, const std::function<void(QPainter &)> &fn);
+// The clips the recording a canvas draws into names by number; null when it draws into none.
+std::vector<QRegion> *RecordedClips(TCanvas &canvas);
 // The device rectangle of a logical rectangle (edges normalised; mirrored flags set when inverted).
 QRect DeviceRect(const TCanvas &canvas, const TRect &r, bool *mirrorX = nullptr, bool *mirrorY = nullptr);
 // Pixels in the layout of a pixel format (indexed formats take the nearest palette colour).

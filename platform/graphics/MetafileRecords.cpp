@@ -2522,9 +2522,10 @@ double LargestStretch(const QTransform &m)
 // picture holds it; only text is drawn no larger on the device than a file's largest font.
 class TPlayEngine : public QPaintEngine {
 public:
-    TPlayEngine(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips)
+    TPlayEngine(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips,
+                MetafileRecords::TClips *targetClips)
         : QPaintEngine(QPaintEngine::AllFeatures), t_(target), base_(placement * target.worldTransform()),
-          clipParts_(clips)
+          clipParts_(clips), targetClips_(targetClips)
     {
         if (target.hasClipping())
             outerClip_ = target.worldTransform().map(target.clipRegion());
@@ -2693,10 +2694,17 @@ private:
         }
         const QTransform world = t_.worldTransform();
         t_.resetTransform();
-        if (clip)
+        if (clip && targetClips_ && clip->rectCount() > MostRecordedClipRects) {
+            // A recording played into a recording: a clip of many rectangles joins the
+            // target's clips and is named there, as a recording names its own.
+            if (targetClips_->empty() || targetClips_->back() != *clip)
+                targetClips_->push_back(*clip);
+            t_.setClipPath(ClipName(targetClips_->size() - 1));
+        } else if (clip) {
             t_.setClipRegion(*clip);
-        else
+        } else {
             t_.setClipping(false);
+        }
         t_.setWorldTransform(world);
     }
 
@@ -2710,6 +2718,7 @@ private:
     const QTransform base_;
     std::optional<QRegion> outerClip_;
     TClipParts clipParts_;
+    MetafileRecords::TClips *targetClips_;
     QTransform transform_;
     bool clipDirty_ = false;
 };
@@ -2717,8 +2726,9 @@ private:
 // The device a picture is played on: its painter hands everything to the engine above.
 class TPlayDevice : public QPaintDevice {
 public:
-    TPlayDevice(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips)
-        : engine_(target, placement, clips), target_(*target.device())
+    TPlayDevice(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips,
+                MetafileRecords::TClips *targetClips)
+        : engine_(target, placement, clips, targetClips), target_(*target.device())
     {
     }
     QPaintEngine *paintEngine() const override { return &engine_; }
@@ -2834,13 +2844,14 @@ std::vector<std::uint8_t> Write(const QPicture &picture, const TClips &clips, bo
     return sink->Finish(width, height);
 }
 
-void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement)
+void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement,
+          TClips *TargetClips)
 {
     if (!target.isActive() || !target.device() || !placement.isInvertible())
         return;
     target.save();
     {
-        TPlayDevice device(target, placement, clips);
+        TPlayDevice device(target, placement, clips, TargetClips);
         QPainter p(&device);
         p.drawPicture(0, 0, picture);
         p.end();

@@ -57,7 +57,9 @@ TPlayed Read(const std::uint8_t *bytes, std::size_t size);
 
 // Plays a recording on a painter, Placement taking the picture's pixels to the painter's
 // coordinates: everything as the picture holds it, within the painter's clip, but text no
-// larger on the device than MaxFontPixels.
-void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement);
+// larger on the device than MaxFontPixels. A target that records (TargetClips, the clips of
+// its recording) gets each clip of many rectangles into its clips, named as its own are.
+void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement,
+          TClips *TargetClips = nullptr);
 
 } // namespace MetafileRecords

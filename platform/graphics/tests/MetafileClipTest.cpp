@@ -4,10 +4,12 @@
 // (worked out here from the clip's own geometry) both are, and the file saved, read back
 // and saved again is the same file, which plays the same pixels.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsImpl.h"
 #include "platform/tests/EmfWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -260,11 +262,13 @@ TEST_P(MetafileFiguresInTallClips, PlayedInTheirClipsAndSavedAsRead)
     const std::vector<bool> figures = Played(bare.Finish());
     const std::vector<bool> played = Played(file);
     int shown = 0, wrong = 0;
+    bool clipped = false; // whether a clip keeps part of a figure out
     for (int y = 0; y < Rows; ++y)
         for (int x = 0; x < Columns; ++x) {
             const std::size_t i = std::size_t(y) * Columns + std::size_t(x);
             const int k = FigureOf(y);
             const bool expected = k >= 0 && figures[i] && c.Inside(x, y, k);
+            clipped = clipped || (k >= 0 && figures[i] && !expected);
             shown += expected ? 1 : 0;
             if (played[i] != expected && ++wrong <= 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << (expected ? " not drawn" : " drawn");
@@ -277,6 +281,19 @@ TEST_P(MetafileFiguresInTallClips, PlayedInTheirClipsAndSavedAsRead)
     assigned.Assign(read);
     EXPECT_TRUE(Played(copy) == played) << "a copy plays other pixels";
     EXPECT_TRUE(Played(assigned) == played) << "a picture assigned the file's plays other pixels";
+    // Drawn into a recording of its size, that recording plays the same, and keeps the
+    // clips of many rectangles the picture draws in as the picture does, by number.
+    TMetafile recorded;
+    recorded.SetWidth(Columns);
+    recorded.SetHeight(Rows);
+    {
+        TMetafileCanvas canvas(recorded);
+        canvas.Draw(0, 0, &read);
+    }
+    EXPECT_TRUE(Played(recorded) == played) << "drawn into a recording, it plays other pixels";
+    const std::size_t named = read.RecordData().clips.size(), namedThere = recorded.RecordData().clips.size();
+    EXPECT_EQ(namedThere > 0, named > 0 && clipped) << named << " clips named by the picture, " << namedThere
+                                         << " by the recording it was drawn into";
     // Saved in either form, read back and saved again: the same file, playing the same.
     for (const bool enhanced : {true, false}) {
         const std::string saved = Saved(file, enhanced);
