@@ -1,5 +1,7 @@
 #include "platform/OffscreenApplication.h"
 
+#include "platform/ConsoleDialogs.h"
+#include "platform/Forms.h"
 #include "platform/QtApplication.h"
 
 #include <QtGlobal>
@@ -18,6 +20,9 @@ void Ensure()
     static char *argv[] = {name, nullptr};
     static TQtApplication *app = new TQtApplication(argc, argv);
     (void)app;
+    // Nobody is there to answer a window: every message is told on the standard error.
+    static TConsoleDialogs *dialogs = new TConsoleDialogs;
+    Application().InstallDialogs(dialogs);
 }
 
 } // namespace OffscreenApplication
