@@ -1,5 +1,7 @@
 #include "fuzz/FileCheck.h"
 
+#include "fuzz/SeriesOperations.h"
+
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeExport.h"
@@ -1227,6 +1229,23 @@ std::string CheckXls(const std::string &FileName, TRoundTrip *Trip)
 // it read, reads that back and saves again.
 using TSavingReader = std::function<std::string(const std::string &FileName, TRoundTrip *Trip)>;
 
+// ---------------------------------------------------------------- series operations
+
+// Bytes played as what a program does to series (fuzz/SeriesOperations.h): a broken rule
+// is a fault of the program, not of the input, and fails the check as a round trip that
+// does not go round does.
+std::string CheckSeriesOperations(const std::string &FileName, TRoundTrip *Trip)
+{
+    RegisterChartKinds();
+    const SeriesOperations::TOutcome o = SeriesOperations::Play(FileBytes(FileName));
+    if (!o.Fault.empty()) {
+        if (!Trip)
+            throw std::runtime_error(o.Summary + "; " + o.Fault);
+        Trip->Fail(o.Fault);
+    }
+    return o.Summary;
+}
+
 struct TKind {
     TKind(std::string AName, TReader ARead) : Name(std::move(AName)), Read(std::move(ARead)) {}
     TKind(std::string AName, TSavingReader ARead) : Name(std::move(AName)), ReadAndSave(std::move(ARead)) {}
@@ -1247,7 +1266,7 @@ const std::vector<TKind> &Kinds()
         {"chart-data", CheckChartData}, {"component", CheckComponent}, {"form", CheckFormText},
         {"tee", CheckChart},       {"tee-editor", CheckChartEditor}, {"tee-export", CheckChartExports},
         {"cursor", CheckCursor},    {"ani", CheckAnimatedCursor},
-        {"xlsx", CheckXlsx},       {"xls", CheckXls},
+        {"xlsx", CheckXlsx},       {"xls", CheckXls},         {"series-ops", CheckSeriesOperations},
     };
     return kinds;
 }

@@ -1,5 +1,7 @@
 #include "fuzz/FuzzSeeds.h"
 
+#include "fuzz/SeriesOperations.h"
+
 #include "app/DatasetFiles.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/tools/TeeDragPoint.h"
@@ -856,6 +858,14 @@ void Xls(const std::string &Dir)
                                In(Dir, "sample.xls"), std::filesystem::copy_options::overwrite_existing);
 }
 
+// Scripts of series operations that reach every step.
+void SeriesOps(const std::string &Dir)
+{
+    int k = 0;
+    for (const std::vector<std::uint8_t> &steps : SeriesOperations::Seeds())
+        WriteBytes(In(Dir, "steps" + std::to_string(++k) + ".bin"), steps);
+}
+
 const std::map<std::string, TWriter> &Writers()
 {
     static const std::map<std::string, TWriter> writers = {
@@ -865,7 +875,7 @@ const std::map<std::string, TWriter> &Writers()
         {"chart-data", ChartData}, {"component", Component}, {"form", Form},
         {"tee", Tee},         {"tee-editor", TeeEditorAndExports}, {"tee-export", TeeEditorAndExports}, {"cursor", Cursor},
         {"ani", AnimatedCursor},
-        {"xlsx", Xlsx},       {"xls", Xls},
+        {"xlsx", Xlsx},       {"xls", Xls},       {"series-ops", SeriesOps},
     };
     return writers;
 }

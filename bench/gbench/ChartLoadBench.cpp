@@ -1,5 +1,6 @@
 // Charts of many series as "velmora-bench check-file --kind tee" reads them (a text form of
-// 500 to 20000 line series without points, read, drawn and checked), and such a chart
+// 500 to 20000 line series without points, read, drawn and checked; also saved, read back
+// and saved again), and such a chart
 // cleared of its series (also while the chart editor's list shows them) and freed, also with
 // series groups: the time per series should stay the same whatever the number of series.
 #include "chart/editor/TeeLisB.h"
@@ -69,6 +70,22 @@ BENCHMARK(BM_ChartOfManySeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(bench
 
 void BM_ChartOfManyGroupedSeriesLoad(benchmark::State &state) { LoadChartOf(state, ChartOfGroupedSeries); }
 BENCHMARK(BM_ChartOfManyGroupedSeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same chart read, saved, read back and saved again (in the text form and in XML), as
+// "check-file --round-trip" does it.
+void BM_ChartOfManySeriesRoundTrip(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const std::string text = ChartOfSeries(count);
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
+    for (auto _ : state) {
+        const FileCheck::TResult r = FileCheck::CheckBytes("tee", bytes, text.size(), FileCheck::TMode::RoundTrip);
+        if (!r.Ok || !r.RoundTrip.empty())
+            state.SkipWithError((r.Text + " " + r.RoundTrip).c_str());
+    }
+    PerSeries(state, count);
+}
+BENCHMARK(BM_ChartOfManySeriesRoundTrip)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A chart read from the text form, made outside the timing.
 std::unique_ptr<TChart> LoadedChart(const std::string &text)
