@@ -6,9 +6,12 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeLimits.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class TCustomSeries;
 
@@ -949,6 +952,8 @@ public:
     void ClearLists() override;
     void DeletePoint(int Index) override;
     void SwapPoints(int A, int B) override;
+    // Without the grouped "Other" point, which every drawing makes anew.
+    std::vector<std::uint8_t> WriteDataStream() override;
     int DefaultSampleCount() const override { return 8; }
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     int LegendItemCount() const override;
@@ -977,6 +982,8 @@ private:
     std::vector<TPieAngle> angles_;
     bool isExploded_ = false;
     bool drawingOtherLegend_ = false;
+    // The custom mark place of an "Other" point taken out for a save, for the next one.
+    std::optional<TSeriesMarkPosition> otherMark_;
     TRect savedChartRect_;
     bool chartRectSaved_ = false;
 };

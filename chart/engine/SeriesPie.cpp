@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -511,6 +512,11 @@ void TPieSeries::BeforeChartDraw()
             }
             DeletePoint(i);
         }
+    if (!hadSaved && otherMark_) {
+        saved = *otherMark_;
+        hadSaved = true;
+    }
+    otherMark_.reset();
     if (YValues()->Order() != TeEngine::loNone)
         YValues()->SortByOrder();
     angles_.clear();
@@ -886,6 +892,19 @@ void TPieSeries::DeletePoint(int Index)
     heights_.Delete(Index);
     if (Index >= 0 && Index < static_cast<int>(angles_.size()))
         angles_.erase(angles_.begin() + Index);
+}
+
+// Stored, the "Other" point would come back as a slice of its own beside the one the next
+// drawing groups again: one more on every save and reload.
+std::vector<std::uint8_t> TPieSeries::WriteDataStream()
+{
+    for (int i = Count() - 1; i >= 0; --i)
+        if (IsOtherPoint(i)) {
+            if (const TSeriesMarkPosition *m = Marks.Positions.PositionAt(i); m && m->Custom)
+                otherMark_ = *m;
+            DeletePoint(i);
+        }
+    return TCircledSeries::WriteDataStream();
 }
 
 void TPieSeries::SwapPoints(int A, int B)

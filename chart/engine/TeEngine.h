@@ -1516,7 +1516,7 @@ public:
     bool HasNonSequentialX() const;
     bool HasOwnPointColors() const;
     bool DataIsStored() const { return ForceSaveValues || (OwnData && !DontSaveValues); }
-    std::vector<std::uint8_t> WriteDataStream();
+    virtual std::vector<std::uint8_t> WriteDataStream();
     void ReadDataStream(const std::vector<std::uint8_t> &Data);
     // The points travel in a component stream as the binary property "Data"; several
     // sources as "DataSources", custom axes by their index as "CustomHorizAxis" and

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -260,6 +261,82 @@ TEST_P(OtherSliceLegendStream, KeepsTheLegendOfTheGroupedSlices)
 
 INSTANTIATE_TEST_SUITE_P(Forms, OtherSliceLegendStream,
                          testing::Values(Form::Binary, Form::Text, Form::BinaryFromText), FormName);
+
+// A pie grouping its slices below 8 %, drawn before every save as a window shows it: the
+// grouped "Other" slice is made by each drawing, not stored, so a chart saved and read back
+// again and again keeps its eight points, one "Other" slice and the same legend, and writes
+// the same stream each time.
+enum class PieForm { Binary, Text, TextAsBinary, Xml };
+
+class DrawnPieStream : public testing::TestWithParam<PieForm> {};
+
+TEST_P(DrawnPieStream, SavingAfterDrawingKeepsThePoints)
+{
+    // 100 in all: the last three (5, 2 and 1 %) are grouped into an "Other" of 8.
+    const std::vector<std::pair<std::string, double>> values{{"Cars", 40}, {"Phones", 20}, {"Tables", 12},
+                                                             {"Monitors", 11}, {"Lamps", 9}, {"Keyboards", 5},
+                                                             {"Bikes", 2}, {"Chairs", 1}};
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->SetBounds(0, 0, 400, 300);
+    auto *made = dynamic_cast<TPieSeries *>(Chart::CreateNewSeries(chart.get(), chart.get(), TeeClassOf<TPieSeries>()));
+    ASSERT_NE(made, nullptr);
+    for (const auto &[label, value] : values)
+        made->AddValue(value, label);
+    made->OtherSlice()->SetStyle(Series::poBelowPercent);
+    made->OtherSlice()->SetValue(8);
+    const std::vector<std::string> legend{"Cars", "Phones", "Tables", "Monitors", "Lamps", "Other"};
+    const PieForm form = GetParam();
+    Bytes previous;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("save " + std::to_string(round + 1));
+        TRecordingCanvas shown;
+        charttest::DrawOn(*chart, shown);
+        ASSERT_EQ(chart->SeriesCount(), 1);
+        auto *pie = dynamic_cast<TPieSeries *>(chart->SeriesAt(0));
+        ASSERT_NE(pie, nullptr);
+        ASSERT_EQ(pie->Count(), 9);
+        std::vector<std::string> listed;
+        for (int i = 0; i < pie->LegendItemCount(); ++i)
+            listed.push_back(pie->PointLabel(pie->LegendToValueIndex(i)));
+        EXPECT_EQ(listed, legend);
+        EXPECT_EQ(pie->YValueAt(8), 8);
+        // The stream the window saves, and the chart read back from it.
+        Bytes saved;
+        if (form == PieForm::Xml) {
+            TMemoryStream xml;
+            TeeStore::WriteChartXML(chart.get(), xml, true, true);
+            saved = xml.TakeBytes();
+        } else {
+            saved = Save(chart.get(), true, form != PieForm::Binary);
+        }
+        if (round > 0) {
+            EXPECT_EQ(AsString(saved), AsString(previous)) << "the stream grew or changed";
+        }
+        previous = saved;
+        Bytes read = form == PieForm::Xml ? Save(chart.get(), true, true) : saved;
+        if (form == PieForm::TextAsBinary) {
+            TMemoryStream text(read), binary;
+            TeeStore::ConvertChartStreamToBinary(text, binary);
+            read = binary.TakeBytes();
+        }
+        auto loaded = std::make_unique<TChart>(nullptr);
+        loaded->SetBounds(0, 0, 400, 300);
+        Load(loaded.get(), read);
+        ASSERT_EQ(loaded->SeriesCount(), 1);
+        EXPECT_EQ(loaded->SeriesAt(0)->Count(), 8) << "the grouped slice was stored as a point";
+        chart = std::move(loaded);
+    }
+}
+
+std::string PieFormName(const testing::TestParamInfo<PieForm> &i)
+{
+    static const char *const forms[] = {"Binary", "Text", "TextAsBinary", "Xml"};
+    return forms[static_cast<int>(i.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DrawnPieStream,
+                         testing::Values(PieForm::Binary, PieForm::Text, PieForm::TextAsBinary, PieForm::Xml),
+                         PieFormName);
 
 TEST(ChartStream, APieWithoutTheGroupedSlicesLegendWritesNoneAndLoadsNone)
 {
