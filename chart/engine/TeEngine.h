@@ -6,6 +6,7 @@
 #include "chart/engine/TeeHookList.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Classes.h"
+#include "platform/HeldComponent.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Types.h"
 
@@ -1678,8 +1679,12 @@ public:
     using TTeeCustomTool::TTeeCustomTool;
     TChartAxis *Axis() const { return axis_; }
     virtual void SetAxis(TChartAxis *a);
+    // Holds the axis without joining its chart's tools: a tool drawn by another one (a
+    // band's edge lines), which lets go of the axis for it.
+    void HoldAxis(TChartAxis *a) { axis_ = a; }
     // The axis is going away: nothing of it may be touched any more.
     virtual void ForgetAxis() { axis_ = nullptr; }
+    void SetParentChart(TCustomAxisPanel *Value) override;
     std::string EditorClassName() const override { return "TAxisToolEditor"; }
     void CopyFrom(TCustomChartElement *Source) override;
     // "AxisID": the axis's index in the chart's axes list; -1 when none.
@@ -1736,18 +1741,19 @@ public:
     virtual void Open() { SetActive(true); }
     void Close() { SetActive(false); }
     void Refresh();
-    TChartSeries *Series() const { return series_; }
+    TChartSeries *Series() const { return series_.get(); }
     void SetSeries(TChartSeries *s);
     void ForgetSeries() { series_ = nullptr; }
     bool KeepPoints = false;
 
 protected:
     void Loaded() override;
-    void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
     bool active_ = false;
-    TChartSeries *series_ = nullptr;
+    // Held through a link of its own: the series holds this source among its data sources
+    // through the link between the two, which it must keep when the source moves on.
+    THeld<TChartSeries> series_;
 };
 
 

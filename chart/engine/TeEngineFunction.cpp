@@ -418,9 +418,25 @@ void TTeeCustomToolAxis::SetAxis(TChartAxis *a)
 
 void TTeeCustomToolAxis::CopyFrom(TCustomChartElement *Source)
 {
-    if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(Source))
-        axis_ = t->axis_;
+    if (auto *t = dynamic_cast<TTeeCustomToolAxis *>(Source)) {
+        TChartAxis *a = t->axis_;
+        // Another chart's axis is not this chart's to hold: the axis in its place here is.
+        if (a && chart_ && a->ParentChart() != chart_) {
+            const int i = t->AxisID();
+            a = i >= 0 && i < chart_->Axes().Count() ? chart_->Axes().AxisAt(i) : nullptr;
+        }
+        axis_ = a;
+    }
     TTeeCustomTool::CopyFrom(Source);
+}
+
+// A chart tells the tools it lists when one of its axes goes: a tool taken to another chart,
+// or off any, hears nothing more of the old chart's axes and lets go of its own.
+void TTeeCustomToolAxis::SetParentChart(TCustomAxisPanel *Value)
+{
+    if (Value != chart_ && axis_ && axis_->ParentChart() != Value)
+        ForgetAxis();
+    TTeeCustomTool::SetParentChart(Value);
 }
 
 int TTeeCustomToolAxis::AxisID() const
@@ -447,10 +463,8 @@ TTeeSeriesSource::TTeeSeriesSource(TComponent *AOwner) : TComponent(AOwner) {}
 TTeeSeriesSource::~TTeeSeriesSource()
 {
     Destroying();
-    if (series_) {
-        TChartSeries *s = series_;
+    if (TChartSeries *s = series_.get()) {
         series_ = nullptr;
-        s->RemoveFreeNotification(this);
         if (s->DataSource() == this)
             s->RemoveDataSource(this);
     }
@@ -500,27 +514,17 @@ void TTeeSeriesSource::Loaded()
 
 void TTeeSeriesSource::SetSeries(TChartSeries *s)
 {
-    if (series_ == s)
+    if (series_.get() == s)
         return;
     Close();
-    TChartSeries *old = series_;
-    if (old)
-        old->RemoveFreeNotification(this);
+    TChartSeries *old = series_.get();
     series_ = s;
     if (s) {
-        s->FreeNotification(this);
         if (s->DataSource() != this)
             s->SetDataSource(this);
     } else if (old && old->DataSource() == this) {
         old->RemoveDataSource(this);
     }
-}
-
-void TTeeSeriesSource::Notification(TComponent *AComponent, TOperation Operation)
-{
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == TOperation::opRemove && AComponent == series_)
-        series_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------

@@ -39,11 +39,26 @@ TSelectorTool::~TSelectorTool()
 void TSelectorTool::SetParentChart(TCustomAxisPanel *Value)
 {
     TCustomAxisPanel *old = chart_;
-    if (old != Value && old && !old->IsDestroying())
+    if (old == Value) {
+        TTeeCustomTool::SetParentChart(Value);
+        return;
+    }
+    if (old && !old->IsDestroying())
         old->RemoveListener(this);
+    // What is selected belongs to the old chart (its axis, legend, a title, its wall, an
+    // annotation on it), which tells this tool nothing more once it is left: the selection
+    // and the drag go, unless they are a series of the new chart (a series selected
+    // elsewhere brings the tool to its chart).
+    const bool keep = Part.ASeries && Part.ASeries->ParentChart() == Value;
+    const bool dropped = !keep && (Part.Part != Chart::cpNone || Annotation || Shape || Wall);
+    if (!keep)
+        ClearFields();
+    dragging_ = moved_ = resizing_ = resized_ = false;
     TTeeCustomTool::SetParentChart(Value);
-    if (old != Value && Value && !Value->IsDestroying())
+    if (Value && !Value->IsDestroying())
         TeeProcs::AddToListOnce(Value->Listeners, this);
+    if (dropped)
+        SelectionChanged();
 }
 
 void TSelectorTool::ClearFields()

@@ -73,14 +73,12 @@ void TSeriesDrawHook::Attach(TChartSeries *S, Handler Before, Handler After)
 
 void TSeriesDrawHook::Detach()
 {
-    if (series_) {
-        series_->BeforeDrawValuesListeners.Remove(this);
-        series_->AfterDrawValuesListeners.Remove(this);
+    if (TChartSeries *s = series_.get()) {
+        s->BeforeDrawValuesListeners.Remove(this);
+        s->AfterDrawValuesListeners.Remove(this);
     }
-    Forget();
+    series_ = nullptr;
 }
-
-void TSeriesDrawHook::Forget() { series_ = nullptr; }
 
 // ---------------------------------------------------------------- tool
 
@@ -108,8 +106,8 @@ void TSeriesBandTool::Rehook()
     const auto before = [this](TChartSeries *s) { BeforeValues(s); };
     const auto after = [this](TChartSeries *s) { AfterValues(s); };
     hook1_.Attach(Series(), before, after);
-    if (series2_ != Series())
-        hook2_.Attach(series2_, before, after);
+    if (series2_.get() != Series())
+        hook2_.Attach(series2_.get(), before, after);
 }
 
 void TSeriesBandTool::SetSeries(TChartSeries *s)
@@ -123,28 +121,11 @@ void TSeriesBandTool::SetSeries(TChartSeries *s)
 
 void TSeriesBandTool::SetSeries2(TChartSeries *s)
 {
-    if (s == series2_)
+    if (s == series2_.get())
         return;
-    if (series2_)
-        series2_->RemoveFreeNotification(this);
     series2_ = s;
-    if (s)
-        s->FreeNotification(this);
     Rehook();
     RepaintChart();
-}
-
-void TSeriesBandTool::Notification(TComponent *AComponent, TOperation Operation)
-{
-    if (Operation == TOperation::opRemove && AComponent) {
-        if (AComponent == hook1_.Series())
-            hook1_.Forget();
-        if (AComponent == hook2_.Series())
-            hook2_.Forget();
-        if (AComponent == series2_)
-            series2_ = nullptr;
-    }
-    TTeeCustomToolSeries::Notification(AComponent, Operation);
 }
 
 void TSeriesBandTool::CopyFrom(TCustomChartElement *Source)
@@ -154,7 +135,7 @@ void TSeriesBandTool::CopyFrom(TCustomChartElement *Source)
         drawBehind_ = t->drawBehind_;
         gradient_->Assign(t->gradient_.get());
         transparency_ = t->transparency_;
-        SetSeries2(t->series2_);
+        SetSeries2(t->series2_.get());
     }
     TTeeCustomToolSeries::CopyFrom(Source);
 }
@@ -169,7 +150,7 @@ void TSeriesBandTool::Reached(TChartSeries *S)
 {
     if (S == Series())
         reached1_ = true;
-    if (S == series2_)
+    if (S == series2_.get())
         reached2_ = true;
 }
 
@@ -211,22 +192,23 @@ void TSeriesBandTool::DrawBand()
     TChartSeries *s1 = Series();
     if (!Active() || !chart_ || !s1)
         return;
+    TChartSeries *s2 = series2_.get();
     s1->CalcVisibleRange();
-    if (series2_)
-        series2_->CalcVisibleRange();
+    if (s2)
+        s2->CalcVisibleRange();
     TPointArray points = VisiblePixels(*s1);
     if (points.empty())
         return;
     const TPoint first = points.front(), last = points.back();
-    if (series2_) {
-        const TPointArray back = VisiblePixels(*series2_);
+    if (s2) {
+        const TPointArray back = VisiblePixels(*s2);
         points.insert(points.end(), back.rbegin(), back.rend());
     } else {
         const int y = s1->GetVertAxis() ? s1->GetVertAxis()->CalcYPixel(boundValue_) : last.Y;
         points.push_back(TPoint(last.X, y));
         points.push_back(TPoint(first.X, y));
     }
-    const int z = series2_ ? std::max(s1->StartZ, series2_->StartZ) : s1->StartZ;
+    const int z = s2 ? std::max(s1->StartZ, s2->StartZ) : s1->StartZ;
     ++DrawCount;
     TeeSeriesBandTool::FillArea(*chart_, points, z, Brush, Brush.Color(), Pen, *gradient_, transparency_);
 }

@@ -9,6 +9,7 @@
 #include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/tools/TeeToolSeriesEdit.h"
+#include "platform/HeldComponent.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,8 @@ void FillArea(TCustomAxisPanel &Chart, const TPointArray &Points, int Z, TChartB
 
 // A tool's place among a series' values-drawing listeners: it joins under its own key and
 // leaves only itself, so other tools on the same series (and the series' own events) keep
-// being called whatever order the tools go in.
+// being called whatever order the tools go in. It holds the series through a link of its
+// own: a freed series' listener lists go with it, and there is then nothing to leave.
 class TSeriesDrawHook {
 public:
     using Handler = std::function<void(TChartSeries *)>;
@@ -36,12 +38,10 @@ public:
     ~TSeriesDrawHook() { Detach(); }
     void Attach(TChartSeries *S, Handler Before, Handler After);
     void Detach();
-    // The series is being freed: its listener lists go with it.
-    void Forget();
-    TChartSeries *Series() const { return series_; }
+    TChartSeries *Series() const { return series_.get(); }
 
 private:
-    TChartSeries *series_ = nullptr;
+    THeld<TChartSeries> series_;
 };
 
 class TSeriesBandTool : public TTeeCustomToolSeries {
@@ -64,7 +64,7 @@ public:
     TTeeGradient *Gradient() const { return gradient_.get(); }
     void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
     void SetSeries(TChartSeries *s) override;
-    TChartSeries *Series2() const { return series2_; }
+    TChartSeries *Series2() const { return series2_.get(); }
     virtual void SetSeries2(TChartSeries *s);
     int Transparency() const { return transparency_; }
     void SetTransparency(int v) { SetIntegerAndRepaint(transparency_, TeeLimits::InRange("Transparency", v, 0, TeeLimits::MaxTransparency)); }
@@ -80,9 +80,6 @@ public:
     std::string DisplayName() const override { return TeeProTexts::Text(148); }
     std::string DescriptionText() const override { return TeeProTexts::Text(192); }
 
-protected:
-    void Notification(TComponent *AComponent, TOperation Operation) override;
-
 private:
     void Rehook();
     void BeforeValues(TChartSeries *S);
@@ -91,7 +88,9 @@ private:
     double boundValue_ = 0;
     bool drawBehind_ = true;
     std::unique_ptr<TTeeGradient> gradient_;
-    TChartSeries *series2_ = nullptr;
+    // Held through a link of its own: the first series may be the same one, and letting go of
+    // one of them must leave the other told when that series is freed.
+    THeld<TChartSeries> series2_;
     int transparency_ = 0;
     bool reached1_ = false, reached2_ = false;
     TSeriesDrawHook hook1_, hook2_;

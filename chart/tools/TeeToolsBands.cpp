@@ -269,9 +269,9 @@ void TColorBandTool::Loaded()
 void TColorBandTool::SetAxis(TChartAxis *a)
 {
     TAxisToolBase::SetAxis(a);
+    // The edge lines are on no chart's list: the band lets go of the axis for them.
     for (TColorLineTool *l : {startLine_.get(), endLine_.get()}) {
-        l->SetAxis(a);
-        l->SetParentChart(nullptr);
+        l->HoldAxis(a);
         l->SetDrawingChart(chart_);
     }
 }
@@ -309,6 +309,9 @@ void TColorBandTool::CopyFrom(TCustomChartElement *Source)
         SetPicture(t->picture_.get());
     }
     TAxisToolBase::CopyFrom(Source);
+    // The edge lines keep to the band's axis, which may be this chart's own for another's.
+    for (TColorLineTool *l : {startLine_.get(), endLine_.get()})
+        l->HoldAxis(Axis());
 }
 
 TRect TColorBandTool::BoundsRect() const

@@ -779,6 +779,10 @@ void TAxisScrollTool::SetParentChart(TCustomAxisPanel *Value)
     TCustomAxisPanel *old = chart_;
     if (old != Value && old && !old->IsDestroying())
         old->RemoveListener(this);
+    // An axis dragged on the old chart is not this chart's, and the old one no longer tells
+    // of its end.
+    if (old != Value)
+        dragging_ = nullptr;
     TAxisToolBase::SetParentChart(Value);
     if (old != Value && Value && !Value->IsDestroying())
         TeeProcs::AddToListOnce(Value->Listeners, this);

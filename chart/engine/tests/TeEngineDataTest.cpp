@@ -629,6 +629,27 @@ TEST(SeriesSources, DeactivatingClearsAndLoadingWaitsForTheStream)
     EXPECT_EQ(s->PointCount(), 0);
 }
 
+// A source moved on from one series to another, then freed: the series it fed first still
+// lists it among its sources (through the link between the two, which the source's own hold
+// on its series does not share) and hears of its end, so no series lists a freed source.
+TEST(SeriesSources, ASourceMovedOnAndFreedIsListedNowhere)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *first = chart.AddSeries(new TChartSeries(nullptr));
+    auto *second = chart.AddSeries(new TChartSeries(nullptr));
+    auto *src = new CountingSource(nullptr);
+    src->SetSeries(first);
+    ASSERT_EQ(first->DataSource(), src);
+    src->SetSeries(second);
+    EXPECT_EQ(src->Series(), second);
+    EXPECT_EQ(second->DataSource(), src);
+    delete src;
+    EXPECT_EQ(first->DataSources().Count(), 0);
+    EXPECT_EQ(second->DataSources().Count(), 0);
+    EXPECT_EQ(first->DataSource(), nullptr);
+    EXPECT_EQ(second->DataSource(), nullptr);
+}
+
 } // namespace
 
 namespace {

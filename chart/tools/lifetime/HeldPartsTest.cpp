@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,6 +379,240 @@ TEST(ColourBandOnAFreedAxis, TheEdgeLinesLetGoOfTheAxisWithTheBand)
         t.Settle();
     }
 }
+
+// ---------------------------------------------------------------- a band's two series
+
+// A series band whose two series were once the same, then one of them set to another series
+// (in code, or as a person picks "Series 2" with the arrow keys in the band's editor and
+// closes it). The series still held is freed: the band hears of it, draws, sweeps and saves
+// with what is left, and lets go of nothing it no longer holds when it goes.
+struct BandPairCase {
+    std::string name;
+    enum { SecondChanged, FirstChanged, SecondPickedInTheEditor } how;
+};
+
+class BandSeriesOnceTheSame : public SettingsHome, public ::testing::WithParamInterface<BandPairCase> {};
+
+TEST_P(BandSeriesOnceTheSame, TheSeriesStillHeldIsHeardOfWhenFreed)
+{
+    const BandPairCase &c = GetParam();
+    AxisChart t;
+    auto *band = t.Add<TSeriesBandTool>("Band");
+    band->SetSeries(t.other);
+    band->SetSeries2(t.series);
+    t.Settle();
+    if (c.how == BandPairCase::SecondPickedInTheEditor) {
+        auto host = std::make_unique<TForm>(nullptr);
+        host->SetBounds(430, 0, 520, 460);
+        std::unique_ptr<TPersistent> made(Classes::GetClass(band->EditorClassName())->Create(host.get()));
+        auto *form = dynamic_cast<TForm *>(made.get());
+        ASSERT_NE(form, nullptr);
+        made.release();
+        form->SetTagObject(band);
+        form->SetBorderStyle(Forms::bsNone);
+        form->SetParent(host.get());
+        form->SetAlign(Controls::alClient);
+        host->Show();
+        form->Show();
+        QApplication::processEvents();
+        auto *list = dynamic_cast<TComboBox *>(form->FindComponent("CBSeries2"));
+        ASSERT_NE(list, nullptr);
+        // "Series 2" moves onto the band's first series, then back to the chart's own.
+        list->SetFocus();
+        QTest::keyClick(list->Host(), Qt::Key_Down);
+        QApplication::processEvents();
+        ASSERT_EQ(band->Series2(), t.other);
+        QTest::keyClick(list->Host(), Qt::Key_Up);
+        QApplication::processEvents();
+        ASSERT_EQ(band->Series2(), t.series);
+        host.reset();
+    } else {
+        band->SetSeries2(t.other);
+        t.Settle();
+        if (c.how == BandPairCase::SecondChanged)
+            band->SetSeries2(t.series);
+        else
+            band->SetSeries(t.series);
+    }
+    t.Settle();
+    TChartSeries *left = c.how == BandPairCase::FirstChanged ? t.series : nullptr;
+    TChartSeries *second = c.how == BandPairCase::FirstChanged ? nullptr : t.series;
+    delete t.other;
+    t.other = nullptr;
+    EXPECT_EQ(band->Series(), left);
+    EXPECT_EQ(band->Series2(), second);
+    const int drawn = band->DrawCount;
+    t.Sweep();
+    t.Settle();
+    EXPECT_FALSE(Classes::ComponentToText(t.form.get()).empty());
+    // A band on one series runs down to its bound value; none without a first series.
+    if (left) {
+        EXPECT_GT(band->DrawCount, drawn);
+    } else {
+        EXPECT_EQ(band->DrawCount, drawn);
+    }
+    delete band;
+    t.Settle();
+}
+
+const BandPairCase kBandPairCases[] = {
+    {"SecondChanged", BandPairCase::SecondChanged},
+    {"FirstChanged", BandPairCase::FirstChanged},
+    {"SecondPickedInTheEditor", BandPairCase::SecondPickedInTheEditor},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BandSeriesOnceTheSame, ::testing::ValuesIn(kBandPairCases),
+                         [](const ::testing::TestParamInfo<BandPairCase> &p) { return p.param.name; });
+
+// ---------------------------------------------------------------- tools moved to another chart
+
+// A tool that holds parts of its chart (its axis, an axis being dragged, a colour band's edge
+// lines, the selected axis, axis title, legend, title or back wall) is moved to another chart,
+// and the old chart is freed. The old chart tells only the tools it lists of its parts' end:
+// the tool lets go of them when it moves, and the new chart's mouse, drawing and saving reach
+// nothing freed.
+struct MovedToolCase {
+    std::string name;
+    // Makes the tool on the chart, owned by Owner, holding what the case says.
+    std::function<TTeeCustomTool *(AxisChart &, TComponent &Owner)> make;
+};
+
+// A point of the chart where a click finds Part (of Axis, when given).
+TPoint PointOnPart(TChart &Chart, TChartClickedPartStyle Part, TChartAxis *Axis = nullptr)
+{
+    std::vector<TPoint> found;
+    for (int y = 0; y < Chart.Height(); y += 2)
+        for (int x = 0; x < Chart.Width(); x += 2) {
+            const TChartClickedPart p = Chart::PartAtPoint(Chart, TPoint(x, y));
+            if (p.Part == Part && (!Axis || p.AAxis == Axis))
+                found.push_back(TPoint(x, y));
+        }
+    return found.empty() ? TPoint(-1, -1) : found[found.size() / 2];
+}
+
+template <typename T>
+T *MakeTool(AxisChart &t, TComponent &Owner)
+{
+    auto *tool = new T(&Owner);
+    tool->SetName("Moved");
+    tool->SetParentChart(t.chart);
+    return tool;
+}
+
+// A selector on the chart, with the part found at a click selected as a person selects it.
+std::function<TTeeCustomTool *(AxisChart &, TComponent &)> SelectorOn(TChartClickedPartStyle Part, bool CustomAxis)
+{
+    return [Part, CustomAxis](AxisChart &t, TComponent &Owner) -> TTeeCustomTool * {
+        auto *sel = MakeTool<TSelectorTool>(t, Owner);
+        t.chart->Legend()->SetVisible(true);
+        t.chart->Title()->Text()->Clear();
+        t.chart->Title()->Text()->Add("Moved away");
+        t.chart->Title()->SetVisible(true);
+        t.Settle();
+        if (Part == Chart::cpAxisTitle) {
+            // The custom axis' title selected as a click on it selects it.
+            sel->Part.Part = Part;
+            sel->Part.AAxis = t.custom;
+            t.Settle();
+            return sel;
+        }
+        const TPoint at = PointOnPart(*t.chart, Part, CustomAxis ? t.custom : nullptr);
+        EXPECT_GE(at.X, 0) << "no point on the part";
+        t.Press(at.X, at.Y);
+        t.Release(at.X, at.Y);
+        EXPECT_EQ(sel->Part.Part, Part);
+        return sel;
+    };
+}
+
+template <typename T>
+std::function<TTeeCustomTool *(AxisChart &, TComponent &)> OnTheCustomAxis()
+{
+    return [](AxisChart &t, TComponent &Owner) -> TTeeCustomTool * {
+        auto *tool = MakeTool<T>(t, Owner);
+        tool->SetAxis(t.custom);
+        if (auto *band = dynamic_cast<TColorBandTool *>(static_cast<TTeeCustomTool *>(tool))) {
+            band->SetStartValue(21);
+            band->SetEndValue(23);
+            band->SetResizeStart(true);
+            band->SetResizeEnd(true);
+        }
+        return tool;
+    };
+}
+
+class ToolMovedToAnotherChart : public ::testing::TestWithParam<MovedToolCase> {};
+
+TEST_P(ToolMovedToAnotherChart, ItHoldsNothingOfTheOldChart)
+{
+    const MovedToolCase &c = GetParam();
+    TComponent owner(nullptr);
+    auto old = std::make_unique<AxisChart>();
+    AxisChart fresh;
+    TTeeCustomTool *tool = c.make(*old, owner);
+    ASSERT_NE(tool, nullptr);
+    old->Settle();
+    if (auto *scroll = dynamic_cast<TAxisScrollTool *>(tool)) {
+        // Moved mid-drag of the old chart's custom axis.
+        const TPoint at = PointOnPart(*old->chart, Chart::cpAxis, old->custom);
+        ASSERT_GE(at.X, 0);
+        old->Press(at.X, at.Y);
+        ASSERT_EQ(scroll->Dragging(), old->custom);
+    }
+    tool->SetParentChart(fresh.chart);
+    EXPECT_EQ(tool->ParentChart(), fresh.chart);
+    EXPECT_EQ(old->chart->Tools().IndexOf(tool), -1);
+    const auto ownOrNone = [&](TChartAxis *a) { return !a || a->ParentChart() == fresh.chart; };
+    if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool))
+        EXPECT_TRUE(ownOrNone(a->Axis()));
+    if (auto *band = dynamic_cast<TColorBandTool *>(tool)) {
+        EXPECT_TRUE(ownOrNone(band->StartLine()->Axis()));
+        EXPECT_TRUE(ownOrNone(band->EndLine()->Axis()));
+    }
+    if (auto *scroll = dynamic_cast<TAxisScrollTool *>(tool))
+        EXPECT_EQ(scroll->Dragging(), nullptr);
+    if (auto *sel = dynamic_cast<TSelectorTool *>(tool)) {
+        EXPECT_EQ(sel->Part.Part, Chart::cpNone);
+        EXPECT_EQ(sel->Part.AAxis, nullptr);
+        EXPECT_EQ(sel->Shape, nullptr);
+        EXPECT_EQ(sel->Wall, nullptr);
+    }
+    old.reset();
+    // The new chart is used: swept, pressed, dragged, drawn and saved with the tool.
+    fresh.Sweep();
+    const TRect r = fresh.chart->ChartRect;
+    fresh.Drag((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, (r.Left + r.Right) / 2 + 9, (r.Top + r.Bottom) / 2 + 7);
+    fresh.Settle();
+    EXPECT_FALSE(Classes::ComponentToText(&owner).empty());
+    EXPECT_FALSE(Classes::ComponentToText(fresh.form.get()).empty());
+    if (auto *sel = dynamic_cast<TSelectorTool *>(tool))
+        EXPECT_FALSE(sel->HandleRects().empty());
+    // An axis tool takes an axis of its new chart and works on it.
+    if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool)) {
+        a->SetAxis(fresh.chart->LeftAxis());
+        fresh.Sweep();
+        fresh.Settle();
+        EXPECT_FALSE(Classes::ComponentToText(&owner).empty());
+    }
+    delete tool;
+    fresh.Settle();
+}
+
+const MovedToolCase kMovedToolCases[] = {
+    {"SelectorOnTheAxis", SelectorOn(Chart::cpAxis, true)},
+    {"SelectorOnTheAxisTitle", SelectorOn(Chart::cpAxisTitle, true)},
+    {"SelectorOnTheLegend", SelectorOn(Chart::cpLegend, false)},
+    {"SelectorOnTheTitle", SelectorOn(Chart::cpTitle, false)},
+    {"SelectorOnTheBackWall", SelectorOn(Chart::cpChartRect, false)},
+    {"AxisArrow", OnTheCustomAxis<TAxisArrowTool>()},
+    {"AxisScrollMidDrag", OnTheCustomAxis<TAxisScrollTool>()},
+    {"ColorLine", OnTheCustomAxis<TColorLineTool>()},
+    {"ColorBand", OnTheCustomAxis<TColorBandTool>()},
+    {"GridBand", OnTheCustomAxis<TGridBandTool>()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToolMovedToAnotherChart, ::testing::ValuesIn(kMovedToolCases),
+                         [](const ::testing::TestParamInfo<MovedToolCase> &p) { return p.param.name; });
 
 // ---------------------------------------------------------------- every kind, shown while freed
 
