@@ -215,6 +215,13 @@ void TTagCloudSeries::CopyFrom(TCustomChartElement *Source)
     TCustom3DPaletteSeries::CopyFrom(Source);
 }
 
+void TTagCloudSeries::SetGalleryView3D(bool)
+{
+    UseChartPalette();
+    if (TCustomAxisPanel *chart = ParentChart())
+        chart->SetView3D(false);
+}
+
 namespace TeeTagCloud {
 
 namespace {

@@ -51,6 +51,9 @@ public:
     void DrawVisiblePoints() override;
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     void CopyFrom(TCustomChartElement *Source) override;
+    // Words are written flat on the chart rectangle: the gallery's 2D and 3D alike show
+    // the chart flat, coloured by the chart's palette.
+    void SetGalleryView3D(bool Is3D) override;
 
 private:
     void PrepareFont(TCanvas3D &Canvas, int Index);

@@ -3,6 +3,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeeSurfa.h"
+#include "chart/series/TeeTagCloud.h"
 #include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/KindChecks.h"
 
@@ -101,5 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{"ColorGrid2D", AddOf<TColorGridSeries>(), false, false, 0, 270, true},
                       ViewCase{"ColorGrid3D", AddOf<TColorGridSeries>(), true, true, 335, 340, true},
                       ViewCase{"Map2D", AddOf<TMapSeries>(), false, false, -1, -1, false},
-                      ViewCase{"Map3D", AddOf<TMapSeries>(), true, true, 335, 340, false}),
+                      ViewCase{"Map3D", AddOf<TMapSeries>(), true, true, 335, 340, false},
+                      // words are written flat whatever the switch says, the view left as it was
+                      ViewCase{"TagCloud2D", AddOf<TTagCloudSeries>(), false, false, -1, -1, false},
+                      ViewCase{"TagCloud3D", AddOf<TTagCloudSeries>(), true, false, -1, -1, false}),
     [](const ::testing::TestParamInfo<ViewCase> &p) { return std::string(p.param.Name); });
