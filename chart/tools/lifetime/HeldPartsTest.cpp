@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -391,6 +392,8 @@ struct BandPairCase {
     enum { SecondChanged, FirstChanged, SecondPickedInTheEditor } how;
 };
 
+void PrintTo(const BandPairCase &c, std::ostream *os) { *os << c.name; }
+
 class BandSeriesOnceTheSame : public SettingsHome, public ::testing::WithParamInterface<BandPairCase> {};
 
 TEST_P(BandSeriesOnceTheSame, TheSeriesStillHeldIsHeardOfWhenFreed)
@@ -541,6 +544,8 @@ std::function<TTeeCustomTool *(AxisChart &, TComponent &)> OnTheCustomAxis()
     };
 }
 
+void PrintTo(const MovedToolCase &c, std::ostream *os) { *os << c.name; }
+
 class ToolMovedToAnotherChart : public ::testing::TestWithParam<MovedToolCase> {};
 
 TEST_P(ToolMovedToAnotherChart, ItHoldsNothingOfTheOldChart)
@@ -563,14 +568,16 @@ TEST_P(ToolMovedToAnotherChart, ItHoldsNothingOfTheOldChart)
     EXPECT_EQ(tool->ParentChart(), fresh.chart);
     EXPECT_EQ(old->chart->Tools().IndexOf(tool), -1);
     const auto ownOrNone = [&](TChartAxis *a) { return !a || a->ParentChart() == fresh.chart; };
-    if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool))
+    if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool)) {
         EXPECT_TRUE(ownOrNone(a->Axis()));
+    }
     if (auto *band = dynamic_cast<TColorBandTool *>(tool)) {
         EXPECT_TRUE(ownOrNone(band->StartLine()->Axis()));
         EXPECT_TRUE(ownOrNone(band->EndLine()->Axis()));
     }
-    if (auto *scroll = dynamic_cast<TAxisScrollTool *>(tool))
+    if (auto *scroll = dynamic_cast<TAxisScrollTool *>(tool)) {
         EXPECT_EQ(scroll->Dragging(), nullptr);
+    }
     if (auto *sel = dynamic_cast<TSelectorTool *>(tool)) {
         EXPECT_EQ(sel->Part.Part, Chart::cpNone);
         EXPECT_EQ(sel->Part.AAxis, nullptr);
@@ -585,8 +592,9 @@ TEST_P(ToolMovedToAnotherChart, ItHoldsNothingOfTheOldChart)
     fresh.Settle();
     EXPECT_FALSE(Classes::ComponentToText(&owner).empty());
     EXPECT_FALSE(Classes::ComponentToText(fresh.form.get()).empty());
-    if (auto *sel = dynamic_cast<TSelectorTool *>(tool))
+    if (auto *sel = dynamic_cast<TSelectorTool *>(tool)) {
         EXPECT_FALSE(sel->HandleRects().empty());
+    }
     // An axis tool takes an axis of its new chart and works on it.
     if (auto *a = dynamic_cast<TTeeCustomToolAxis *>(tool)) {
         a->SetAxis(fresh.chart->LeftAxis());
