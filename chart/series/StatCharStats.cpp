@@ -6,9 +6,12 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -211,6 +214,23 @@ void TPerimeterFunction::CalculateFromSource(TChartSeries *Source)
     for (TChartAxis *axis : {Source->GetHorizAxis(), Source->GetVertAxis()})
         if (axis && (axis->IAxisSize() == 0 || axis->Range() == 0))
             axis->RecalcMinMax();
+    // An axis not yet laid out (a stored chart read and not drawn yet) has no pixels: every
+    // point would land on one and the hull would shrink to it. Such an axis gets a length of
+    // its own for this calculation, fine enough that rounding to its pixels loses nothing a
+    // drawn chart could show, and its own back afterwards.
+    std::vector<std::pair<TChartAxis *, std::pair<int, int>>> unlaid;
+    for (TChartAxis *axis : {Source->GetHorizAxis(), Source->GetVertAxis(), out->GetHorizAxis(), out->GetVertAxis()})
+        if (axis && axis->IAxisSize() == 0 &&
+            std::find_if(unlaid.begin(), unlaid.end(), [&](const auto &u) { return u.first == axis; }) == unlaid.end())
+            unlaid.push_back({axis, {axis->IStartPos(), axis->IEndPos()}});
+    TOnExit restore([&] {
+        for (const auto &[axis, ends] : unlaid)
+            axis->SetSize(ends.first, ends.second);
+    });
+    // As long as the axis converts to (its pixels end at 32767).
+    constexpr int ProvisionalLength = 30000;
+    for (const auto &u : unlaid)
+        u.first->SetSize(0, ProvisionalLength);
     TPointArray points;
     for (int i = 0; i < Source->PointCount(); ++i)
         points.push_back(TPoint(Source->PointPixelX(i), Source->PointPixelY(i)));

@@ -7,12 +7,16 @@
 #include "chart/series/ErrorBar.h"
 
 #include "chart/editor/TeeFunci.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/Series.h"
+#include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/graphics/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -247,6 +251,59 @@ TEST(StatFunctions, SubsetTakesItsValuesFromTheListTheParentNames)
     ASSERT_EQ(across->Count(), 2);
     EXPECT_EQ(across->XValues()->Value(0), 103);
     EXPECT_EQ(across->YValues()->Value(0), 3);
+}
+
+// A stored chart, read and then drawn as a window shows it: the perimeter of eight points is
+// worked out when the chart is read, before its axes have any pixels. It is the hull of the
+// points, taken round from the one right of the highest point (which comes last) and closed
+// on its first point: one point more than the hull.
+TEST(StatFunctions, PerimeterOfAStoredChartIsItsPointsHull)
+{
+    StatCharStats::Register();
+    TeeStore::RegisterChartClasses();
+    const std::vector<TPoint> hull{{10, 10}, {10, 0}, {0, 0}, {0, 10}, {5, 12}};
+    const std::vector<TPoint> inside{{5, 5}, {3, 8}, {7, 3}};
+    std::vector<std::uint8_t> stored;
+    {
+        TChart chart(nullptr);
+        chart.SetBounds(0, 0, 400, 300);
+        auto *points = new TPointSeries(&chart);
+        points->SetName("Points");
+        points->SetParentChart(&chart);
+        for (const std::vector<TPoint> *set : {&inside, &hull})
+            for (const TPoint &p : *set)
+                points->AddPointXY(p.X, p.Y);
+        auto *outline = new TLineSeries(&chart);
+        outline->SetName("Outline");
+        outline->SetParentChart(&chart);
+        auto *perimeter = new TPerimeterFunction(&chart);
+        perimeter->SetName("Perimeter");
+        outline->SetFunction(perimeter);
+        outline->SetDataSource(points);
+        TMemoryStream s;
+        TeeStore::WriteChartStream(&chart, s, true, true);
+        stored = s.TakeBytes();
+    }
+    TChart read(nullptr);
+    read.SetBounds(0, 0, 400, 300);
+    TMemoryStream s(stored);
+    TeeStore::ReadChartStream(&read, s);
+    ASSERT_EQ(read.SeriesCount(), 2);
+    TRecordingCanvas shown;
+    charttest::DrawOn(read, shown);
+    TChartSeries *outline = read.SeriesAt(1);
+    ASSERT_NE(outline->FunctionType(), nullptr);
+    ASSERT_EQ(outline->PointCount(), int(hull.size()) + 1);
+    // Half a pixel of the drawn axes.
+    const TChartAxis *h = outline->GetHorizAxis(), *v = outline->GetVertAxis();
+    ASSERT_GT(h->IAxisSize(), 0);
+    ASSERT_GT(v->IAxisSize(), 0);
+    const double dx = 0.5 * h->Range() / h->IAxisSize(), dy = 0.5 * v->Range() / v->IAxisSize();
+    for (int i = 0; i < outline->PointCount(); ++i) {
+        const TPoint &want = hull[std::size_t(i) % hull.size()];
+        EXPECT_NEAR(outline->XValues()->Value(i), want.X, dx) << "point " << i;
+        EXPECT_NEAR(outline->YValues()->Value(i), want.Y, dy) << "point " << i;
+    }
 }
 
 TEST(StatFunctions, KindsAreRegisteredOnTheirPages)
