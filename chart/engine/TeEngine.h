@@ -2082,8 +2082,6 @@ public:
     // per printer sheet, on the installed printer; the current page is restored
     // afterwards, also when printing fails (the job is then aborted and the error passes on).
     void PrintPages(int FromPage = 0, int ToPage = 0);
-    // Drawing errors are reported here instead of escaping the paint.
-    std::function<void(const std::string &)> OnDrawError;
 
 protected:
     void Notification(TComponent *AComponent, TOperation Operation) override;

@@ -1047,65 +1047,59 @@ void TCustomAxisPanel::DrawContents(const TRect &R)
 {
     const bool oldAuto = AutoRepaint;
     AutoRepaint = false;
-    // Whatever a handler or a malformed text raises, the chart stays paintable.
+    // What a handler or a malformed text raises goes on to the caller, and the chart stays
+    // paintable: the canvas, left mid-way (a clip, a rotation suspended), is put back first.
     TOnExit restored([this, oldAuto] { AutoRepaint = oldAuto; });
     TCanvas3D &canvas = Canvas();
-    try {
-        UpdateViewTurned();
-        const bool true3D = canvas.DrawsInTrue3D();
-        if (!true3D)
-            PaintPanel(R);
-        NotifyTools(2);
-        FireBeforeDrawChart();
-        for (int i = 0; i < SeriesCount(); ++i)
-            if (SeriesAt(i)->Active())
-                SeriesAt(i)->BeforeChartDraw();
-        if (!true3D)
-            DrawTitlesAndLegend(true);
-        AssignZOrders();
-        CalcWallsRect();
-        const TRect beforeAxes = ChartRect;
-        Calc3DSizes();
-        LayoutAxes();
-        for (int i = 0; i < SeriesCount(); ++i)
-            if (SeriesAt(i)->Active())
-                SeriesAt(i)->CalcZPositions();
-        ApplySeriesMargins();
-        canvas.SetProjection(Width3D, TFloatPoint3D{}, ChartRect);
-        if (true3D) {
-            const TRect laidOut = ChartRect;
-            ChartRect = beforeAxes;
-            PaintPanel(R);
-            DrawTitlesAndLegend(true);
-            ChartRect = laidOut;
-        }
-        DrawWalls();
-        if (axisBehind_) {
-            NotifyTools(3);
-            DrawAxes();
-        }
-        NotifyTools(1);
-        FireBeforeDrawSeries();
-        DrawAllSeries();
-        NotifyTools(4);
-        if (!axisBehind_) {
-            NotifyTools(3);
-            DrawAxes();
-        }
-        DrawTitlesAndLegend(false);
-        NotifyTools(0);
+    TOnFailure tidy([&canvas] {
+        canvas.RemoveClip();
         canvas.ResetState();
-        FireAfterDraw();
-    } catch (const std::exception &e) {
-        // the canvas may be left mid-way (a clip, a rotation suspended)
-        try {
-            canvas.RemoveClip();
-            canvas.ResetState();
-        } catch (...) {
-        }
-        if (OnDrawError)
-            OnDrawError(e.what());
+    });
+    UpdateViewTurned();
+    const bool true3D = canvas.DrawsInTrue3D();
+    if (!true3D)
+        PaintPanel(R);
+    NotifyTools(2);
+    FireBeforeDrawChart();
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (SeriesAt(i)->Active())
+            SeriesAt(i)->BeforeChartDraw();
+    if (!true3D)
+        DrawTitlesAndLegend(true);
+    AssignZOrders();
+    CalcWallsRect();
+    const TRect beforeAxes = ChartRect;
+    Calc3DSizes();
+    LayoutAxes();
+    for (int i = 0; i < SeriesCount(); ++i)
+        if (SeriesAt(i)->Active())
+            SeriesAt(i)->CalcZPositions();
+    ApplySeriesMargins();
+    canvas.SetProjection(Width3D, TFloatPoint3D{}, ChartRect);
+    if (true3D) {
+        const TRect laidOut = ChartRect;
+        ChartRect = beforeAxes;
+        PaintPanel(R);
+        DrawTitlesAndLegend(true);
+        ChartRect = laidOut;
     }
+    DrawWalls();
+    if (axisBehind_) {
+        NotifyTools(3);
+        DrawAxes();
+    }
+    NotifyTools(1);
+    FireBeforeDrawSeries();
+    DrawAllSeries();
+    NotifyTools(4);
+    if (!axisBehind_) {
+        NotifyTools(3);
+        DrawAxes();
+    }
+    DrawTitlesAndLegend(false);
+    NotifyTools(0);
+    canvas.ResetState();
+    FireAfterDraw();
 }
 
 bool TCustomAxisPanel::IsBackFacing(int Depth) const

@@ -273,7 +273,31 @@ void TCustomTeePanel::Paint()
     canvas_->AttachCanvas(ControlCanvas());
     if (canvas_->RepaintFromBuffer())
         return;
-    PaintClient();
+    // The paint is where the event loop calls in: what drawing raises stops here. What
+    // was drawn shows, and the error goes to the application's handler.
+    try {
+        PaintClient();
+        reportedPaintError_.clear();
+    } catch (...) {
+        ReportPaintError(std::current_exception());
+        try {
+            canvas_->FlushBuffer(ControlCanvas(), ControlCanvas(), PanelRect());
+        } catch (...) {
+            canvas_->AttachCanvas(ControlCanvas());
+        }
+    }
+}
+
+void TCustomTeePanel::ReportPaintError(std::exception_ptr Error)
+{
+    const std::string message = ExceptionMessage(Error);
+    if (message == reportedPaintError_)
+        return;
+    reportedPaintError_ = message;
+    // A message box shown inside the paint would run the event loop in the middle of it.
+    if (!paintErrorReport_)
+        paintErrorReport_ = std::make_unique<TOneShotTimer>();
+    paintErrorReport_->Start(0, [Error] { Application().HandleException(Error); });
 }
 
 void TCustomTeePanel::PaintClient() { DrawToCanvas(ControlCanvas(), PanelRect()); }

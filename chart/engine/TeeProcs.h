@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Streams.h"
 
+#include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -268,6 +269,11 @@ protected:
     bool destroying_ = false;
 
 private:
+    // Hands an error raised while painting to the application's handler, after the paint
+    // and once: the same message again (every repaint of the same chart) stays quiet.
+    void ReportPaintError(std::exception_ptr Error);
+    std::string reportedPaintError_;
+    std::unique_ptr<TOneShotTimer> paintErrorReport_;
     std::unique_ptr<TView3DOptions> view3DOptions_;
     std::unique_ptr<TTeeShadow> shadow_;
     std::unique_ptr<TChartHiddenPen> border_;

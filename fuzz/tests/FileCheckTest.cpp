@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -348,3 +349,36 @@ TEST(ChartStreamTools, AChartWithEveryToolIsSavedAndLoadedBackUnchanged)
 }
 
 } // namespace
+
+// A chart that raises while it is drawn is no chart the check passes: the error of the
+// drawing is its answer, in either stream form.
+TEST(FileCheck, AChartThatCannotBeDrawnIsAnError)
+{
+    const struct {
+        const char *name;
+        const char *title;
+        TTextFormat format;
+        bool ok;
+        const char *text;
+    } cases[] = {
+        {"unknown FONT attribute", "Bad <font face=x>font</font> title", TeCanvas::ttfHtml, false,
+         "Unknown field in FONT: FACE"},
+        {"unknown weight", "<font weight=heavy>Results</font>", TeCanvas::ttfHtml, false,
+         "Unknown field in FONT WEIGHT=HEAVY"},
+        {"the same words as plain text", "Bad <font face=x>font</font> title", TeCanvas::ttfNormal, true, "0 series"},
+        {"well-formed", "<font color=red>Results</font>", TeCanvas::ttfHtml, true, "0 series"},
+    };
+    TeeStore::RegisterChartClasses();
+    for (const auto &c : cases)
+        for (const bool asText : {false, true}) {
+            TChart chart(nullptr);
+            chart.Title()->Text()->SetText(c.title);
+            chart.Title()->SetTextFormat(c.format);
+            TMemoryStream stream;
+            TeeStore::WriteChartStream(&chart, stream, true, asText);
+            const std::vector<std::uint8_t> bytes = stream.Bytes();
+            const FileCheck::TResult r = FileCheck::CheckBytes("tee", bytes.data(), bytes.size());
+            EXPECT_EQ(r.Ok, c.ok) << c.name << (asText ? " text" : " binary") << ": " << r.Text;
+            EXPECT_EQ(r.Text.rfind(c.text, 0), 0u) << c.name << (asText ? " text" : " binary") << ": " << r.Text;
+        }
+}

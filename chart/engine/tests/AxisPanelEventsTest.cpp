@@ -342,8 +342,11 @@ TEST(SeriesClipping, AFailingPointLeavesNoClipBehind)
         for (auto *s : c.series)
             s->fail = true;
         std::string error;
-        c.chart.OnDrawError = [&](const std::string &e) { error = e; };
-        c.Draw();
+        try {
+            c.Draw();
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
         EXPECT_EQ(error, "broken point") << shared;
         EXPECT_EQ(dynamic_cast<TTeeCanvas3D &>(c.chart.Canvas()).ClipDepth(), 0) << shared;
     }

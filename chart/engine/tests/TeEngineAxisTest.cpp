@@ -940,10 +940,14 @@ TEST(AxisPanel, AnExceptionWhileDrawingLeavesTheChartPaintable)
     TCustomAxisPanel chart(nullptr);
     UseCanvas(chart, &canvas);
     chart.AddSeries(new TChartSeries(nullptr))->AddPointXY(0, 1);
-    std::string error;
-    chart.OnDrawError = [&](const std::string &e) { error = e; };
     chart.OnBeforeDrawSeries = [](TObject *) { throw std::runtime_error("bad text"); };
-    EXPECT_NO_THROW(chart.DrawContents(TRect{0, 0, 200, 100}));
+    // The error reaches the caller, and the chart is left as it was before the draw.
+    std::string error;
+    try {
+        chart.DrawContents(TRect{0, 0, 200, 100});
+    } catch (const std::runtime_error &e) {
+        error = e.what();
+    }
     EXPECT_EQ(error, "bad text");
     EXPECT_TRUE(chart.AutoRepaint);
     const int before = chart.RepaintRequests;
