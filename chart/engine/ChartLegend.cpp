@@ -331,8 +331,12 @@ int TCustomChartLegend::TitleWidth()
     TCanvas3D &c = chart_->Canvas();
     c.AssignFont(*title_->Font());
     int w = 0;
-    for (int i = 0; i < title_->Text()->Count(); ++i)
-        w = std::max(w, c.TextWidth(title_->Text()->Strings(i)));
+    // An HTML title is drawn as one text and takes the room it is drawn in.
+    if (title_->TextFormat() == TeCanvas::ttfHtml)
+        w = TeeHtml::TextWidthAsDrawn(c, TeeHtml::JoinedLines(*title_->Text()), TeCanvas::ttfHtml);
+    else
+        for (int i = 0; i < title_->Text()->Count(); ++i)
+            w = std::max(w, c.TextWidth(title_->Text()->Strings(i)));
     w += c.TextWidth("W");
     if (!title_->Transparent()) {
         if (title_->Pen()->Visible())
@@ -456,8 +460,9 @@ void TCustomChartLegend::DrawLegend()
                 items_[k] = item;
             }
             c.AssignFont(*font_);
-            columnWidths_[0] = std::max(columnWidths_[0], c.TextWidth(items_[k].Text));
-            columnWidths_[1] = std::max(columnWidths_[1], c.TextWidth(items_[k].Text2));
+            // HTML items take the room they are drawn in, not that of their tags.
+            columnWidths_[0] = std::max(columnWidths_[0], TeeHtml::TextWidthAsDrawn(c, items_[k].Text, textFormat_));
+            columnWidths_[1] = std::max(columnWidths_[1], TeeHtml::TextWidthAsDrawn(c, items_[k].Text2, textFormat_));
         }
         totalTextWidth_ = 0;
         for (int w : columnWidths_)

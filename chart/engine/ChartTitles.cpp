@@ -184,10 +184,23 @@ void TChartTitle::DrawTitle()
         ShapeBounds.Bottom += F;
     }
     const int W = c.TextWidth("W");
+    const bool top = onTop_ || customPosition_;
+    const bool html = textFormat_ == TeCanvas::ttfHtml;
+    // An HTML title is drawn as one text, its lines going down from the first, as many as
+    // the panel can show.
+    std::string joined;
+    if (html)
+        for (int i = 0; i < shown; ++i)
+            joined += (i ? "\r\n" : "") + (top ? visible[std::size_t(i)]
+                                                 : VisiblePart(text_->Strings(i), alignment_, chart->Width()));
     if (adjustFrame_) {
+        // The frame fits the text as drawn: the tags of an HTML title take no room.
         int widest = 0;
-        for (const std::string &line : visible)
-            widest = std::max(widest, c.TextWidth(line));
+        if (html)
+            widest = TeeHtml::TextWidthAsDrawn(c, joined, TeCanvas::ttfHtml);
+        else
+            for (const std::string &line : visible)
+                widest = std::max(widest, c.TextWidth(line));
         const int N = W + F + widest;
         if (alignment_ == Controls::taLeftJustify)
             ShapeBounds.Right = ShapeBounds.Left + N;
@@ -204,13 +217,7 @@ void TChartTitle::DrawTitle()
     DrawSelf();
     c.AssignFont(*font_);
     c.SetBackgroundMode(cbmTransparent);
-    const bool top = onTop_ || customPosition_;
-    if (textFormat_ == TeCanvas::ttfHtml) {
-        // The lines go down from the first, as many as the panel can show.
-        std::string joined;
-        for (int i = 0; i < shown; ++i)
-            joined += (i ? "\r\n" : "") + (top ? visible[std::size_t(i)]
-                                                 : VisiblePart(text_->Strings(i), alignment_, chart->Width()));
+    if (html) {
         c.TextOutHtml(ShapeBounds.Left + W / 2, top ? ShapeBounds.Top + F : ShapeBounds.Bottom - H - F, joined,
                       TeCanvas::ttfHtml);
     } else

@@ -1,5 +1,7 @@
 #include "chart/engine/TeeHtml.h"
 
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -512,6 +514,18 @@ void DrawHtmlText(TTeeCanvas &Canvas, int X, int Y, const std::string &Text)
 }
 
 TSize MeasureHtmlText(TTeeCanvas &Canvas, const std::string &Text) { return RenderHtml(Canvas, 0, 0, false, Text); }
+
+int TextWidthAsDrawn(TTeeCanvas &Canvas, const std::string &Text, TeCanvas::TTextFormat Format)
+{
+    if (Format != TeCanvas::ttfHtml)
+        return Canvas.TextWidth(Text);
+    // The tags change the font as they would while drawing; the text drawn after the
+    // measuring starts from the font it had.
+    TFont before;
+    before.Assign(Canvas.Font());
+    const TOnExit restore([&] { Canvas.Font().Assign(before); });
+    return MeasureHtmlText(Canvas, Text).cx;
+}
 
 std::string JoinedLines(TStrings &Lines)
 {

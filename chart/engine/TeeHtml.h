@@ -32,6 +32,10 @@ TSize RenderHtml(TTeeCanvas &Canvas, int X, int Y, bool Drawing, const std::stri
                  THtmlStacks *Stacks = nullptr);
 void DrawHtmlText(TTeeCanvas &Canvas, int X, int Y, const std::string &Text);
 TSize MeasureHtmlText(TTeeCanvas &Canvas, const std::string &Text);
+// The width of a text as it is drawn in the format: an HTML text by what the renderer
+// draws (its tags take no room; the canvas font is left as it was), any other as the
+// canvas measures it.
+int TextWidthAsDrawn(TTeeCanvas &Canvas, const std::string &Text, TeCanvas::TTextFormat Format);
 
 // The lines of a list as one HTML text: joined by CR LF, the renderer's line break.
 std::string JoinedLines(TStrings &Lines);
