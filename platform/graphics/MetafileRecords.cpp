@@ -2518,8 +2518,20 @@ double LargestStretch(const QTransform &m)
     return std::sqrt(half + std::sqrt(std::max(0.0, half * half - det * det)));
 }
 
+// How far a transform stretches a length in the direction it stretches least: the smaller
+// singular value of its linear part.
+double SmallestStretch(const QTransform &m)
+{
+    const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22();
+    const double half = (a * a + b * b + c * c + d * d) / 2.0, det = a * d - b * c;
+    return std::sqrt(std::max(0.0, half - std::sqrt(std::max(0.0, half * half - det * det))));
+}
+
 // Hands everything a picture plays on to another painter, placed by a transform, as the
-// picture holds it; only text is drawn no larger on the device than a file's largest font.
+// picture holds it; only text is drawn no larger on the device than a file's largest font,
+// and nothing narrower than a pixel: played smaller than recorded, a line or a figure's
+// edge that would fall between the device's pixels is drawn a pixel wide, as a printer
+// draws it.
 class TPlayEngine : public QPaintEngine {
 public:
     TPlayEngine(QPainter &target, const QTransform &placement, const MetafileRecords::TClips &clips,
@@ -2540,9 +2552,12 @@ public:
         if (f & DirtyTransform) {
             transform_ = changed.transform();
             t_.setWorldTransform(transform_ * base_);
+            smallest_ = SmallestStretch(transform_ * base_);
         }
         if (f & DirtyPen)
-            t_.setPen(changed.pen());
+            pen_ = changed.pen();
+        if (f & (DirtyPen | DirtyTransform))
+            t_.setPen(Visible(pen_));
         if (f & DirtyBrush)
             t_.setBrush(changed.brush());
         if (f & DirtyBrushOrigin)
@@ -2566,13 +2581,11 @@ public:
 
     void drawRects(const QRect *rects, int count) override
     {
-        UpdateClip();
-        t_.drawRects(rects, count);
+        Figure([&] { t_.drawRects(rects, count); });
     }
     void drawRects(const QRectF *rects, int count) override
     {
-        UpdateClip();
-        t_.drawRects(rects, count);
+        Figure([&] { t_.drawRects(rects, count); });
     }
     void drawLines(const QLine *lines, int count) override
     {
@@ -2586,18 +2599,15 @@ public:
     }
     void drawEllipse(const QRectF &r) override
     {
-        UpdateClip();
-        t_.drawEllipse(r);
+        Figure([&] { t_.drawEllipse(r); });
     }
     void drawEllipse(const QRect &r) override
     {
-        UpdateClip();
-        t_.drawEllipse(r);
+        Figure([&] { t_.drawEllipse(r); });
     }
     void drawPath(const QPainterPath &path) override
     {
-        UpdateClip();
-        t_.drawPath(path);
+        Figure([&] { t_.drawPath(path); });
     }
     void drawPoints(const QPointF *points, int count) override
     {
@@ -2634,13 +2644,18 @@ public:
     }
     template <class Point> void ForwardPolygon(const Point *points, int count, PolygonDrawMode mode)
     {
-        UpdateClip();
-        switch (mode) {
-        case PolylineMode: t_.drawPolyline(points, count); break;
-        case ConvexMode: t_.drawConvexPolygon(points, count); break;
-        case WindingMode: t_.drawPolygon(points, count, Qt::WindingFill); break;
-        case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
+        if (mode == PolylineMode) {
+            UpdateClip();
+            t_.drawPolyline(points, count);
+            return;
         }
+        Figure([&] {
+            switch (mode) {
+            case ConvexMode: t_.drawConvexPolygon(points, count); break;
+            case OddEvenMode: t_.drawPolygon(points, count, Qt::OddEvenFill); break;
+            default: t_.drawPolygon(points, count, Qt::WindingFill); break;
+            }
+        });
     }
 
     // The text is laid out again in the font the picture gives it, as the picture's own
@@ -2681,6 +2696,39 @@ public:
     }
 
 private:
+    bool Shrinks() const { return std::isfinite(smallest_) && smallest_ < 1.0; }
+
+    // A pen narrower than a pixel on the device draws a pixel wide.
+    QPen Visible(const QPen &Pen) const
+    {
+        if (Pen.style() == Qt::NoPen || Pen.isCosmetic() || !Shrinks() || Pen.widthF() * smallest_ >= 1.0)
+            return Pen;
+        QPen thin = Pen;
+        thin.setWidth(0);
+        return thin;
+    }
+
+    // A figure filled without a pen: the recordings keep lines and dots of a pixel as such
+    // figures, and played smaller they are narrower than a pixel and fall between the
+    // device's pixels. Their edge is drawn a pixel wide in their colour too.
+    template <class Draw> void Figure(Draw draw)
+    {
+        UpdateClip();
+        draw();
+        const QBrush brush = t_.brush();
+        const QPainter::CompositionMode mode = t_.compositionMode();
+        if (!Shrinks() || pen_.style() != Qt::NoPen || brush.style() != Qt::SolidPattern ||
+            brush.color().alpha() != 255 ||
+            (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+            return;
+        const QPen edge(brush.color(), 0);
+        t_.setPen(edge);
+        t_.setBrush(Qt::NoBrush);
+        draw();
+        t_.setPen(Visible(pen_));
+        t_.setBrush(brush);
+    }
+
     // The picture's clip on the device, within the clip the painter had before.
     void UpdateClip()
     {
@@ -2721,6 +2769,8 @@ private:
     MetafileRecords::TClips *targetClips_;
     QTransform transform_;
     bool clipDirty_ = false;
+    QPen pen_;
+    double smallest_ = SmallestStretch(base_);
 };
 
 // The device a picture is played on: its painter hands everything to the engine above.

@@ -6,8 +6,10 @@
 #include "chart/editor/TeePrevi.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Chart.h"
+#include "chart/engine/Series.h"
 #include "controls/RzRadGrp.h"
 #include "platform/graphics/Printers.h"
+#include "platform/graphics/QtBridge.h"
 #include "platform/tests/PdfFacts.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/SettingsHome.h"
@@ -20,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -236,6 +239,56 @@ TEST_F(PrintPreview, TypedMarginsAndOrientationPlaceTheChartOnTheSheet)
     Click(C("BReset"));
     EXPECT_EQ(FieldText("SELeftMa"), std::to_string(chart.PrintMargins.Left));
     EXPECT_FALSE(C("BReset")->Enabled());
+}
+
+// The dark runs along a column of a picture, between two rows.
+int DarkRuns(const QImage &Image, int X, int Top, int Bottom)
+{
+    int runs = 0;
+    bool before = false;
+    for (int y = Top; y < Bottom; ++y) {
+        const QColor c = Image.pixelColor(X, y);
+        const bool dark = c.red() < 200 && c.green() < 200 && c.blue() < 200;
+        runs += dark && !before;
+        before = dark;
+    }
+    return runs;
+}
+
+// The chart is drawn much smaller on the sheet than it is printed: its one-pixel grid lines
+// still show there, each of them, as the chart drawn at its own size shows them.
+TEST_F(PrintPreview, EveryGridLineShowsOnTheSheetInEitherOrientation)
+{
+    chart.SetColor(clWhite);
+    chart.BackWall()->SetTransparent(true);
+    auto *series = new TLineSeries(&chart);
+    series->SetParentChart(&chart);
+    // below the axis's range: the series is cut away and crosses no grid line
+    series->AddPointXY(0, -50);
+    series->AddPointXY(10, -50);
+    TChartAxis *left = chart.LeftAxis();
+    left->SetAutomatic(false);
+    left->SetMinimum(0);
+    left->SetMaximum(100);
+    left->SetIncrement(10);
+    left->Grid.SetStyle(Graphics::psSolid);
+    left->Grid.SetColor(clBlack);
+    chart.BottomAxis()->Grid.SetVisible(false);
+    std::unique_ptr<TBitmap> own(chart.RenderToBitmap());
+    const QImage ownImage = QtBridge::ToQImage(*own);
+    // The panel's edges and the margin lines around it stay out of the count.
+    const int expected = DarkRuns(ownImage, own->Width() / 2, 3, own->Height() - 3);
+    ASSERT_GE(expected, 10);
+    ASSERT_FALSE(form.Preview()->AsBitmap());
+    Click(C("CBProp"));
+    for (const int orientation : {0, 1}) {
+        Orient(orientation);
+        const TRect r = ExpectedChart(ExpectedSheet(), chart.PrintMargins);
+        const QImage sheet = Shot(*form.Preview(), orientation ? "print-preview-grid-landscape" : "print-preview-grid-portrait");
+        EXPECT_EQ(DarkRuns(sheet, (r.Left + r.Right) / 2, r.Top + 3, r.Bottom - 3), expected)
+            << (orientation ? "landscape" : "portrait") << ", the chart " << r.Width() << " x " << r.Height()
+            << " on the sheet";
+    }
 }
 
 // A printer that fails while telling its page leaves the screen's proportions and its
