@@ -2,6 +2,7 @@
 #include "chart/editor/TeeKindPictures.h"
 
 #include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeFormatting.h"
 #include "chart/editor/TeeFuncEdit.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePenDlg.h"
@@ -386,6 +387,30 @@ void TFormTeeSeries::EPercentFormatChange(TObject *)
 {
     if (TheSeries && !updating_)
         TheSeries->SetPercentFormat(TeeProcs::NumberTextToNeutral(Control<TEdit>("EPercentFormat")->Text()));
+}
+
+void TFormTeeSeries::Button1Click(TObject *)
+{
+    if (!TheSeries)
+        return;
+    auto *formats = Control<TComboBox>("CBFormat");
+    std::string result;
+    if (TeeFormatting::EditFormat(this, formats->Text(), result, false)) {
+        formats->SetText(result);
+        CBFormatChange(formats);
+    }
+}
+
+void TFormTeeSeries::Button2Click(TObject *)
+{
+    if (!TheSeries)
+        return;
+    auto *percents = Control<TEdit>("EPercentFormat");
+    std::string result;
+    if (TeeFormatting::EditFormat(this, percents->Text(), result, false)) {
+        percents->SetText(result);
+        EPercentFormatChange(percents);
+    }
 }
 
 void TFormTeeSeries::CBHorizAxisChange(TObject *)

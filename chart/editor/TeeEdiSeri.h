@@ -70,6 +70,10 @@ public:
     Q_INVOKABLE void CBDepthClick(TObject *Sender);
     Q_INVOKABLE void CBFormatChange(TObject *Sender);
     Q_INVOKABLE void EPercentFormatChange(TObject *Sender);
+    // The "..." beside each format: the numeric format editor on the text, and the format
+    // it answers taken as though typed.
+    Q_INVOKABLE void Button1Click(TObject *Sender);
+    Q_INVOKABLE void Button2Click(TObject *Sender);
     Q_INVOKABLE void CBHorizAxisChange(TObject *Sender);
     Q_INVOKABLE void CBVertAxisChange(TObject *Sender);
     Q_INVOKABLE void CBXDateTimeClick(TObject *Sender);

@@ -3,6 +3,7 @@
 // of the points, each checked on the series and the chart it draws on.
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/editor/TeeEdiSeri.h"
+#include "chart/editor/TeeFormatting.h"
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeePoEdi.h"
 #include "chart/editor/TeeEdit.h"
@@ -16,6 +17,9 @@
 #include "chart/engine/TeeProcs.h"
 
 #include <QPointer>
+#include <QTest>
+
+#include <string>
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -503,3 +507,70 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KindPagesCase{"bar", [](TChart &c) -> TChartSeries * { return new TBarSeries(&c); }, "Stack", 1},
                       KindPagesCase{"pie", [](TChart &c) -> TChartSeries * { return new TPieSeries(&c); }, "Circled", 1}),
     [](const ::testing::TestParamInfo<KindPagesCase> &p) { return std::string(p.param.name); });
+
+// The "..." beside each format opens the numeric format editor on the text shown; what it
+// answers is shown, given to the series and saved with the chart in either stream form.
+struct FormatButtonCase {
+    const char *name;
+    const char *button, *field;
+    bool ok;
+    const char *expected; // the series' format afterwards
+};
+
+void PrintTo(const FormatButtonCase &c, std::ostream *os) { *os << c.name; }
+
+class SeriesPageFormatButtons : public SeriesPage, public ::testing::WithParamInterface<FormatButtonCase> {};
+
+TEST_P(SeriesPageFormatButtons, OpenTheFormatEditorAndKeepWhatItAnswers)
+{
+    const FormatButtonCase &c = GetParam();
+    TeeStore::RegisterChartClasses();
+    TLineSeries *line = Add<TLineSeries>("Line1");
+    line->SetValueFormat("#,##0.00");
+    line->SetPercentFormat("0.0 %");
+    const bool values = std::string(c.field) == "CBFormat";
+    OnPage(line, [&](TChartEditForm &, TFormTeeSeries &p) {
+        ShowTab(p, "TabGeneral");
+        auto *button = p.Control<TButton>(c.button);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->Caption(), "...");
+        const std::string shown = values ? p.Control<TComboBox>(c.field)->Text() : p.Control<TEdit>(c.field)->Text();
+        EXPECT_EQ(shown, values ? "#,##0.00" : "0.0 %");
+        bool opened = false;
+        WhileShown<TFormatEditor>([&](TFormatEditor &e) {
+            opened = true;
+            EXPECT_EQ(e.Caption(), "Numeric Format");
+            EXPECT_EQ(e.Format, shown);
+            Click(e.Control("RBCustom"));
+            TypeOver(e.Control("CBCustom"), "0.000 'K'");
+            QTest::keyClick(e.Host(), c.ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        Click(button);
+        EXPECT_TRUE(opened);
+        const std::string now = values ? p.Control<TComboBox>(c.field)->Text() : p.Control<TEdit>(c.field)->Text();
+        EXPECT_EQ(now, c.expected);
+    });
+    EXPECT_EQ(values ? line->ValueFormat() : line->PercentFormat(), c.expected);
+    EXPECT_EQ(values ? line->PercentFormat() : line->ValueFormat(), values ? "0.0 %" : "#,##0.00");
+    // The kinds of this test are not registered for reading: the chart keeps the line only.
+    delete edited;
+    delete plain;
+    for (const bool asText : {false, true}) {
+        TMemoryStream stream;
+        TeeStore::WriteChartStream(&chart, stream, true, asText);
+        stream.SetPosition(0);
+        TChart back(nullptr);
+        TeeStore::LoadChartFromStream(&back, stream);
+        auto *read = dynamic_cast<TLineSeries *>(back.FindComponent("Line1"));
+        ASSERT_TRUE(read) << asText;
+        EXPECT_EQ(values ? read->ValueFormat() : read->PercentFormat(), c.expected) << asText;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SeriesPageFormatButtons,
+    ::testing::Values(FormatButtonCase{"ValuesOk", "Button1", "CBFormat", true, "0.000 'K'"},
+                      FormatButtonCase{"ValuesCancel", "Button1", "CBFormat", false, "#,##0.00"},
+                      FormatButtonCase{"PercentsOk", "Button2", "EPercentFormat", true, "0.000 'K'"},
+                      FormatButtonCase{"PercentsCancel", "Button2", "EPercentFormat", false, "0.0 %"}),
+    [](const auto &info) { return std::string(info.param.name); });
