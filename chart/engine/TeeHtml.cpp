@@ -1,15 +1,22 @@
 #include "chart/engine/TeeHtml.h"
 
+#include "platform/Classes.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace TeeHtml {
 
@@ -100,6 +107,152 @@ std::vector<std::pair<std::string, std::string>> Attributes(const std::string &t
 }
 
 bool LooksLikeWebAddress(const std::string &source) { return source.find("://") != std::string::npos; }
+
+// The pictures of web addresses that paints asked for, each fetched once on a thread of its
+// own through the source hook (and so through its cache and time limits). The table lives on
+// the main thread; a fetch shares only its own record with its thread. A timer of the main
+// thread looks for fetches that have ended and tells whom they were asked for. Failed
+// fetches are kept too, so that a picture that cannot come is not asked for at every paint.
+class TWebPictures {
+public:
+    ~TWebPictures()
+    {
+        for (auto &[source, f] : fetches_)
+            if (f->Worker.joinable())
+                f->Worker.join();
+    }
+
+    // The picture's bytes when it has come; false while it is on its way or failed, and
+    // then the waiter is told when the fetch ends.
+    bool Take(const std::string &Source, std::string &Bytes, const TFetchWaiter &Waiter)
+    {
+        auto found = fetches_.find(Source);
+        if (found == fetches_.end()) {
+            Start(Source);
+            found = fetches_.find(Source);
+        }
+        TFetch &f = *found->second;
+        if (f.Told) {
+            if (f.Result != 0)
+                return false;
+            Bytes = f.Bytes;
+            return true;
+        }
+        const bool known = std::any_of(f.Waiters.begin(), f.Waiters.end(),
+                                       [&](const TFetchWaiter &w) { return w.Key == Waiter.Key; });
+        if (!known && f.Waiters.size() < MaxWaiters)
+            f.Waiters.push_back(Waiter);
+        return false;
+    }
+
+    std::size_t Count() const { return fetches_.size(); }
+
+    void Forget()
+    {
+        for (auto it = fetches_.begin(); it != fetches_.end();)
+            if (it->second->Told) {
+                if (it->second->Worker.joinable())
+                    it->second->Worker.join();
+                it = fetches_.erase(it);
+            } else
+                ++it;
+        order_.erase(std::remove_if(order_.begin(), order_.end(),
+                                    [this](const std::string &s) { return !fetches_.count(s); }),
+                     order_.end());
+    }
+
+private:
+    struct TFetch {
+        std::thread Worker;
+        std::atomic<bool> Done{false};
+        bool Told = false; // main thread only, as Waiters
+        int Result = -1;
+        std::string Bytes; // written by the worker before Done
+        std::vector<TFetchWaiter> Waiters;
+    };
+    static constexpr std::size_t MaxWaiters = 256, MaxPictures = 64;
+    static constexpr std::size_t MaxBytes = std::size_t(32) << 20;
+
+    void Start(const std::string &Source)
+    {
+        Bound();
+        auto f = std::make_shared<TFetch>();
+        const auto load = LoadSourceToStream;
+        f->Worker = std::thread([f, load, Source] {
+            std::ostringstream out;
+            int result = -1;
+            try {
+                result = load ? load(Source, out) : -1;
+            } catch (...) {
+                result = -1;
+            }
+            f->Bytes = out.str();
+            f->Result = result == 0 && f->Bytes.empty() ? -1 : result;
+            f->Done = true;
+        });
+        fetches_[Source] = f;
+        order_.push_back(Source);
+        if (!poll_)
+            poll_ = std::make_unique<TOneShotTimer>();
+        if (!poll_->Pending())
+            poll_->Start(PollMs, [this] { Poll(); });
+    }
+
+    // Tells the waiters of the fetches that ended; looks again while any is on its way.
+    void Poll()
+    {
+        std::vector<TFetchWaiter> tell;
+        bool pending = false;
+        for (auto &[source, f] : fetches_) {
+            if (f->Told)
+                continue;
+            if (!f->Done) {
+                pending = true;
+                continue;
+            }
+            f->Worker.join();
+            f->Told = true;
+            tell.insert(tell.end(), f->Waiters.begin(), f->Waiters.end());
+            f->Waiters.clear();
+        }
+        if (pending)
+            poll_->Start(PollMs, [this] { Poll(); });
+        for (const TFetchWaiter &w : tell)
+            if (w.Arrived)
+                w.Arrived();
+    }
+
+    // The oldest pictures that have come go first, beyond the bounds.
+    void Bound()
+    {
+        std::size_t bytes = 0;
+        for (const auto &[source, f] : fetches_)
+            if (f->Told)
+                bytes += f->Bytes.size();
+        for (auto it = order_.begin(); it != order_.end() && (fetches_.size() >= MaxPictures || bytes > MaxBytes);) {
+            auto found = fetches_.find(*it);
+            if (found == fetches_.end() || !found->second->Told) {
+                ++it;
+                continue;
+            }
+            bytes -= found->second->Bytes.size();
+            found->second->Worker.join();
+            fetches_.erase(found);
+            it = order_.erase(it);
+        }
+    }
+
+    static constexpr int PollMs = 50;
+    std::map<std::string, std::shared_ptr<TFetch>> fetches_;
+    std::deque<std::string> order_;
+    std::unique_ptr<TOneShotTimer> poll_;
+};
+
+TWebPictures &WebPictures()
+{
+    static TWebPictures pictures;
+    return pictures;
+}
 
 class TRenderer {
 public:
@@ -369,10 +522,11 @@ private:
         Placeholder(width, height);
     }
 
-    // Pictures come from local files only: a paint never waits for the network.
+    // A paint never waits for the network: a picture of a web address that has not come yet
+    // shows its placeholder, and the paint is done again when it has come.
     bool DrawPicture(const std::string &source, int width, int height)
     {
-        if (!GraphicForExtension || !LoadSourceToStream || LooksLikeWebAddress(source))
+        if (!GraphicForExtension || !LoadSourceToStream)
             return false;
         const std::size_t dot = source.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : Upper(source.substr(dot));
@@ -381,7 +535,12 @@ private:
             if (!picture)
                 return false;
             std::stringstream stream;
-            if (LoadSourceToStream(source, stream) != 0 || stream.str().empty())
+            if (PaintWaiter && LooksLikeWebAddress(source)) {
+                std::string bytes;
+                if (!WebPictures().Take(source, bytes, *PaintWaiter))
+                    return false;
+                stream.str(bytes);
+            } else if (LoadSourceToStream(source, stream) != 0 || stream.str().empty())
                 return false;
             stream.seekg(0);
             picture->LoadFromStream(stream);
@@ -514,6 +673,10 @@ void DrawHtmlText(TTeeCanvas &Canvas, int X, int Y, const std::string &Text)
 }
 
 TSize MeasureHtmlText(TTeeCanvas &Canvas, const std::string &Text) { return RenderHtml(Canvas, 0, 0, false, Text); }
+
+std::size_t FetchedPictureCount() { return WebPictures().Count(); }
+
+void ForgetFetchedPictures() { WebPictures().Forget(); }
 
 int TextWidthAsDrawn(TTeeCanvas &Canvas, const std::string &Text, TeCanvas::TTextFormat Format)
 {

@@ -5,6 +5,7 @@
 
 #include "chart/engine/TeCanvas.h"
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -22,8 +23,22 @@ struct THtmlStacks {
 
 // A new, empty picture for an upper-case extension with its dot (".BMP"), or null.
 inline std::function<std::unique_ptr<TGraphic>(const std::string &extension)> GraphicForExtension;
-// Copies a file's content into the stream; 0 on success.
+// Copies a file's or a web address's content into the stream; 0 on success.
 inline std::function<int(const std::string &source, std::ostream &stream)> LoadSourceToStream;
+
+// Whom a picture of a web address repaints once it has come. While a paint has one (a chart
+// panel gives itself for the time it paints), such a picture is fetched away from the paint:
+// its placeholder shows until it has come, and then Arrived runs on the main thread. Without
+// one (a picture made for a file) the picture is waited for, as a file is read.
+struct TFetchWaiter {
+    const void *Key = nullptr; // one call per key, however often it drew the placeholder
+    std::function<void()> Arrived;
+};
+inline thread_local const TFetchWaiter *PaintWaiter = nullptr;
+// The pictures of web addresses fetched for paints: how many are kept, fetching or fetched,
+// and forgetting them (the next paint fetches them again).
+std::size_t FetchedPictureCount();
+void ForgetFetchedPictures();
 
 // Draws or only measures the text from (X, Y); answers the extent: the largest x
 // reached (absolute) and the total height of its lines. Stacks, when given, receive

@@ -1,7 +1,9 @@
 #include "chart/engine/TeeProcs.h"
 
+#include "chart/engine/TeeHtml.h"
 #include "chart/engine/TeeLimits.h"
 #include "platform/Forms.h"
+#include "platform/HeldComponent.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/rtl/SysUtils.h"
@@ -273,6 +275,16 @@ void TCustomTeePanel::Paint()
     canvas_->AttachCanvas(ControlCanvas());
     if (canvas_->RepaintFromBuffer())
         return;
+    // A web picture that has not come yet shows its placeholder; the panel paints again
+    // when it has come.
+    if (!fetchWaiter_) {
+        const THeld<TCustomTeePanel> self(this);
+        fetchWaiter_ = std::make_unique<TeeHtml::TFetchWaiter>(TeeHtml::TFetchWaiter{this, [self] {
+            if (self)
+                self->Invalidate();
+        }});
+    }
+    const TRestore<const TeeHtml::TFetchWaiter *> waiting(TeeHtml::PaintWaiter, fetchWaiter_.get());
     // The paint is where the event loop calls in: what drawing raises stops here. What
     // was drawn shows, and the error goes to the application's handler.
     try {

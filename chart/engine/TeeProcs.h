@@ -19,6 +19,9 @@
 #include <vector>
 
 class TCustomTeePanel;
+namespace TeeHtml {
+struct TFetchWaiter;
+}
 
 namespace TeeProcs {
 Q_NAMESPACE
@@ -274,6 +277,8 @@ private:
     void ReportPaintError(std::exception_ptr Error);
     std::string reportedPaintError_;
     std::unique_ptr<TOneShotTimer> paintErrorReport_;
+    // Repaints the panel once a web picture its paint asked for has come.
+    std::unique_ptr<TeeHtml::TFetchWaiter> fetchWaiter_;
     std::unique_ptr<TView3DOptions> view3DOptions_;
     std::unique_ptr<TTeeShadow> shadow_;
     std::unique_ptr<TChartHiddenPen> border_;

@@ -167,7 +167,9 @@ TEST_F(HtmlCanvas, ImagePlaceholderDoesNotMoveTheText)
     EXPECT_EQ(TeeHtml::MeasureHtmlText(canvas, "x<IMG SRC=pic.xyz>y"), TSize(48, 40));
 }
 
-TEST_F(HtmlCanvas, ImagesComeFromLocalFilesOnly)
+// Outside a paint (a picture made for a file) a web address is read through the hook as a
+// file is; a paint's own fetching is tested with the download cache.
+TEST_F(HtmlCanvas, ImagesOfFilesAndAddressesComeThroughTheHook)
 {
     std::vector<std::string> asked;
     TeeHtml::GraphicForExtension = [](const std::string &ext) -> std::unique_ptr<TGraphic> {
@@ -183,15 +185,15 @@ TEST_F(HtmlCanvas, ImagesComeFromLocalFilesOnly)
     TeeHtml::DrawHtmlText(canvas, 0, 0, "<img src=b.bmp width=6>");
     TeeHtml::GraphicForExtension = nullptr;
     TeeHtml::LoadSourceToStream = nullptr;
-    EXPECT_EQ(asked, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"http://example.org/a.bmp", "a.bmp", "b.bmp"}));
     std::vector<std::string> pictures;
     for (const auto &r : rec.Records())
         if (r.Op == "Draw" || r.Op == "StretchDraw" || r.Op == "Rectangle")
             pictures.push_back(r.Op + ":" + std::to_string(r.Args[0]) + "," + std::to_string(r.Args[1]));
-    // the web address shows the placeholder at the start; the file is drawn there too
+    // the picture of the address at the start, the file's after it
     ASSERT_GE(pictures.size(), 3u);
-    EXPECT_EQ(pictures[0], "Rectangle:0,0");
-    EXPECT_EQ(pictures[1], "Draw:0,0");
+    EXPECT_EQ(pictures[0], "Draw:0,0");
+    EXPECT_EQ(pictures[1], "Draw:3,2");
     EXPECT_EQ(pictures.back(), "StretchDraw:0,0");
 }
 
