@@ -191,6 +191,20 @@ void TRzSplitter::SetLowerRightData(TRzPaneData *Value)
 
 int TRzSplitter::Size() const { return orientation_ == RzCommon::orHorizontal ? Width() : Height(); }
 
+TSize TRzSplitter::LeastSize() const
+{
+    TSize first(0, 0), second(0, 0);
+    if (upperLeft_ && upperLeft_->Visible())
+        first = upperLeft_->LeastSize();
+    if (lowerRight_ && lowerRight_->Visible())
+        second = lowerRight_->LeastSize();
+    const TRect client = SplitterClientRect();
+    const int insetWidth = Width() - client.Width(), insetHeight = Height() - client.Height();
+    if (orientation_ == RzCommon::orVertical)
+        return TSize(std::max(first.cx, second.cx) + insetWidth, first.cy + barWidth_ + second.cy + insetHeight);
+    return TSize(first.cx + barWidth_ + second.cx + insetWidth, std::max(first.cy, second.cy) + insetHeight);
+}
+
 TRect TRzSplitter::SplitterClientRect() const
 {
     // A splitter that is a dock site gives its panes the whole of itself.

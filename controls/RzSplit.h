@@ -209,6 +209,11 @@ public:
     virtual void ClampPosition(int &Pos) const;
     void RememberPosition(int Pos);
     void AlignPanes();
+    // The panes share the room along the bar's travel, which the user moves and the hot spot
+    // takes from either pane: along it the splitter needs the bar and what each pane needs
+    // at the least, across it what the wider (or taller) pane needs. Its panes are placed,
+    // not aligned, so the room they have now is no measure.
+    TSize LeastSize() const override;
     // The bar being dragged (without real-time drag): where it shows, -1 when not shown.
     int SizingBarShownAt() const { return sizingBarAt_; }
     bool Sliding() const { return sliding_; }

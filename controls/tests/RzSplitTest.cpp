@@ -2,6 +2,7 @@
 // the bar dragged with the mouse (Escape, a locked bar, the hot spot), the controls of
 // its panes through a component stream, and its picture.
 #include "controls/RzCommon.h"
+#include "controls/RzPanel.h"
 #include "controls/RzSplit.h"
 
 #include "controls/tests/ControlTestKit.h"
@@ -70,6 +71,29 @@ TEST_F(ProgramSplitter, PercentGivesThePositionAndThePanes)
     EXPECT_EQ(s->LowerRight()->Height(), 260);
     // The hot spot: 40 per cent of the bar, centred.
     EXPECT_EQ(s->HotSpotRect(), TRect(200 - 80, 323, 200 + 80, 330));
+}
+
+// The least size a window keeps for the splitter: along the bar's travel the bar and what
+// each pane holds (a 22-pixel strip at the bottom of each; the lower pane also a panel placed
+// at 0..150 x 0..30), across it the larger pane's need; not the room the panes have now,
+// which the bar and the hot spot hand from one to the other.
+TEST_F(ProgramSplitter, LeastSizeIsTheBarAndWhatThePanesHold)
+{
+    for (TRzSplitterPane *pane : {s->UpperLeft(), s->LowerRight()}) {
+        auto *strip = new TRzPanel(form.get());
+        strip->SetParent(pane);
+        strip->SetAlign(Controls::alBottom);
+        strip->SetHeight(22);
+    }
+    auto *placed = new TRzPanel(form.get());
+    placed->SetParent(s->LowerRight());
+    placed->SetBounds(0, 0, 150, 30);
+    EXPECT_EQ(s->Position(), 323);
+    // Upper pane: its strip, 22 high. Lower pane: the placed panel reaches lower (30) than the
+    // strip is high (22), and it is 150 wide.
+    EXPECT_EQ(s->LeastSize(), TSize(150, 22 + 7 + 30));
+    s->SetOrientation(RzCommon::orHorizontal);
+    EXPECT_EQ(s->LeastSize(), TSize(0 + 7 + 150, 30));
 }
 
 TEST_F(ProgramSplitter, DraggedBarMovesByTheMouseTravelOnRelease)

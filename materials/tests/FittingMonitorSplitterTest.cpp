@@ -80,4 +80,17 @@ TEST_F(FittingMonitorSplitter, HotSpotCollapsesTheUpperPaneAndTheNextClickRestor
     monitor->Close();
 }
 
+// The charts give up their height first: the stacked charts ask no more room than the
+// strips under them and the bar, so the window fits a laptop's screen of 768 pixels.
+TEST_F(FittingMonitorSplitter, WindowsLeastHeightFitsALaptopScreen)
+{
+    OpenEmpty();
+    Add("Paint", {{10, {{-40, 0.10}, {0, 0.20}}}});
+    auto *monitor = new TFFittingMonitor(form);
+    ASSERT_TRUE(UserInput::ShowActive(*monitor));
+    EXPECT_EQ(monitor->spCharts->LeastSize().cy, 22 + 7 + 22);
+    EXPECT_LE(monitor->Constraints().MinHeight, 700);
+    monitor->Close();
+}
+
 } // namespace
