@@ -200,9 +200,20 @@ TSize TRzSplitter::LeastSize() const
         second = lowerRight_->LeastSize();
     const TRect client = SplitterClientRect();
     const int insetWidth = Width() - client.Width(), insetHeight = Height() - client.Height();
-    if (orientation_ == RzCommon::orVertical)
-        return TSize(std::max(first.cx, second.cx) + insetWidth, first.cy + barWidth_ + second.cy + insetHeight);
-    return TSize(first.cx + barWidth_ + second.cx + insetWidth, std::max(first.cy, second.cy) + insetHeight);
+    const bool stacked = orientation_ == RzCommon::orVertical;
+    const int needFirst = stacked ? first.cy : first.cx, needSecond = stacked ? second.cy : second.cx;
+    // Kept at a percentage, the bar gives each pane its share of the size: the least size is
+    // the first at which both shares hold what their panes need.
+    int along = needFirst + barWidth_ + needSecond;
+    if (usePercent_ && fixedPane_ == fpUpperLeft)
+        for (int limit = along + 100000; along < limit; ++along) {
+            const int pos = RoundEven(percent_ / 100.0 * (along - barWidth_ / 2));
+            if (pos >= needFirst && along - pos - barWidth_ >= needSecond)
+                break;
+        }
+    if (stacked)
+        return TSize(std::max(first.cx, second.cx) + insetWidth, along + insetHeight);
+    return TSize(along + insetWidth, std::max(first.cy, second.cy) + insetHeight);
 }
 
 TRect TRzSplitter::SplitterClientRect() const

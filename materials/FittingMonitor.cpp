@@ -229,7 +229,8 @@ void TFFittingMonitor::CreateControls()
     seStagnation->SetIntegersOnly(false);
     seStagnation->SetDecimals(4);
     seStagnation->Increment = 0.01L;
-    seStagnation->SetMin(StagnationRange.Min);
+    // The edit's own range; what the record stores is held to on leaving it.
+    seStagnation->SetMin(0);
     seStagnation->SetMax(StagnationRange.Max);
     seStagnation->SetValue(0.25L);
     // Leaving a setting refuses what the run could not use, before the edit would put its

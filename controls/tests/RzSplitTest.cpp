@@ -90,9 +90,16 @@ TEST_F(ProgramSplitter, LeastSizeIsTheBarAndWhatThePanesHold)
     placed->SetBounds(0, 0, 150, 30);
     EXPECT_EQ(s->Position(), 323);
     // Upper pane: its strip, 22 high. Lower pane: the placed panel reaches lower (30) than the
-    // strip is high (22), and it is 150 wide.
-    EXPECT_EQ(s->LeastSize(), TSize(150, 22 + 7 + 30));
+    // strip is high (22), and it is 150 wide. At 55 per cent the bar stands at
+    // round(0.55 (H - 3)): the least H with that at least 22 and H - it - 7 at least 30 is 78
+    // (77 gives the lower pane 29).
+    EXPECT_EQ(s->LeastSize(), TSize(150, 78));
+    // Side by side: the right pane needs 150 across, H - round(0.55 (H - 3)) - 7 >= 150 from
+    // H = 345 on.
     s->SetOrientation(RzCommon::orHorizontal);
+    EXPECT_EQ(s->LeastSize(), TSize(345, 30));
+    // Without the percentage, the panes' needs and the bar.
+    s->SetUsePercent(false);
     EXPECT_EQ(s->LeastSize(), TSize(0 + 7 + 150, 30));
 }
 

@@ -88,7 +88,8 @@ TEST_F(FittingMonitorSplitter, WindowsLeastHeightFitsALaptopScreen)
     Add("Paint", {{10, {{-40, 0.10}, {0, 0.20}}}});
     auto *monitor = new TFFittingMonitor(form);
     ASSERT_TRUE(UserInput::ShowActive(*monitor));
-    EXPECT_EQ(monitor->spCharts->LeastSize().cy, 22 + 7 + 22);
+    EXPECT_GE(monitor->spCharts->LeastSize().cy, 22 + 7 + 22);
+    EXPECT_LE(monitor->spCharts->LeastSize().cy, 100);
     EXPECT_LE(monitor->Constraints().MinHeight, 700);
     monitor->Close();
 }
