@@ -562,6 +562,9 @@ void TFormTeeSeries::FillMarks()
     const int align = m.TextAlign() == Controls::taLeftJustify ? 0 : m.TextAlign() == Controls::taRightJustify ? 1 : 2;
     Control<TComboBox>("CBTextAlign")->SetItemIndex(align);
     Control<TCheckBox>("CBFontSeriesColor")->SetChecked(m.PointColorText());
+    // The marks do not store their point-colour text flag: a choice a save would lose
+    // is not offered.
+    Control("CBFontSeriesColor")->SetVisible(false);
     Control<TCheckBox>("CBAllVisible")->SetChecked(AllMarksVisible());
     EnableMultiLine();
     TMarksCallout *callout = m.Callout();

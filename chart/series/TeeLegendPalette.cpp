@@ -234,7 +234,10 @@ void TLegendPaletteTool::SetVertical(bool v)
     if (vertical_ == v)
         return;
     vertical_ = v;
-    std::swap(width_, height_);
+    // A stored tool holds the width and height of its orientation already; turning them
+    // while it is read would give it the other's.
+    if (!IsLoading())
+        std::swap(width_, height_);
     ShowAxes();
     RepaintChart();
 }
@@ -446,9 +449,19 @@ void TLegendPaletteEditor::PageControl1Change(TObject *)
     if (!t || !pages)
         return;
     TTabSheet *sheet = pages->ActivePage();
-    if (sheet == Control("TabPanel") && !panel_)
+    if (sheet == Control("TabPanel") && !panel_) {
         panel_ = TeeEdiPane::EmbedPanelEditor(this, *sheet, t->InnerChart());
-    else if (sheet == Control("TabAxes") && !axis_) {
+        // The tool keeps its inner chart's colour, border pen, gradient and shadow; the
+        // bevels, border widths, corners, margins and picture a save would lose are not
+        // offered.
+        for (const char *name : {"CBImageInside", "LSEPanelBor", "SEPanelBor", "UDPanelBor", "LSEPanelWi", "SEPanelWi",
+                                 "UDPanelWi", "LERound", "ERound", "UDRound", "LInner", "CBInner", "LOuter", "CBOuter"})
+            if (auto *c = dynamic_cast<TControl *>(panel_->FindComponent(name)))
+                c->SetVisible(false);
+        for (const char *name : {"TabSheet1", "TabImage"})
+            if (auto *tab = dynamic_cast<TTabSheet *>(panel_->FindComponent(name)))
+                tab->SetTabVisible(false);
+    } else if (sheet == Control("TabAxes") && !axis_) {
         axis_ = TFormTeeAxis::CreateForAxis(this, t->InnerChart()->LeftAxis());
         TeePenDlg::EmbedForm(*axis_, *sheet);
     }

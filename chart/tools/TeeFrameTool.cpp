@@ -184,8 +184,10 @@ void TFrameTool::CopyFrom(TCustomChartElement *Source)
 
 std::optional<bool> TFrameTool::PropStored(std::string_view name) const
 {
+    // A built-in frame comes back from its style, but the colour filters put on it do
+    // not: with filters the picture is stored whatever the style.
     if (name == "Frame")
-        return style_ == 0;
+        return style_ == 0 || frame_->HasFilters();
     return TTeeCustomTool::PropStored(name);
 }
 
