@@ -1001,6 +1001,19 @@ private:
     // second one, so it is left out. Where the root's and the outer owner's components sit
     // is found once for the whole writing: a chart of many series would otherwise look
     // through all of them for each.
+    // A parent that is a part of something the root owns (a pane of a splitter on the form) is
+    // not written on its own, so what the root owns in it is written at the root's level and
+    // read back into it by the part's owner.
+    bool InsideRoot(const TComponent *P) const
+    {
+        if (!P || P == root_ || P->Owner() == root_)
+            return false;
+        for (const TComponent *o = P->Owner(); o; o = o->Owner())
+            if (o == root_)
+                return true;
+        return false;
+    }
+
     std::vector<TComponent *> ChildrenOf(TComponent *Parent)
     {
         std::vector<TComponent *> out;
@@ -1022,7 +1035,8 @@ private:
             // One that sits in a parent when it is shown and sits in none, or in one outside
             // what is written (a series taken off its chart, or shown by another chart), is no
             // part of what is written: read back, it would be placed here.
-            if (!c->HasParent() || c->GetParentComponent() == Parent)
+            if (!c->HasParent() || c->GetParentComponent() == Parent
+                || (Parent == root_ && InsideRoot(c->GetParentComponent())))
                 out.push_back(c);
         }
         if (Parent != root_) {

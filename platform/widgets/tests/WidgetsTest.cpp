@@ -1,6 +1,7 @@
 // Standard widgets: page control, panel, combo box values, check box clicks, memo
 // lines, and a look at a small window rendered to a PNG under the build tree.
 #include "platform/Classes.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
