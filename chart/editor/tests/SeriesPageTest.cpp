@@ -573,4 +573,4 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatButtonCase{"ValuesCancel", "Button1", "CBFormat", false, "#,##0.00"},
                       FormatButtonCase{"PercentsOk", "Button2", "EPercentFormat", true, "0.000 'K'"},
                       FormatButtonCase{"PercentsCancel", "Button2", "EPercentFormat", false, "0.0 %"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &c) { return std::string(c.param.name); });

@@ -94,6 +94,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, MetafileThinLines,
                                          ThinCase{"OnePixelAtAFifth", 1, Graphics::psSolid, 200},
                                          ThinCase{"TwoPixelsAtThreeTenths", 2, Graphics::psSolid, 300},
                                          ThinCase{"ThreePixelsAtAFifth", 3, Graphics::psSolid, 200}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+                         [](const auto &c) { return std::string(c.param.Name); });
 
 } // namespace
