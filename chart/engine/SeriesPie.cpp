@@ -7,7 +7,6 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -815,11 +814,14 @@ void TPieSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPositio
     if (pieMarks_->LegSize() > 0) {
         // A horizontal leg ends the callout at the box. Where the leg would reach back past
         // the arrow's start, it starts there instead and the box moves out by its length.
-        // Worked out wider than the positions: a leg of any length puts the box at the
-        // edge of the coordinates rather than wrapping round to the other side.
+        // Worked out wider than the positions: a leg of any length puts the box far off the
+        // page rather than wrapping round to the other side, yet near enough that the box's
+        // size, pen and shadow added to its place stay numbers.
         const bool right = end.X > xCenter_;
         const std::int64_t leg = std::int64_t(pieMarks_->LegSize()) * (right ? 1 : -1);
-        const auto saturated = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+        const auto saturated = [](std::int64_t v) {
+            return int(std::clamp<std::int64_t>(v, -TeeLimits::MaxPosition, TeeLimits::MaxPosition));
+        };
         const std::int64_t mid = p.ArrowToX - leg;
         p.HasMid = true;
         p.MidPointX = saturated(mid);
