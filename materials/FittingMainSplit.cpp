@@ -298,12 +298,13 @@ void TFFittingMain::btnComputeClick(TObject *)
                 return true;
             },
             poll);
-        if (stopped || failed) {
+        const auto showEnd = [&](const std::string &Caption) {
             if (stopped)
                 Application().ShowInformation("Processing is interrupted by user's intervention");
-            status(stopped ? "Interrupted." : "Failed.");
+            status(Caption);
+        };
+        if (SplittingRun::Ended(stopped, failed, showEnd))
             return;
-        }
     }
     const long double kd = model.Kd, kqs = model.Kqs, kg = model.Kg;
     const long double h = kd * model.Rd[0] + kqs * lobes[0] + kg * lobes[1];

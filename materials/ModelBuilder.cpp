@@ -857,7 +857,22 @@ void TFModelBuilder::btnComputeClick(TObject *)
         return !stopped;
     };
     const int threads = Global::ComputationThreads();
-    auto interrupted = [this] { spState->SetCaption("Interrupted."); };
+    // A result that Stop reached, or one that failed (its error shown), ends the stage it is
+    // of, and with it the run.
+    bool failed = false;
+    const auto goesOn = [&stopped, &failed](bool Stopped, bool Ok, const std::string &ErrorText) {
+        if (Stopped) {
+            stopped = true;
+            return false;
+        }
+        if (!Ok) {
+            Application().ShowError(ErrorText);
+            failed = true;
+            return false;
+        }
+        return true;
+    };
+    const auto showEnd = [this](const std::string &Caption) { spState->SetCaption(Caption); };
 
     struct TSharesResult {
         bool Ok = false, Stopped = false;
@@ -866,7 +881,6 @@ void TFModelBuilder::btnComputeClick(TObject *)
     };
     ModelBuilder::TShares shares;
     {
-        bool failed = false;
         SplittingRun::Run<TSharesResult>(
             1, threads,
             [&](std::size_t, DHR_WGMD::CubatureWorkStore &store) {
@@ -875,27 +889,14 @@ void TFModelBuilder::btnComputeClick(TObject *)
                 return r;
             },
             [&](std::size_t, TSharesResult &r) {
-                if (r.Stopped) {
-                    stopped = true;
+                if (!goesOn(r.Stopped, r.Ok, r.ErrorText))
                     return false;
-                }
-                if (!r.Ok) {
-                    Application().ShowError(r.ErrorText);
-                    failed = true;
-                    return false;
-                }
                 shares = r.Shares;
                 return true;
             },
             poll);
-        if (stopped) {
-            interrupted();
+        if (SplittingRun::Ended(stopped, failed, showEnd))
             return;
-        }
-        if (failed) {
-            spState->SetCaption("Failed.");
-            return;
-        }
     }
     // Results go to a copy: a failed or stopped run leaves the table as it was.
     std::vector<ModelBuilder::TSplitRow> results = Rows();
@@ -906,7 +907,6 @@ void TFModelBuilder::btnComputeClick(TObject *)
         std::string ErrorText;
         Global::SolveWarnings Warnings;
     };
-    bool failed = false;
     {
         TFlagGuard updating(ModelBuilder::ModelBuilderUpdating);
         const std::size_t count = results.size();
@@ -924,15 +924,8 @@ void TFModelBuilder::btnComputeClick(TObject *)
                 return r;
             },
             [&](std::size_t i, TRowResult &r) {
-                if (r.Warnings.Stopped) {
-                    stopped = true;
+                if (!goesOn(r.Warnings.Stopped, r.Ok, r.ErrorText))
                     return false;
-                }
-                if (!r.Ok) {
-                    Application().ShowError(r.ErrorText);
-                    failed = true;
-                    return false;
-                }
                 model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
                 results[i] = r.Row;
                 if (r.Warnings.IterationLimit) {
@@ -949,14 +942,8 @@ void TFModelBuilder::btnComputeClick(TObject *)
             },
             poll);
     }
-    if (stopped) {
-        interrupted();
+    if (SplittingRun::Ended(stopped, failed, showEnd))
         return;
-    }
-    if (failed) {
-        spState->SetCaption("Failed.");
-        return;
-    }
     SetRows(results);
     Global::CurrentModel = model;
     complete = true;

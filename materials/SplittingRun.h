@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace SplittingRun {
@@ -62,6 +63,19 @@ bool Run(std::size_t count, int threads, const std::function<R(std::size_t, DHR_
             return false;
         },
         std::chrono::milliseconds(20));
+}
+
+// Ends a stage of a run that did not go through: Show gets the state line's text,
+// "Interrupted." when Stop (or the window closing) ended it, which wins over a failure met
+// at the same moment, or "Failed." when a result failed (its error already shown). True
+// when the stage did not go through, so that the caller's run ends there; Show is not
+// called otherwise.
+inline bool Ended(bool Stopped, bool Failed, const std::function<void(const std::string &)> &Show)
+{
+    if (!Stopped && !Failed)
+        return false;
+    Show(Stopped ? "Interrupted." : "Failed.");
+    return true;
 }
 
 } // namespace SplittingRun
