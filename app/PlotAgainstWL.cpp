@@ -154,6 +154,7 @@ void TRunPlotForm::CreateFrame(const char *Caption, int MinWidth)
     // The user cannot shrink the window below the size that shows its controls.
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(900);
     SetClientHeight(620);
     Constraints().MinWidth = MinWidth;

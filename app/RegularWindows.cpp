@@ -66,6 +66,7 @@ TFRegularVC::TFRegularVC(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     SetName("FRegularVC");
     SetBorderStyle(Forms::bsDialog);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(640);
     SetClientHeight(330);
     const DB::TClientDataSet &m = *main_.cdsDatasets;
@@ -174,6 +175,7 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     SetName("FRegularW");
     SetBorderStyle(Forms::bsDialog);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetCaption("VELMORA: Regular Wavelength Set");
     SetClientWidth(420);
     SetClientHeight(250);

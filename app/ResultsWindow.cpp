@@ -100,6 +100,7 @@ void TFResults::FitStatusPanes()
 void TFResults::CreateControls()
 {
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     // Laid out for 1430 x 800, it shrinks down to where the record list and the buttons still
     // show whole (the tables scroll inside themselves, the status panes share their room), so
     // that a laptop's screen of 1366 x 768 shows it without scrolling.

@@ -280,6 +280,7 @@ void TFDeleteRecords::CreateControls()
 {
     SetBorderStyle(Forms::bsDialog);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetCaption("FDeleteRecords");
     SetClientWidth(392);
     SetClientHeight(186);

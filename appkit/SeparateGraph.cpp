@@ -158,6 +158,7 @@ void TFSeparateGraph::CreateControls()
     // The user cannot shrink the window below the size that shows its controls.
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(860);
     SetClientHeight(600);
     Constraints().MinWidth = 560;

@@ -72,6 +72,7 @@ TFCompare::TFCompare(TComponent *AOwner, TFFittingMonitor &Monitor) : TForm(AOwn
     // The user cannot shrink the window below the size that shows its controls.
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(800);
     SetClientHeight(30 + Compare::RowCount * 28 + 80);
     gbOld = SolutionGroup("gbOld", "Old Solution", 6, edOld);

@@ -15,6 +15,7 @@ TFCoords3D::TFCoords3D(TComponent *AOwner) : TCustomForm(AOwner)
     SetCaption("VELMORA: 3D Coordinate System");
     SetBorderStyle(Forms::bsDialog);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(420);
     SetClientHeight(460);
 

@@ -205,6 +205,7 @@ void TFDHRIA::CreateControls()
     // keeping the height of a plot its values can be read off.
     KeepLeastSize(TSize(0, 300));
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(1100);
     SetClientHeight(600);
 

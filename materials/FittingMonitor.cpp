@@ -132,6 +132,7 @@ void TFFittingMonitor::CreateControls()
     // give up their height first: the window must still fit a laptop's screen).
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(1000);
     SetClientHeight(900);
     auto label = [this](TWinControl *parent, const std::string &caption, int left, int top, int width = 170) {

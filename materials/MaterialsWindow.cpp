@@ -49,6 +49,7 @@ void TFMaterials::CreateControls()
 {
     SetBorderStyle(Forms::bsSizeable);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(1100);
     SetClientHeight(700);
 

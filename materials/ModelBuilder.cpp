@@ -288,6 +288,7 @@ void TFModelBuilder::CreateControls()
     SetCaption(ModelBuilder::WindowCaption);
     SetBorderStyle(Forms::bsSizeable);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(1100);
     SetClientHeight(720);
 

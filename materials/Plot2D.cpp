@@ -306,6 +306,7 @@ void TFPlot2D::CreateControls()
     // The user cannot shrink the window below the size that shows its controls.
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(960);
     SetClientHeight(640);
 

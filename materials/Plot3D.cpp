@@ -111,6 +111,7 @@ void TFPlot3D::CreateControls()
     Constraints().MinWidth = 1000;
     Constraints().MinHeight = 640;
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(1000);
     SetClientHeight(720);
 

@@ -161,6 +161,8 @@ void TCustomForm::ApplyLeastSize()
 
 void TCustomForm::PlaceOnShow()
 {
+    if (RestorePlace())
+        return;
     switch (position_) {
     case Forms::poOwnerFormCenter:
         // On the form that owns the window when it shows, else as on the screen.
@@ -287,6 +289,7 @@ void TCustomForm::CMVisibleChanged()
         host_->show();
         if (inside)
             KeepFrameOnScreen();
+        NotePlaceShown();
         DoShow();
         // An editor embedded in a shown window, as its handler of the showing left it: the
         // window makes room for it (one not shown yet does so as it shows).
@@ -304,6 +307,7 @@ void TCustomForm::CMVisibleChanged()
     } else {
         host_->hide();
         UnfitFromScreen();
+        KeepPlaceOnHide();
         DoHide();
     }
 }

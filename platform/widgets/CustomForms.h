@@ -134,6 +134,11 @@ protected:
     // size the window was given, when that is larger). Taken again each time the window shows,
     // once its layout is fitted to the font and its pages hold what they show.
     void KeepLeastSize(TSize Extra = TSize(0, 0));
+    // The window opens where the user last left it (moved or sized while it showed), in this
+    // run or an earlier one, instead of where its Position puts it: the place is kept in the
+    // program's settings under the window's Name as it hides.
+    void SetKeepsPlace(bool Value) { keepsPlace_ = Value; }
+    bool KeepsPlace() const { return keepsPlace_; }
 
 private:
     struct ScreenFit;
@@ -175,6 +180,16 @@ private:
     void ApplyWindowFlags();
     void EndApplicationIfMain();
     void PlaceOnShow();
+    // The place the user left the window at, given back as it shows; false when there is none
+    // (or it lies off the screen as it is now).
+    bool RestorePlace();
+    // The bounds the window got as it showed, and, as it hides, those it has then when they
+    // differ (the user's), kept for its next showing.
+    void NotePlaceShown();
+    void KeepPlaceOnHide();
+    bool keepsPlace_ = false;
+    std::optional<TRect> placedAt_;
+    std::optional<TRect> userPlace_;
     bool CloseModal();
     TFormBorderStyle borderStyle_ = Forms::bsSizeable;
     TPosition position_ = Forms::poDesigned;
