@@ -21,9 +21,11 @@
 #include "platform/Forms.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -232,6 +234,7 @@ void TFCompute::CreateControls()
 {
     SetBorderStyle(Forms::bsDialog);
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(700);
     SetClientHeight(436);
 
@@ -359,6 +362,20 @@ void TFCompute::ClearProgress()
     pbVC->SetPercent(0);
     pbWL->SetPercent(0);
 }
+
+namespace Compute {
+
+void DescribeRaysField(DB::TFieldDef &Def)
+{
+    Def.DisplayLabel = "Number of Rays";
+    Def.ValueCheck = [](double v) {
+        return std::isnan(v) ? "The allowed range is " + SysUtils::FormatFloat("#,##0", double(MinRays)) + " to "
+                                   + SysUtils::FormatFloat("#,##0", double(MaxRays))
+                             : std::string();
+    };
+}
+
+} // namespace Compute
 
 void TFCompute::AddLine(const std::string &Line) { mProgress->Lines().Add(Line); }
 

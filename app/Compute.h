@@ -29,6 +29,7 @@ class TFResults;
 namespace DB {
 class TDataSource;
 class TDataSet;
+class TFieldDef;
 } // namespace DB
 
 namespace Compute {
@@ -49,6 +50,11 @@ inline constexpr const char *ElapsedFormat = "\"Elapsed: \"hh:nn:ss";
 std::string WavelengthsPaneText(const DatasetRecord &Dataset);
 std::string TemperaturePaneText(const DatasetRecord &Dataset);
 std::string ViewingConditionsPaneText(const DatasetRecord &Dataset);
+
+// The number of rays of the datasets table as the window's box shows it: named "Number of
+// Rays", and a text that is no count told what a run takes (a count itself is checked by
+// the run, with its own message).
+void DescribeRaysField(DB::TFieldDef &Def);
 
 // What the window works with besides the global records. The program's links are
 // those of the long-lived windows; a caller may give its own.

@@ -3,10 +3,13 @@
 #include "appkit/FileLayouts.h"
 #include "appkit/Global.h"
 #include "app/Main.h"
+#include "core/DatasetLimits.h"
 #include "core/DatasetRecord.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 namespace DatasetFiles {
@@ -66,19 +69,24 @@ std::string Expected(int count)
     throw EFileFormatError("Line " + std::to_string(LineNumber) + ": " + What + "\r" + Layout);
 }
 
-// The first Count numbers of a line; the rest of the line does not matter.
-std::vector<long double> Numbers(const TLine &line, int Count, const char *Layout)
+// The first numbers of a line, one for each quantity, each in its quantity's range; the
+// rest of the line does not matter.
+std::vector<long double> Numbers(const TLine &line, std::initializer_list<const DatasetLimits::TQuantity *> Quantities,
+                                 const char *Layout)
 {
     const std::vector<std::string> tokens = Tokens(line.text);
+    const int count = int(Quantities.size());
     std::vector<long double> values;
-    for (int k = 0; k < Count; ++k) {
+    for (const DatasetLimits::TQuantity *q : Quantities) {
+        const std::size_t k = values.size();
         long double v = 0;
-        if (std::size_t(k) >= tokens.size() || !SysUtils::TryStrToFloat(tokens[std::size_t(k)], v))
-            DatasetFileFails(line.number, Expected(Count), Layout);
+        if (k >= tokens.size() || !SysUtils::TryStrToFloat(tokens[k], v))
+            DatasetFileFails(line.number, Expected(count), Layout);
         // The tables keep doubles: a number the extended type still holds ("1e999") would
-        // be stored as infinity there and poison every sum of the run.
-        if (!std::isfinite(double(v)))
-            DatasetFileFails(line.number, "the number " + tokens[std::size_t(k)] + " is too large", Layout);
+        // be stored as infinity there and poison every sum of the run. And a number no
+        // cavity can have (a radius below 0, a temperature at 0 K) gives no result.
+        if (!q->Limit.Admits(v))
+            DatasetFileFails(line.number, DatasetLimits::Refusal(*q, v, {}, tokens[k]), Layout);
         values.push_back(v);
     }
     return values;
@@ -166,7 +174,12 @@ TViewingConditionFile ReadViewingConditions(const std::string &FileName)
             file.Truncated = true;
             break;
         }
-        const std::vector<long double> v = Numbers(lines[i], count, layout);
+        using DatasetLimits::ViewingParameter;
+        const std::vector<long double> v =
+            count == 3 ? Numbers(lines[i], {&ViewingParameter(file.Kind, 0), &ViewingParameter(file.Kind, 1),
+                                            &ViewingParameter(file.Kind, 2)}, layout)
+                       : Numbers(lines[i], {&ViewingParameter(file.Kind, 0), &ViewingParameter(file.Kind, 1),
+                                            &ViewingParameter(file.Kind, 2), &ViewingParameter(file.Kind, 3)}, layout);
         file.Conditions.push_back({v[0], v[1], v[2], count == 4 ? v[3] : 0.0L});
     }
     return file;
@@ -184,11 +197,8 @@ std::vector<long double> ReadWavelengths(const std::string &FileName)
             continue;
         if (int(values.size()) == MaxWavelengths)
             DatasetFileFails(lines[i].number, "more than " + std::to_string(MaxWavelengths) + " wavelengths", layout);
-        const long double wl = Numbers(lines[i], 1, layout)[0];
         // Planck's law divides by the wavelength and takes its logarithm.
-        if (!(wl > 0))
-            DatasetFileFails(lines[i].number, "a wavelength must be above 0 \xC2\xB5m", layout);
-        values.push_back(wl);
+        values.push_back(Numbers(lines[i], {&DatasetLimits::Wavelength}, layout)[0]);
     }
     return values;
 }
@@ -206,7 +216,8 @@ std::vector<TTemperaturePoint> ReadTemperatureDistribution(const std::string &Fi
         if (int(points.size()) == MaxTemperaturePoints)
             DatasetFileFails(lines[i].number,
                              "more than " + std::to_string(MaxTemperaturePoints) + " temperature points", layout);
-        const std::vector<long double> v = Numbers(lines[i], 2, layout);
+        const std::vector<long double> v =
+            Numbers(lines[i], {&DatasetLimits::PointXi, &DatasetLimits::PointTemperature}, layout);
         points.push_back({v[0], v[1]});
     }
     return points;

@@ -1,10 +1,12 @@
 #include "app/Main.h"
+#include "app/Compute.h"
 #include "appkit/ScopeGuards.h"
 #include "appkit/WindowParts.h"
 
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
+#include "core/DatasetLimits.h"
 #include "core/Global.h"
 #include "materials/Materials.h"
 #include "platform/Forms.h"
@@ -15,6 +17,9 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 TFMain *FMain = nullptr;
 
@@ -115,6 +120,14 @@ bool BelowBound(long double Angle, long double Bound)
 // Checks the geometry values shared by the validation and the geometry section.
 bool CheckGeometryValues(long double L, long double R, long double Angle, std::string &ErrorText)
 {
+    // A database written before its fields knew their ranges may hold what no double holds.
+    const std::pair<const DatasetLimits::TQuantity *, long double> values[] = {
+        {&DatasetLimits::CylinderLength, L}, {&DatasetLimits::CylinderRadius, R}, {&DatasetLimits::InclinationAngle, Angle}};
+    for (const auto &[quantity, v] : values)
+        if (!DatasetLimits::IsDouble(v)) {
+            ErrorText = DatasetLimits::Refusal(*quantity, v);
+            return false;
+        }
     if (!(L > 0)) {
         ErrorText = "Cylindrical Part Length must be greater than 0";
         return false;
@@ -168,6 +181,17 @@ void AddFloat(DB::TFieldDefs &defs, const char *name, bool required = false, int
     d.Precision = precision;
 }
 
+// The fields refuse a number no cavity can have, in the words of the quantity's range.
+void LimitFields(DB::TFieldDefs &defs, std::initializer_list<std::pair<const char *, const DatasetLimits::TQuantity *>> fields)
+{
+    for (const auto &[name, quantity] : fields) {
+        DB::TFieldDef *d = defs.Find(name);
+        if (!d)
+            throw DB::EDatabaseError(std::string("Field '") + name + "' not found");
+        d->ValueCheck = [quantity](double v) { return quantity->Limit.Why(v); };
+    }
+}
+
 TClientDataSet *MakeDetail(TFMain *owner, const char *name)
 {
     auto *ds = new TClientDataSet(owner);
@@ -211,6 +235,7 @@ TFMain::TFMain(TComponent *AOwner) : TCustomForm(AOwner)
     SetName("FMain");
     SetCaption("VELMORA");
     SetBounds(0, 0, 1024, 720);
+    SetKeepsPlace(true); // where the user last left it, once moved
     CreateDatabase();
     MaterialLookup = [](const std::string &Name, double DateTime, MaterialRecord &Record, std::string &ErrorText) {
         if (!FMaterials) {
@@ -262,6 +287,7 @@ void TFMain::CreateDatabase()
     m.Add("NTD", TFieldType::ftSmallint).DefaultExpression = "0";
     m.Add("TD", TFieldType::ftDataSet);
     m.Add("NRays", TFieldType::ftLargeint).DisplayFormat = "#,###,###,###";
+    Compute::DescribeRaysField(*m.Find("NRays"));
     AddFloat(m, "Threshold");
     m.Find("Threshold")->DefaultExpression = "1e-12";
     m.Add("WL", TFieldType::ftDataSet);
@@ -294,6 +320,12 @@ void TFMain::CreateDatabase()
                           {"Normal", "Normal Viewing Conditions"},
                           {"Conical", "Conical Viewing Conditions"},
                           {"Integrated", "Integrated Viewing Conditions"}});
+    LimitFields(m, {{"Length", &DatasetLimits::CylinderLength},
+                    {"R", &DatasetLimits::CylinderRadius},
+                    {"Angle", &DatasetLimits::InclinationAngle},
+                    {"RA", &DatasetLimits::ApertureRadius},
+                    {"TBg", &DatasetLimits::BackgroundTemperature},
+                    {"TRef", &DatasetLimits::ReferenceTemperature}});
     cdsDatasets->IndexDefs().Add("cdsDatasetsIndex0", "DatasetName", DB::ixPrimary | DB::ixCaseInsensitive);
     cdsDatasets->IndexDefs().Add("cdsDatasetsIndex1", "DateTime", DB::ixUnique | DB::ixDescending);
     cdsDatasets->SetIndexName("cdsDatasetsIndex0");
@@ -309,6 +341,7 @@ void TFMain::CreateDatabase()
     z.DisplayFormat = "##0.####";
     AddFloat(cdsTD->FieldDefs(), "T");
     Global::LabelFields(cdsTD->FieldDefs(), {{"Xi", "Xi"}, {"Z", "Z"}, {"T", "T (K)"}});
+    LimitFields(cdsTD->FieldDefs(), {{"Xi", &DatasetLimits::PointXi}, {"T", &DatasetLimits::PointTemperature}});
     cdsTD->IndexDefs().Add("cdsTLowerIndex1", "Xi", DB::ixPrimary | DB::ixUnique);
     cdsTD->SetIndexName("cdsTLowerIndex1");
     cdsTD->OnCalcFields = [this](TDataSet *ds) { cdsTDCalcFields(ds); };
@@ -318,6 +351,7 @@ void TFMain::CreateDatabase()
     cdsWL = MakeDetail(this, "cdsWL");
     AddFloat(cdsWL->FieldDefs(), "WL");
     Global::LabelFields(cdsWL->FieldDefs(), {{"WL", "Wavelength (\xC2\xB5m)"}});
+    LimitFields(cdsWL->FieldDefs(), {{"WL", &DatasetLimits::Wavelength}});
     cdsWL->IndexDefs().Add("cdsWLIndex1", "WL", DB::ixPrimary | DB::ixUnique);
     cdsWL->SetIndexName("cdsWLIndex1");
     cdsWL->BeforeInsert = CapacityGuard(MaxWavelengths, &Main::TooManyWavelengthsText);
@@ -343,6 +377,9 @@ void TFMain::CreateDatabase()
         for (const char *p : k.params)
             if (p)
                 Global::LabelFields(t->FieldDefs(), {{p, std::string(p) == "Beta" ? "Beta (\xC2\xB0)" : p}});
+        for (int p = 0; p < 4; ++p)
+            if (k.params[p])
+                LimitFields(t->FieldDefs(), {{k.params[p], &DatasetLimits::ViewingParameter(int(&k - kinds), p)}});
         // The conditions are run and reported in the order they were typed: a row inserted
         // above another still goes after every row entered before it.
         t->IndexDefs().Add(k.index, "inc", DB::ixPrimary | DB::ixUnique);
@@ -597,6 +634,11 @@ bool TFMain::PackGeometry(std::string &ErrorText)
         }
         cd.RA = RAf->AsFloat();
         EffectiveApertureRadius = cd.RA;
+        // A diaphragm closes the cavity but for its aperture: no aperture, no ray gets in.
+        if (!DatasetLimits::ApertureRadius.Limit.Admits(cd.RA)) {
+            ErrorText = DatasetLimits::Refusal(DatasetLimits::ApertureRadius, cd.RA);
+            return false;
+        }
         if (cd.RA > R) {
             ErrorText = "Aperture Radius cannot be greater that Cylindrical Part Radius";
             return false;
@@ -679,8 +721,14 @@ bool TFMain::PackViewingConditions(std::string &ErrorText)
         t.SetRecNo(j);
         long double p[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k)
-            if (names[kind][k])
+            if (names[kind][k]) {
                 p[k] = t.FieldByName(names[kind][k])->AsFloat();
+                const DatasetLimits::TQuantity &q = DatasetLimits::ViewingParameter(int(kind), k);
+                if (!q.Limit.Admits(p[k])) {
+                    ErrorText = DatasetLimits::Refusal(q, p[k], " of viewing condition # " + std::to_string(j));
+                    return false;
+                }
+            }
         cd.VCParam1[j] = p[0];
         cd.VCParam2[j] = p[1];
         cd.VCParam3[j] = p[2];
@@ -716,6 +764,10 @@ bool TFMain::PackWavelengths(std::string &ErrorText)
         // A wavelength typed as 0 or below gives no Planck factor: the run would store NaN.
         if (!(cd.WL[i] > 0)) {
             ErrorText = "Wavelength # " + std::to_string(i) + " must be greater than 0 \xC2\xB5m";
+            return false;
+        }
+        if (!DatasetLimits::Wavelength.Limit.Admits(cd.WL[i])) {
+            ErrorText = DatasetLimits::Refusal(DatasetLimits::Wavelength, cd.WL[i], " # " + std::to_string(i));
             return false;
         }
     }
@@ -768,6 +820,14 @@ bool TFMain::PackTemperaturesAndRays(std::string &ErrorText)
             return false;
         }
         cd.TBg = TBg->AsFloat();
+        // Absolute zero and below are no temperatures: the run would store emissivities of a
+        // wall at 0 K.
+        for (const auto &[quantity, v] : {std::pair{&DatasetLimits::ReferenceTemperature, cd.TRef},
+                                          std::pair{&DatasetLimits::BackgroundTemperature, cd.TBg}})
+            if (!quantity->Limit.Admits(v)) {
+                ErrorText = DatasetLimits::Refusal(*quantity, v);
+                return false;
+            }
     } else {
         cd.TRef = Blank(TRef) ? 0.0L : (long double)TRef->AsFloat();
         cd.TBg = Blank(TBg) ? 0.0L : (long double)TBg->AsFloat();
@@ -790,6 +850,15 @@ bool TFMain::PackTemperaturesAndRays(std::string &ErrorText)
             }
             cd.Xi[i] = t.FieldByName("Xi")->AsFloat();
             cd.T[i] = T->AsFloat();
+            const std::string at = " at Xi = " + t.FieldByName("Xi")->AsString();
+            if (!DatasetLimits::PointXi.Limit.Admits(cd.Xi[i])) {
+                ErrorText = DatasetLimits::Refusal(DatasetLimits::PointXi, cd.Xi[i]);
+                return false;
+            }
+            if (!DatasetLimits::PointTemperature.Limit.Admits(cd.T[i])) {
+                ErrorText = DatasetLimits::Refusal(DatasetLimits::PointTemperature, cd.T[i], at);
+                return false;
+            }
         }
     }
     return true;
@@ -819,7 +888,10 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
         m.FieldByName("Length")->SetAsFloat(double(Record.Length));
         m.FieldByName("R")->SetAsFloat(double(Record.R));
         m.FieldByName("Angle")->SetAsFloat(double(Record.Angle));
-        m.FieldByName("RA")->SetAsFloat(double(Record.RA));
+        // A cavity without diaphragm and an isothermal cavity carry 0 for what they lack:
+        // the field stays blank, as it was when the record was packed.
+        if (Record.Baffled || Record.RA != 0)
+            m.FieldByName("RA")->SetAsFloat(double(Record.RA));
         // A surface without a material (the diaphragm of a cavity without one) has no
         // creation time either: its field stays blank rather than showing day 0, 12/30/1899.
         auto material = [&m](const char *NameField, const char *TimeField, const std::string &Name, double Time) {
@@ -834,7 +906,8 @@ bool TFMain::WriteDatasetRecord(const DatasetRecord &Record, std::string &ErrorT
         material("MaterialDiaphragm", "DTDiaphragm", Record.MaterialDiaphragm, Record.DTDiaphragm);
         m.FieldByName("ViewIndex")->SetAsInteger(Record.ViewIndex);
         m.FieldByName("TBg")->SetAsFloat(double(Record.TBg));
-        m.FieldByName("TRef")->SetAsFloat(double(Record.TRef));
+        if (Record.NTD == 1 || Record.TRef != 0)
+            m.FieldByName("TRef")->SetAsFloat(double(Record.TRef));
         m.FieldByName("NTD")->SetAsInteger(Record.NTD);
         m.FieldByName("NRays")->SetAsLargeInt(Record.NRays);
         m.FieldByName("Threshold")->SetAsFloat(double(Record.Threshold));

@@ -3,12 +3,14 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "app/Main.h"
+#include "core/DatasetLimits.h"
 #include "core/DatasetRecord.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <cmath>
+#include <string>
 
 namespace RegularVC {
 
@@ -16,9 +18,22 @@ namespace {
 
 const char *const FieldNames[3][4] = {{"XB", "YB", "RB", nullptr}, {"XF", "YF", "ZF", "Beta"}, {"XD", "YD", "HD", "RD"}};
 
+// A number the tables can keep: the text reads in the extended type, where "1e999" is still
+// finite, but a double (what a table holds) has no such number.
 bool ReadNumber(const std::string &Text, long double &Value)
 {
-    return SysUtils::TryStrToFloat(SysUtils::Trim(Text), Value) && std::isfinite(Value);
+    return SysUtils::TryStrToFloat(SysUtils::Trim(Text), Value) && DatasetLimits::IsDouble(Value);
+}
+
+// The parameter's range, told under the name the dialog gives the edit.
+bool InRange(int Kind, int k, const std::string &Name, long double Value, std::string &ErrorText)
+{
+    const DatasetLimits::TQuantity &q = DatasetLimits::ViewingParameter(Kind, k);
+    if (q.Limit.Admits(Value))
+        return true;
+    const DatasetLimits::TQuantity named{Name.c_str(), q.Limit};
+    ErrorText = DatasetLimits::Refusal(named, Value);
+    return false;
 }
 
 } // namespace
@@ -58,6 +73,8 @@ bool ComputeConditions(int Kind, int Variable, const std::array<TParamEdits, 4> 
             ErrorText = "Invalid value for " + p + (chosen ? " min." : "");
             return false;
         }
+        if (!InRange(Kind, k, p + (chosen ? " min." : ""), first[std::size_t(k)], ErrorText))
+            return false;
         if (!chosen)
             continue;
         long double b = 0;
@@ -65,6 +82,8 @@ bool ComputeConditions(int Kind, int Variable, const std::array<TParamEdits, 4> 
             ErrorText = "Invalid value for " + p + " max.";
             return false;
         }
+        if (!InRange(Kind, k, p + " max.", b, ErrorText))
+            return false;
         if (!(b > first[std::size_t(k)])) {
             ErrorText = p + " min. must be less then " + p + " max.";
             return false;
@@ -82,6 +101,12 @@ bool ComputeConditions(int Kind, int Variable, const std::array<TParamEdits, 4> 
             return false;
         }
         step[std::size_t(k)] = (b - first[std::size_t(k)]) / (n - 1);
+        // The values lie between min. and max.; the step between them must be a number too.
+        if (!DatasetLimits::IsDouble(step[std::size_t(k)])) {
+            const std::string name = p + " step";
+            ErrorText = DatasetLimits::Refusal({name.c_str(), DatasetLimits::AnyNumber.Limit}, step[std::size_t(k)]);
+            return false;
+        }
     }
     for (long long i = 1; i <= n; ++i) {
         TCondition c{0, 0, 0, 0};

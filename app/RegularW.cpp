@@ -4,6 +4,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "app/Main.h"
+#include "core/DatasetLimits.h"
 #include "core/DatasetRecord.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
@@ -15,9 +16,10 @@ namespace RegularW {
 
 namespace {
 
+// A number a double holds: the text reads in the extended type, where "1e999" is finite.
 bool ReadNumber(const std::string &Text, long double &Value)
 {
-    return SysUtils::TryStrToFloat(SysUtils::Trim(Text), Value) && std::isfinite(Value);
+    return SysUtils::TryStrToFloat(SysUtils::Trim(Text), Value) && DatasetLimits::IsDouble(Value);
 }
 
 bool InRange(long double v)

@@ -1,5 +1,7 @@
 #include "core/DatasetRecord.h"
 
+#include "core/DatasetLimits.h"
+
 #include "platform/rtl/BinaryCodec.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -77,14 +79,20 @@ void GetSlots(const std::uint8_t *base, std::size_t offset, Array &a, int first,
                            + ExtendedSize * static_cast<std::size_t>(i - Array::LowBound));
 }
 
-// The first slot of first..last that is not a finite number, named with its index.
+// The first slot of first..last whose value its quantity refuses, told with its number.
 template <typename Array>
-std::string NonFinite(const char *name, const Array &a, int first, int last)
+std::string Refused(const DatasetLimits::TQuantity &Quantity, const Array &a, int first, int last, const char *Where)
 {
     for (int i = first; i <= last; ++i)
-        if (!std::isfinite(a[i]))
-            return std::string("non-finite value in ") + name + "[" + std::to_string(i) + "]";
+        if (!Quantity.Limit.Admits(a[i]))
+            return DatasetLimits::Refusal(Quantity, a[i], Where + std::to_string(i));
     return {};
+}
+
+// A count of the record outside what the file can hold.
+std::string CountRefused(const char *What, long long Count, const char *Allowed)
+{
+    return std::string(What) + " is " + std::to_string(Count) + "; an ids file holds " + Allowed;
 }
 
 } // namespace
@@ -171,7 +179,7 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
         return fail(RecordSizeError(bytes.size(), ByteSize));
     const std::uint8_t *s = bytes.data();
     if (s[OffBaffled] > 1)
-        return fail("Baffled: byte " + std::to_string(s[OffBaffled]) + " is neither 0 nor 1");
+        return fail(CountRefused("Baffled Cavity (byte 0)", s[OffBaffled], "0 (False) or 1 (True)"));
     std::optional<DatasetRecord> result(std::in_place);
     DatasetRecord &r = *result;
     r.Baffled = s[OffBaffled] == 1;
@@ -216,7 +224,7 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
     for (int i = 0; i < Used(r.RemCount, MaxRemarkLines); ++i)
         r.RemLines[i] = GetShortString(s + OffRemLines + ShortStringSize * static_cast<std::size_t>(i));
     if (r.NRays < 1)
-        return fail("NRays out of range");
+        return fail(CountRefused("Number of Rays", r.NRays, "1 to 4294967295"));
     if (std::string bad = r.Validate(); !bad.empty())
         return fail(std::move(bad));
     return result;
@@ -224,43 +232,61 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
 
 std::string DatasetRecord::Validate() const
 {
+    using namespace DatasetLimits;
     if (NWL < 1 || NWL > MaxWavelengths)
-        return "NWL out of range";
+        return CountRefused("Number of wavelengths", NWL, "1 to 501");
     if (NVC < 1 || NVC > MaxViewingConditions)
-        return "NVC out of range";
+        return CountRefused("Number of viewing conditions", NVC, "1 to 201");
     if (NTD != 0 && NTD != 1)
-        return "NTD out of range";
+        return CountRefused("Cavity Surface", NTD, "0 (Isothermal) or 1 (Nonisothermal)");
     // An isothermal dataset packed before any distribution carries no points.
     if (TDCount < (NTD == 1 ? 1 : 0) || TDCount > MaxTemperaturePoints)
-        return "TDCount out of range";
+        return CountRefused("Number of temperature points", TDCount, NTD == 1 ? "1 to 1001" : "0 to 1001");
     if (RemCount < 0 || RemCount > MaxRemarkLines)
-        return "RemCount out of range";
+        return CountRefused("Number of comment lines", RemCount, "0 to 100");
     if (ViewIndex > 2)
-        return "ViewIndex out of range";
-    const struct {
-        const char *name;
-        long double value;
-    } scalars[] = {{"Length", Length},       {"R", R},
-                   {"Angle", Angle},         {"RA", RA},
-                   {"TanAngle", TanAngle},   {"Threshold", Threshold},
-                   {"TRef", TRef},           {"TBg", TBg}};
-    for (const auto &v : scalars)
-        if (!std::isfinite(v.value))
-            return std::string("non-finite value in ") + v.name;
-    for (std::string bad : {NonFinite("WL", WL, 1, NWL), NonFinite("ZNode", ZNode, 1, 4),
-                            NonFinite("XiNode", XiNode, 1, 4), NonFinite("Xi", Xi, 1, TDCount),
-                            NonFinite("T", T, 1, TDCount), NonFinite("Z", Z, 1, TDCount),
-                            NonFinite("VCParam1", VCParam1, 1, NVC),
-                            NonFinite("VCParam2", VCParam2, 1, NVC),
-                            NonFinite("VCParam3", VCParam3, 1, NVC),
-                            NonFinite("VCParam4", VCParam4, 1, NVC)})
+        return CountRefused("Kind of viewing conditions", ViewIndex, "0 (Normal), 1 (Conical) or 2 (Integrated)");
+    // What a dataset's fields take (the record also carries values worked out from them,
+    // which need only be numbers), and nothing a double cannot hold ("1e999" in the
+    // extended type): the tables and every sum of a run keep doubles.
+    static const TQuantity tangent{"tangent of Bottom Inclination Angle", AnyNumber.Limit};
+    static const TQuantity threshold{"Threshold", AnyNumber.Limit};
+    static const TQuantity node{"Z of node", AnyNumber.Limit};
+    static const TQuantity nodeXi{"Xi of node", AnyNumber.Limit};
+    static const TQuantity z{"Z", AnyNumber.Limit};
+    // A cavity without diaphragm and an isothermal one carry 0 for what they lack.
+    const TQuantity &aperture = Baffled || RA != 0 ? ApertureRadius : AnyNumber;
+    const TQuantity &reference = NTD == 1 || TRef != 0 ? ReferenceTemperature : AnyNumber;
+    const std::pair<const TQuantity *, long double> scalars[] = {
+        {&CylinderLength, Length}, {&CylinderRadius, R},   {&InclinationAngle, Angle},
+        {&aperture, RA},           {&tangent, TanAngle},   {&threshold, Threshold},
+        {&reference, TRef},        {&BackgroundTemperature, TBg}};
+    for (const auto &[quantity, value] : scalars)
+        if (!quantity->Limit.Admits(value))
+            return Refusal(*quantity, value);
+    for (std::string bad : {Refused(Wavelength, WL, 1, NWL, " # "), Refused(node, ZNode, 1, 4, " "),
+                            Refused(nodeXi, XiNode, 1, 4, " "), Refused(PointXi, Xi, 1, TDCount, " of point # "),
+                            Refused(z, Z, 1, TDCount, " of point # ")})
         if (!bad.empty())
+            return bad;
+    // A point without a temperature is stored as exactly -100.
+    for (int i = 1; i <= TDCount; ++i)
+        if (T[i] != MissingTemperature && !PointTemperature.Limit.Admits(T[i]))
+            return Refusal(PointTemperature, T[i], " of point # " + std::to_string(i));
+    const TFixedArray<long double, 1, MaxViewingConditions> *params[4] = {&VCParam1, &VCParam2, &VCParam3, &VCParam4};
+    for (int k = 0; k < 4; ++k)
+        if (std::string bad = Refused(ViewingParameter(ViewIndex, k), *params[k], 1, NVC, " of viewing condition # ");
+            !bad.empty())
             return bad;
     const struct {
         const char *name;
         double value;
-    } dates[] = {{"DTBottom", DTBottom},   {"DTCylPart", DTCylPart}, {"DTDiaphragm", DTDiaphragm},
-                 {"DateTime", DateTime},   {"RunStart", RunStart},   {"RunFinish", RunFinish}};
+    } dates[] = {{"Bottom Material Record Creation Time", DTBottom},
+                 {"Cylindrical Part Material Record Creation Time", DTCylPart},
+                 {"Diaphragm Material Record Creation Time", DTDiaphragm},
+                 {"Date and Time", DateTime},
+                 {"Run Start", RunStart},
+                 {"Run Finish", RunFinish}};
     for (const auto &d : dates)
         if (!SysUtils::IsValidDateTime(d.value))
             return std::string(d.name) + " is not a date-time of the calendar";

@@ -5,6 +5,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -119,27 +120,42 @@ std::optional<MaterialRecord> MaterialRecord::FromBytes(std::span<const std::uin
 
 std::string MaterialRecord::Validate() const
 {
+    // Told as the materials window names what it shows, with what a 3C file holds.
     if (Count < 0 || Count > MaxCount)
-        return "Count out of range";
+        return "Number of spectral rows is " + std::to_string(Count) + "; a 3C file holds 0 to " + std::to_string(MaxCount);
     if (RemarkCount < 0 || RemarkCount > MaxRemarks)
-        return "RemarkCount out of range";
+        return "Number of remark lines is " + std::to_string(RemarkCount) + "; a 3C file holds 0 to "
+               + std::to_string(MaxRemarks);
     if (!SysUtils::IsValidDateTime(DateTime))
-        return "DateTime is not a date-time of the calendar";
+        return "Date and Time is not a date-time of the calendar";
+    // A double is what the tables keep: the extended type holds numbers far beyond it ("1e999").
+    const auto number = [](long double v) { return std::isfinite(v) && std::fabs(v) <= (long double)DBL_MAX; };
+    const auto refused = [](const std::string &what, long double v) {
+        return "Invalid value for " + what + ": " + SysUtils::FloatToStr(v)
+               + ". A number from -1.79769313486232E308 to 1.79769313486232E308 is allowed";
+    };
     const struct {
         const char *name;
         long double value;
-    } scalars[] = {{"Kd", Kd}, {"Kqs", Kqs}, {"Kg", Kg}, {"SigmaQs", SigmaQs}, {"SigmaG", SigmaG}};
+    } scalars[] = {{"Weight for Diffuse Component", Kd},
+                   {"Weight for Specular component", Kqs},
+                   {"Weight for Glossy component", Kg},
+                   {"Width of the Specular lobe", SigmaQs},
+                   {"Width of the Glossy lobe", SigmaG}};
     for (const auto &v : scalars)
-        if (!std::isfinite(v.value))
-            return std::string("non-finite value in ") + v.name;
+        if (!number(v.value))
+            return refused(v.name, v.value);
     for (int i = 0; i <= Count; ++i) {
         const struct {
             const char *name;
             long double value;
-        } row[] = {{"Wavelength", Wavelength[i]}, {"Rd", Rd[i]}, {"Rqs", Rqs[i]}, {"Rg", Rg[i]}};
+        } row[] = {{"Wavelength", Wavelength[i]},
+                   {"Diffuse Partial Reflectance", Rd[i]},
+                   {"Specular Partial Reflectance", Rqs[i]},
+                   {"Glossy Partial Reflectance", Rg[i]}};
         for (const auto &v : row)
-            if (!std::isfinite(v.value))
-                return std::string("non-finite value in ") + v.name + "[" + std::to_string(i) + "]";
+            if (!number(v.value))
+                return refused(std::string(v.name) + " (spectral row " + std::to_string(i) + ")", v.value);
     }
     return {};
 }

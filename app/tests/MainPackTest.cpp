@@ -113,6 +113,30 @@ TEST_F(MainWindowTest, EachSectionReportsItsFirstFault)
          "Temperature for Xi = 0.25 is not specified"},
         {"isothermal without anything of temperatures",
          [](TDatasetSpec &s) { s.TRef = Blank; s.TBg = Blank; }, Main::psAll, ""},
+        // Values no cavity can have, as a database written before its fields refused them
+        // holds them: the run would store an emissivity of a wall at 0 K.
+        {"reference temperature below 0 K",
+         [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}}; s.TRef = -5; }, Main::psAll,
+         "Invalid value for Reference Temperature (K): -5. The value must be greater than 0 and at most 1.79769313486232E308"},
+        {"background temperature below 0 K",
+         [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}}; s.TBg = -5; }, Main::psAll,
+         "Invalid value for Background Temperature (K): -5. The allowed range is 0 to 1.79769313486232E308"},
+        {"black background", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}}; s.TBg = 0; }, Main::psAll, ""},
+        {"point at 0 K", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}, {0.5, 0}}; }, Main::psAll,
+         "Invalid value for T (K) at Xi = 0.5: 0. The value must be greater than 0 and at most 1.79769313486232E308"},
+        {"point beyond the aperture plane", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}, {1.5, 950}}; },
+         Main::psAll, "Invalid value for Xi: 1.5. The allowed range is 0 to 1"},
+        {"aperture radius below 0", [](TDatasetSpec &s) { s.baffled = true; s.RA = -5; }, Main::psGeometry,
+         "Invalid value for Aperture Radius: -5. The value must be greater than 0 and at most 1.79769313486232E308"},
+        {"aperture radius 0", [](TDatasetSpec &s) { s.baffled = true; s.RA = 0; }, Main::psGeometry,
+         "Invalid value for Aperture Radius: 0. The value must be greater than 0 and at most 1.79769313486232E308"},
+        {"beam radius below 0", [](TDatasetSpec &s) { s.vc = {{0, 0, 0.5}, {0, 0, -5}}; }, Main::psAll,
+         "Invalid value for RB of viewing condition # 2: -5. The allowed range is 0 to 1.79769313486232E308"},
+        {"pencil beam", [](TDatasetSpec &s) { s.vc = {{0, 0, 0}}; }, Main::psAll, ""},
+        {"cone wider than a half space", [](TDatasetSpec &s) { s.viewIndex = 1; s.vc = {{0, 0, 20, 200}}; },
+         Main::psAll, "Invalid value for Beta (\xC2\xB0) of viewing condition # 1: 200. The allowed range is 0 to 180"},
+        {"detector below the aperture plane", integrated(0.5, -1), Main::psAll,
+         "Invalid value for HD of viewing condition # 2: -1. The allowed range is 0 to 1.79769313486232E308"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -279,9 +303,11 @@ TEST_F(MainWindowTest, FailedWriteLeavesTheDatabaseAsItWas)
     const Case cases[] = {
         {"blank name", [](DatasetRecord &r) { r.DatasetName = " "; }, "Error writing Dataset"},
         {"same creation time", [](DatasetRecord &) {}, "Error writing Dataset"},
-        {"no wavelengths", [](DatasetRecord &r) { r.NWL = 0; }, "Invalid dataset record: NWL out of range"},
-        {"infinite radius", [](DatasetRecord &r) { r.R = INFINITY; }, "Invalid dataset record: non-finite value in R"},
-        {"unknown kind", [](DatasetRecord &r) { r.ViewIndex = 3; }, "Invalid dataset record: ViewIndex out of range"},
+        {"no wavelengths", [](DatasetRecord &r) { r.NWL = 0; }, "Invalid dataset record: Number of wavelengths is 0; an ids file holds 1 to 501"},
+        {"infinite radius", [](DatasetRecord &r) { r.R = INFINITY; }, "Invalid dataset record: Invalid value for Cylindrical Part Radius: INF. The number is too large. "
+                                                                  "The value must be greater than 0 and at most 1.79769313486232E308"},
+        {"unknown kind", [](DatasetRecord &r) { r.ViewIndex = 3; }, "Invalid dataset record: Kind of viewing conditions is 3; an ids file holds 0 (Normal), 1 (Conical) "
+                                                            "or 2 (Integrated)"},
         {"equal wavelengths", [](DatasetRecord &r) { r.NWL = 2; r.WL[1] = r.WL[2] = 1.5; },
          "Error writing wavelengths set"},
         {"equal points", [](DatasetRecord &r) { r.NTD = 1; r.TDCount = 2; r.Xi[1] = r.Xi[2] = 0.5; },
@@ -450,7 +476,7 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     const struct {
         const char *name, *why;
     } bad[] = {{"short.ids", "file size: 69975 bytes instead of 69976"},
-               {"norays.ids", "NRays out of range"},
+               {"norays.ids", "Number of Rays is 0; an ids file holds 1 to 4294967295"},
                {"missing.ids", nullptr}};
     for (const auto &c : bad) {
         dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File(c.name));

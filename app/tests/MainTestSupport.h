@@ -12,6 +12,7 @@
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace MainTest {
@@ -108,13 +110,17 @@ protected:
 
     DB::TClientDataSet &Master() { return *form->cdsDatasets; }
 
-    // NaN leaves the field blank.
+    // NaN leaves the field blank. A value is put in as a database file may hold it, from
+    // before its field knew what its numbers can be: the packing's own checks must see it.
     void SetFloat(DB::TDataSet &ds, const char *field, double v)
     {
+        DB::TField *f = ds.FieldByName(field);
+        const auto check = std::exchange(f->ValueCheck, nullptr);
+        const auto restore = qScopeGuard([&] { f->ValueCheck = check; });
         if (std::isnan(v))
-            ds.FieldByName(field)->Clear();
+            f->Clear();
         else
-            ds.FieldByName(field)->SetAsFloat(v);
+            f->SetAsFloat(v);
     }
 
     // Types a dataset in as a user would, with the dataset's validation running.

@@ -885,6 +885,20 @@ void ClickCell(TRzDBGrid &Grid, int Column)
     UserInput::Click(Grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
 }
 
+// What a field takes, as the messages tell it (worked out by hand: a temperature above
+// absolute zero, a radius above 0, a distance not below 0, an angle inside the geometry, and
+// nothing beyond the largest double).
+const char *const AboveZero = "The value must be greater than 0 and at most 1.79769313486232E308";
+const char *const NotBelowZero = "The allowed range is 0 to 1.79769313486232E308";
+const char *const AnyNumber = "The allowed range is -1.79769313486232E308 to 1.79769313486232E308";
+// What typing a value does: taken silently, refused with the field's own message, or what
+// the dataset's validation says when the field's row is left.
+const char *const Taken = "";
+const char *const Refused = "=";
+// Left as it was without a word: a grid's cell emptied of a coordinate keeps its number.
+const char *const Kept = "~";
+const char *const GeometryIncomplete = "Cavity geometry is not completely determined";
+
 // A numeric field of the main window, reached as a user reaches it: the page, then the edit
 // or the grid's cell.
 struct MainNumericField {
@@ -895,61 +909,132 @@ struct MainNumericField {
     const char *table;     // the table of the field
     const char *field;
     const char *label;     // the field as the messages name it
+    int kind;              // the kind of viewing conditions the grid is of, -1 for none
+    const char *allowed;   // what the field takes
+    const char *zero;      // what "0" does
+    const char *negative;  // what "-5" does
+    const char *beyond;    // a number beyond what the field takes, or nullptr
+    const char *blank;     // what an emptied field does
 };
 
 void PrintTo(const MainNumericField &c, std::ostream *os) { *os << c.name; }
 
 const MainNumericField mainNumericFields[] = {
-    {"Length", "tsCavity", "dbeLength", -1, "cdsDatasets", "Length", "Cylindrical Part Length"},
-    {"Radius", "tsCavity", "dbeR", -1, "cdsDatasets", "R", "Cylindrical Part Radius"},
-    {"Angle", "tsCavity", "dbeAngle", -1, "cdsDatasets", "Angle", "Bottom Inclination Angle (\xC2\xB0)"},
-    {"ApertureRadius", "tsCavity", "dbeRA", -1, "cdsDatasets", "RA", "Aperture Radius"},
-    {"ReferenceTemperature", "tsTemperatures", "dbeTRef", -1, "cdsDatasets", "TRef", "Reference Temperature (K)"},
-    {"BackgroundTemperature", "tsTemperatures", "dbeTBg", -1, "cdsDatasets", "TBg", "Background Temperature (K)"},
-    {"PointXi", "tsTemperatures", "grTD", 0, "cdsTD", "Xi", "Xi"},
-    {"PointT", "tsTemperatures", "grTD", 2, "cdsTD", "T", "T (K)"},
-    {"ConicalZF", "tsViewingConditions", "grConical", 2, "cdsConical", "ZF", "ZF"},
-    {"ConicalBeta", "tsViewingConditions", "grConical", 3, "cdsConical", "Beta", "Beta (\xC2\xB0)"},
-    {"Wavelength", "tsWavelengths", "grWL", 0, "cdsWL", "WL", "Wavelength (\xC2\xB5m)"},
+    {"Length", "tsCavity", "dbeLength", -1, "cdsDatasets", "Length", "Cylindrical Part Length", -1, AboveZero,
+     Refused, Refused, nullptr, GeometryIncomplete},
+    {"Radius", "tsCavity", "dbeR", -1, "cdsDatasets", "R", "Cylindrical Part Radius", -1, AboveZero, Refused,
+     Refused, nullptr, GeometryIncomplete},
+    // 60 degrees typed over, the bound of 8 long and 1.5 wide is arctan(3/8).
+    {"Angle", "tsCavity", "dbeAngle", -1, "cdsDatasets", "Angle", "Bottom Inclination Angle (\xC2\xB0)", -1,
+     "The allowed range is 0 to 90", "Bottom Inclination Angle must be between 20.557\xC2\xB0 and 90\xC2\xB0", Refused,
+     "95", GeometryIncomplete},
+    {"ApertureRadius", "tsCavity", "dbeRA", -1, "cdsDatasets", "RA", "Aperture Radius", -1, AboveZero, Refused,
+     Refused, nullptr, Taken},
+    {"ReferenceTemperature", "tsTemperatures", "dbeTRef", -1, "cdsDatasets", "TRef", "Reference Temperature (K)", -1,
+     AboveZero, Refused, Refused, nullptr, Taken},
+    {"BackgroundTemperature", "tsTemperatures", "dbeTBg", -1, "cdsDatasets", "TBg", "Background Temperature (K)", -1,
+     NotBelowZero, Taken, Refused, nullptr, Taken},
+    {"PointXi", "tsTemperatures", "grTD", 0, "cdsTD", "Xi", "Xi", -1, "The allowed range is 0 to 1", Taken, Refused,
+     "1.5", Kept},
+    {"PointT", "tsTemperatures", "grTD", 2, "cdsTD", "T", "T (K)", -1, AboveZero, Refused, Refused, nullptr, Taken},
+    {"ConicalXF", "tsViewingConditions", "grConical", 0, "cdsConical", "XF", "XF", 1, AnyNumber, Taken, Taken, nullptr,
+     Kept},
+    {"ConicalZF", "tsViewingConditions", "grConical", 2, "cdsConical", "ZF", "ZF", 1, AnyNumber, Taken, Taken, nullptr,
+     Kept},
+    {"ConicalBeta", "tsViewingConditions", "grConical", 3, "cdsConical", "Beta", "Beta (\xC2\xB0)", 1,
+     "The allowed range is 0 to 180", Taken, Refused, "200", Kept},
+    {"NormalRB", "tsViewingConditions", "grNormal", 2, "cdsNormal", "RB", "RB", 0, NotBelowZero, Taken, Refused,
+     nullptr, Kept},
+    {"IntegratedHD", "tsViewingConditions", "grIntegrated", 2, "cdsIntegrated", "HD", "HD", 2, NotBelowZero, Taken,
+     Refused, nullptr, Kept},
+    {"IntegratedRD", "tsViewingConditions", "grIntegrated", 3, "cdsIntegrated", "RD", "RD", 2, NotBelowZero, Taken,
+     Refused, nullptr, Kept},
+    {"Wavelength", "tsWavelengths", "grWL", 0, "cdsWL", "WL", "Wavelength (\xC2\xB5m)", -1, AboveZero, Refused,
+     Refused, nullptr, Kept},
 };
 
-class MainNumberBeyondADouble : public MainWindowGui, public ::testing::WithParamInterface<MainNumericField> {};
+class MainWindowFields : public MainWindowGui {
+protected:
+    // The program with a graphite dataset whose viewing conditions are of the field's kind
+    // (one condition of each kind is there), the window shown on the field's page.
+    DB::TDataSet &Open(const MainNumericField &c)
+    {
+        StartProgram(true);
+        AddGraphiteDataset();
+        DB::TClientDataSet &m = *FMain->cdsDatasets;
+        for (int kind : {0, 2}) {
+            DB::TClientDataSet &t = *FMain->ViewingConditionTable(kind);
+            t.Append();
+            for (const char *f : kind == 0 ? std::vector<const char *>{"XB", "YB", "RB"}
+                                           : std::vector<const char *>{"XD", "YD", "HD", "RD"})
+                t.FieldByName(f)->SetAsFloat(std::string(f) == "HD" ? 3 : 0.5);
+            t.Post();
+        }
+        if (c.kind >= 0) {
+            m.Edit();
+            m.FieldByName("ViewIndex")->SetAsInteger(c.kind);
+            m.Post();
+        }
+        FMain->SetBounds(0, 0, 1100, 720);
+        EXPECT_TRUE(UserInput::ShowActive(*FMain));
+        auto *table = dynamic_cast<DB::TDataSet *>(FMain->FindComponent(c.table));
+        EXPECT_NE(table, nullptr);
+        table->First();
+        auto *page = dynamic_cast<TRzTabSheet *>(FMain->FindComponent(c.page));
+        EXPECT_NE(page, nullptr);
+        ClickTab(*FMain->pcMain, page);
+        EXPECT_EQ(FMain->pcMain->ActivePage(), page);
+        return *table;
+    }
+
+    TControl *Control(const MainNumericField &c)
+    {
+        if (auto *control = dynamic_cast<TControl *>(FMain->FindComponent(c.control)))
+            return control;
+        // The viewing-condition grids are made in a loop.
+        const std::string name = c.control;
+        return name == "grNormal" ? FMain->grVC[0] : name == "grConical" ? FMain->grVC[1] : FMain->grVC[2];
+    }
+
+    // Replaces the field's text by typing, as a user does: into the edit with its text selected,
+    // or into the grid's cell.
+    void TypeInto(const MainNumericField &c, const std::string &text)
+    {
+        TControl *control = Control(c);
+        ASSERT_NE(control, nullptr) << c.control;
+        if (c.column < 0) {
+            UserInput::Click(*control);
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        } else {
+            ClickCell(*dynamic_cast<TRzDBGrid *>(control), c.column);
+            UserInput::Key(Qt::Key_F2);
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        }
+        if (text.empty())
+            UserInput::Key(Qt::Key_Delete);
+        else
+            UserInput::Type(text);
+    }
+};
+
+class MainNumberBeyondADouble : public MainWindowFields, public ::testing::WithParamInterface<MainNumericField> {};
 
 } // namespace
 
 // "1e999" reads as a number no double holds: leaving the field says so in the user's words,
-// and the dataset keeps what it held, also in the file the program writes as it ends.
+// with what the field takes, and the dataset keeps what it held, also in the file the program
+// writes as it ends.
 TEST_P(MainNumberBeyondADouble, IsRefusedWithTheFieldsMessageAndNothingIsStored)
 {
     const MainNumericField &c = GetParam();
-    StartProgram(true);
-    AddGraphiteDataset();
-    FMain->SetBounds(0, 0, 1100, 720);
-    ASSERT_TRUE(UserInput::ShowActive(*FMain));
-    auto *table = dynamic_cast<DB::TDataSet *>(FMain->FindComponent(c.table));
-    ASSERT_NE(table, nullptr);
-    table->First();
+    DB::TDataSet *table = &Open(c);
     const double held = table->FieldByName(c.field)->AsFloat();
 
-    auto *page = dynamic_cast<TRzTabSheet *>(FMain->FindComponent(c.page));
-    ASSERT_NE(page, nullptr);
-    ClickTab(*FMain->pcMain, page);
-    ASSERT_EQ(FMain->pcMain->ActivePage(), page);
-    TControl *control = dynamic_cast<TControl *>(FMain->FindComponent(c.control));
-    if (!control) // the viewing-condition grids are made in a loop
-        control = std::string(c.control) == "grConical" ? FMain->grVC[1] : nullptr;
-    ASSERT_NE(control, nullptr) << c.control;
     const size_t before = dialogs->Log().size();
-    if (c.column < 0) {
-        UserInput::Click(*control);
-        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
-    } else {
-        ClickCell(*dynamic_cast<TRzDBGrid *>(control), c.column);
-    }
     const std::string says = std::string("1e999 is not a valid value for field '") + c.label
-                             + "'. The number is too large";
+                             + "'. The number is too large. " + c.allowed;
     dialogs->ExpectMessage(says);
-    UserInput::Type("1e999");
+    TypeInto(c, "1e999");
     UserInput::Click(*FMain->edFind);
     EXPECT_TRUE(dialogs->Done());
     EXPECT_EQ(MessagesSince(*dialogs, before), std::vector<std::string>{says});
@@ -979,6 +1064,103 @@ TEST_P(MainNumberBeyondADouble, IsRefusedWithTheFieldsMessageAndNothingIsStored)
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, MainNumberBeyondADouble, ::testing::ValuesIn(mainNumericFields),
                          [](const auto &c) { return std::string(c.param.name); });
+
+namespace {
+
+// What a user can type into a numeric field.
+struct TypedValue {
+    const char *name;
+    const char *text; // nullptr: the field's own number beyond what it takes
+};
+
+const TypedValue typedValues[] = {{"Letters", "abc"}, {"Blank", ""},         {"Zero", "0"},     {"Negative", "-5"},
+                                  {"Beyond", nullptr}, {"Huge", "1e999"},    {"NaN", "nan"}};
+
+class MainFieldTable : public MainWindowFields,
+                       public ::testing::WithParamInterface<std::tuple<MainNumericField, TypedValue>> {};
+
+} // namespace
+
+// Every numeric field of the main window fed what a user can type, with real keys: each value
+// is taken where a cavity can have it, or refused with the field's label and what it takes
+// (letters ring the bell and never get in); nothing refused is stored.
+TEST_P(MainFieldTable, TakesWhatACavityCanHaveAndRefusesTheRestByName)
+{
+    const auto &[c, v] = GetParam();
+    if (!v.text && !c.beyond)
+        GTEST_SKIP() << "no number beyond what the field takes";
+    const std::string text = v.text ? v.text : c.beyond;
+    DB::TDataSet &table = Open(c);
+    const DB::TField &field = *table.FieldByName(c.field);
+    const double held = field.AsFloat();
+    const bool heldBlank = field.IsNull();
+
+    // What the case must do, from the field's table.
+    const std::string name = v.name;
+    std::string outcome;
+    bool typedIn = true; // the keys reach the field
+    if (name == "Letters" || name == "NaN")
+        typedIn = false; // the letters of "nan" are no part of a number either
+    else if (name == "Blank")
+        outcome = c.blank;
+    else if (name == "Zero")
+        outcome = c.zero;
+    else if (name == "Negative")
+        outcome = c.negative;
+    else
+        outcome = Refused;
+    const bool kept = outcome == Kept;
+    if (kept)
+        outcome = Taken;
+    std::string expected;
+    if (outcome == Refused)
+        expected = text + " is not a valid value for field '" + c.label + "'. "
+                   + (name == "Huge" ? "The number is too large. " : "") + c.allowed;
+    else if (outcome != Taken)
+        expected = outcome;
+
+    const size_t before = dialogs->Log().size();
+    const int beepsBefore = dialogs->beeps;
+    if (!expected.empty())
+        dialogs->ExpectMessage(expected);
+    TypeInto(c, text);
+    UserInput::Click(*FMain->edFind);
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(MessagesSince(*dialogs, before),
+              expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
+    if (!typedIn || kept) {
+        // An edit rings the bell at each key no number holds; a grid's cell takes none of them.
+        if (!typedIn && c.column < 0)
+            EXPECT_GT(dialogs->beeps, beepsBefore) << "the keys refused ring the bell";
+        EXPECT_EQ(field.AsFloat(), held);
+        EXPECT_EQ(field.IsNull(), heldBlank);
+    } else if (outcome == Taken) {
+        if (text.empty())
+            EXPECT_TRUE(field.IsNull());
+        else
+            EXPECT_EQ(field.AsFloat(), std::stod(text));
+    } else if (outcome == Refused) {
+        EXPECT_EQ(field.AsFloat(), held) << "nothing stored";
+        EXPECT_EQ(field.IsNull(), heldBlank);
+    }
+    // Whatever is pending is given up, and the table holds nothing refused.
+    if (c.column < 0)
+        UserInput::Key(Qt::Key_Escape);
+    if (table.State() != DB::TDataSetState::dsBrowse)
+        table.Cancel();
+    if (FMain->cdsDatasets->State() != DB::TDataSetState::dsBrowse)
+        FMain->cdsDatasets->Cancel();
+    if (outcome == Refused || !typedIn || kept) {
+        EXPECT_EQ(table.FieldByName(c.field)->AsFloat(), held);
+        EXPECT_TRUE(std::isfinite(table.FieldByName(c.field)->AsFloat()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, MainFieldTable,
+                         ::testing::Combine(::testing::ValuesIn(mainNumericFields), ::testing::ValuesIn(typedValues)),
+                         [](const auto &c) {
+                             return std::string(std::get<0>(c.param).name) + std::get<1>(c.param).name;
+                         });
 
 // A dataset added while another page shows: its name typed, the Cavity tab is where its
 // geometry is typed next, so the click on the tab checks nothing yet; the row is checked
@@ -1054,3 +1236,109 @@ TEST_F(MainWindowGui, EditsAndMemosDrawTheirOwnHotTrackedFrame)
         EXPECT_GT(framed, 0);
     }
 }
+
+namespace {
+
+// One regular set typed into the dialog: the edits and what they hold ("Min.:" of parameter k
+// is edMin<k>, its "Max.:" and "N:" are edMax<k> and edN<k>), of the kind's first variable.
+struct RegularSetCase {
+    const char *name;
+    int kind;
+    std::vector<std::pair<const char *, const char *>> typed;
+    std::string message; // empty: the set goes in
+    int rows;            // rows of the kind's table afterwards
+};
+
+void PrintTo(const RegularSetCase &c, std::ostream *os) { *os << c.name; }
+
+const char *const UpToADouble = "The allowed range is 0 to 1.79769313486232E308";
+
+const RegularSetCase regularSetCases[] = {
+    {"DetectorDistanceBeyondADouble", 2,
+     {{"edMin1", "0"}, {"edMin2", "0"}, {"edMin3", "1"}, {"edMax3", "1e999"}, {"edN3", "3"}, {"edMin4", "0.5"}},
+     "Invalid value for HD max.", 1},
+    {"DetectorBelowTheAperturePlane", 2,
+     {{"edMin1", "0"}, {"edMin2", "0"}, {"edMin3", "-1"}, {"edMax3", "2"}, {"edN3", "3"}, {"edMin4", "0.5"}},
+     std::string("Invalid value for HD min.: -1. ") + UpToADouble, 1},
+    {"DetectorRadiusBelowZero", 2,
+     {{"edMin1", "0"}, {"edMin2", "0"}, {"edMin3", "1"}, {"edMax3", "2"}, {"edN3", "3"}, {"edMin4", "-0.5"}},
+     std::string("Invalid value for RD: -0.5. ") + UpToADouble, 1},
+    {"DetectorCentreBeyondADouble", 2,
+     {{"edMin1", "1e999"}, {"edMin2", "0"}, {"edMin3", "1"}, {"edMax3", "2"}, {"edN3", "3"}, {"edMin4", "0.5"}},
+     "Invalid value for XD", 1},
+    {"ConeWiderThanAHalfSpace", 1,
+     {{"edMin1", "0"}, {"edMin2", "0"}, {"edMin3", "5"}, {"edMin4", "0"}, {"edMax4", "200"}, {"edN4", "3"}},
+     "Invalid value for Beta max.: 200. The allowed range is 0 to 180", 1},
+    {"BeamRadiusBelowZero", 0,
+     {{"edMin1", "0"}, {"edMin2", "-1"}, {"edMax2", "1"}, {"edN2", "3"}, {"edMin3", "-5"}},
+     std::string("Invalid value for RB: -5. ") + UpToADouble, 1},
+    // Both ends are doubles, the step between them is not.
+    {"StepBeyondADouble", 0,
+     {{"edMin1", "0"}, {"edMin2", "-1e308"}, {"edMax2", "1e308"}, {"edN2", "2"}, {"edMin3", "0.1"}},
+     "Invalid value for YB step: 2E308. The number is too large. The allowed range is -1.79769313486232E308 to "
+     "1.79769313486232E308",
+     1},
+    {"DetectorsFromTheAperturePlaneOn", 2,
+     {{"edMin1", "0"}, {"edMin2", "0"}, {"edMin3", "0"}, {"edMax3", "10"}, {"edN3", "3"}, {"edMin4", "0"}}, "", 3},
+    {"PencilBeams", 0,
+     {{"edMin1", "0"}, {"edMin2", "-1"}, {"edMax2", "1"}, {"edN2", "5"}, {"edMin3", "0"}}, "", 5},
+};
+
+class RegularSetDialog : public MainWindowFields, public ::testing::WithParamInterface<RegularSetCase> {};
+
+} // namespace
+
+// The regular viewing-condition dialog, typed into with real keys: a value no double holds is
+// refused with the dialog's own "Invalid value for" text, and one no condition can have with
+// its range; the dialog stays open and the table keeps what it held. What a condition can have
+// goes in.
+TEST_P(RegularSetDialog, RefusesWhatNoConditionCanHaveBeforeAnythingGoesIn)
+{
+    const RegularSetCase &c = GetParam();
+    static const char *const grids[3] = {"grNormal", "grConical", "grIntegrated"};
+    const MainNumericField page{"", "tsViewingConditions", grids[c.kind], 0, "cdsDatasets", "Length", "", c.kind,
+                                "", Taken, Taken, nullptr, Taken};
+    Open(page);
+    DB::TClientDataSet &table = *FMain->ViewingConditionTable(c.kind);
+    ASSERT_EQ(table.RecordCount(), 1);
+    bool shown = false;
+    WhenShown<TFRegularVC>("FRegularVC", [&](TFRegularVC &w) {
+        shown = true;
+        // The dialog has the keyboard, as it has when it comes up on a screen.
+        ASSERT_TRUE(UserInput::ShowActive(w));
+        for (const auto &[edit, text] : c.typed) {
+            auto *e = dynamic_cast<TRzEdit *>(w.FindComponent(edit));
+            ASSERT_NE(e, nullptr) << edit;
+            if (!e->Visible()) {
+                UserInput::Click(*w.btnCancel);
+                FAIL() << edit << " is not shown";
+            }
+            UserInput::Click(*e);
+            ASSERT_EQ(UserInput::FocusControl(), e) << edit;
+            UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+            UserInput::Type(text);
+        }
+        if (!c.message.empty()) {
+            dialogs->ExpectMessage(c.message);
+            UserInput::Click(*w.btnOK);
+            EXPECT_TRUE(dialogs->Done());
+            EXPECT_TRUE(w.Visible()) << "the dialog stays open";
+            UserInput::Click(*w.btnCancel);
+        } else {
+            dialogs->ExpectYesNo("All Viewing Conditions for " + std::string(c.kind == 0 ? "Normal" : "Integrated")
+                                     + " Effective Emissivity will be erased.\rContinue?",
+                                 Dialogs::mrYes);
+            UserInput::Click(*w.btnOK);
+            EXPECT_TRUE(dialogs->Done());
+        }
+    });
+    FMain->btnRegularVC->Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(table.RecordCount(), c.rows);
+    for (table.First(); !table.Eof(); table.Next())
+        for (int k = 0; k < table.FieldCount(); ++k)
+            EXPECT_TRUE(std::isfinite(table.Fields(k)->AsFloat())) << table.Fields(k)->FieldName();
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, RegularSetDialog, ::testing::ValuesIn(regularSetCases),
+                         [](const auto &c) { return std::string(c.param.name); });

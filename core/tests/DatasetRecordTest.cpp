@@ -287,16 +287,17 @@ TEST(DatasetRecord, GarbageFieldsAreRefusedByName)
         const char *error;
     };
     const Case cases[] = {
-        {"BaffledByteTwo", 0, {2}, "Baffled: byte 2 is neither 0 nor 1"},
-        {"BaffledByteFF", 0, {0xFF}, "Baffled: byte 255 is neither 0 nor 1"},
-        {"ZeroRays", 1164, {0, 0, 0, 0}, "NRays out of range"},
+        {"BaffledByteTwo", 0, {2}, "Baffled Cavity (byte 0) is 2; an ids file holds 0 (False) or 1 (True)"},
+        {"BaffledByteFF", 0, {0xFF}, "Baffled Cavity (byte 0) is 255; an ids file holds 0 (False) or 1 (True)"},
+        {"ZeroRays", 1164, {0, 0, 0, 0}, "Number of Rays is 0; an ids file holds 1 to 4294967295"},
         // 1.0 without its integer bit: an unnormal the processor refuses.
-        {"UnnormalLength", 8, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x3F}, "non-finite value in Length"},
+        {"UnnormalLength", 8, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x3F},
+         "Invalid value for Cylindrical Part Length: NAN. The value must be greater than 0 and at most 1.79769313486232E308"},
         {"PseudoInfinityWavelength", 1192 + 20, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x7F},
-         "non-finite value in WL[2]"},
-        {"DateTimeFarBeyondTheCalendar", 1136, dbl(1e300), "DateTime is not a date-time of the calendar"},
-        {"RunStartBeforeYearOne", 1144, dbl(-693594.5), "RunStart is not a date-time of the calendar"},
-        {"MaterialDateNaN", 1112, dbl(std::nan("")), "DTBottom is not a date-time of the calendar"},
+         "Invalid value for Wavelength (\xC2\xB5m) # 2: NAN. The value must be greater than 0 and at most 1.79769313486232E308"},
+        {"DateTimeFarBeyondTheCalendar", 1136, dbl(1e300), "Date and Time is not a date-time of the calendar"},
+        {"RunStartBeforeYearOne", 1144, dbl(-693594.5), "Run Start is not a date-time of the calendar"},
+        {"MaterialDateNaN", 1112, dbl(std::nan("")), "Bottom Material Record Creation Time is not a date-time of the calendar"},
     };
     const auto good = Fixture().ToBytes();
     for (const Case &c : cases) {
@@ -323,6 +324,76 @@ TEST(DatasetRecord, GarbageFieldsAreRefusedByName)
     const auto r = DatasetRecord::FromBytes(bytes);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->DatasetName, std::string(255, 'a'));
+}
+
+// Bytes of an extended value as the processor stores it: the 80-bit type holds numbers far
+// beyond a double ("1e999"), which no table of the program can keep.
+std::vector<std::uint8_t> X87(long double v)
+{
+    std::vector<std::uint8_t> b(10);
+    std::memcpy(b.data(), &v, 10);
+    return b;
+}
+
+// A value no cavity can have, or no double holds, is refused by the field's label and what it
+// takes; what a cavity can have (a black background, a pencil beam, a cone of 180 degrees, a
+// detector at the aperture) is read.
+TEST(DatasetRecord, ValuesNoCavityCanHaveAreRefusedWithTheirLabelAndRange)
+{
+    struct Patch {
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Patch> patches;
+        std::string error; // empty: read
+    };
+    const std::vector<std::uint8_t> integrated{2}, normal{0}, unbaffled{0}, isothermal{0, 0, 0, 0};
+    const std::string positive = "The value must be greater than 0 and at most 1.79769313486232E308";
+    const std::string notNegative = "The allowed range is 0 to 1.79769313486232E308";
+    const Case cases[] = {
+        {"ReferenceTemperatureBelowZero", {{68, X87(-5)}}, "Invalid value for Reference Temperature (K): -5. " + positive},
+        {"ReferenceTemperatureZero", {{68, X87(0)}}, "Invalid value for Reference Temperature (K): 0. " + positive},
+        {"ReferenceTemperatureZeroIsothermal", {{68, X87(0)}, {1176, isothermal}}, ""},
+        {"BackgroundTemperatureBelowZero", {{78, X87(-5)}}, "Invalid value for Background Temperature (K): -5. " + notNegative},
+        {"BlackBackground", {{78, X87(0)}}, ""},
+        {"PointTemperatureBelowZero", {{16306 + 10, X87(-5)}}, "Invalid value for T (K) of point # 2: -5. " + positive},
+        {"PointBeyondTheAperture", {{6296 + 10, X87(1.5L)}}, "Invalid value for Xi of point # 2: 1.5. The allowed range is 0 to 1"},
+        {"ApertureRadiusBelowZero", {{38, X87(-5)}}, "Invalid value for Aperture Radius: -5. " + positive},
+        {"NoApertureRadiusWithoutDiaphragm", {{38, X87(0)}, {0, unbaffled}}, ""},
+        {"RadiusZero", {{18, X87(0)}}, "Invalid value for Cylindrical Part Radius: 0. " + positive},
+        {"LengthBelowZero", {{8, X87(-1)}}, "Invalid value for Cylindrical Part Length: -1. " + positive},
+        {"LengthBeyondADouble", {{8, X87(1e999L)}},
+         "Invalid value for Cylindrical Part Length: 1E999. The number is too large. " + positive},
+        {"AngleBeyondPerpendicular", {{28, X87(95)}}, "Invalid value for Bottom Inclination Angle (\xC2\xB0): 95. The allowed range is 0 to 90"},
+        {"ConeWiderThanAHalfSpace", {{42358, X87(200)}},
+         "Invalid value for Beta (\xC2\xB0) of viewing condition # 1: 200. The allowed range is 0 to 180"},
+        {"ConeOfAHalfSpace", {{42358, X87(180)}}, ""},
+        {"ApexBeyondADouble", {{40348 + 10, X87(-1e999L)}},
+         "Invalid value for ZF of viewing condition # 2: -1E999. The number is too large. The allowed range is "
+         "-1.79769313486232E308 to 1.79769313486232E308"},
+        {"WavelengthBeyondADouble", {{1192 + 10, X87(1e999L)}},
+         "Invalid value for Wavelength (\xC2\xB5m) # 1: 1E999. The number is too large. " + positive},
+        {"WavelengthZero", {{1192 + 30, X87(0)}}, "Invalid value for Wavelength (\xC2\xB5m) # 3: 0. " + positive},
+        {"DetectorBelowTheAperturePlane", {{1160, integrated}, {40348, X87(-1)}},
+         "Invalid value for HD of viewing condition # 1: -1. " + notNegative},
+        {"DetectorRadiusBelowZero", {{1160, integrated}, {42358 + 10, X87(-0.5L)}},
+         "Invalid value for RD of viewing condition # 2: -0.5. " + notNegative},
+        {"DetectorAtTheAperture", {{1160, integrated}, {40348, X87(0)}}, ""},
+        {"BeamRadiusBelowZero", {{1160, normal}, {40348, X87(-5)}},
+         "Invalid value for RB of viewing condition # 1: -5. " + notNegative},
+        {"PencilBeam", {{1160, normal}, {40348, X87(0)}}, ""},
+    };
+    const auto good = Fixture().ToBytes();
+    for (const Case &c : cases) {
+        auto bytes = good;
+        for (const Patch &p : c.patches)
+            std::memcpy(&bytes[p.offset], p.bytes.data(), p.bytes.size());
+        std::string error;
+        EXPECT_EQ(DatasetRecord::FromBytes(bytes, &error).has_value(), c.error.empty()) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
 }
 
 TEST(DatasetRecord, IsothermalDatasetWithoutPointsIsValid)

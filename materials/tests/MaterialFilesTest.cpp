@@ -311,7 +311,7 @@ TEST_F(MaterialsTest, BadThreeCFilesInsertNothing)
              b[317] = 0x01;
              return b;
          }(),
-         "Error reading file \"" + file + "\"\rCount out of range"},
+         "Error reading file \"" + file + "\"\rNumber of spectral rows is 502; a 3C file holds 0 to 501"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

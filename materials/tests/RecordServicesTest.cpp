@@ -222,8 +222,9 @@ TEST_F(MaterialsTest, InsertIsAllOrNothing)
          "Width of the Specular lobe 0.5 is out of range [0.0001, 0.01]"},
         {"negative weight", [](MaterialRecord &r) { r.Kg = -1; },
          "Weight for Glossy component -1 is out of range [0, 1000000000]"},
-        {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: non-finite value in Rg[2]"},
-        {"count above capacity", [](MaterialRecord &r) { r.Count = 502; }, "Invalid material record: Count out of range"},
+        {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: Invalid value for Glossy Partial Reflectance (spectral row 2): NAN. "
+         "A number from -1.79769313486232E308 to 1.79769313486232E308 is allowed"},
+        {"count above capacity", [](MaterialRecord &r) { r.Count = 502; }, "Invalid material record: Number of spectral rows is 502; a 3C file holds 0 to 501"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,7 +32,8 @@ TFieldDef::~TFieldDef() = default;
 TFieldDef::TFieldDef(const TFieldDef &o)
     : Name(o.Name), DataType(o.DataType), Size(o.Size), Required(o.Required), Kind(o.Kind),
       Precision(o.Precision), DefaultExpression(o.DefaultExpression), MinValue(o.MinValue),
-      MaxValue(o.MaxValue), DisplayFormat(o.DisplayFormat), DisplayLabel(o.DisplayLabel)
+      MaxValue(o.MaxValue), DisplayFormat(o.DisplayFormat), DisplayLabel(o.DisplayLabel),
+      ValueCheck(o.ValueCheck)
 {
     if (o.childDefs_)
         childDefs_ = std::make_unique<TFieldDefs>(*o.childDefs_);
@@ -55,6 +56,7 @@ TFieldDef &TFieldDef::operator=(const TFieldDef &o)
         MaxValue = copy.MaxValue;
         DisplayFormat = copy.DisplayFormat;
         DisplayLabel = copy.DisplayLabel;
+        ValueCheck = copy.ValueCheck;
         childDefs_ = std::move(copy.childDefs_);
         childIndexDefs_ = std::move(copy.childIndexDefs_);
     }
@@ -198,6 +200,7 @@ TField::TField(TDataSet *dataSet, const TFieldDef &def, int index)
     Precision = def.Precision;
     DisplayFormat = def.DisplayFormat;
     DisplayLabel = def.DisplayLabel;
+    ValueCheck = def.ValueCheck;
     if (IsNumericType(type_))
         Alignment = TAlignment::taRightJustify;
 }
@@ -238,7 +241,11 @@ void TField::ConvertError(const std::string &text) const
         if (IsIntegerType(type_))
             kind = "valid integer";
     }
-    throw SysUtils::EConvertError("'" + text + "' is not a " + kind + " value for field '" + DisplayName() + "'");
+    // A field that knows what its numbers can be tells it: asked with a NaN, its check answers
+    // with what it takes.
+    const std::string allowed = ValueCheck ? ValueCheck(std::numeric_limits<double>::quiet_NaN()) : std::string();
+    throw SysUtils::EConvertError("'" + text + "' is not a " + kind + " value for field '" + DisplayName() + "'"
+                                  + (allowed.empty() ? std::string() : ". " + allowed));
 }
 
 // Typed is the text the user entered, named in the message instead of the number read from it.
@@ -246,23 +253,37 @@ static void CheckFieldRange(const TField &f, double v, const std::string &Typed)
 {
     const double lo = f.MinValue, hi = f.MaxValue;
     const bool ranged = lo != 0 || hi != 0;
+    const std::string shown = Typed.empty() ? DBFormat::FloatToStrPrec(v, 15) : SysUtils::Trim(Typed);
+    const std::string what = shown + " is not a valid value for field '" + f.DisplayName() + "'. ";
     // Written so that a NaN, which compares false with everything, is refused too. A number
     // typed beyond what a double holds ("1e999") is never a value, whatever the field's range.
-    if (std::isfinite(v) && (!ranged || (v >= lo && v <= hi)))
+    const bool inRange = std::isfinite(v) && (!ranged || (v >= lo && v <= hi));
+    // A field that knows what its numbers can be says so, whoever stores the value.
+    if (f.ValueCheck && (inRange || !ranged)) {
+        const std::string why = f.ValueCheck(v);
+        if (why.empty())
+            return;
+        throw SysUtils::ERangeError(what + why);
+    }
+    if (inRange)
         return;
     // A field without bounds takes what the program itself stores in it; what the user
     // types must be a number a double holds.
     if (!ranged && Typed.empty())
         return;
-    const std::string shown = Typed.empty() ? DBFormat::FloatToStrPrec(v, 15) : SysUtils::Trim(Typed);
-    const std::string what = shown + " is not a valid value for field '" + f.DisplayName() + "'. ";
     // A bound as far out as a double goes stands for no bound on that side: the user is
     // told the one that matters, not "-1E300 to 1", and a number beyond a side without a
     // bound is simply too large.
     constexpr double unbounded = 1e300;
     const bool lowBound = ranged && lo > -unbounded, highBound = ranged && hi < unbounded;
-    if ((v > 0 && !highBound) || (v < 0 && !lowBound) || (!lowBound && !highBound))
-        throw SysUtils::ERangeError(what + "The number is too large");
+    if (std::isnan(v) || ((v > 0 && !highBound) || (v < 0 && !lowBound) || (!lowBound && !highBound))) {
+        // Said with what is allowed: on a side without a bound, what a double holds.
+        const double most = std::numeric_limits<double>::max();
+        throw SysUtils::ERangeError(what + (std::isnan(v) ? "It is not a number" : "The number is too large")
+                                    + ". The allowed range is "
+                                    + DBFormat::FloatToStrPrec(lowBound ? lo : -most, 15) + " to "
+                                    + DBFormat::FloatToStrPrec(highBound ? hi : most, 15));
+    }
     if (!lowBound)
         throw SysUtils::ERangeError(what + "The largest allowed value is " + DBFormat::FloatToStrPrec(hi, 15));
     if (!highBound)
@@ -680,6 +701,8 @@ void TDataSet::CreateFields()
                 f.DisplayFormat = d.DisplayFormat;
             if (!d.DisplayLabel.empty())
                 f.DisplayLabel = d.DisplayLabel;
+            if (d.ValueCheck)
+                f.ValueCheck = d.ValueCheck;
         }
         return;
     }

@@ -79,6 +79,11 @@ public:
     // The name the user knows the field by; not stored in files, so a table keeps the
     // labels its window gave it over a load (see TClientDataSet::LoadFromFile).
     std::string DisplayLabel;
+    // What a number of the field can be beyond MinValue..MaxValue: empty for a value it
+    // takes, otherwise the reason it is refused, told after what was typed. Asked with a NaN
+    // (no number at all) it tells what the field takes, said after a text that is no number.
+    // Kept over a load like the label.
+    std::function<std::string(double)> ValueCheck;
     // A nested table's own fields and indexes.
     TFieldDefs &ChildDefs();
     const TFieldDefs &ChildDefs() const;
@@ -164,6 +169,7 @@ public:
     std::string EditMask;
     std::string DefaultExpression;
     double MinValue = 0, MaxValue = 0;
+    std::function<std::string(double)> ValueCheck; // see TFieldDef::ValueCheck
     int Precision = 15;
     TAlignment Alignment = TAlignment::taLeftJustify;
     TFieldNotifyEvent OnChange;

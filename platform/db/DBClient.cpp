@@ -877,6 +877,8 @@ void KeepDisplayLabels(const TFieldDefs &from, TFieldDefs &to)
             continue;
         if (to[i].DisplayLabel.empty())
             to[i].DisplayLabel = old->DisplayLabel;
+        if (!to[i].ValueCheck)
+            to[i].ValueCheck = old->ValueCheck;
         if (old->DataType == TFieldType::ftDataSet && to[i].DataType == TFieldType::ftDataSet)
             KeepDisplayLabels(old->ChildDefs(), to[i].ChildDefs());
     }

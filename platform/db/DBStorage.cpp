@@ -152,6 +152,29 @@ public:
     throw EDataFileCorrupted(BaseName(file), why);
 }
 
+// What went wrong reading the file, in the user's words rather than the library's.
+std::string ReadFailure(sqlite3 *db)
+{
+    if (!db)
+        return "the file cannot be opened";
+    switch (sqlite3_errcode(db) & 0xFF) {
+    case SQLITE_CORRUPT:
+        return "the file is damaged: part of it is not the database it was written as";
+    case SQLITE_NOTADB:
+        return "not a database file";
+    case SQLITE_CANTOPEN:
+        return "the file cannot be opened";
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return "the file cannot be read to its end";
+    case SQLITE_NOMEM:
+        return "there is not enough memory to read the file";
+    default:
+        // A statement the file's tables cannot answer: they are not those the program writes.
+        return "the file does not hold the tables the program writes";
+    }
+}
+
 struct Reader {
     std::string file;
     sqlite3 *db;
@@ -160,7 +183,7 @@ struct Reader {
     {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.data(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-            Corrupted(file, sqlite3_errmsg(db));
+            Corrupted(file, ReadFailure(db));
         return st;
     }
     // Steps a statement; false at the end; a read error is corruption. A value beyond the
@@ -173,7 +196,7 @@ struct Reader {
         if (rc == SQLITE_DONE)
             return false;
         std::string msg = rc == SQLITE_TOOBIG ? where + " holds a value of more than " + std::to_string(kMaxValueBytes) + " bytes"
-                                              : std::string(sqlite3_errmsg(db));
+                                              : ReadFailure(db);
         sqlite3_finalize(st);
         Corrupted(file, msg);
     }
@@ -347,7 +370,7 @@ TStoredTable ReadFile(const std::string &fileName)
     Db holder;
     if (sqlite3_open_v2(uri.c_str(), &holder.db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK)
-        Corrupted(fileName, holder.db_ ? sqlite3_errmsg(holder.db_) : "cannot be opened");
+        Corrupted(fileName, ReadFailure(holder.db_));
     // Views and triggers of a foreign file run nothing with side effects.
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int *>(nullptr));
     sqlite3_db_config(holder.db_, SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int *>(nullptr));

@@ -1,9 +1,12 @@
 // States, events, constraints, indexes and searches of the client dataset.
 #include "platform/db/DBClient.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <limits>
 
 #include <string>
@@ -505,7 +508,7 @@ TEST(FieldRanges, TheMessageNamesTheBoundsThatMatter)
         {"AtMost", -1e300, 1, 1.5, "1.5 is not a valid value for field 'AtMost'. The largest allowed value is 1"},
         {"AtLeast", 0.5, 1e300, 0, "0 is not a valid value for field 'AtLeast'. The smallest allowed value is 0.5"},
         {"Neither", -1e300, 1e300, std::numeric_limits<double>::infinity(),
-         "INF is not a valid value for field 'Neither'. The number is too large"},
+         "INF is not a valid value for field 'Neither'. The number is too large. The allowed range is -1.79769313486232E308 to 1.79769313486232E308"},
     };
     for (const auto &c : cases) {
         TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
@@ -538,10 +541,11 @@ TEST(FieldRanges, ANumberBeyondADoubleIsRefusedInTheWordsTyped)
         const char *says;
     } cases[] = {
         {"Weight", 0, 1e9, "1e999", "1e999 is not a valid value for field 'Weight'. The allowed range is 0 to 1000000000"},
-        {"Length", 0, 0, "1e999", "1e999 is not a valid value for field 'Length'. The number is too large"},
-        {"Angle", 0, 0, " -1E400 ", "-1E400 is not a valid value for field 'Angle'. The number is too large"},
+        {"Length", 0, 0, "1e999", "1e999 is not a valid value for field 'Length'. The number is too large. The allowed range is -1.79769313486232E308 to 1.79769313486232E308"},
+        {"Angle", 0, 0, " -1E400 ", "-1E400 is not a valid value for field 'Angle'. The number is too large. The allowed range is -1.79769313486232E308 to 1.79769313486232E308"},
         {"Reflectance", 0, 1, "1.50", "1.50 is not a valid value for field 'Reflectance'. The allowed range is 0 to 1"},
-        {"Above", 0.5, 1e300, "1e999", "1e999 is not a valid value for field 'Above'. The number is too large"},
+        {"Above", 0.5, 1e300, "1e999", "1e999 is not a valid value for field 'Above'. The number is too large. "
+                                    "The allowed range is 0.5 to 1.79769313486232E308"},
     };
     for (const auto &c : cases) {
         TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
@@ -568,6 +572,54 @@ TEST(FieldRanges, ANumberBeyondADoubleIsRefusedInTheWordsTyped)
     ds.Post();
     for (const auto &c : cases)
         EXPECT_EQ(ds.FieldByName(c.field)->AsFloat(), 0.75) << c.field;
+}
+
+// A field that knows what its numbers can be (a temperature above 0 K) refuses the rest
+// whoever stores them, typed or set, with what was typed and what it takes; a text that is no
+// number is told what it takes too. The check is the window's, not the file's: it stays
+// through a load of the table.
+TEST(FieldRanges, AFieldsOwnCheckTellsWhatItTakes)
+{
+    TClientDataSet ds;
+    TFieldDef &d = ds.FieldDefs().Add("T", TFieldType::ftFloat);
+    d.DisplayLabel = "T (K)";
+    d.ValueCheck = [](double v) {
+        return v > 0 && v <= 1e308 ? std::string() : std::string("The value must be greater than 0");
+    };
+    ds.CreateDataSet();
+    const std::filesystem::path folder = ScratchFiles::TestFolder("velmora-db");
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "value-check.dbs").string();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as made" : "after a load");
+        ds.Append();
+        TField &t = *ds.FieldByName("T");
+        t.SetText("300");
+        const struct {
+            std::function<void()> store;
+            const char *says;
+        } cases[] = {
+            {[&] { t.SetText(" -5 "); }, "-5 is not a valid value for field 'T (K)'. The value must be greater than 0"},
+            {[&] { t.SetText("0"); }, "0 is not a valid value for field 'T (K)'. The value must be greater than 0"},
+            {[&] { t.SetText("1e999"); }, "1e999 is not a valid value for field 'T (K)'. The value must be greater than 0"},
+            {[&] { t.SetAsFloat(-5); }, "-5 is not a valid value for field 'T (K)'. The value must be greater than 0"},
+            {[&] { t.SetText("warm"); },
+             "'warm' is not a valid floating point value for field 'T (K)'. The value must be greater than 0"},
+        };
+        for (const auto &c : cases) {
+            try {
+                c.store();
+                ADD_FAILURE() << "taken: " << t.AsString();
+            } catch (const SysUtils::Exception &e) {
+                EXPECT_EQ(std::string(e.what()), c.says);
+            }
+            EXPECT_EQ(t.AsFloat(), 300);
+        }
+        ds.Post();
+        ds.SaveToFile(file);
+        ds.LoadFromFile(file);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(People, DisplayAndEditTextThroughFormats)
