@@ -87,6 +87,7 @@ void TFTargeting::CreateControls()
     // The user cannot shrink the window below the size that shows its controls.
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
+    SetKeepsPlace(true); // where the user last left it, once moved
     SetClientWidth(820);
     SetClientHeight(600);
     Constraints().MinWidth = 640;
@@ -206,6 +207,11 @@ void TFTargeting::FormCreate()
     // The handlers join once the window is set up.
     ediVC->OnChange = [this](TObject *Sender) { ediVCChange(Sender); };
     edNR->OnChange = [this](TObject *Sender) { edNRChange(Sender); };
+    edNR->OnExit = [this](TObject *) { edNRDone(); };
+    edNR->OnKeyPress = [this](TObject *, char &Key) {
+        if (Key == '\r')
+            edNRDone();
+    };
     chYZ->OnResize = [this](TObject *) { Redraw(); };
     chXZ->OnResize = [this](TObject *) { Redraw(); };
 }
@@ -300,7 +306,32 @@ void TFTargeting::chAfterDraw(TChart &Chart, Targeting::TSection Section)
 
 void TFTargeting::ediVCChange(TObject *) { Redraw(); }
 
-void TFTargeting::edNRChange(TObject *) { Redraw(); }
+bool TFTargeting::RaysTextTakes() const
+{
+    long long rays = 0;
+    return SysUtils::TryStrToInt(edNR->Text(), rays) && rays >= 1 && rays <= Targeting::MaxRayCount;
+}
+
+void TFTargeting::edNRChange(TObject *)
+{
+    // While the user types a number of rays, a text that is not one yet ("", "5", "1e")
+    // waits without a word: it is told once, as the box is left or Enter is pressed, and
+    // the keys typed after it stay in the box.
+    if (edNR->Focused() && !RaysTextTakes()) {
+        raysPending_ = true;
+        return;
+    }
+    raysPending_ = false;
+    Redraw();
+}
+
+void TFTargeting::edNRDone()
+{
+    if (!raysPending_)
+        return;
+    raysPending_ = false;
+    Redraw();
+}
 
 void TFTargeting::btnCopyGraphClick(TObject *)
 {

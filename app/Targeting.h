@@ -88,6 +88,10 @@ public:
     void FormShow(TObject *Sender);
     void ediVCChange(TObject *Sender);
     void edNRChange(TObject *Sender);
+    // The number of rays typed is left (or Enter pressed): a text refused while it was
+    // typed is told now.
+    void edNRDone();
+    bool RaysTextTakes() const;
     void chAfterDraw(TChart &Chart, Targeting::TSection Section);
     void btnCopyGraphClick(TObject *Sender);
     void btnCloseClick(TObject *Sender);
@@ -99,4 +103,5 @@ private:
     std::unique_ptr<MCRT::TTracer> tracer_;
     int vcIndex_ = 1;
     bool redrawing_ = false;
+    bool raysPending_ = false; // a number of rays typed that is not one yet
 };

@@ -9,4 +9,12 @@ class TQtApplication : public QApplication {
 public:
     TQtApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+    // The mouse press being handled moved the focus, and the control that had it refused to
+    // let it go (it holds a value it refused and told the user about): the press only brings
+    // the user back to that value, it clicks nothing, so the same refusal is not told again
+    // by what the click would do.
+    static bool PressRefusedByFocus();
+
+private:
+    int pressDepth_ = 0;
 };

@@ -152,7 +152,8 @@ protected:
         datasets = std::make_unique<DB::TClientDataSet>(nullptr);
         datasets->FieldDefs().Add("DatasetName", DB::TFieldType::ftString, 100);
         datasets->FieldDefs().Add("Rem", DB::TFieldType::ftMemo);
-        datasets->FieldDefs().Add("NRays", DB::TFieldType::ftLargeint);
+        // The number of rays as the main window's table has it.
+        Compute::DescribeRaysField(datasets->FieldDefs().Add("NRays", DB::TFieldType::ftLargeint));
         datasets->CreateDataSet();
         datasets->Append();
         datasets->FieldByName("DatasetName")->SetAsString("Black cavity");
@@ -991,3 +992,27 @@ TEST_F(ComputeWindowByHand, EscapeClosesTheWindowAsCloseDoes)
 }
 
 } // namespace
+
+// A number of rays that is no number is told once, with what the run takes, and nothing is
+// run; clicking back into the box to mend it says nothing more, and the mended count runs.
+TEST_F(ComputeWindowByHand, ARefusedCountIsToldOnceAndMendedInPeace)
+{
+    const std::string says =
+        "'abc' is not a valid integer value for field 'Number of Rays'. The allowed range is 1 to 1,000,000,000";
+    TypeRays("abc");
+    dialogs->ExpectMessage(says);
+    ClickRun();
+    EXPECT_TRUE(dialogs->Done());
+    EXPECT_EQ(StoredRuns(), 0);
+    EXPECT_EQ(UserInput::FocusControl(), form->dbcbNRays) << "the box keeps the focus to be mended";
+    const size_t told = dialogs->Log().size();
+    UserInput::Click(*form->dbcbNRays, 20, form->dbcbNRays->Height() / 2);
+    EXPECT_EQ(dialogs->Log().size(), told) << "no second word on coming back";
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("2000");
+    EXPECT_EQ(dialogs->Log().size(), told);
+    ClickRun();
+    EXPECT_EQ(dialogs->Log().size(), told);
+    ASSERT_EQ(StoredRuns(), 1);
+    EXPECT_EQ(StoredRays(), 2000.0);
+}

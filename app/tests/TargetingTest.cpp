@@ -318,6 +318,7 @@ TEST_F(TargetingTest, ChartsArePaintedAgainAfterTheMessageOfARefusedEntry)
     UserInput::Click(*form->edNR);
     UserInput::Key(Qt::Key_A, Qt::ControlModifier);
     UserInput::Type("0");
+    UserInput::Key(Qt::Key_Return); // the number typed is told when Enter ends it
     ASSERT_EQ(painting->shown, 1);
     EXPECT_TRUE(painting->Done());
     const int during = yz.paints;
@@ -327,4 +328,52 @@ TEST_F(TargetingTest, ChartsArePaintedAgainAfterTheMessageOfARefusedEntry)
     EXPECT_EQ(Targeting::TargetingRayCount, 1000) << "with the rays it drew before";
     form->chYZ->Host()->removeEventFilter(&yz);
     painting.reset();
+}
+
+// A number of rays is typed in peace: what is not one yet waits while the user types (every
+// key reaches the box), and is told once, as Enter ends it or the box is left; the user then
+// mends it without another word, and the mended number is drawn.
+TEST_F(TargetingTest, ARefusedNumberOfRaysIsToldOnceAndTypedInPeace)
+{
+    Open(Cavity({{0, 0, 0.2L, 0}, {0.1L, 0.1L, 0.3L, 0}}));
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    const struct {
+        const char *typed, *message;
+        bool byEnter;
+    } cases[] = {
+        {"abc", "Invalid value for Number of Rays Traced", true},
+        {"0", "Number of Rays Traced must be from 1 to 1,000,000", false},
+        {"", "Invalid value for Number of Rays Traced", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = dialogs->Log().size();
+        UserInput::Click(*form->edNR);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        if (*c.typed)
+            UserInput::Type(c.typed);
+        else
+            UserInput::Key(Qt::Key_Delete);
+        EXPECT_EQ(dialogs->Log().size(), before) << "nothing told while typing";
+        EXPECT_EQ(form->edNR->Text(), c.typed) << "every key reached the box";
+        dialogs->ExpectMessage(c.message);
+        if (c.byEnter)
+            UserInput::Key(Qt::Key_Return);
+        else
+            UserInput::Click(*form->ediVC);
+        EXPECT_TRUE(dialogs->Done());
+        EXPECT_EQ(dialogs->Log().size(), before + 1) << "told once";
+        EXPECT_EQ(Targeting::TargetingRayCount, 1000) << "the rays drawn before stay";
+        // Back into the box to mend it: no word until the mended number is drawn.
+        UserInput::Click(*form->edNR);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type("50");
+        EXPECT_EQ(dialogs->Log().size(), before + 1);
+        EXPECT_EQ(Targeting::TargetingRayCount, 50);
+        UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+        UserInput::Type("1000");
+        UserInput::Click(*form->ediVC);
+        EXPECT_EQ(dialogs->Log().size(), before + 1);
+        EXPECT_EQ(Targeting::TargetingRayCount, 1000);
+    }
 }

@@ -8,6 +8,7 @@
 #include "platform/widgets/ActnList.h"
 #include "platform/widgets/ControlsAccessible.h"
 #include "platform/Forms.h"
+#include "platform/QtApplication.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/LayoutScale.h"
 #include "platform/widgets/Menus.h"
@@ -16,6 +17,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCursor>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
@@ -309,6 +311,11 @@ struct TControl::FilterHolder {
     std::unique_ptr<TControlHostFilter> filter;
 };
 
+namespace {
+// The widget whose press was refused the focus: its release is no click either.
+QPointer<QWidget> refusedPressWidget;
+} // namespace
+
 bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
 {
     TControl *c = control_;
@@ -338,6 +345,26 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
         WidgetsImpl::NoteMouse(static_cast<QMouseEvent *>(event)->globalPosition().toPoint(),
                                event->type() == QEvent::MouseButtonPress ? w : nullptr);
+        break;
+    default:
+        break;
+    }
+    // A press that the control being left refused the focus to (it told the user about a value
+    // it cannot take) clicks nothing: the user is brought back to that value, and what the press
+    // would have done (a button's command) does not tell the same refusal again.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (TQtApplication::PressRefusedByFocus()) {
+            refusedPressWidget = w;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (refusedPressWidget == w) {
+            refusedPressWidget = nullptr;
+            return true;
+        }
         break;
     default:
         break;
