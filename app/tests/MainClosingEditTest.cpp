@@ -56,12 +56,15 @@ struct MainPendingEdit {
 void PrintTo(const MainPendingEdit &c, std::ostream *os) { *os << c.name; }
 
 const MainPendingEdit mainRefusedEdits[] = {
-    {"RadiusZero_ExitButton", [](TFMain &f) { MainRetype(*f.dbeR, "0"); },
-     "Cylindrical Part Radius must be greater than 0", MainExitButton},
+    // An angle the field takes, below the bound of the cavity's length and radius (10 and 1).
+    {"AngleBelowItsBound_ExitButton", [](TFMain &f) { MainRetype(*f.dbeAngle, "5"); },
+     "Bottom Inclination Angle must be between 11.31\xC2\xB0 and 90\xC2\xB0", MainExitButton},
     {"NameErased_CloseBox", [](TFMain &f) { MainEraseCell(*f.grDatasets, 0); }, "Dataset Name cannot be blank",
      MainCloseBox},
     {"WavelengthNotANumber_CloseBox", [](TFMain &f) { MainTypeWavelength(f, "1.2.3"); },
-     "'1.2.3' is not a valid floating point value for field 'Wavelength (\xC2\xB5m)'", MainCloseBox},
+     "'1.2.3' is not a valid floating point value for field 'Wavelength (\xC2\xB5m)'. The value must be greater "
+     "than 0 and at most 1.79769313486232E308",
+     MainCloseBox},
 };
 
 class MainClosingEdit : public MainWindowTest {
