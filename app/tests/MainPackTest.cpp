@@ -310,7 +310,13 @@ TEST_F(MainWindowTest, FailedWriteLeavesTheDatabaseAsItWas)
                                                             "or 2 (Integrated)"},
         {"equal wavelengths", [](DatasetRecord &r) { r.NWL = 2; r.WL[1] = r.WL[2] = 1.5; },
          "Error writing wavelengths set"},
-        {"equal points", [](DatasetRecord &r) { r.NTD = 1; r.TDCount = 2; r.Xi[1] = r.Xi[2] = 0.5; },
+        {"equal points",
+         [](DatasetRecord &r) {
+             r.NTD = 1;
+             r.TDCount = 2;
+             r.Xi[1] = r.Xi[2] = 0.5;
+             r.T[1] = r.T[2] = 300;
+         },
          "Error writing temperature distribution"},
     };
     for (const Case &c : cases) {

@@ -351,11 +351,14 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
     }
     // A press that the control being left refused the focus to (it told the user about a value
     // it cannot take) clicks nothing: the user is brought back to that value, and what the press
-    // would have done (a button's command) does not tell the same refusal again.
+    // would have done (a button's command) does not tell the same refusal again. A Cancel button
+    // (a window's Close) still clicks: it takes nothing typed and asks itself whether the pending
+    // value is to be given up, so the window can always be closed.
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (TQtApplication::PressRefusedByFocus()) {
+        if (TQtApplication::PressRefusedByFocus()
+            && !(TypInfo::IsPublishedProp(c, "Cancel") && TypInfo::GetOrdProp(c, "Cancel") != 0)) {
             refusedPressWidget = w;
             return true;
         }
