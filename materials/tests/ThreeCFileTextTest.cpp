@@ -7,6 +7,7 @@
 #include "materials/tests/MaterialsFixture.h"
 
 #include "controls/RzButton.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/UserInput.h"
 
 #include <QTest>
@@ -50,6 +51,25 @@ std::string NameInFile(const std::string &File)
     return bytes.substr(1, static_cast<unsigned char>(bytes[0]));
 }
 
+// "Save (3C)" clicked in a window showing the case's material: refused with the case's
+// message before a file is asked for, or the file written with the name's bytes.
+template <typename Window>
+void ClickSave3C(TScriptedDialogs &dialogs, Window &form, const std::string &file, const TextCase &c)
+{
+    ASSERT_TRUE(UserInput::ShowActive(form));
+    if (*c.says)
+        dialogs.ExpectMessage(c.says);
+    else
+        dialogs.ExpectSaveFile("VELMORA: Save Material in 3C File", file);
+    QTest::mouseClick(form.btnSave3C->Host(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(std::filesystem::exists(file), !*c.says);
+    if (!*c.says) {
+        EXPECT_EQ(NameInFile(file), c.nameBytes);
+    }
+    form.Close();
+}
+
 class MaterialsSave3CText : public MaterialsTesting::MaterialsTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(MaterialsSave3CText, RefusesWhatTheFileCannotHold)
@@ -57,19 +77,7 @@ TEST_P(MaterialsSave3CText, RefusesWhatTheFileCannotHold)
     const TextCase &c = GetParam();
     OpenEmpty();
     Add(c.material, "1", "0", "0", {{1, 0.1, 0.2, 0.3}}, c.remarks);
-    ASSERT_TRUE(UserInput::ShowActive(*form));
-    const std::string file = temp.File("out.3C");
-    if (*c.says)
-        dialogs.ExpectMessage(c.says);
-    else
-        dialogs.ExpectSaveFile("VELMORA: Save Material in 3C File", file);
-    QTest::mouseClick(form->btnSave3C->Host(), Qt::LeftButton);
-    EXPECT_TRUE(dialogs.Done());
-    EXPECT_EQ(std::filesystem::exists(file), !*c.says);
-    if (!*c.says) {
-        EXPECT_EQ(NameInFile(file), c.nameBytes);
-    }
-    form->Close();
+    ClickSave3C(dialogs, *form, temp.File("out.3C"), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MaterialsSave3CText, ::testing::ValuesIn(cases),
@@ -85,19 +93,7 @@ TEST_P(FittingSave3CText, RefusesWhatTheFileCannotHold)
     OpenEmpty();
     Add(c.material);
     SetFit(0.5, 0.3, 0.2);
-    ASSERT_TRUE(UserInput::ShowActive(*form));
-    const std::string file = temp.File("fit.3C");
-    if (*c.says)
-        dialogs.ExpectMessage(c.says);
-    else
-        dialogs.ExpectSaveFile("VELMORA: Save Material in 3C File", file);
-    QTest::mouseClick(form->btnSave3C->Host(), Qt::LeftButton);
-    EXPECT_TRUE(dialogs.Done());
-    EXPECT_EQ(std::filesystem::exists(file), !*c.says);
-    if (!*c.says) {
-        EXPECT_EQ(NameInFile(file), c.nameBytes);
-    }
-    form->Close();
+    ClickSave3C(dialogs, *form, temp.File("fit.3C"), c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FittingSave3CText, ::testing::ValuesIn(cases),
