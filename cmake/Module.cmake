@@ -1,10 +1,14 @@
-# velmora_module(NAME [QT] [DEPS lib...] [TEST_DEPS lib...] [GUI_TESTS])
+# velmora_module(NAME [QT] [DEPS lib...] [TEST_DEPS lib...] [GUI_TESTS] [LIFETIME_TESTS source...])
 #
 # Builds every *.cpp of the current folder into the library NAME, and every
 # tests/*.cpp into NAME_tests (registered with CTest, one test per suite). A tests/main.cpp, when
 # present, replaces gtest's own main. QT switches on moc for the folder.
 # GUI_TESTS runs the tests on Qt's offscreen platform and labels them "gui"; the
-# other suites are labelled "plain".
+# other suites are labelled "plain". LIFETIME_TESTS names the test sources (of tests/ or of
+# another folder of the library's) that free objects while others still hold them: they form
+# NAME_lifetime_tests instead, whose suites are labelled "lifetime" too, so the checking build
+# (scripts/sanitize.sh) builds and runs them without building every test of the folder. Its
+# main is a main.cpp among them, or else tests/main.cpp.
 #
 # With CMAKE_UNITY_BUILD (scripts/build.sh and scripts/sanitize.sh switch it on when they
 # configure a new build folder) the library and its test program are compiled in batches of
@@ -14,7 +18,7 @@
 set(VELMORA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch of a folder library")
 set(VELMORA_UNITY_TEST_BATCH 8 CACHE STRING "Sources per unity batch of a folder's test program")
 function(velmora_module NAME)
-  cmake_parse_arguments(M "QT;GUI_TESTS" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "QT;GUI_TESTS" "" "DEPS;TEST_DEPS;LIFETIME_TESTS" ${ARGN})
   # The folder libraries this one uses, for the cycle check at the end of the configure.
   set(_own_deps "")
   foreach(_dep IN LISTS M_DEPS)
@@ -53,39 +57,66 @@ function(velmora_module NAME)
 
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB _thdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
-  if(_tests)
-    add_executable(${NAME}_tests ${_tests} ${_thdr})
-    target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock)
-    set_target_properties(${NAME}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_TEST_BATCH})
-    # Tables of cases leave their optional trailing fields out on purpose.
-    target_compile_options(${NAME}_tests PRIVATE -Wno-missing-field-initializers)
-    # Test data is found in the source tree the build was configured from, whatever folder
-    # the test program runs in.
-    target_compile_definitions(${NAME}_tests PRIVATE VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
-    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
-      target_link_libraries(${NAME}_tests PRIVATE GTest::gtest_main)
+  # The sources of the lifetime program leave the folder's test program.
+  set(_lifetime "")
+  foreach(_f IN LISTS M_LIFETIME_TESTS)
+    get_filename_component(_abs ${_f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS ${_abs})
+      message(FATAL_ERROR "${NAME}: LIFETIME_TESTS names ${_f}, which is not there")
     endif()
-    if(M_QT)
-      set_target_properties(${NAME}_tests PROPERTIES AUTOMOC ON)
-      _velmora_moc_follows_new_files(${NAME}_tests ${_tests} ${_thdr})
+    list(APPEND _lifetime ${_abs})
+    list(REMOVE_ITEM _tests ${_abs})
+  endforeach()
+  if(_lifetime)
+    # Its main is the one it names, or else the folder's tests/main.cpp, or else gtest's.
+    set(_mains ${_lifetime})
+    list(FILTER _mains INCLUDE REGEX "/main\\.cpp$")
+    if(NOT _mains AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
+      list(APPEND _lifetime ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
     endif()
-    set(_env "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-    # The label lets a build run only the suites that start no Qt (ctest -L plain).
-    set(_label plain)
-    if(M_GUI_TESTS)
-      list(APPEND _env "QT_QPA_PLATFORM=offscreen")
-      set(_label gui)
-      # GUI tests send real key and mouse events through Qt's test functions.
-      find_package(Qt6 REQUIRED COMPONENTS Test)
-      target_link_libraries(${NAME}_tests PRIVATE Qt6::Test)
-    endif()
-    if(M_GUI_TESTS)
-      _velmora_pch(${NAME}_tests QtTests)
-    else()
-      _velmora_pch(${NAME}_tests Tests)
-    endif()
-    velmora_suite_tests(${NAME}_tests LABELS ${_label} ENVIRONMENT ${_env})
+    _velmora_test_program(${NAME} ${NAME}_lifetime_tests "${_lifetime};${_thdr}" "${M_TEST_DEPS}" "${M_QT}"
+                          "${M_GUI_TESTS}" lifetime)
   endif()
+  if(_tests)
+    _velmora_test_program(${NAME} ${NAME}_tests "${_tests};${_thdr}" "${M_TEST_DEPS}" "${M_QT}" "${M_GUI_TESTS}" "")
+  endif()
+endfunction()
+
+# A test program of the folder library LIBRARY: TARGET built from SOURCES (gtest's own main
+# unless one of them is a main.cpp), registered with CTest one test per suite, its suites
+# labelled "gui" or "plain" and EXTRA_LABEL too when given.
+function(_velmora_test_program LIBRARY TARGET SOURCES TEST_DEPS QT GUI EXTRA_LABEL)
+  add_executable(${TARGET} ${SOURCES})
+  target_link_libraries(${TARGET} PRIVATE ${LIBRARY} ${TEST_DEPS} GTest::gtest GTest::gmock)
+  set_target_properties(${TARGET} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_TEST_BATCH})
+  # Tables of cases leave their optional trailing fields out on purpose.
+  target_compile_options(${TARGET} PRIVATE -Wno-missing-field-initializers)
+  # Test data is found in the source tree the build was configured from, whatever folder
+  # the test program runs in.
+  target_compile_definitions(${TARGET} PRIVATE VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
+  set(_mains ${SOURCES})
+  list(FILTER _mains INCLUDE REGEX "/main\\.cpp$")
+  if(NOT _mains)
+    target_link_libraries(${TARGET} PRIVATE GTest::gtest_main)
+  endif()
+  if(QT)
+    set_target_properties(${TARGET} PROPERTIES AUTOMOC ON)
+    _velmora_moc_follows_new_files(${TARGET} ${SOURCES})
+  endif()
+  set(_env "VELMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # The label lets a build run only the suites that start no Qt (ctest -L plain).
+  set(_label plain)
+  if(GUI)
+    list(APPEND _env "QT_QPA_PLATFORM=offscreen")
+    set(_label gui)
+    # GUI tests send real key and mouse events through Qt's test functions.
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    target_link_libraries(${TARGET} PRIVATE Qt6::Test)
+    _velmora_pch(${TARGET} QtTests)
+  else()
+    _velmora_pch(${TARGET} Tests)
+  endif()
+  velmora_suite_tests(${TARGET} LABELS ${_label} ${EXTRA_LABEL} ENVIRONMENT ${_env})
 endfunction()
 
 # moc's dependency file lists only the files it read last time, so a header added to a folder

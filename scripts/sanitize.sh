@@ -2,7 +2,9 @@
 # Builds the checking configuration (AddressSanitizer, UndefinedBehaviorSanitizer and
 # libstdc++ assertions) into build-sanitize/ and runs its tests: the suites that start no
 # Qt, the fuzz regression corpus with the file checks, the chart tools' lifetimes (two of
-# every tool kind freed in either order, parts of a chart freed while held), each program
+# every tool kind freed in either order, parts of a chart freed while held), the suites of the
+# chart tools' and the chart editor's tests that free objects while others hold them (their
+# GUI cases on Qt's offscreen platform; LIFETIME_TESTS in their CMakeLists.txt), each program
 # window with each part of its charts freed under it, and the monkey's short runs on every
 # window. The monkey runs without the leak check: Qt keeps the points of a mouse event whose
 # press found no taker until the process ends, and its stacks cannot be unwound through Qt
@@ -22,7 +24,7 @@ case "$step" in
   all | build | test) ;;
   *) echo "usage: scripts/sanitize.sh [build|test]" >&2; exit 2 ;;
 esac
-read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench velmora_chart_tools_lifetime_tests velmora_app_lifetime_tests velmora_monkey_tests}"
+read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests velmora-fuzz-corpus velmora-bench velmora_chart_tools_lifetime_tests velmora_chart_editor_lifetime_tests velmora_app_lifetime_tests velmora_monkey_tests}"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"

@@ -51,7 +51,7 @@ public:
 
 namespace {
 
-const bool registered = [] {
+const bool testKindEditorRegistered = [] {
     Classes::RegisterClass<TTestKindEditor>();
     return true;
 }();
@@ -62,7 +62,7 @@ protected:
     {
         // The dialog keeps its settings in the store: each test has a store of its own.
         SettingsHome::SetUp();
-        (void)registered;
+        (void)testKindEditorRegistered;
         chart.SetName("Chart1");
         chart.SetBounds(0, 0, 300, 200);
         edited = Add<TEditedLineSeries>("Edited");

@@ -45,7 +45,7 @@ public:
 
 namespace {
 
-const bool registered = [] {
+const bool testToolsRegistered = [] {
     Chart::RegisterToolClasses({TeeClassOf<TTestSeriesTool>(), TeeClassOf<TTestAxisTool>(), TeeClassOf<TTestOtherTool>()});
     Classes::RegisterClass<TTestToolEditor>();
     return true;
@@ -55,7 +55,7 @@ class ToolsPage : public testing::Test {
 protected:
     void SetUp() override
     {
-        (void)registered;
+        (void)testToolsRegistered;
         page.Tools = &chart.Tools();
         page.SetBounds(0, 0, 460, 280);
     }
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The chart freed while the page lists its tools leaves the page empty, with nothing to act on.
 TEST(ToolsPageChartFreed, ThePageEmptiesAndKeepsWorking)
 {
-    (void)registered;
+    (void)testToolsRegistered;
     auto chart = std::make_unique<TChart>(nullptr);
     TFormTeeTools page(nullptr);
     page.Tools = &chart->Tools();
