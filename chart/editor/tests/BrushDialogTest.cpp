@@ -135,7 +135,7 @@ TEST_F(BrushDialog, StyleListShowsASampleOfEachStyle)
         w->clearSelection();
         QApplication::processEvents();
         const QImage img = w->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        img.save("brush-dialog-style-list.png");
+        img.save(QString::fromStdString(ScratchFiles::Kept("brush-dialog-style-list.png")));
         auto row = [&](const std::string &text) { return w->visualItemRect(w->item(d.LStyle()->Items().IndexOf(text))); };
         const QRect solid = row("Solid"), none = row("None"), metal = row("Metal");
         EXPECT_EQ(solid.height(), 16);
