@@ -100,7 +100,13 @@ TFPlot3D::TFPlot3D(TComponent *AOwner) : TCustomForm(AOwner)
     CreateControls();
 }
 
-TFPlot3D::~TFPlot3D() = default;
+TFPlot3D::~TFPlot3D()
+{
+    // The launchers make the window anew when the one they know is gone, rather than show a
+    // freed one.
+    if (FPlot3D == this)
+        FPlot3D = nullptr;
+}
 
 void TFPlot3D::CreateControls()
 {

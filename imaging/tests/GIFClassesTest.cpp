@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,15 +105,20 @@ TEST(GIFClasses, ExtensionClassesAreResolvedThroughTheRegistries)
 
 TEST(GIFClasses, LaterRegistrationsWinAndFilesFindThem)
 {
-    // Before: an identifier nobody registered keeps its bytes as an unknown kind.
-    const Bytes file = PictureWithExtension(AppExtension("VELMORA.TST"));
+    // Before: an identifier nobody registered keeps its bytes as an unknown kind. The registries
+    // have no way to take a class out again, so each run of this test in the process (a repeated
+    // run) registers an identifier of its own.
+    static unsigned runs = 0;
+    char identifier[12];
+    std::snprintf(identifier, sizeof identifier, "VELMORA.%03u", runs++ % 1000u);
+    const Bytes file = PictureWithExtension(AppExtension(identifier));
     TGIFImage before;
     before.LoadFromBytes(file.data(), file.size());
     ASSERT_EQ(before.Images(0).Extensions().size(), 1u);
     EXPECT_STREQ(before.Images(0).Extensions()[0]->ClassType().Name, "TGIFUnknownAppExtension");
 
     std::array<std::uint8_t, 11> id{};
-    std::memcpy(id.data(), "VELMORA.TST", 11);
+    std::memcpy(id.data(), identifier, 11);
     GIFImage::AppExtensionList().Add(id, TTestAppExtension::Class());
     TGIFImage after;
     after.LoadFromBytes(file.data(), file.size());

@@ -421,7 +421,10 @@ TEST_F(FittingWindowTest, LaunchersAndLinksOpenTheirWindowsOnTheCurrentFit)
                                                 "VELMORA: Dependence of DHR on Wavelength",
                                                 "VELMORA: 2D (in-plane) BRDF"}));
 
-    // The 3D plot is the program's one window of its kind, made on first use.
+    // The 3D plot is the program's one window of its kind, made on first use in the program's
+    // application object, which outlives this test: freed at its end, so that the next test
+    // that opens it (or this one run again) makes it anew.
+    const TOnExit freePlot3D([] { delete FPlot3D; });
     int shown3D = 0;
     QTimer::singleShot(0, [&] {
         ASSERT_NE(FPlot3D, nullptr);
@@ -464,7 +467,6 @@ TEST_F(FittingWindowTest, LaunchersAndLinksOpenTheirWindowsOnTheCurrentFit)
         EXPECT_EQ(axis, link.leftAxis);
     }
     EXPECT_TRUE(dialogs.Done());
-    FPlot3D = nullptr;
 }
 
 } // namespace

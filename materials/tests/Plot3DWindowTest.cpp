@@ -154,6 +154,24 @@ TEST_F(Plot3DWindowTest, ShowingADiffuseModelDrawsAUnitHemisphereAtNormalInciden
     }
 }
 
+// The program's one 3D window, once freed, is made anew by the next launcher instead of a freed
+// one being shown: the pointer the launchers ask goes empty with it.
+TEST_F(Plot3DWindowTest, FreedProgramWindowIsForgotten)
+{
+    SetModel(1, 0, 0);
+    FPlot3D = app->CreateForm<TFPlot3D>();
+    delete FPlot3D;
+    EXPECT_EQ(FPlot3D, nullptr);
+    // Another window of the kind leaves the program's one alone.
+    FPlot3D = app->CreateForm<TFPlot3D>();
+    TFPlot3D *program = FPlot3D;
+    form = new TFPlot3D(nullptr);
+    delete form;
+    form = nullptr;
+    EXPECT_EQ(FPlot3D, program);
+    FPlot3D = nullptr;
+}
+
 // At the window's default size the status panes leave the clock its room, and the
 // resolution steps sit in their captioned group.
 TEST_F(Plot3DWindowTest, ClockAndResolutionGroupShownAtTheDefaultSize)

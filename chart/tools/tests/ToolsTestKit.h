@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -74,6 +77,10 @@ struct ShownChart {
         series->SetParentChart(chart);
         for (const auto &[x, y] : points)
             series->AddPointXY(x, y);
+        // A move without a button pressed moves the cursor, and a cursor that is already where
+        // it is sent does not move: a test's first move to the spot an earlier test's chart left
+        // it at would reach no tool. Each chart starts with the cursor away from it.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
         form->Show();
         Settle();
     }
