@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -110,18 +111,52 @@ bool TObject::InheritsFrom(std::string_view className) const
 // The defaults of an object, sorted by name without regard to letter case: a sorted list
 // rather than a tree, as every object records some dozens of them when it is made and a tree
 // would allocate a node for each. Names live as long as the program (the class's own
-// property names, or names kept once in NameOf).
-struct TPersistent::Defaults {
-    std::vector<std::pair<std::string_view, std::string>> values;
+// property names, or names kept once in NameOf). Objects made alike record the same list,
+// so the list one records is shared with the last object of its class that recorded the
+// same one (a chart of many series would otherwise keep a copy for each part of each
+// series); an object that changes its own defaults changes a copy.
+using TDefaultList = std::vector<std::pair<std::string_view, std::string>>;
 
-    auto Find(std::string_view name)
+struct TPersistent::Defaults {
+    std::shared_ptr<TDefaultList> values = None();
+    bool shared = true; // values may be another object's too: never changed in place
+
+    static std::shared_ptr<TDefaultList> None()
     {
-        return std::lower_bound(values.begin(), values.end(), name,
+        static const auto *none = new std::shared_ptr<TDefaultList>(std::make_shared<TDefaultList>());
+        return *none;
+    }
+
+    auto Find(std::string_view name) const
+    {
+        return std::lower_bound(values->begin(), values->end(), name,
                                 [](const auto &v, std::string_view n) { return CaseInsensitiveLess()(v.first, n); });
     }
-    bool Matches(std::vector<std::pair<std::string_view, std::string>>::iterator at, std::string_view name)
+    bool Matches(TDefaultList::const_iterator at, std::string_view name) const
     {
-        return at != values.end() && !CaseInsensitiveLess()(name, at->first);
+        return at != values->end() && !CaseInsensitiveLess()(name, at->first);
+    }
+    // The list to change, this object's own.
+    TDefaultList &Own()
+    {
+        if (shared) {
+            values = std::make_shared<TDefaultList>(*values);
+            shared = false;
+        }
+        return *values;
+    }
+    // Takes List as the object's defaults, shared with the last object of the class that
+    // recorded the same.
+    void Share(const QMetaObject *Class, TDefaultList List)
+    {
+        static auto *guard = new std::mutex;
+        static auto *last = new std::unordered_map<const QMetaObject *, std::shared_ptr<TDefaultList>>;
+        const std::lock_guard<std::mutex> lock(*guard);
+        std::shared_ptr<TDefaultList> &known = (*last)[Class];
+        if (!known || *known != List)
+            known = std::make_shared<TDefaultList>(std::move(List));
+        values = known;
+        shared = true;
     }
 };
 
@@ -174,28 +209,28 @@ void TPersistent::RecordDefaults()
     auto texts = TypInfo::GetDefaultTexts(this);
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
-    auto &values = defaults_->values;
+    const TDefaultList &values = *defaults_->values;
     if (values.empty()) {
-        values = std::move(texts);
+        defaults_->Share(ClassType(), std::move(texts));
         return;
     }
     // A derived class records again over what its base recorded: both lists are sorted, so
     // they are merged, the new text of a name replacing the old.
-    std::vector<std::pair<std::string_view, std::string>> merged;
+    TDefaultList merged;
     merged.reserve(values.size() + texts.size());
     auto a = values.begin();
     auto b = texts.begin();
     const CaseInsensitiveLess less;
     while (a != values.end() || b != texts.end()) {
         if (b == texts.end() || (a != values.end() && less(a->first, b->first)))
-            merged.push_back(std::move(*a++));
+            merged.push_back(*a++);
         else {
             if (a != values.end() && !less(b->first, a->first))
                 ++a;
             merged.push_back(std::move(*b++));
         }
     }
-    values = std::move(merged);
+    defaults_->Share(ClassType(), std::move(merged));
 }
 
 void TPersistent::RecordDefault(std::string_view name)
@@ -207,20 +242,24 @@ void TPersistent::SetDefaultText(std::string_view name, const std::string &text)
 {
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
+    TDefaultList &values = defaults_->Own();
     auto at = defaults_->Find(name);
     if (defaults_->Matches(at, name))
-        at->second = text;
+        values[std::size_t(at - values.cbegin())].second = text;
     else
-        defaults_->values.emplace(at, NameOf(name), text);
+        values.emplace(at, NameOf(name), text);
 }
 
 void TPersistent::ClearDefault(std::string_view name)
 {
     if (!defaults_)
         return;
-    auto at = defaults_->Find(name);
-    if (defaults_->Matches(at, name))
-        defaults_->values.erase(at);
+    const auto at = defaults_->Find(name);
+    if (defaults_->Matches(at, name)) {
+        const auto index = at - defaults_->values->cbegin();
+        TDefaultList &values = defaults_->Own();
+        values.erase(values.begin() + index);
+    }
 }
 
 const std::string *TPersistent::DefaultText(std::string_view name) const

@@ -1085,16 +1085,10 @@ private:
     {
         if (depth > MaxStreamDepth)
             throw EFilerError("Properties are nested deeper than " + std::to_string(MaxStreamDepth));
-        std::set<std::string> seen;
-        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(obj)) {
-            // A property published again by a subclass is one property.
-            std::string key = info.Name;
-            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
-            if (!seen.insert(key).second)
-                continue;
-            if (Classes::SameText(info.Name, "Name") && prefix.empty() && dynamic_cast<TComponent *>(obj))
+        for (const TypInfo::TPublishedProp *p : WrittenProps(obj->ClassType())) {
+            if (Classes::SameText(p->Info.Name, "Name") && prefix.empty() && dynamic_cast<TComponent *>(obj))
                 continue; // the object line carries it
-            Prop(obj, info, prefix, out, depth, fresh);
+            Prop(obj, *p, prefix, out, depth, fresh);
         }
         if (auto *persistent = dynamic_cast<TPersistent *>(obj)) {
             const std::string savedPrefix = s_.prefix;
@@ -1118,15 +1112,33 @@ private:
         }
     }
 
-    void Prop(TObject *obj, const TypInfo::TPropInfo &info, const std::string &prefix, std::vector<TPropNode> &out,
+    // The published properties of a class that are written, each through the entry of its
+    // class's list: a property published again by a subclass is one property.
+    const std::vector<const TypInfo::TPublishedProp *> &WrittenProps(const QMetaObject *meta)
+    {
+        auto [entry, made] = written_.try_emplace(meta);
+        if (made) {
+            std::set<std::string> seen;
+            for (const TypInfo::TPublishedProp &p : TypInfo::PublishedProps(meta)) {
+                std::string key = p.Info.Name;
+                std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+                if (seen.insert(key).second)
+                    entry->second.push_back(&p);
+            }
+        }
+        return entry->second;
+    }
+
+    void Prop(TObject *obj, const TypInfo::TPublishedProp &prop, const std::string &prefix, std::vector<TPropNode> &out,
               int depth, TObject *fresh)
     {
+        const TypInfo::TPropInfo &info = prop.Info;
         const std::string &name = info.Name;
         const std::string path = prefix + name;
         if (info.Kind == TTypeKind::tkClass) {
-            if (!TypInfo::IsStoredProp(obj, name))
+            if (!TypInfo::IsStoredProp(obj, prop, nullptr))
                 return;
-            TObject *sub = TypInfo::GetObjectProp(obj, name);
+            TObject *sub = TypInfo::GetObjectProp(obj, prop);
             if (auto *component = dynamic_cast<TComponent *>(sub)) {
                 if (info.Writable && component != unnamed_ && !component->Name().empty())
                     out.push_back({path, TypedValue(TValueType::vaIdent, component->Name())});
@@ -1147,13 +1159,13 @@ private:
             }
             return;
         }
-        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, name, fresh))
+        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, prop, fresh))
             return;
         TValue v;
         switch (info.Kind) {
         case TTypeKind::tkMethod: {
             // Only a handler bound by name can be written; one made in code stays out.
-            const std::string method = TypInfo::GetPropText(obj, name);
+            const std::string method = TypInfo::GetPropText(obj, prop);
             if (method.empty())
                 return;
             v = TypedValue(TValueType::vaIdent, method);
@@ -1161,17 +1173,17 @@ private:
         }
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64:
-            v = IntValue(TypInfo::GetOrdProp(obj, name));
+            v = IntValue(TypInfo::GetOrdProp(obj, prop));
             break;
         case TTypeKind::tkBool:
-            v = TypedValue(TypInfo::GetOrdProp(obj, name) ? TValueType::vaTrue : TValueType::vaFalse);
+            v = TypedValue(TypInfo::GetOrdProp(obj, prop) ? TValueType::vaTrue : TValueType::vaFalse);
             break;
         case TTypeKind::tkEnumeration:
-            v = TypedValue(TValueType::vaIdent, TypInfo::GetEnumProp(obj, name));
+            v = TypedValue(TValueType::vaIdent, TypInfo::GetEnumProp(obj, prop));
             break;
         case TTypeKind::tkSet: {
             v = TypedValue(TValueType::vaSet);
-            const std::string text = TypInfo::GetSetProp(obj, name, false);
+            const std::string text = TypInfo::GetSetProp(obj, prop, false);
             std::size_t start = 0;
             while (start < text.size()) {
                 const std::size_t comma = std::min(text.find(',', start), text.size());
@@ -1182,10 +1194,10 @@ private:
         }
         case TTypeKind::tkFloat:
             v = TypedValue(TValueType::vaExtended);
-            v.Float = TypInfo::GetFloatProp(obj, name);
+            v.Float = TypInfo::GetFloatProp(obj, prop);
             break;
         case TTypeKind::tkString:
-            v = TypedValue(TValueType::vaString, TypInfo::GetStrProp(obj, name));
+            v = TypedValue(TValueType::vaString, TypInfo::GetStrProp(obj, prop));
             break;
         case TTypeKind::tkClass:
         case TTypeKind::tkUnknown:
@@ -1201,6 +1213,7 @@ private:
     TComponent *unnamed_;
     std::optional<TPlacedIn> placedInRoot_, placedInOuter_;
     std::map<std::string, std::unique_ptr<TPersistent>> fresh_;
+    std::unordered_map<const QMetaObject *, std::vector<const TypInfo::TPublishedProp *>> written_;
 };
 
 // The owner the next root written on this thread is written as a part of; taken by

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <typeinfo>
 #include <unordered_map>
@@ -44,38 +46,7 @@ std::string Lowered(std::string_view name)
     return s;
 }
 
-// The properties of a class by their lower-case names, made once per class: every read and
-// write of a property by name, and the defaults every new object records, would otherwise
-// walk the class's properties (and make each one's meta-property) once per name. A name
-// that a derived class declares again is the derived one, the last of the class's list.
-int FindIndex(const QMetaObject *meta, std::string_view name)
-{
-    using TIndex = std::unordered_map<std::string, int>;
-    // Never freed: objects destroyed at the process's end may still read properties.
-    static auto *guard = new std::mutex;
-    static auto *classes = new std::unordered_map<const QMetaObject *, TIndex>;
-    const std::string key = Lowered(name);
-    const std::lock_guard<std::mutex> lock(*guard);
-    auto [entry, made] = classes->try_emplace(meta);
-    if (made)
-        for (int i = 0; i < meta->propertyCount(); ++i)
-            entry->second[Lowered(meta->property(i).name())] = i;
-    const auto found = entry->second.find(key);
-    return found == entry->second.end() ? -1 : found->second;
-}
-
-QMetaProperty FindProp(const TObject *Instance, std::string_view name)
-{
-    const QMetaObject *meta = MetaOf(Instance);
-    const int i = FindIndex(meta, name);
-    if (i < 0)
-        Missing(name);
-    return meta->property(i);
-}
-
 // The registered event types, by the name of their meta-type.
-// Counts registrations of event types: a class's list of defaults is made again after one.
-std::atomic<unsigned> bindingsVersion{0};
 
 std::vector<std::pair<std::string, TEventBinding>> &EventBindings()
 {
@@ -175,6 +146,127 @@ TPropInfo InfoOf(const QMetaProperty &prop)
     info.Writable = prop.isWritable();
     info.Index = prop.propertyIndex();
     return info;
+}
+
+bool LessNoCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
+}
+
+} // namespace
+
+// What reading and writing a property needs, worked out once per class: making a
+// meta-property looks its enumeration up by name, and the kind depends on the type's name.
+struct TPropDetail {
+    QMetaProperty Prop;
+    TTypeKind Kind = TTypeKind::tkUnknown;
+    QMetaEnum Enum; // of an enumeration or a set
+};
+
+namespace {
+
+// What a class's defaults are read from: each published writable property that is no
+// sub-object, once by name (the one reading by that name reaches), sorted by name.
+struct TDefaultProp {
+    std::string_view Name; // the meta-object's own text, which lives as long as the program
+    const TPropDetail *Detail;
+};
+
+// A class's properties as every look-up by name, every list of them and every object's
+// defaults need them, made once per class (and again after a new event type, which turns
+// properties of unknown kind into events): otherwise each read and write by name, each
+// stream writing an object and each new object recording its defaults would walk the
+// class's properties and make each one's meta-property anew.
+struct TClassData {
+    std::vector<TPropDetail> Details;            // by the meta-object's index
+    std::unordered_map<std::string, int> ByName; // lower-case name: the last of the class's list
+    std::vector<TPublishedProp> Published;       // what GetPropList lists
+    std::vector<TDefaultProp> Defaults;
+
+    explicit TClassData(const QMetaObject *meta)
+    {
+        const int count = meta->propertyCount();
+        Details.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            TPropDetail d;
+            d.Prop = meta->property(i);
+            d.Kind = KindOf(d.Prop);
+            if (d.Kind == TTypeKind::tkEnumeration || d.Kind == TTypeKind::tkSet)
+                d.Enum = EnumOf(d.Prop);
+            ByName[Lowered(d.Prop.name())] = i;
+            Details.push_back(d);
+        }
+        std::vector<std::string> withdrawn;
+        for (int i = 0; i < meta->classInfoCount(); ++i)
+            if (std::string_view(meta->classInfo(i).name()) == "Unpublished") {
+                std::istringstream names(meta->classInfo(i).value());
+                for (std::string name; std::getline(names, name, ',');)
+                    withdrawn.push_back(Lowered(name));
+            }
+        for (int i = 0; i < count; ++i) {
+            const TPropDetail &d = Details[std::size_t(i)];
+            const std::string key = Lowered(d.Prop.name());
+            if (std::find(withdrawn.begin(), withdrawn.end(), key) == withdrawn.end())
+                Published.push_back(TPublishedProp{InfoOf(d.Prop), &Details[std::size_t(ByName.at(key))]});
+        }
+        for (const TPublishedProp &p : Published) {
+            if (!p.Info.Writable || p.Info.Kind == TTypeKind::tkClass)
+                continue;
+            const std::string_view name = p.Detail->Prop.name();
+            const auto at = std::lower_bound(Defaults.begin(), Defaults.end(), name,
+                                             [](const TDefaultProp &d, std::string_view n) { return LessNoCase(d.Name, n); });
+            if (at != Defaults.end() && !LessNoCase(name, at->Name))
+                continue;
+            Defaults.insert(at, TDefaultProp{name, p.Detail});
+        }
+    }
+};
+
+// Counts registrations of event types: a class's data is made again after one.
+std::atomic<unsigned> bindingsVersion{0};
+
+const TClassData &ClassData(const QMetaObject *meta)
+{
+    struct TEntry {
+        unsigned Version;
+        const TClassData *Data;
+    };
+    // Never freed, nor the data a new event type replaced: objects destroyed at the
+    // process's end may still read properties, and a writer may still go through a list.
+    static auto *guard = new std::mutex;
+    static auto *classes = new std::unordered_map<const QMetaObject *, TEntry>;
+    const unsigned version = bindingsVersion.load();
+    {
+        const std::lock_guard<std::mutex> lock(*guard);
+        const auto found = classes->find(meta);
+        if (found != classes->end() && found->second.Version == version)
+            return *found->second.Data;
+    }
+    auto data = std::make_unique<TClassData>(meta);
+    const std::lock_guard<std::mutex> lock(*guard);
+    TEntry &entry = (*classes)[meta];
+    if (!entry.Data || entry.Version != version)
+        entry = TEntry{version, data.release()};
+    return *entry.Data;
+}
+
+// The property reading by this name reaches; -1 when the class has none.
+int FindIndex(const QMetaObject *meta, std::string_view name)
+{
+    const TClassData &data = ClassData(meta);
+    const auto found = data.ByName.find(Lowered(name));
+    return found == data.ByName.end() ? -1 : found->second;
+}
+
+const TPropDetail &FindProp(const TObject *Instance, std::string_view name)
+{
+    const TClassData &data = ClassData(MetaOf(Instance));
+    const auto found = data.ByName.find(Lowered(name));
+    if (found == data.ByName.end())
+        Missing(name);
+    return data.Details[std::size_t(found->second)];
 }
 
 QVariant Read(const TObject *Instance, const QMetaProperty &prop)
@@ -327,20 +419,17 @@ std::vector<TPropInfo> GetPropList(const QMetaObject *Meta)
     std::vector<TPropInfo> list;
     if (!Meta)
         return list;
-    std::vector<std::string> withdrawn;
-    for (int i = 0; i < Meta->classInfoCount(); ++i)
-        if (std::string_view(Meta->classInfo(i).name()) == "Unpublished") {
-            std::istringstream names(Meta->classInfo(i).value());
-            for (std::string name; std::getline(names, name, ',');)
-                withdrawn.push_back(Lowered(name));
-        }
-    list.reserve(static_cast<std::size_t>(Meta->propertyCount()));
-    for (int i = 0; i < Meta->propertyCount(); ++i) {
-        const QMetaProperty prop = Meta->property(i);
-        if (std::find(withdrawn.begin(), withdrawn.end(), Lowered(prop.name())) == withdrawn.end())
-            list.push_back(InfoOf(prop));
-    }
+    const std::vector<TPublishedProp> &props = ClassData(Meta).Published;
+    list.reserve(props.size());
+    for (const TPublishedProp &p : props)
+        list.push_back(p.Info);
     return list;
+}
+
+const std::vector<TPublishedProp> &PublishedProps(const QMetaObject *Meta)
+{
+    static const std::vector<TPublishedProp> none;
+    return Meta ? ClassData(Meta).Published : none;
 }
 
 std::vector<TPropInfo> GetPropList(const TObject *Instance) { return GetPropList(MetaOf(Instance)); }
@@ -362,18 +451,19 @@ bool IsPublishedProp(const TObject *Instance, std::string_view PropName)
 
 TPropInfo GetPropInfo(const TObject *Instance, std::string_view PropName)
 {
-    return InfoOf(FindProp(Instance, PropName));
+    return InfoOf(FindProp(Instance, PropName).Prop);
 }
 
 TTypeKind PropType(const TObject *Instance, std::string_view PropName)
 {
-    return KindOf(FindProp(Instance, PropName));
+    return FindProp(Instance, PropName).Kind;
 }
 
-std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName)
+namespace {
+std::int64_t OrdPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    switch (KindOf(prop)) {
+    const QMetaProperty &prop = detail.Prop;
+    switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
     case TTypeKind::tkEnumeration:
@@ -384,11 +474,23 @@ std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName)
         Invalid();
     }
 }
+} // namespace
+
+std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName)
+{
+    return OrdPropOf(Instance, FindProp(Instance, PropName));
+}
+
+std::int64_t GetOrdProp(const TObject *Instance, const TPublishedProp &Prop)
+{
+    return OrdPropOf(Instance, *Prop.Detail);
+}
 
 void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    switch (KindOf(prop)) {
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
     case TTypeKind::tkEnumeration:
@@ -403,30 +505,42 @@ void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value
     }
 }
 
-std::string GetEnumProp(const TObject *Instance, std::string_view PropName)
+namespace {
+std::string EnumPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    const TTypeKind kind = KindOf(prop);
+    const QMetaProperty &prop = detail.Prop;
+    const TTypeKind kind = detail.Kind;
     if (kind == TTypeKind::tkBool)
         return Read(Instance, prop).toBool() ? "True" : "False";
     if (kind != TTypeKind::tkEnumeration)
         Invalid();
-    const QMetaEnum e = EnumOf(prop);
+    const QMetaEnum e = detail.Enum;
     const std::int64_t value = OrdinalOf(Read(Instance, prop));
     const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
     return key ? std::string(key) : std::to_string(value);
 }
+} // namespace
+
+std::string GetEnumProp(const TObject *Instance, std::string_view PropName)
+{
+    return EnumPropOf(Instance, FindProp(Instance, PropName));
+}
+
+std::string GetEnumProp(const TObject *Instance, const TPublishedProp &Prop)
+{
+    return EnumPropOf(Instance, *Prop.Detail);
+}
 
 std::vector<std::string> GetEnumNames(const TObject *Instance, std::string_view PropName)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    const TTypeKind kind = KindOf(prop);
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const TTypeKind kind = detail.Kind;
     if (kind == TTypeKind::tkBool)
         return {"False", "True"};
     if (kind != TTypeKind::tkEnumeration)
         Invalid();
     std::vector<std::string> names;
-    const QMetaEnum e = EnumOf(prop);
+    const QMetaEnum e = detail.Enum;
     if (!e.isValid())
         return names;
     std::vector<std::pair<int, std::string>> byValue;
@@ -441,8 +555,9 @@ std::vector<std::string> GetEnumNames(const TObject *Instance, std::string_view 
 
 void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    const TTypeKind kind = KindOf(prop);
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    const TTypeKind kind = detail.Kind;
     const std::string ident = Trim(Value);
     if (kind == TTypeKind::tkBool) {
         if (Classes::SameText(ident, "True"))
@@ -455,27 +570,40 @@ void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view 
     }
     if (kind != TTypeKind::tkEnumeration)
         Invalid();
-    const QMetaEnum e = EnumOf(prop);
+    const QMetaEnum e = detail.Enum;
     const int k = e.isValid() ? KeyIndex(e, ident) : -1;
     if (k < 0)
         throw EPropertyError("Invalid property element: " + ident);
     Write(Instance, prop, FromOrdinal(prop, e.value(k)));
 }
 
+namespace {
+std::string SetPropOf(const TObject *Instance, const TPropDetail &detail, bool Brackets)
+{
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkSet)
+        Invalid();
+    return SetText(detail.Enum, OrdinalOf(Read(Instance, prop)), Brackets);
+}
+} // namespace
+
 std::string GetSetProp(const TObject *Instance, std::string_view PropName, bool Brackets)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkSet)
-        Invalid();
-    return SetText(EnumOf(prop), OrdinalOf(Read(Instance, prop)), Brackets);
+    return SetPropOf(Instance, FindProp(Instance, PropName), Brackets);
+}
+
+std::string GetSetProp(const TObject *Instance, const TPublishedProp &Prop, bool Brackets)
+{
+    return SetPropOf(Instance, *Prop.Detail, Brackets);
 }
 
 void SetSetProp(TObject *Instance, std::string_view PropName, std::string_view Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkSet)
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkSet)
         Invalid();
-    Write(Instance, prop, FromOrdinal(prop, ParseSet(EnumOf(prop), Value)));
+    Write(Instance, prop, FromOrdinal(prop, ParseSet(detail.Enum, Value)));
 }
 
 // A string property's value, whichever of the string types it is published as.
@@ -492,12 +620,18 @@ static std::string StringOf(const QVariant &v)
 
 std::string GetStrProp(const TObject *Instance, std::string_view PropName)
 {
-    return StringOf(Read(Instance, FindProp(Instance, PropName)));
+    return StringOf(Read(Instance, FindProp(Instance, PropName).Prop));
+}
+
+std::string GetStrProp(const TObject *Instance, const TPublishedProp &Prop)
+{
+    return StringOf(Read(Instance, Prop.Detail->Prop));
 }
 
 void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
     const QMetaType type = prop.metaType();
     if (type == QMetaType::fromType<std::string>())
         Write(Instance, prop, QVariant(type, &Value));
@@ -509,21 +643,34 @@ void SetStrProp(TObject *Instance, std::string_view PropName, const std::string 
         Invalid();
 }
 
-long double GetFloatProp(const TObject *Instance, std::string_view PropName)
+namespace {
+long double FloatPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkFloat)
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkFloat)
         Invalid();
     const QVariant v = Read(Instance, prop);
     if (v.metaType() == QMetaType::fromType<long double>())
         return *static_cast<const long double *>(v.constData());
     return v.toDouble();
 }
+} // namespace
+
+long double GetFloatProp(const TObject *Instance, std::string_view PropName)
+{
+    return FloatPropOf(Instance, FindProp(Instance, PropName));
+}
+
+long double GetFloatProp(const TObject *Instance, const TPublishedProp &Prop)
+{
+    return FloatPropOf(Instance, *Prop.Detail);
+}
 
 void SetFloatProp(TObject *Instance, std::string_view PropName, long double Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkFloat)
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkFloat)
         Invalid();
     const QMetaType type = prop.metaType();
     if (type == QMetaType::fromType<long double>()) {
@@ -536,21 +683,34 @@ void SetFloatProp(TObject *Instance, std::string_view PropName, long double Valu
     }
 }
 
-TObject *GetObjectProp(const TObject *Instance, std::string_view PropName)
+namespace {
+TObject *ObjectPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkClass)
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkClass)
         Invalid();
     const QVariant v = Read(Instance, prop);
     // Published classes keep their TObject part first, so the pointer is the object's.
     void *p = *static_cast<void *const *>(v.constData());
     return static_cast<TObject *>(p);
 }
+} // namespace
+
+TObject *GetObjectProp(const TObject *Instance, std::string_view PropName)
+{
+    return ObjectPropOf(Instance, FindProp(Instance, PropName));
+}
+
+TObject *GetObjectProp(const TObject *Instance, const TPublishedProp &Prop)
+{
+    return ObjectPropOf(Instance, *Prop.Detail);
+}
 
 void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkClass)
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkClass)
         Invalid();
     const QMetaObject *wanted = prop.metaType().metaObject();
     if (Value && wanted && !Value->InheritsFrom(wanted->className()))
@@ -561,16 +721,18 @@ void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value)
 
 TNotifyEvent GetMethodProp(const TObject *Instance, std::string_view PropName)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkMethod)
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkMethod)
         Invalid();
     return Read(Instance, prop).value<TNotifyEvent>();
 }
 
 void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEvent &Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkMethod)
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkMethod)
         Invalid();
     if (prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
         // Another signature: only clearing it is possible this way.
@@ -628,8 +790,9 @@ void CallInvokable(TObject *Root, int Index, int Count, void *const *Args)
 
 bool BindMethodProp(TObject *Instance, std::string_view PropName, TObject *Root, const std::string &MethodName)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    if (KindOf(prop) != TTypeKind::tkMethod)
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
+    if (detail.Kind != TTypeKind::tkMethod)
         Invalid();
     if (const TEventBinding *binding = BindingOf(prop); binding && prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
         QVariant handler(prop.metaType());
@@ -647,7 +810,7 @@ bool BindMethodProp(TObject *Instance, std::string_view PropName, TObject *Root,
 
 bool IsNotifyEventProp(const TObject *Instance, std::string_view PropName)
 {
-    return FindProp(Instance, PropName).metaType() == QMetaType::fromType<TNotifyEvent>();
+    return FindProp(Instance, PropName).Prop.metaType() == QMetaType::fromType<TNotifyEvent>();
 }
 
 TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName)
@@ -743,82 +906,36 @@ std::string TextOf(const TObject *Instance, const QMetaProperty &prop, TTypeKind
     return Read(Instance, prop).toString().toStdString();
 }
 
-bool LessNoCase(std::string_view a, std::string_view b)
+} // namespace
+
+namespace {
+std::string PropTextOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return lower(x) < lower(y); });
+    return TextOf(Instance, detail.Prop, detail.Kind, detail.Enum);
 }
-
-// What a class's defaults are read from: each published writable property that is no
-// sub-object, once by name (the one reading by that name reaches), sorted by name, with its
-// kind and enumeration worked out once per class instead of once per object.
-struct TDefaultProp {
-    std::string_view Name; // the meta-object's own text, which lives as long as the program
-    QMetaProperty Prop;
-    TTypeKind Kind;
-    QMetaEnum Enum;
-};
-
-std::shared_ptr<const std::vector<TDefaultProp>> DefaultPropsOf(const QMetaObject *meta)
-{
-    struct TEntry {
-        unsigned Version;
-        std::shared_ptr<const std::vector<TDefaultProp>> Props;
-    };
-    static auto *guard = new std::mutex;
-    static auto *classes = new std::unordered_map<const QMetaObject *, TEntry>;
-    const unsigned version = bindingsVersion.load();
-    {
-        const std::lock_guard<std::mutex> lock(*guard);
-        const auto found = classes->find(meta);
-        if (found != classes->end() && found->second.Version == version)
-            return found->second.Props;
-    }
-    auto props = std::make_shared<std::vector<TDefaultProp>>();
-    for (const TPropInfo &p : GetPropList(meta)) {
-        if (!p.Writable || p.Kind == TTypeKind::tkClass)
-            continue;
-        const QMetaProperty prop = meta->property(FindIndex(meta, p.Name));
-        const std::string_view name = prop.name();
-        const auto at = std::lower_bound(props->begin(), props->end(), name,
-                                         [](const TDefaultProp &d, std::string_view n) { return LessNoCase(d.Name, n); });
-        if (at != props->end() && !LessNoCase(name, at->Name))
-            continue;
-        const TTypeKind kind = KindOf(prop);
-        props->insert(at, TDefaultProp{name, prop, kind,
-                                       kind == TTypeKind::tkEnumeration || kind == TTypeKind::tkSet ? EnumOf(prop)
-                                                                                                     : QMetaEnum()});
-    }
-    const std::lock_guard<std::mutex> lock(*guard);
-    (*classes)[meta] = TEntry{version, props};
-    return props;
-}
-
 } // namespace
 
 std::string GetPropText(const TObject *Instance, std::string_view PropName)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    const TTypeKind kind = KindOf(prop);
-    return TextOf(Instance, prop, kind,
-                  kind == TTypeKind::tkEnumeration || kind == TTypeKind::tkSet ? EnumOf(prop) : QMetaEnum());
+    return PropTextOf(Instance, FindProp(Instance, PropName));
 }
+
+std::string GetPropText(const TObject *Instance, const TPublishedProp &Prop) { return PropTextOf(Instance, *Prop.Detail); }
 
 std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObject *Instance)
 {
-    const auto props = DefaultPropsOf(MetaOf(Instance));
+    const std::vector<TDefaultProp> &props = ClassData(MetaOf(Instance)).Defaults;
     std::vector<std::pair<std::string_view, std::string>> texts;
-    texts.reserve(props->size());
-    for (const TDefaultProp &p : *props)
-        texts.emplace_back(p.Name, TextOf(Instance, p.Prop, p.Kind, p.Enum));
+    texts.reserve(props.size());
+    for (const TDefaultProp &p : props)
+        texts.emplace_back(p.Name, PropTextOf(Instance, *p.Detail));
     return texts;
 }
 
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
-    switch (KindOf(prop)) {
+    const TPropDetail &detail = FindProp(Instance, PropName);
+    switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64: {
         const std::string text = Trim(Value);
@@ -876,12 +993,13 @@ int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::strin
 
 bool IsStoredProp(const TObject *Instance, std::string_view PropName) { return IsStoredProp(Instance, PropName, nullptr); }
 
-bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh)
+namespace {
+bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject *Fresh)
 {
-    const QMetaProperty prop = FindProp(Instance, PropName);
+    const QMetaProperty &prop = detail.Prop;
     if (!prop.isStored())
         return false;
-    const bool subObject = KindOf(prop) == TTypeKind::tkClass;
+    const bool subObject = detail.Kind == TTypeKind::tkClass;
     // A sub-object is written through its own properties, so it needs no setter.
     if (!prop.isWritable() && !subObject)
         return false;
@@ -891,11 +1009,22 @@ bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObj
         if (subObject)
             return true;
         if (const std::string *def = persistent->DefaultText(prop.name())) {
-            const std::string text = GetPropText(Instance, prop.name());
-            return text != *def || (Fresh && typeid(*Fresh) == typeid(*Instance) && text != GetPropText(Fresh, prop.name()));
+            const std::string text = PropTextOf(Instance, detail);
+            return text != *def || (Fresh && typeid(*Fresh) == typeid(*Instance) && text != PropTextOf(Fresh, detail));
         }
     }
     return true;
+}
+} // namespace
+
+bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh)
+{
+    return IsStored(Instance, FindProp(Instance, PropName), Fresh);
+}
+
+bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh)
+{
+    return IsStored(Instance, *Prop.Detail, Fresh);
 }
 
 } // namespace TypInfo

@@ -54,6 +54,21 @@ struct TPropInfo {
 // streams, defaults and editors) and stay reachable by name.
 std::vector<TPropInfo> GetPropList(const TObject *Instance);
 std::vector<TPropInfo> GetPropList(const QMetaObject *Meta);
+
+// What reading a published property through its entry needs, worked out once per class.
+struct TPropDetail;
+// An entry of a class's published properties: what GetPropList lists, with the property
+// that reading by its name reaches (a name a derived class declares again reaches the
+// derived one).
+struct TPublishedProp {
+    TPropInfo Info;
+    const TPropDetail *Detail = nullptr;
+};
+// The published properties of a class as GetPropList lists them, made once per class and
+// kept for the program's life: for those that go through every property of many objects
+// (stream writers), which then read each property of an object of exactly this class
+// through its entry (the overloads below) without looking its name up.
+const std::vector<TPublishedProp> &PublishedProps(const QMetaObject *Meta);
 // The published classes of the object, from its own up to TObject, without namespaces.
 std::vector<std::string> ClassAncestry(const TObject *Instance);
 // The published class a class derives from; nullptr for TObject.
@@ -66,20 +81,26 @@ TTypeKind PropType(const TObject *Instance, std::string_view PropName);
 // Typed access. A missing property raises EPropertyError "Property <name> does not
 // exist"; a value of the wrong kind raises EPropertyError "Invalid property value".
 std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName);
+std::int64_t GetOrdProp(const TObject *Instance, const TPublishedProp &Prop);
 void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value);
 std::string GetEnumProp(const TObject *Instance, std::string_view PropName);
+std::string GetEnumProp(const TObject *Instance, const TPublishedProp &Prop);
 void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view Value);
 // The identifiers of an enumerated property's type, by ordinal from the lowest; a truth
 // value gives "False", "True". Raises EPropertyError for a property of another kind.
 std::vector<std::string> GetEnumNames(const TObject *Instance, std::string_view PropName);
 // Set in the form "[a,b]" (elements in declaration order); Brackets false leaves them off.
 std::string GetSetProp(const TObject *Instance, std::string_view PropName, bool Brackets = true);
+std::string GetSetProp(const TObject *Instance, const TPublishedProp &Prop, bool Brackets = true);
 void SetSetProp(TObject *Instance, std::string_view PropName, std::string_view Value);
 std::string GetStrProp(const TObject *Instance, std::string_view PropName);
+std::string GetStrProp(const TObject *Instance, const TPublishedProp &Prop);
 void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value);
 long double GetFloatProp(const TObject *Instance, std::string_view PropName);
+long double GetFloatProp(const TObject *Instance, const TPublishedProp &Prop);
 void SetFloatProp(TObject *Instance, std::string_view PropName, long double Value);
 TObject *GetObjectProp(const TObject *Instance, std::string_view PropName);
+TObject *GetObjectProp(const TObject *Instance, const TPublishedProp &Prop);
 void SetObjectProp(TObject *Instance, std::string_view PropName, TObject *Value);
 
 // Events. Streams name the handler: GetPropText gives the name it was bound by, empty
@@ -171,6 +192,7 @@ long double TextToFloat(std::string_view Text);
 // by identifier, sets as "[a,b]", floats with a full stop and 19 significant digits,
 // texts as they are, sub-objects by their component name (empty for none).
 std::string GetPropText(const TObject *Instance, std::string_view PropName);
+std::string GetPropText(const TObject *Instance, const TPublishedProp &Prop);
 // The texts GetPropText gives of every published writable property that is no sub-object,
 // each name once, sorted by name without regard to letter case; the names live as long as
 // the program. What each object records as its defaults.
@@ -192,5 +214,6 @@ bool IsStoredProp(const TObject *Instance, std::string_view PropName);
 // defaults: a property left out is read back as a new object of the class (Fresh, of the
 // instance's class) has it, so one that differs from Fresh is stored too.
 bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh);
+bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh);
 
 } // namespace TypInfo

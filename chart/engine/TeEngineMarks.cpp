@@ -293,8 +293,6 @@ TSeriesMarks::TSeriesMarks(TChartSeries *series) : TTeeCustomShape(nullptr), ser
     InitShadow(*shadow_);
     margins_ = std::make_unique<TMargins>([this](TObject *) { Repaint(); }, 20);
     RecordDefaults();
-    // Recording read ArrowLength, which makes a callout: marks start without one.
-    callout_.reset();
 }
 
 TSeriesMarks::~TSeriesMarks() = default;
@@ -397,7 +395,9 @@ void TSeriesMarks::SetCalloutObject(TTeeCustomShapeBrushPen *v)
 
 TChartPen *TSeriesMarks::Arrow() { return Callout()->Arrow(); }
 void TSeriesMarks::SetArrow(TChartPen *v) { Callout()->SetArrow(v); }
-int TSeriesMarks::ArrowLength() { return Callout()->Length(); }
+// Read without making a callout: marks without one draw as with a new one, whose length it
+// gives, and every new series' marks record it among their defaults.
+int TSeriesMarks::ArrowLength() { return CalloutLength(); }
 void TSeriesMarks::SetArrowLength(int v) { Callout()->SetLength(v); }
 
 TSeriesMarksSymbol *TSeriesMarks::Symbol()

@@ -202,6 +202,72 @@ TEST(PublishedProperties, SubObjectsAndReferences)
     EXPECT_EQ(TypInfo::GetPropText(a, "Buddy"), "");
 }
 
+// A writer going through every property of many objects reads each through its class's
+// entry: what it reads is what reading by the name reads, the entries list what the list
+// of the class lists, and a withdrawn property stays reachable by name only.
+TEST(PublishedProperties, EntriesOfAClassReadWhatTheirNamesRead)
+{
+    TTestWidget changed(nullptr), plain(nullptr);
+    changed.SetCaption("Other");
+    changed.SetRatio(0.25);
+    changed.SetPrecise(1.0L / 3);
+    changed.SetOptions(TTestWidget::TOptions(TTestWidget::coAxis));
+    changed.SetBig(-5);
+    changed.Pen()->SetWidth(7);
+    changed.SetBuddy(&plain);
+    TTestFixedWidget fixed(nullptr);
+    fixed.SetCaption("Fixed");
+    TTestPen pen, freshPen;
+    pen.SetStyle(TTestPen::psDash);
+    TTestWhitePen white;
+    const struct {
+        const TObject *obj, *fresh;
+    } cases[] = {{&changed, &plain}, {&plain, &changed}, {&fixed, nullptr}, {&pen, &freshPen}, {&white, &freshPen}};
+    for (const auto &c : cases) {
+        const std::vector<TypInfo::TPropInfo> list = TypInfo::GetPropList(c.obj);
+        const std::vector<TypInfo::TPublishedProp> &entries = TypInfo::PublishedProps(c.obj->ClassType());
+        ASSERT_EQ(entries.size(), list.size()) << c.obj->ClassName();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const TypInfo::TPublishedProp &e = entries[i];
+            const std::string &name = list[i].Name;
+            const std::string where = c.obj->ClassName() + "." + name;
+            EXPECT_EQ(e.Info.Name, name) << where;
+            EXPECT_EQ(e.Info.Kind, list[i].Kind) << where;
+            EXPECT_EQ(e.Info.Writable, list[i].Writable) << where;
+            EXPECT_EQ(e.Info.Index, list[i].Index) << where;
+            EXPECT_EQ(TypInfo::GetPropText(c.obj, e), TypInfo::GetPropText(c.obj, name)) << where;
+            EXPECT_EQ(TypInfo::IsStoredProp(c.obj, e, nullptr), TypInfo::IsStoredProp(c.obj, name)) << where;
+            EXPECT_EQ(TypInfo::IsStoredProp(c.obj, e, c.fresh), TypInfo::IsStoredProp(c.obj, name, c.fresh)) << where;
+            switch (e.Info.Kind) {
+            case TypInfo::TTypeKind::tkInteger:
+            case TypInfo::TTypeKind::tkInt64:
+            case TypInfo::TTypeKind::tkBool:
+                EXPECT_EQ(TypInfo::GetOrdProp(c.obj, e), TypInfo::GetOrdProp(c.obj, name)) << where;
+                break;
+            case TypInfo::TTypeKind::tkEnumeration:
+                EXPECT_EQ(TypInfo::GetEnumProp(c.obj, e), TypInfo::GetEnumProp(c.obj, name)) << where;
+                break;
+            case TypInfo::TTypeKind::tkSet:
+                EXPECT_EQ(TypInfo::GetSetProp(c.obj, e, false), TypInfo::GetSetProp(c.obj, name, false)) << where;
+                break;
+            case TypInfo::TTypeKind::tkFloat:
+                EXPECT_EQ(TypInfo::GetFloatProp(c.obj, e), TypInfo::GetFloatProp(c.obj, name)) << where;
+                break;
+            case TypInfo::TTypeKind::tkString:
+                EXPECT_EQ(TypInfo::GetStrProp(c.obj, e), TypInfo::GetStrProp(c.obj, name)) << where;
+                break;
+            case TypInfo::TTypeKind::tkClass:
+                EXPECT_EQ(TypInfo::GetObjectProp(c.obj, e), TypInfo::GetObjectProp(c.obj, name)) << where;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(TypInfo::GetPropText(&changed, TypInfo::PublishedProps(changed.ClassType())[2]), "Other");
+    EXPECT_EQ(TypInfo::PublishedProps(nullptr).size(), 0u);
+}
+
 // ---- stored properties -------------------------------------------------------------
 
 TEST(StoredProperties, OnlyChangedValuesAreStored)
@@ -235,6 +301,36 @@ TEST(StoredProperties, DefaultsArePerInstance)
     EXPECT_FALSE(TypInfo::IsStoredProp(&hidden, "Width"));
     hidden.ClearDefault("Width");
     EXPECT_TRUE(TypInfo::IsStoredProp(&hidden, "Width")); // no default: always stored
+}
+
+// Objects made alike record the same defaults: what one of them changes of its own
+// defaults, or records again, is its own, whichever was made first.
+TEST(StoredProperties, DefaultsOfObjectsMadeAlikeStayTheirOwn)
+{
+    TTestPen a, b;
+    ASSERT_NE(a.DefaultText("Width"), nullptr);
+    EXPECT_EQ(*a.DefaultText("Width"), "1");
+    a.SetDefaultText("Width", "3");
+    EXPECT_EQ(*a.DefaultText("Width"), "3");
+    EXPECT_EQ(*b.DefaultText("Width"), "1");
+    b.ClearDefault("Visible");
+    EXPECT_EQ(b.DefaultText("Visible"), nullptr);
+    ASSERT_NE(a.DefaultText("Visible"), nullptr);
+    EXPECT_EQ(*a.DefaultText("Visible"), "True");
+    TTestPen c;
+    EXPECT_EQ(*c.DefaultText("Width"), "1");
+    ASSERT_NE(c.DefaultText("Visible"), nullptr);
+    c.SetWidth(5);
+    c.RecordDefaults();
+    TTestPen d;
+    EXPECT_EQ(*c.DefaultText("Width"), "5");
+    EXPECT_EQ(*d.DefaultText("Width"), "1");
+    EXPECT_EQ(*a.DefaultText("Width"), "3");
+    EXPECT_EQ(*b.DefaultText("Width"), "1");
+    EXPECT_FALSE(TypInfo::IsStoredProp(&c, "Width"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&d, "Width"));
+    EXPECT_TRUE(TypInfo::IsStoredProp(&a, "Width"));
+    EXPECT_TRUE(TypInfo::IsStoredProp(&b, "Visible"));
 }
 
 TEST(StoredProperties, ClassRuleAndReadOnly)

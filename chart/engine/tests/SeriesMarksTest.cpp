@@ -2,6 +2,7 @@
 // under a pixel, margins, moved marks, per-point items and the marks' own objects,
 // checked on the recording canvas (6 pixels a character, 13 a line).
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/TypInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,20 @@ TEST(SeriesMarks, AnItemGivesItsPointItsOwnTextAndLook)
     EXPECT_EQ(m.s->Marks.Positions.PositionAt(1), nullptr) << "a hidden item hides its point's mark";
     item->SetText(nullptr);
     EXPECT_EQ(m.s->MarkText(1), "bb");
+}
+
+// Reading the arrow's length, as every new series' marks do when they record their
+// defaults and as an editor showing it does, leaves the marks without a callout.
+TEST(SeriesMarks, ReadingTheArrowLengthMakesNoCallout)
+{
+    TChartSeries s(nullptr);
+    EXPECT_EQ(s.Marks.ArrowLength(), 8);
+    EXPECT_EQ(TypInfo::GetOrdProp(&s.Marks, "ArrowLength"), 8);
+    EXPECT_EQ(s.Marks.CalloutIfAny(), nullptr);
+    s.Marks.SetArrowLength(12);
+    ASSERT_NE(s.Marks.CalloutIfAny(), nullptr);
+    EXPECT_EQ(s.Marks.ArrowLength(), 12);
+    EXPECT_EQ(TypInfo::GetOrdProp(&s.Marks, "ArrowLength"), 12);
 }
 
 TEST(SeriesMarks, CalloutAndSymbolAreMadeOnFirstUseAndFreedByNil)
