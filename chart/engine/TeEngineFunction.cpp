@@ -530,6 +530,20 @@ void TTeeSeriesSource::SetSeries(TChartSeries *s)
 // ---------------------------------------------------------------------------------
 // Series groups and lists
 
+namespace {
+
+// A group names only the series the stream holds: those of its root, or of the root's
+// owner (a chart on a form is written with the series the form owns). A series of another
+// owner shown by the chart is not written, and a name no series read back has is dropped
+// from the group, so that a second save differed from the first.
+bool InStream(const TFiler &Filer, const TChartSeries *S)
+{
+    const TComponent *root = Filer.Root();
+    return !root || S->Owner() == root || (root->Owner() && S->Owner() == root->Owner());
+}
+
+} // namespace
+
 TSeriesGroup::TSeriesGroup(TCollection *Collection) : TCollectionItem(Collection)
 {
     Name = "Group" + std::to_string(Collection ? Collection->Count() : 1);
@@ -550,10 +564,11 @@ void TSeriesGroup::DefineProperties(TFiler *Filer)
         [this](TWriter &w) {
             w.WriteListBegin();
             for (TChartSeries *s : Series)
-                w.WriteString(s->Name());
+                if (InStream(w, s))
+                    w.WriteString(s->Name());
             w.WriteListEnd();
         },
-        !Series.empty());
+        std::any_of(Series.begin(), Series.end(), [Filer](const TChartSeries *s) { return InStream(*Filer, s); }));
 }
 
 TSeriesGroupActive TSeriesGroup::Active() const
