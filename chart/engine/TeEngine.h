@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -2043,6 +2045,10 @@ public:
     int SeriesDepth() const { return seriesDepth_; }
     int MaxZOrder = 0;
     virtual int WallSizeForAxis(TChartAxis *) { return 0; }
+    // Whether a published property of one of the chart's axes is stored, for a chart whose
+    // owner sets some of its axes' properties from settings it stores itself; none leaves
+    // it to the axis.
+    virtual std::optional<bool> AxisPropStored(const TChartAxis &, std::string_view) const { return std::nullopt; }
     // Whether the chart rectangle, projected at that depth, is seen from behind.
     virtual bool IsBackFacing(int Depth) const;
 

@@ -272,6 +272,9 @@ bool TChartAxis::IsCustom() const
 
 std::optional<bool> TChartAxis::PropStored(std::string_view name) const
 {
+    if (chart_)
+        if (std::optional<bool> rule = chart_->AxisPropStored(*this, name))
+            return rule;
     // The ends are kept only where the user fixed them.
     if (name == "Minimum")
         return !automatic_ && !autoMin_;

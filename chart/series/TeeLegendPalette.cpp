@@ -122,6 +122,18 @@ void TPaletteChart::Invalidate()
         Host->Invalidate();
 }
 
+std::optional<bool> TPaletteChart::AxisPropStored(const TChartAxis &Axis, std::string_view Name) const
+{
+    if (Name == "Inverted")
+        return false;
+    if (Name == "Visible") {
+        const bool values = &Axis == LeftAxis() || &Axis == RightAxis();
+        if (values || &Axis == TopAxis() || &Axis == BottomAxis())
+            return Axis.Visible() != (values == Vertical);
+    }
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- tool
 
 TLegendPaletteTool::TLegendPaletteTool(TComponent *AOwner)
@@ -146,6 +158,10 @@ TLegendPaletteTool::TLegendPaletteTool(TComponent *AOwner)
     bands_ = new TeeLegendPalette::TPaletteSeries(inner_.get(), this);
     bands_->SetParentChart(inner_.get());
     ShowAxes();
+    // The left axis is stored with the tool: what the set-up gave its line and grid is
+    // what a property left out is read back as.
+    c.LeftAxis()->Axis.RecordDefaults();
+    c.LeftAxis()->Grid.RecordDefaults();
     RecordDefaults();
 }
 
@@ -160,6 +176,7 @@ TLegendPaletteTool::~TLegendPaletteTool()
 // ones when they lie side by side.
 void TLegendPaletteTool::ShowAxes()
 {
+    inner_->Vertical = vertical_;
     inner_->LeftAxis()->SetVisible(vertical_);
     inner_->RightAxis()->SetVisible(vertical_);
     inner_->TopAxis()->SetVisible(!vertical_);
@@ -262,11 +279,12 @@ void TLegendPaletteTool::CopyFrom(TCustomChartElement *Source)
         top_ = t->top_;
         width_ = t->width_;
         height_ = t->height_;
+        // The axes come with the chart, shown as the source shows them.
         inner_->Assign(t->inner_.get());
         smooth_ = t->smooth_;
         SetInverted(t->Inverted());
         vertical_ = t->vertical_;
-        ShowAxes();
+        inner_->Vertical = vertical_;
     }
     TTeeCustomToolSeries::CopyFrom(Source);
 }
@@ -463,6 +481,11 @@ void TLegendPaletteEditor::PageControl1Change(TObject *)
                 tab->SetTabVisible(false);
     } else if (sheet == Control("TabAxes") && !axis_) {
         axis_ = TFormTeeAxis::CreateForAxis(this, t->InnerChart()->LeftAxis());
+        // The tool keeps its chart's left axis; the list of the other axes, the custom
+        // axes added there and the chart's own axis switches a save would lose are not
+        // offered.
+        if (auto *axes = dynamic_cast<TControl *>(axis_->FindComponent("PanelAxes")))
+            axes->SetVisible(false);
         TeePenDlg::EmbedForm(*axis_, *sheet);
     }
 }

@@ -9,6 +9,8 @@
 #include "chart/tools/TeeToolSeriesEdit.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class TFormTeePanel;
 class TFormTeeAxis;
@@ -49,7 +51,14 @@ public:
     // Set while the chart is being filled and drawn into its host, whose repaint would
     // only start the same drawing again.
     bool Drawing = false;
+    // The tool's direction: it shows the left and right axes while its bands are stacked,
+    // the top and bottom ones while they lie side by side.
+    bool Vertical = true;
     void Invalidate() override;
+    // The axes' visibility and inversion are the tool's Vertical and Inverted to store: an
+    // axis stores its visibility only where it differs from what the direction gives it,
+    // and never its inversion.
+    std::optional<bool> AxisPropStored(const TChartAxis &Axis, std::string_view Name) const override;
 };
 
 class TLegendPaletteTool : public TTeeCustomToolSeries {
@@ -70,6 +79,12 @@ class TLegendPaletteTool : public TTeeCustomToolSeries {
     Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
     Q_PROPERTY(bool Vertical READ Vertical WRITE SetVertical)
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    // The settings of the chart's left axis, the axis the editor's Axes page edits, under
+    // the name the chart gives it (as Border, Color, Gradient and Shadow are its chart's
+    // own): the tool has no axis of its own that it could be mistaken for. Only what
+    // differs from the tool's set-up is written. Published last, so that it is read after
+    // Vertical and Inverted, which set the axis's visibility and inversion first.
+    Q_PROPERTY(TChartAxis *LeftAxis READ LeftAxis WRITE SetLeftAxis)
 public:
     explicit TLegendPaletteTool(TComponent *AOwner);
     ~TLegendPaletteTool() override;
@@ -103,6 +118,8 @@ public:
     void SetVertical(bool v);
     int Width() const { return width_; }
     void SetWidth(int v);
+    TChartAxis *LeftAxis() const { return inner_->LeftAxis(); }
+    void SetLeftAxis(TChartAxis *v) { inner_->SetLeftAxis(v); }
 
     TPaletteChart *InnerChart() const { return inner_.get(); }
     TeeLegendPalette::TPaletteSeries *BandSeries() const { return bands_; }

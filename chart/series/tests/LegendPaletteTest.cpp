@@ -1,21 +1,33 @@
 // The legend palette tool on a shown chart: one band per palette entry at the pixels its
 // own chart's axis gives the entry, placed in pixels or percent, keeping the mouse to
-// itself, switching direction and see-through, stored; and its editor.
+// itself, switching direction and see-through, stored with the settings of its chart's
+// axis; and its editor.
 #include "chart/series/TeeLegendPalette.h"
 
 #include "chart/editor/TeeEdiAxis.h"
 #include "chart/editor/TeeEdiPane.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/editor/tests/StreamFormValues.h"
 #include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSurfa.h"
 #include "chart/tools/tests/ToolsTestKit.h"
+#include "platform/TypInfo.h"
+#include "platform/rtl/Streams.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using EditorTestKit::Click;
 using EditorTestKit::ClickTab;
@@ -238,6 +250,183 @@ TEST(LegendPaletteTool, StoresItsPlaceAndTheViewOfItsChart)
     EXPECT_EQ(copy.Series(), g);
 }
 
+// ---- the settings of the scale's axis, saved and read back
+
+// A setting of the scale chart's left axis, by the names that lead to it from the axis, and
+// its value as text.
+struct AxisSetting {
+    std::string Path;
+    std::string Value;
+};
+
+// What a user sets on the scale chart's left axis (on the editor's Axes page), the lines of
+// the text form that say so, and the settings the axis then has.
+struct AxisCase {
+    std::string Name;
+    std::function<void(TLegendPaletteTool &)> Set;
+    std::set<std::string> Written; // the lines of the tool's axis in the text form
+    std::vector<AxisSetting> Kept;
+};
+
+void PrintTo(const AxisCase &c, std::ostream *os) { *os << c.Name; }
+
+TObject *PartOf(TObject *Object, const std::string &Path, std::string &Name)
+{
+    std::istringstream parts(Path);
+    std::vector<std::string> names;
+    for (std::string n; std::getline(parts, n, '.');)
+        names.push_back(n);
+    Name = names.back();
+    for (std::size_t i = 0; Object && i + 1 < names.size(); ++i)
+        Object = TypInfo::GetObjectProp(Object, names[i]);
+    return Object;
+}
+
+std::string AxisText(TLegendPaletteTool &Tool, const std::string &Path)
+{
+    std::string name;
+    TObject *o = PartOf(Tool.InnerChart()->LeftAxis(), Path, name);
+    return o ? TypInfo::GetPropText(o, name) : "<none>";
+}
+
+void ExpectKept(TLegendPaletteTool &Tool, const std::vector<AxisSetting> &Kept, const std::string &Where)
+{
+    for (const AxisSetting &k : Kept)
+        EXPECT_EQ(AxisText(Tool, k.Path), k.Value) << Where << ": " << k.Path;
+}
+
+const std::vector<AxisCase> kAxisCases = {
+    {"TitledAndScaledByHand",
+     [](TLegendPaletteTool &t) {
+         TChartAxis *a = t.InnerChart()->LeftAxis();
+         a->Title.SetCaption("Temperature");
+         a->LabelsFont.SetSize(13);
+         a->SetLabelsAngle(90);
+         a->Axis.SetWidth(3);
+         a->Grid.SetVisible(true);
+         a->SetRange(-5, 45);
+         a->SetIncrement(5);
+     },
+     {"LeftAxis.Automatic = False", "LeftAxis.AutomaticMaximum = False", "LeftAxis.AutomaticMinimum = False",
+      "LeftAxis.Axis.Width = 3", "LeftAxis.Grid.Visible = True", "LeftAxis.Increment = 5.0", "LeftAxis.LabelsAngle = 90",
+      "LeftAxis.LabelsFont.Height = -17", "LeftAxis.Maximum = 45.0", "LeftAxis.Minimum = -5.0",
+      "LeftAxis.Title.Caption = 'Temperature'"},
+     {{"Title.Caption", "Temperature"},
+      {"LabelsFont.Size", "13"},
+      {"LabelsAngle", "90"},
+      {"Axis.Width", "3"},
+      {"Axis.EndStyle", "esSquare"},
+      {"Grid.Visible", "True"},
+      {"Automatic", "False"},
+      {"Minimum", "-5"},
+      {"Maximum", "45"},
+      {"Increment", "5"},
+      {"Visible", "True"}}},
+    // Hidden while the bands are stacked, which shows it.
+    {"HiddenWhileVertical",
+     [](TLegendPaletteTool &t) { t.InnerChart()->LeftAxis()->SetVisible(false); },
+     {"LeftAxis.Visible = False"},
+     {{"Visible", "False"}, {"Axis.Width", "1"}, {"Grid.Visible", "False"}}},
+    // Shown while the bands lie side by side, which hides it; the inversion is the tool's
+    // own setting, written once.
+    {"ShownWhileHorizontalAndInverted",
+     [](TLegendPaletteTool &t) {
+         t.SetVertical(false);
+         t.SetInverted(true);
+         t.InnerChart()->LeftAxis()->SetVisible(true);
+         t.InnerChart()->LeftAxis()->SetLogarithmic(true);
+     },
+     {"LeftAxis.Logarithmic = True", "LeftAxis.Visible = True"},
+     {{"Visible", "True"}, {"Inverted", "True"}, {"Logarithmic", "True"}}},
+    // What the tool's own settings give its axes is theirs to store.
+    {"OnlyTheToolsOwnSettings",
+     [](TLegendPaletteTool &t) {
+         t.SetVertical(false);
+         t.SetInverted(true);
+         t.SetAxis(TeeLegendPalette::laOther);
+     },
+     {},
+     {{"Visible", "False"}, {"Inverted", "True"}}},
+};
+
+// A chart that owns a colour grid and a scale of its palette.
+TLegendPaletteTool *ScaleOnChart(TChart &Chart)
+{
+    TeeSeriesKinds::Register();
+    TeeStore::RegisterChartClasses();
+    auto *g = new TColorGridSeries(&Chart);
+    g->SetName("Grid");
+    g->SetParentChart(&Chart);
+    g->FillSampleValues(4);
+    auto *tool = new TLegendPaletteTool(&Chart);
+    tool->SetName("Scale");
+    tool->SetParentChart(&Chart);
+    tool->SetSeries(g);
+    return tool;
+}
+
+std::string StoredText(TCustomChart &Chart)
+{
+    TMemoryStream s;
+    TeeStore::WriteChartStream(&Chart, s, true, true);
+    const std::vector<std::uint8_t> b = s.TakeBytes();
+    return std::string(b.begin(), b.end());
+}
+
+class LegendPaletteAxisStored : public testing::TestWithParam<AxisCase> {};
+
+TEST_P(LegendPaletteAxisStored, ComesBackInEveryFormAndWithACopy)
+{
+    const AxisCase &c = GetParam();
+    TChart chart(nullptr);
+    TLegendPaletteTool *tool = ScaleOnChart(chart);
+    c.Set(*tool);
+    ExpectKept(*tool, c.Kept, "set");
+
+    const std::string text = StoredText(chart);
+    std::set<std::string> written;
+    {
+        std::istringstream lines(text);
+        for (std::string l; std::getline(lines, l);)
+            if (const std::size_t at = l.find("LeftAxis."); at != std::string::npos)
+                written.insert(l.substr(at));
+    }
+    EXPECT_EQ(written, c.Written) << text;
+
+    for (bool asText : {false, true}) {
+        TMemoryStream s;
+        TeeStore::WriteChartStream(&chart, s, true, asText);
+        TMemoryStream in(s.TakeBytes());
+        TChart loaded(nullptr);
+        std::vector<std::string> refused;
+        TeeStore::ReadChartStream(&loaded, in, [&](TReader &, const std::string &m) {
+            refused.push_back(m);
+            return true;
+        });
+        EXPECT_EQ(refused, std::vector<std::string>{});
+        ASSERT_EQ(loaded.Tools().Count(), 1);
+        auto *back = dynamic_cast<TLegendPaletteTool *>(loaded.Tools().ToolAt(0));
+        ASSERT_NE(back, nullptr);
+        ExpectKept(*back, c.Kept, asText ? "text form" : "binary form");
+        EXPECT_EQ(StoredText(loaded), text) << (asText ? "text form" : "binary form");
+    }
+
+    // The XML form holds every value the text form holds.
+    TMemoryStream xml;
+    TeeStore::WriteChartXML(&chart, xml, true, true);
+    const std::vector<std::uint8_t> x = xml.TakeBytes();
+    const StreamFormValues::TValues inXml = StreamFormValues::XmlValues(std::string(x.begin(), x.end()));
+    for (const auto &v : StreamFormValues::TextValues(text))
+        EXPECT_TRUE(inXml.count(v)) << v.first << " = " << v.second << " not in the XML form";
+
+    TLegendPaletteTool copy(nullptr);
+    copy.Assign(tool);
+    ExpectKept(copy, c.Kept, "copy");
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LegendPaletteAxisStored, testing::ValuesIn(kAxisCases),
+                         [](const testing::TestParamInfo<AxisCase> &i) { return i.param.Name; });
+
 TEST(LegendPaletteEditor, ListsPaletteSeriesAndWritesEachControlAtOnce)
 {
     ShownChart t;
@@ -286,6 +475,9 @@ TEST(LegendPaletteEditor, ListsPaletteSeriesAndWritesEachControlAtOnce)
     ClickTab(e->Control("PageControl1"), "Axes");
     ASSERT_NE(e->AxisPage(), nullptr);
     EXPECT_EQ(e->AxisPage()->TheAxis, tool->InnerChart()->LeftAxis());
+    // Only the left axis is kept with the tool: no other axis is offered.
+    EXPECT_FALSE(e->AxisPage()->Control("LBAxes")->Showing());
+    EXPECT_TRUE(e->AxisPage()->Control("ETitle")->Showing() || e->AxisPage()->Control("CBAutomatic")->Showing());
 }
 
 } // namespace

@@ -86,13 +86,9 @@ const std::set<std::string> kViewOnly = {
 };
 
 // Pages of a page that are not walked: the data of a series and where it comes from,
-// which are no settings; and the legend palette's page of its inner chart's axis, which
-// its editor shows although the tool stores none of that axis but its inversion (which
-// the tool's own "Inverted" box edits). Left open: the axis settings typed there are lost
-// on a save.
+// which are no settings.
 const std::set<std::string> kSkippedSheets = {
     "TFormTeeSeries.TabDataSource",
-    "TLegendPaletteEditor.TabAxes",
 };
 
 // ---- the answers a user gives in the dialogs the controls open
