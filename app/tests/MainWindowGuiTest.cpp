@@ -1130,15 +1130,17 @@ TEST_P(MainFieldTable, TakesWhatACavityCanHaveAndRefusesTheRestByName)
               expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
     if (!typedIn) {
         // An edit rings the bell at each key no number holds; a grid's cell takes none of them.
-        if (c.column < 0)
+        if (c.column < 0) {
             EXPECT_GT(dialogs->beeps, beepsBefore) << "the keys refused ring the bell";
+        }
         EXPECT_EQ(field.AsFloat(), held);
         EXPECT_EQ(field.IsNull(), heldBlank);
     } else if (outcome == Taken) {
-        if (text.empty())
+        if (text.empty()) {
             EXPECT_TRUE(field.IsNull());
-        else
+        } else {
             EXPECT_EQ(field.AsFloat(), std::stod(text));
+        }
     } else if (outcome == Refused) {
         EXPECT_EQ(field.AsFloat(), held) << "nothing stored";
         EXPECT_EQ(field.IsNull(), heldBlank);
