@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Each target of the fuzz build is given its kind; a compile of this file outside that build
+// (the check that every source compiles on its own, in a normal build folder) takes one.
+#ifndef VELMORA_FUZZ_KIND
+#define VELMORA_FUZZ_KIND "ids"
+#endif
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     OffscreenApplication::Ensure();
