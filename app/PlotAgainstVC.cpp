@@ -107,6 +107,7 @@ void TFPlotAgainstVC::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
         Application().ShowError(error);
     }
     seWL->OnChange = [this](TObject *Sender) { seWLChange(Sender); };
+    ranges_.Keep(*seWL, "Wavelength #");
     cbParam->OnChange = [this](TObject *Sender) { cbParamChange(Sender); };
     PlotResults();
 }

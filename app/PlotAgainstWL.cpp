@@ -331,6 +331,7 @@ void TFPlotAgainstWL::FormCreate(DB::TDataSet &Runs, DB::TDataSet &Rows)
     seVC->SetMax(std::max(1, data_.nv));
     seVC->SetValue(1);
     seVC->OnChange = [this](TObject *Sender) { seVCChange(Sender); };
+    ranges_.Keep(*seVC, "Viewing Conditions #");
     if (!read)
         Application().ShowError(error);
     PlotResults();

@@ -4,6 +4,7 @@
 // that the plot against viewing condition shares.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "platform/graphics/Types.h"
 #include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
@@ -152,6 +153,9 @@ protected:
     static bool InRange(TRzSpinEdit *Spin);
 
     PlotAgainstWL::TRunPlotData data_;
+    // The spin edit that picks what is drawn, held to the run's numbers: a number the run
+    // has not is refused, where the edit put the nearest one in without a word.
+    FieldRanges::TFieldRanges ranges_;
 
 private:
     TSaveNaming naming_;

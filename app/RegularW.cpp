@@ -4,6 +4,7 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "app/Main.h"
+#include "appkit/FieldRanges.h"
 #include "core/DatasetLimits.h"
 #include "core/DatasetRecord.h"
 #include "platform/Forms.h"
@@ -62,11 +63,15 @@ bool ComputeWavelengths(const std::string &MinText, const std::string &MaxText, 
         return false;
     }
     if (Specify == spNumberOfWavelengths) {
-        long long n = 0;
-        if (!SysUtils::TryStrToInt(SysUtils::Trim(CountOrStepText), n) || n < 2 || n > MaxWavelengths) {
-            ErrorText = "Invalid value for Number of Wavelengths";
+        // Said with the range: the spin edit's own range would put the nearest bound in
+        // without a word.
+        const FieldRanges::TRange count{"Number of Wavelengths", 2, MaxWavelengths, true, FieldRanges::wdDialog};
+        ErrorText = FieldRanges::Refusal(CountOrStepText, count);
+        if (!ErrorText.empty())
             return false;
-        }
+        long double typed = 0;
+        SysUtils::TryStrToFloat(SysUtils::Trim(CountOrStepText), typed);
+        const auto n = static_cast<long long>(typed);
         const long double step = (hi - lo) / (n - 1);
         for (long long i = 1; i <= n; ++i)
             Wavelengths.push_back(lo + (i - 1) * step);

@@ -2,6 +2,7 @@
 // wavelengths or a step, inserted into the current dataset's wavelength table.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <string>
@@ -60,4 +61,5 @@ public:
 
 private:
     TFMain &main_;
+    FieldRanges::TFieldRanges ranges_;
 };

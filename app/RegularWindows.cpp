@@ -240,6 +240,7 @@ TFRegularW::TFRegularW(TFMain *AOwner) : TForm(AOwner), main_(*AOwner)
     rgSpecify->OnClick = [this](TObject *s) { rgSpecifyClick(s); };
     rgSpecify->SetItemIndex(0);
     pcSpecify->SetActivePageIndex(0);
+    ranges_.Keep(*seNumber, "Number of Wavelengths", FieldRanges::wdDialog);
 }
 
 void TFRegularW::rgSpecifyClick(TObject *)
@@ -253,7 +254,7 @@ void TFRegularW::btnOKClick(TObject *)
     std::vector<long double> wavelengths;
     std::string error;
     if (!RegularW::ComputeWavelengths(edMin->Text(), edMax->Text(), specify,
-                                      specify == RegularW::spStep ? edStep->Text() : SysUtils::IntToStr(seNumber->GetIntegerValue()), wavelengths,
+                                      specify == RegularW::spStep ? edStep->Text() : seNumber->Text(), wavelengths,
                                       error)) {
         Application().ShowError(error);
         return;

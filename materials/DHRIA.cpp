@@ -288,11 +288,15 @@ void TFDHRIA::CreateControls()
     btnShowSeparate->OnClick = [this](TObject *s) { btnShowSeparateClick(s); };
     btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *) { Close(); };
+    // Each number is held to what it means, by the label the window shows it under.
+    ranges_.Keep(*edMin, "Min. (\xC2\xB0)");
+    ranges_.Keep(*edMax, "Max. (\xC2\xB0)");
+    ranges_.Keep(*edNumber, "Number");
 }
 
 void TFDHRIA::btnRunClick(TObject *)
 {
-    if (run_.Running())
+    if (run_.Running() || !ranges_.Check())
         return;
     const long double min = edMin->Value(), max = edMax->Value();
     if (max < min) {

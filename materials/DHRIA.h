@@ -3,6 +3,7 @@
 // the table against wavelength.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "core/MaterialRecord.h"
 #include "materials/WindowRun.h"
 #include "platform/HeldComponent.h"
@@ -159,6 +160,7 @@ private:
     MaterialRecord model_;
     int slot_ = 0;
     WindowRun::TRun run_;
+    FieldRanges::TFieldRanges ranges_;
 };
 
 extern TFDHRIA *FDHRIA;

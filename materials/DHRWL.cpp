@@ -145,11 +145,13 @@ void TFDHRWL::CreateControls()
     btnShowSeparate->OnClick = [this](TObject *s) { btnShowSeparateClick(s); };
     btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *) { Close(); };
+    // The angle is held to what it means, by the label the window shows it under.
+    ranges_.Keep(*edIA, "Incidence Angle (\xC2\xB0)");
 }
 
 void TFDHRWL::btnRunClick(TObject *)
 {
-    if (run_.Running())
+    if (run_.Running() || !ranges_.Check())
         return;
     for (TLineSeries *s : {seDHR.get(), seD.get(), seS.get(), seG.get()})
         if (s)

@@ -2,6 +2,7 @@
 // at one incidence angle, for every wavelength slot of the model.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "materials/DHRIA.h"
 
 namespace DHRWL {
@@ -59,6 +60,7 @@ private:
     MaterialRecord model_;
     long double theta_ = 0;
     WindowRun::TRun run_;
+    FieldRanges::TFieldRanges ranges_;
 };
 
 extern TFDHRWL *FDHRWL;

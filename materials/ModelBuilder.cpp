@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <cstddef>
 #include <fstream>
 #include <sstream>
@@ -456,6 +457,24 @@ void TFModelBuilder::CreateControls()
                 ShowNormalisedWeights();
         };
     }
+    // Each number is held to what it means, by the label the window shows it under.
+    const std::pair<TRzSpinEdit *, const char *> ranged[] = {
+        {edKD, "Diffuse weight K_d"},
+        {edRD, "Diffuse R_d"},
+        {edKS, "Quasi-specular weight K_qs"},
+        {edRS, "Quasi-specular R_qs"},
+        {edSigmaS, "Quasi-specular width \xCF\x83_qs"},
+        {edKG, "Glossy weight K_g"},
+        {edRG, "Glossy R_g"},
+        {edSigmaG, "Glossy width \xCF\x83_g"},
+        {edAngRes, "Angular Resolution (\xC2\xB0)"},
+        {edIA, "Incidence Angle (\xC2\xB0)"},
+        {edNIA, "Number"},
+        {edIAMin, "Min. (\xC2\xB0)"},
+        {edIAMax, "Max. (\xC2\xB0)"},
+    };
+    for (const auto &[edit, caption] : ranged)
+        ranges_.Keep(*edit, caption);
     // The window opens on the first weight, not on the button bar that was built first.
     SetActiveControl(edKD);
     rgPlotFor->OnClick = [this](TObject *s) { PlotForClick(s); };
@@ -550,6 +569,10 @@ void TFModelBuilder::CreateSplittingTab()
 
 bool TFModelBuilder::PackModel(MaterialRecord &Rec, std::string &ErrorText)
 {
+    // A number the window refused never reaches a model.
+    ErrorText = ranges_.Refusal();
+    if (!ErrorText.empty())
+        return false;
     ModelBuilder::TModelInput in;
     in.Kd = edKD->Value();
     in.Kqs = edKS->Value();
@@ -572,7 +595,8 @@ bool TFModelBuilder::PackModel(MaterialRecord &Rec, std::string &ErrorText)
 
 void TFModelBuilder::ShowNormalisedWeights()
 {
-    if (ModelBuilder::ModelBuilderUpdating)
+    // A weight refused is mended by the user, not divided into range.
+    if (ModelBuilder::ModelBuilderUpdating || !ranges_.Refusal().empty())
         return;
     long double kd = edKD->Value(), kqs = edKS->Value(), kg = edKG->Value();
     std::string error;
@@ -621,13 +645,6 @@ void TFModelBuilder::ParamChange(TObject *Sender)
         long double v = 0;
         if (!SysUtils::TryStrToFloat(SysUtils::Trim(edit->Text()), v) || !(v > 0))
             return;
-    }
-    if (edit == edAngRes || edit == edIA) {
-        long double typed = 0;
-        if (SysUtils::TryStrToFloat(SysUtils::Trim(edit->Text()), typed) && typed != edit->ClampValue(typed)) {
-            TFlagGuard guard(ModelBuilder::ModelBuilderUpdating);
-            edit->SetValue(typed);
-        }
     }
     if (!cbInteractive->Checked())
         return;

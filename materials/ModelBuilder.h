@@ -3,6 +3,7 @@
 // reflectance split into the three components in the proportions of that model.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "core/Global.h"
 #include "core/MaterialRecord.h"
 #include "materials/WindowRun.h"
@@ -178,6 +179,7 @@ private:
     // Everything that could change a splitting's model, its table or its angle.
     std::vector<TControl *> RunDisturbers() const;
     WindowRun::TRun run_;
+    FieldRanges::TFieldRanges ranges_;
     std::unique_ptr<Plot2D::TInPlaneGraph> graph_;
     // Held, not owned: the charts free them with themselves.
     std::vector<THeld<TLineSeries>> sdhrSeries_, partialSeries_;

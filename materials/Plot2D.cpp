@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <utility>
 
 TFPlot2D *FPlot2D = nullptr;
 
@@ -417,6 +418,12 @@ void TFPlot2D::CreateControls()
     btnClose->SetCancel(true); // Escape closes the window as the button does
     btnClose->OnClick = [this](TObject *) { Close(); };
     pcOuter->OnChange = [this](TObject *s) { pcOuterChange(s); };
+    // Each number is held to what it means, by the label the window shows it under.
+    const std::pair<TRzSpinEdit *, const char *> ranged[] = {
+        {edAngRes, "Angular Resolution (\xC2\xB0)"}, {edIA, "Incidence Angle (\xC2\xB0)"}, {edNIA, "Number"},
+        {edIAMin, "Min. (\xC2\xB0)"},              {edIAMax, "Max. (\xC2\xB0)"}};
+    for (const auto &[edit, caption] : ranged)
+        ranges_.Keep(*edit, caption);
 }
 
 void TFPlot2D::edAngResChange(TObject *)
@@ -434,12 +441,6 @@ void TFPlot2D::edIAChange(TObject *)
 {
     if (bulkUpdate_ || SysUtils::Trim(edIA->Text()).empty())
         return;
-    long double typed = 0;
-    if (SysUtils::TryStrToFloat(SysUtils::Trim(edIA->Text()), typed) && typed != edIA->ClampValue(typed)) {
-        bulkUpdate_ = true;
-        edIA->SetValue(typed);
-        bulkUpdate_ = false;
-    }
     if (SysUtils::Trim(edAngRes->Text()).empty())
         return;
     DrawVariableCurve();
@@ -464,6 +465,8 @@ void TFPlot2D::edNIAChange(TObject *)
 
 void TFPlot2D::btnPlotClick(TObject *)
 {
+    if (!ranges_.Check())
+        return;
     std::string error;
     if (!Graph->DrawMultiple(model_, slot_, edAngRes->Value(), edIAMin->Value(), edIAMax->Value(),
                              static_cast<int>(edNIA->GetIntegerValue()), error))

@@ -3,6 +3,7 @@
 // The curve computations and the pair of charts are shared with the model builder.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "core/MaterialRecord.h"
 #include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
@@ -146,6 +147,7 @@ private:
     MaterialRecord model_;
     int slot_ = 0;
     bool bulkUpdate_ = false;
+    FieldRanges::TFieldRanges ranges_;
     std::unique_ptr<Plot2D::TInPlaneGraph> graph_;
 };
 

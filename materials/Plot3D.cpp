@@ -205,8 +205,15 @@ void TFPlot3D::CreateControls()
         if (!updating_)
             IncidenceChange();
     };
-    seIncidenceAngle->OnMouseLeave = [this](TObject *) { btnRefresh->SetFocus(); };
+    // The mouse leaving takes the focus away only from an angle the window takes: a refused
+    // one waits for the user, told once as the user leaves it.
+    seIncidenceAngle->OnMouseLeave = [this](TObject *) {
+        if (ranges_.Refusal().empty())
+            btnRefresh->SetFocus();
+    };
     btnRefresh = button(pnlAngle, "btnRefresh", "Refresh", 8, 36, 244, [this] {
+        if (!ranges_.Check())
+            return;
         ReadSteps();
         Rebuild();
         UpdatePanes();
@@ -350,6 +357,15 @@ void TFPlot3D::CreateControls()
     cbBRDF->SetTabOrder(cbAxes->TabOrder() + 1);
 
     SetDefaultColors();
+    // Each number is held to what it means, by the label the window shows it under.
+    const std::pair<TRzSpinEdit *, const char *> ranged[] = {
+        {seIncidenceAngle, "Incidence Angle (\xC2\xB0)"},
+        {sePolarMax, "Max. Increment (\xC2\xB0) on Polar Angle"},
+        {sePolarMin, "Min. Increment (\xC2\xB0) on Polar Angle"},
+        {seAzimuthMax, "Max. Increment (\xC2\xB0) on Azimuth"},
+        {seAzimuthMin, "Min. Increment (\xC2\xB0) on Azimuth"}};
+    for (const auto &[edit, caption] : ranged)
+        ranges_.Keep(*edit, caption);
 }
 
 // A typed value outside an edit's range is taken as the nearest limit (a step of 0 would

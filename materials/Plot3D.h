@@ -2,6 +2,7 @@
 // a closed surface, turned, zoomed and panned by the user, saved as values or a picture.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "core/Calc.h"
 #include "materials/Plot3DScene.h"
 #include "platform/widgets/CustomForms.h"
@@ -151,6 +152,7 @@ private:
     float steps_[4] = {1.0f, 0.1f, 2.0f, 0.1f}; // polar max, min, azimuth max, min
     float savedRd_ = 0.0f, savedRqs_ = 0.0f, savedRg_ = 0.0f;
     bool updating_ = false;
+    FieldRanges::TFieldRanges ranges_;
     bool dragging_ = false;
     int lastX_ = 0, lastY_ = 0;
 };

@@ -158,8 +158,11 @@ TEST_F(Plot2DWindowTest, OpensWithBothKindsOfCurvesAndSavesTheVariableOne)
     EXPECT_EQ(SysUtils::FormatFloat("   ###0.####", 70000), "   70000");
     EXPECT_EQ(form->spClock->Format(), Global::DateTimeFormat);
 
-    // A typed angle above the range is clamped into it.
+    // A typed angle above the range is not drawn (it is refused as the edit is left); the
+    // highest angle the edit takes is.
     form->edIA->SetText("95");
+    EXPECT_EQ(form->Graph->ThetaV(), 0.0L);
+    form->edIA->SetText("89");
     EXPECT_EQ(form->Graph->ThetaV(), 89.0L);
     const auto points = ChartProbe::Points(*form->Graph->seVariable);
     EXPECT_NEAR(points[0].second, static_cast<double>(Plot2D::PointValue(Global::CurrentModel, 0, 89, -90)), 1e-12);
