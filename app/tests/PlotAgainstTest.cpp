@@ -35,12 +35,14 @@
 #include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/AnsiTextFile.h"
+#include "platform/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
+#include <QTest>
 
 #include <unistd.h>
 
@@ -52,6 +54,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -827,5 +830,82 @@ INSTANTIATE_TEST_SUITE_P(
                       FreedSeriesCase{"ConditionNonisothermalDeleted", false, 1, false},
                       FreedSeriesCase{"ConditionTemperatureDeleted", false, 2, false}),
     CaseName::ByName());
+
+// The spin edit that picks the condition or the wavelength drawn, fed what a user can type with
+// real keys: a number the run has not is refused as the edit is left, with the label and the
+// numbers the run has, and nothing is drawn from it (the edit put the nearest one in and drew
+// it without a word).
+struct PickerTyped {
+    const char *name;
+    bool wavelengthWindow;
+    const char *typed;
+    const char *reaching; // what the edit holds afterwards: the keys of no number never get in
+    bool taken;
+};
+
+void PrintTo(const PickerTyped &c, std::ostream *os) { *os << c.name; }
+
+const PickerTyped pickerTyped[] = {
+    {"ConditionLetters", true, "abc", "1", true},    {"ConditionBlank", true, "", "", false},
+    {"ConditionZero", true, "0", "0", false},        {"ConditionNegative", true, "-5", "-5", false},
+    {"ConditionBeyond", true, "4", "4", false},      {"ConditionHuge", true, "1e999", "1999", false},
+    {"ConditionNaN", true, "nan", "1", true},        {"ConditionTaken", true, "3", "3", true},
+    {"WavelengthLetters", false, "abc", "1", true},  {"WavelengthBlank", false, "", "", false},
+    {"WavelengthZero", false, "0", "0", false},      {"WavelengthNegative", false, "-5", "-5", false},
+    {"WavelengthBeyond", false, "4", "4", false},    {"WavelengthHuge", false, "1e999", "1999", false},
+    {"WavelengthNaN", false, "nan", "1", true},      {"WavelengthTaken", false, "2", "2", true},
+};
+
+class PlotPickerTyped : public PlotAgainstTest, public ::testing::WithParamInterface<PickerTyped> {};
+
+TEST_P(PlotPickerTyped, RefusesANumberTheRunHasNotByName)
+{
+    const PickerTyped &c = GetParam();
+    StoreNormalRun(true);
+    std::unique_ptr<TRunPlotForm> f;
+    TRzSpinEdit *picker = nullptr;
+    std::string label;
+    if (c.wavelengthWindow) {
+        auto *w = new TFPlotAgainstWL(nullptr, *results->cdsResults, *results->cdsSEERT);
+        f.reset(w);
+        picker = w->seVC;
+        label = "Viewing Conditions #";
+    } else {
+        auto *v = new TFPlotAgainstVC(nullptr, *results->cdsResults, *results->cdsSEERT);
+        f.reset(v);
+        picker = v->seWL;
+        label = "Wavelength #";
+    }
+    ASSERT_TRUE(UserInput::ShowActive(*f));
+    const auto before = Points(f->seIsothermal);
+    UserInput::Click(*picker);
+    ASSERT_EQ(UserInput::FocusControl(), picker);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    if (*c.typed)
+        UserInput::Type(c.typed);
+    else
+        UserInput::Key(Qt::Key_Delete);
+    EXPECT_EQ(picker->Text(), c.reaching);
+    const std::string says = (*c.reaching ? std::string(c.reaching) : std::string("A blank"))
+                             + " is not a valid value for field '" + label
+                             + "'. The allowed values are the whole numbers 1 to 3";
+    if (!c.taken) {
+        EXPECT_EQ(Points(f->seIsothermal), before) << "nothing drawn from a number the run has not";
+        dialogs->ExpectMessage(says);
+    }
+    UserInput::Key(Qt::Key_Tab);
+    EXPECT_TRUE(dialogs->Done());
+    if (c.taken) {
+        EXPECT_NE(UserInput::FocusControl(), picker);
+        EXPECT_EQ(picker->GetIntegerValue(), std::stoll(c.reaching));
+    } else {
+        EXPECT_EQ(UserInput::FocusControl(), picker) << "kept for the user to mend";
+        EXPECT_EQ(picker->Text(), c.reaching);
+        EXPECT_EQ(Points(f->seIsothermal), before);
+    }
+    f->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlotPickerTyped, ::testing::ValuesIn(pickerTyped), CaseName::ByName());
 
 } // namespace
