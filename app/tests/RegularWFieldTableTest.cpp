@@ -11,10 +11,13 @@
 #include "controls/RzRadChk.h"
 #include "controls/RzRadGrp.h"
 #include "controls/RzSpnEdt.h"
+#include "controls/RzTabs.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/tests/UserInput.h"
 
 #include <QTest>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <tuple>
