@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -214,6 +215,9 @@ struct TFieldRange {
 // The wavelength (µm) and the measured DHR of a spectral row: a wavelength of 0 or below and
 // a reflectance below 0 have no meaning.
 constexpr TFieldRange SpectralRanges[] = {{"WL", 1e-6, 1e6}, {"SDHR", 0, 1}};
+// A measured BRDF is never below 0; above, a specular peak may be as high as a double goes
+// (a bound that far out stands for none).
+constexpr TFieldRange MeasuredBRDFRange{"mBRDF", 0, std::numeric_limits<double>::max()};
 
 } // namespace
 
@@ -302,7 +306,9 @@ void TFFittingMain::CreateTables()
     TFieldDef &va = cdsBRDF->FieldDefs().Add("ViewingAngle", TFieldType::ftFloat);
     va.MinValue = -90;
     va.MaxValue = 90;
-    cdsBRDF->FieldDefs().Add("mBRDF", TFieldType::ftFloat);
+    TFieldDef &measured = cdsBRDF->FieldDefs().Add(MeasuredBRDFRange.Name, TFieldType::ftFloat);
+    measured.MinValue = MeasuredBRDFRange.Min;
+    measured.MaxValue = MeasuredBRDFRange.Max;
     cdsBRDF->FieldDefs().Add("fBRDF", TFieldType::ftFloat);
     Global::LabelFields(cdsBRDF->FieldDefs(), {{"ViewingAngle", "Viewing Angle (\xC2\xB0)"},
                                                {"mBRDF", "Measured BRDF (1/sr)"},
@@ -482,6 +488,10 @@ void TFFittingMain::OpenDatabase(const std::string &Folder)
             f->MinValue = r.Min;
             f->MaxValue = r.Max;
         }
+    if (DB::TField *f = cdsBRDF->FindField(MeasuredBRDFRange.Name)) {
+        f->MinValue = MeasuredBRDFRange.Min;
+        f->MaxValue = MeasuredBRDFRange.Max;
+    }
     cds3C->SetIndexName("cdsDatasetsIndex3");
     if (cds3C->RecordCount() > 0)
         cds3C->First();

@@ -210,6 +210,20 @@ std::string CheckRecordForInsert(const MaterialRecord &rec, const TClientDataSet
     return {};
 }
 
+// A lobe has a width: left blank, it would reach the model as 0. A width emptied is refused
+// as it is left, as a number out of its range is, not only once the material is posted.
+void RequireLobeWidths(TClientDataSet &Materials)
+{
+    for (const char *width : {"SigmaS", "SigmaG"})
+        if (DB::TField *f = Materials.FindField(width)) {
+            f->Required = true;
+            f->OnValidate = [](DB::TField *Field) {
+                if (Field->IsNull())
+                    throw DB::EDatabaseError("Field '" + Field->DisplayName() + "' must have a value");
+            };
+        }
+}
+
 // Raised inside an insert to end it with the text the caller shows.
 struct TInsertFailure {
     std::string text;
@@ -436,18 +450,20 @@ void TFMaterials::CreateTables()
     m.Add("MaterialName", TFieldType::ftString, 100);
     m.Add("DateTime", TFieldType::ftDateTime).DisplayFormat = Global::DateTimeFormat;
     m.Add("Rem", TFieldType::ftMemo);
-    auto number = [&](const char *name, const char *def, double lo, double hi) {
+    auto number = [&](const char *name, const char *def, double lo, double hi) -> TFieldDef & {
         TFieldDef &d = m.Add(name, TFieldType::ftFloat);
         d.DefaultExpression = def;
         d.MinValue = lo;
         d.MaxValue = hi;
         d.DisplayFormat = WeightFormat;
+        return d;
     };
     number("KD", "1", 0, 1e9);
     number("KS", "0", 0, 1e9);
     number("KG", "0", 0, 1e9);
-    number("SigmaS", "0.0001", 0.0001, 0.01);
-    number("SigmaG", "0.01", 0.01, 1.0);
+    // A lobe has a width: left blank, it would reach the model as 0.
+    number("SigmaS", "0.0001", 0.0001, 0.01).Required = true;
+    number("SigmaG", "0.01", 0.01, 1.0).Required = true;
     m.Add("Spectral", TFieldType::ftDataSet);
     // Messages about a field name it as the window does.
     Global::LabelFields(m, {{"MaterialName", "Material Name"},
@@ -469,6 +485,7 @@ void TFMaterials::CreateTables()
     // A material goes with its spectral rows.
     cdsMaterials->BeforeDelete = [this](TDataSet *) { Global::ClearDataSet(*cdsSpectral); };
     cdsMaterials->CreateDataSet();
+    RequireLobeWidths(*cdsMaterials);
 
     cdsSpectral = new TClientDataSet(this);
     cdsSpectral->SetName("cdsSpectral");
@@ -527,6 +544,9 @@ void TFMaterials::OpenDatabase(const std::string &Folder)
     }
     if (DB::TField *dt = cdsMaterials->FindField("DateTime"))
         dt->DisplayFormat = Global::DateTimeFormat;
+    // A file written before the widths had to be given brings fields that may be blank: what
+    // is typed and posted from now on must have them all the same.
+    RequireLobeWidths(*cdsMaterials);
     if (cdsMaterials->RecordCount() > 0)
         cdsMaterials->First();
 }
