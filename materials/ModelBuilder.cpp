@@ -234,6 +234,11 @@ bool MergeRows(const std::vector<TSplitRow> &FileRows, std::vector<TSplitRow> &T
             ErrorText = "DHR(IA) value " + SysUtils::FloatToStr(r.SDHR) + " is out of range (0..1)";
             return false;
         }
+        if (!(r.WL >= MinWavelength && r.WL <= MaxWavelength)) {
+            ErrorText = "Wavelength (\xC2\xB5m) value " + SysUtils::FloatToStr(r.WL) + " is out of range ("
+                        + SysUtils::FloatToStr(MinWavelength) + ".." + SysUtils::FloatToStr(MaxWavelength) + ")";
+            return false;
+        }
         auto at = std::lower_bound(table.begin(), table.end(), r.WL,
                                    [](const TSplitRow &a, long double wl) { return a.WL < wl; });
         if (at != table.end() && at->WL == r.WL) {
@@ -268,6 +273,16 @@ std::string SplitSaveText(const std::string &IA0Text, const std::vector<TSplitRo
 } // namespace ModelBuilder
 
 // ---- the window
+
+namespace {
+
+// Why the splitting's incidence angle is refused, as Compute tells it.
+std::string IA0RangeText(long double IA0)
+{
+    return "Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(IA0) + "\xC2\xB0) must be from 0\xC2\xB0 to 85\xC2\xB0";
+}
+
+} // namespace
 
 TFModelBuilder::TFModelBuilder(TComponent *AOwner) : TForm(AOwner), run_(*this, ModelBuilder::StopSplitting)
 {
@@ -703,6 +718,12 @@ void TFModelBuilder::btnPlotDHRWLClick(TObject *)
         long double ia = 0;
         if (!SysUtils::TryStrToFloat(SysUtils::Trim(edIA0->Text()), ia))
             ia = 0;
+        // The splitting's angle, refused as Compute refuses it: the DHR window would put its
+        // nearest angle in without a word.
+        if (!(ia >= 0 && ia <= 85)) {
+            Application().ShowError(IA0RangeText(ia));
+            return;
+        }
         DHRWL::DHRWLIncidenceAngle = ia;
         Forms::ShowOwnedModal<TFDHRWL>(this);
     } else {
@@ -852,8 +873,7 @@ void TFModelBuilder::btnComputeClick(TObject *)
         return;
     }
     if (!(ia0 >= 0 && ia0 <= 85)) {
-        Application().ShowError("Incidence Angle for Spectral DHR (" + SysUtils::FloatToStr(ia0)
-                                + "\xC2\xB0) must be from 0\xC2\xB0 to 85\xC2\xB0");
+        Application().ShowError(IA0RangeText(ia0));
         return;
     }
     spState->SetCaption("Processing...");

@@ -49,6 +49,8 @@ namespace ModelBuilder {
 
 inline constexpr const char *WindowCaption = "VELMORA: 3C BRDF Model Builder";
 inline constexpr int MaxSpectralRows = 501;
+// The wavelengths (µm) a spectral row takes.
+inline constexpr double MinWavelength = 1e-6, MaxWavelength = 1e6;
 
 // Set while the window writes into its own edits or fills its splitting table.
 extern bool ModelBuilderUpdating;
@@ -93,7 +95,8 @@ bool SplitRow(const MaterialRecord &Model, const TShares &Shares, long double IA
 bool ReadSpectralDHRFile(const std::string &FileName, long double &IA0, std::vector<TSplitRow> &Rows,
                          bool &Truncated, std::string &ErrorText);
 // Rows in file order into a table keyed by wavelength: duplicates are rejected and
-// counted, the rest kept in ascending wavelength. A DHR outside 0..1 fails.
+// counted, the rest kept in ascending wavelength. A DHR outside 0..1, or a wavelength
+// outside MinWavelength..MaxWavelength, fails.
 bool MergeRows(const std::vector<TSplitRow> &FileRows, std::vector<TSplitRow> &Table, int &Rejected,
                std::string &ErrorText);
 std::string RejectedText(int Rejected);

@@ -30,7 +30,12 @@ void TFModelBuilder::CreateSplittingTable(TWinControl *Parent)
     cdsSDHR = new TClientDataSet(this);
     cdsSDHR->SetName("cdsSDHR");
     TFieldDefs &f = cdsSDHR->FieldDefs();
-    f.Add("WL", TFieldType::ftFloat, 0, true).DisplayFormat = "###0.######";
+    // A wavelength of 0 or below has no meaning; the bounds are those of the fitting window's
+    // and the materials window's spectral rows, where the table's rows go.
+    TFieldDef &wl = f.Add("WL", TFieldType::ftFloat, 0, true);
+    wl.MinValue = ModelBuilder::MinWavelength;
+    wl.MaxValue = ModelBuilder::MaxWavelength;
+    wl.DisplayFormat = "###0.######";
     TFieldDef &sdhr = f.Add("SDHR", TFieldType::ftFloat, 0, true);
     sdhr.MinValue = 0;
     sdhr.MaxValue = 1;

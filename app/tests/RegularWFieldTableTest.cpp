@@ -52,18 +52,18 @@ const RegularWField regularWFields[] = {
      "Invalid value for Number of Wavelengths: %. The allowed range is 2 to 501", "600", true},
 };
 
-struct TypedValue {
+struct RegularWTyped {
     const char *name;
     const char *text; // nullptr: the field's own number beyond what it takes
 };
 
-void PrintTo(const TypedValue &v, std::ostream *os) { *os << v.name; }
+void PrintTo(const RegularWTyped &v, std::ostream *os) { *os << v.name; }
 
-const TypedValue typedValues[] = {{"Letters", "abc"}, {"Blank", ""},         {"Zero", "0"},     {"Negative", "-5"},
+const RegularWTyped regularWTyped[] = {{"Letters", "abc"}, {"Blank", ""},         {"Zero", "0"},     {"Negative", "-5"},
                                   {"Beyond", nullptr}, {"Huge", "1e999"},    {"NaN", "nan"}};
 
 class RegularWFieldTable : public MainWindowTest,
-                           public ::testing::WithParamInterface<std::tuple<RegularWField, TypedValue>> {};
+                           public ::testing::WithParamInterface<std::tuple<RegularWField, RegularWTyped>> {};
 
 void TypeOver(TRzCustomEdit &Edit, const std::string &Text)
 {
@@ -150,7 +150,7 @@ TEST_P(RegularWFieldTable, RefusesWhatNoWavelengthSetCanHaveAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(RegularWavelengths, RegularWFieldTable,
-                         ::testing::Combine(::testing::ValuesIn(regularWFields), ::testing::ValuesIn(typedValues)),
+                         ::testing::Combine(::testing::ValuesIn(regularWFields), ::testing::ValuesIn(regularWTyped)),
                          [](const auto &c) {
                              return std::string(std::get<0>(c.param).name) + std::get<1>(c.param).name;
                          });

@@ -33,7 +33,7 @@ namespace {
 
 enum TWindow { wModelBuilder, wPlot2D, wPlot3D, wDHRIA, wDHRWL };
 
-const char *const Taken = "";
+const char *const SpinTaken = "";
 
 // One numeric field: where it is, its label and what it takes, as the window means them.
 struct SpinField {
@@ -104,14 +104,14 @@ const SpinField spinFields[] = {
 };
 
 // What a user can type into a numeric field.
-struct TypedValue {
+struct SpinTyped {
     const char *name;
     const char *text; // nullptr: the field's own number beyond what it takes
 };
 
-void PrintTo(const TypedValue &v, std::ostream *os) { *os << v.name; }
+void PrintTo(const SpinTyped &v, std::ostream *os) { *os << v.name; }
 
-const TypedValue typedValues[] = {{"Letters", "abc"}, {"Blank", ""},         {"Zero", "0"},     {"Negative", "-5"},
+const SpinTyped spinTyped[] = {{"Letters", "abc"}, {"Blank", ""},         {"Zero", "0"},     {"Negative", "-5"},
                                   {"Beyond", nullptr}, {"Huge", "1e999"},    {"NaN", "nan"}};
 
 MaterialRecord SpectralPaint()
@@ -160,7 +160,7 @@ void Collect(TComponent &Owner, Computed &Into)
     }
 }
 
-class SpinFieldTable : public ::testing::TestWithParam<std::tuple<SpinField, TypedValue>> {
+class SpinFieldTable : public ::testing::TestWithParam<std::tuple<SpinField, SpinTyped>> {
 protected:
     TTempFolder temp;
     TScriptedDialogs dialogs;
@@ -257,7 +257,7 @@ TEST_P(SpinFieldTable, TakesWhatTheFieldMeansAndRefusesTheRestByName)
     } else if (name == "Zero") {
         taken = f.zeroTaken;
     }
-    const std::string refusal = taken ? Taken
+    const std::string refusal = taken ? SpinTaken
                                       : (reaching.empty() ? std::string("A blank") : reaching)
                                             + " is not a valid value for field '" + f.label + "'. " + f.allowed;
 
@@ -311,7 +311,7 @@ TEST_P(SpinFieldTable, TakesWhatTheFieldMeansAndRefusesTheRestByName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SpinFieldTable,
-                         ::testing::Combine(::testing::ValuesIn(spinFields), ::testing::ValuesIn(typedValues)),
+                         ::testing::Combine(::testing::ValuesIn(spinFields), ::testing::ValuesIn(spinTyped)),
                          [](const auto &c) {
                              return std::string(std::get<0>(c.param).name) + std::get<1>(c.param).name;
                          });
