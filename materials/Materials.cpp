@@ -224,6 +224,16 @@ void RequireLobeWidths(TClientDataSet &Materials)
         }
 }
 
+// The widths of the two lobes: a material stored blank by a program that let them be (see
+// RequireLobeWidths) is refused where it is used, never taken as a width of 0.
+struct TLobeWidth {
+    const char *Field;
+    long double MaterialRecord::*Value;
+    const char *Blank;
+};
+const TLobeWidth lobeWidths[] = {{"SigmaS", &MaterialRecord::SigmaQs, "Width of the Specular lobe is not specified"},
+                                 {"SigmaG", &MaterialRecord::SigmaG, "Width of the Glossy lobe is not specified"}};
+
 // Raised inside an insert to end it with the text the caller shows.
 struct TInsertFailure {
     std::string text;
@@ -621,8 +631,14 @@ bool TFMaterials::LoadMaterialRecord(const std::string &Name, double DateTime, M
         ErrorText = what + ": " + error;
         return false;
     }
-    rec.SigmaQs = NumberOf((*row)[std::size_t(Slot(defs, "SigmaS"))]);
-    rec.SigmaG = NumberOf((*row)[std::size_t(Slot(defs, "SigmaG"))]);
+    for (const TLobeWidth &width : lobeWidths) {
+        const TFieldValue &v = (*row)[std::size_t(Slot(defs, width.Field))];
+        if (DB::IsNullValue(v)) {
+            ErrorText = what + ": " + width.Blank;
+            return false;
+        }
+        rec.*width.Value = NumberOf(v);
+    }
     FillRemarks(TextOf((*row)[std::size_t(Slot(defs, "Rem"))]), rec);
     const std::vector<Materials::TSpectralRow> rows = SpectralRowsOf(*cdsMaterials, *row);
     if (rows.empty()) {
@@ -662,8 +678,14 @@ bool TFMaterials::PackMaterialRecord(MaterialRecord &Rec, std::string &ErrorText
     }
     if (!NormaliseWeights(w[0], w[1], w[2], rec, ErrorText))
         return false;
-    rec.SigmaQs = cdsMaterials->FieldByName("SigmaS")->AsFloat();
-    rec.SigmaG = cdsMaterials->FieldByName("SigmaG")->AsFloat();
+    for (const TLobeWidth &width : lobeWidths) {
+        DB::TField *f = cdsMaterials->FieldByName(width.Field);
+        if (f->IsNull()) {
+            ErrorText = width.Blank;
+            return false;
+        }
+        rec.*width.Value = f->AsFloat();
+    }
     FillRemarks(cdsMaterials->FieldByName("Rem")->AsString(), rec);
     const TRecordData *row = cdsMaterials->ActiveBuffer();
     if (!row)

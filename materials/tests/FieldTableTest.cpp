@@ -6,14 +6,17 @@
 // only reads takes no typing at all.
 #include "materials/tests/FittingFixture.h"
 
+#include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
 #include "controls/RzEdit.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzTabs.h"
+#include "core/MaterialRecord.h"
 #include "materials/FittingMonitor.h"
 #include "materials/Materials.h"
+#include "materials/tests/MaterialsFixture.h"
 #include "platform/tests/SqliteTool.h"
 #include "platform/tests/UserInput.h"
 
@@ -24,6 +27,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named, not anonymous: a unity batch puts this file beside others with helpers of the same names.
@@ -585,3 +589,53 @@ TEST_F(OlderMaterialsFile, RefusesALobeWidthEmptied)
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(SqliteTool::Query(DbFile(), "SELECT SigmaS, SigmaG FROM Materials").out, "0.005|0.25\n");
 }
+
+namespace FieldTableTesting {
+
+struct TBlankWidthCase {
+    const char *field;
+    const char *says;
+};
+
+void PrintTo(const TBlankWidthCase &c, std::ostream *os) { *os << c.field; }
+
+const TBlankWidthCase blankWidthCases[] = {{"SigmaS", "Width of the Specular lobe is not specified"},
+                                           {"SigmaG", "Width of the Glossy lobe is not specified"}};
+
+class BlankStoredWidth : public MaterialsTesting::MaterialsTest,
+                         public ::testing::WithParamInterface<TBlankWidthCase> {};
+
+} // namespace FieldTableTesting
+
+using FieldTableTesting::BlankStoredWidth;
+
+// A material an older program stored with a blank width reaches no model: the material is
+// refused where it is used, with the width it lacks, instead of lending it a width of 0.
+TEST_P(BlankStoredWidth, IsRefusedWhereTheMaterialIsUsed)
+{
+    if (!SqliteTool::Installed())
+        GTEST_SKIP() << "the sqlite3 command-line tool is not installed (scripts/deps.sh installs it)";
+    const FieldTableTesting::TBlankWidthCase &c = GetParam();
+    OpenEmpty();
+    const double created = Add("Inconel", "0.8", "0.15", "0.05", {{1.5, 0.1, 0.2, 0.3}});
+    form->SaveDatabase();
+    ASSERT_EQ(FieldTableTesting::Rewrite(DbFile(), "UPDATE velmora_fields SET required = 0 WHERE name = '"
+                                                       + std::string(c.field) + "'; UPDATE Materials SET "
+                                                       + c.field + " = NULL; SELECT changes();"),
+              "1\n");
+    delete form;
+    Open();
+
+    MaterialRecord rec = MaterialsTesting::PaintModel(1);
+    const MaterialRecord before = rec;
+    std::string error;
+    EXPECT_FALSE(form->LoadMaterialRecord("Inconel", created, rec, error));
+    EXPECT_EQ(error, "Material \"Inconel\" created " + Global::FormatDateTimeGlobal(created) + ": " + c.says);
+    EXPECT_FALSE(form->PackMaterialRecord(rec, error));
+    EXPECT_EQ(error, c.says);
+    EXPECT_EQ(rec.SigmaQs, before.SigmaQs);
+    EXPECT_EQ(rec.SigmaG, before.SigmaG);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, BlankStoredWidth, ::testing::ValuesIn(FieldTableTesting::blankWidthCases),
+                         [](const auto &c) { return std::string(c.param.field); });
