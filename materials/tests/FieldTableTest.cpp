@@ -19,8 +19,12 @@
 #include "materials/tests/MaterialsFixture.h"
 #include "platform/tests/SqliteTool.h"
 #include "platform/tests/UserInput.h"
+#include "platform/widgets/StdCtrls.h"
 
+#include <QChar>
+#include <QString>
 #include <QTest>
+#include <QWidget>
 
 #include <cmath>
 #include <cstdio>
@@ -639,3 +643,75 @@ TEST_P(BlankStoredWidth, IsRefusedWhereTheMaterialIsUsed)
 
 INSTANTIATE_TEST_SUITE_P(Materials, BlankStoredWidth, ::testing::ValuesIn(FieldTableTesting::blankWidthCases),
                          [](const auto &c) { return std::string(c.param.field); });
+
+// ---- the Delete key as a keyboard sends it
+
+namespace FieldTableTesting {
+
+// The Delete key pressed and released on the focused widget, with the DEL character the
+// window system sends with it on X11.
+void DeleteKeyWithItsCharacter()
+{
+    if (QWidget *w = UserInput::FocusWidget())
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_Delete, QString(QChar(0x7f)), Qt::NoModifier);
+}
+
+struct TDeleteKeyCase {
+    const char *name;
+    const char *control; // the materials window's edit or grid
+    int column;
+    const char *says;
+};
+
+void PrintTo(const TDeleteKeyCase &c, std::ostream *os) { *os << c.name; }
+
+const TDeleteKeyCase deleteKeyCases[] = {
+    {"LobeWidthEdit", "dbeSigmaS", -1, "Field 'Specular Lobe Width' must have a value"},
+    {"ReflectanceCell", "dbgSpectral", 1, "Field 'R_d' must have a value"},
+};
+
+class DeleteKey : public MaterialsTesting::MaterialsTest, public ::testing::WithParamInterface<TDeleteKeyCase> {};
+
+} // namespace FieldTableTesting
+
+using FieldTableTesting::DeleteKey;
+
+// Delete empties the selected number of a numeric edit or cell, as Backspace does, though
+// the key comes with a character no number holds; the emptied field is then refused.
+TEST_P(DeleteKey, EmptiesTheNumberItsCharacterNotRefused)
+{
+    const FieldTableTesting::TDeleteKeyCase &c = GetParam();
+    OpenEmpty();
+    Add("Inconel", "0.8", "0.15", "0.05", {{1.5, 0.1, 0.2, 0.3}});
+    form->SetBounds(0, 0, 1100, 720);
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    auto *control = dynamic_cast<TControl *>(form->FindComponent(c.control));
+    ASSERT_NE(control, nullptr);
+    if (c.column < 0) {
+        UserInput::Click(*control);
+    } else {
+        auto &grid = dynamic_cast<TRzDBGrid &>(*control);
+        const TRect cell = grid.DataCellRect(c.column, 0);
+        UserInput::Click(grid, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        UserInput::Key(Qt::Key_F2);
+        ASSERT_TRUE(grid.EditorMode());
+    }
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    const int beeps = dialogs.beeps;
+    FieldTableTesting::DeleteKeyWithItsCharacter();
+    EXPECT_EQ(dialogs.beeps, beeps) << "the key is no character refused";
+    auto *edit = dynamic_cast<TCustomEdit *>(UserInput::FocusControl());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->Text(), "");
+    dialogs.ExpectMessage(c.says);
+    UserInput::Click(*form->edFind);
+    EXPECT_TRUE(dialogs.Done());
+    dialogs.ExpectYesNo(Global::DiscardEditQuestion(c.says), Dialogs::mrYes);
+    form->Close();
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(M().FieldByName("SigmaS")->AsFloat(), 0.005);
+    EXPECT_EQ(S().FieldByName("RD")->AsFloat(), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, DeleteKey, ::testing::ValuesIn(FieldTableTesting::deleteKeyCases),
+                         [](const auto &c) { return std::string(c.param.name); });

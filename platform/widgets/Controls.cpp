@@ -564,6 +564,10 @@ bool TControlHostFilter::Key(QWidget *w, QKeyEvent *e)
 
     // Characters: accelerators first, then the KeyPress chain.
     const QString text = e->text();
+    // The Delete key comes with the DEL character on X11: it is a key (handled above), not a
+    // character typed, and a handler that refuses characters must not swallow it.
+    if (text == QString(QChar(0x7f)))
+        return Deliver(w, e);
     char ch = 0;
     if (text.size() == 1 && text.at(0).unicode() < 0x80)
         ch = static_cast<char>(text.at(0).unicode());
