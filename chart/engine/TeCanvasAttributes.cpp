@@ -320,11 +320,13 @@ void TTeeShadow::SetColor(TColor v)
 }
 void TTeeShadow::SetHorizSize(int v)
 {
+    TeeLimits::InRange("HorizSize", v, -TeeLimits::MaxShadowSize, TeeLimits::MaxShadowSize);
     if (Store(horizSize_, v))
         Changed();
 }
 void TTeeShadow::SetVertSize(int v)
 {
+    TeeLimits::InRange("VertSize", v, -TeeLimits::MaxShadowSize, TeeLimits::MaxShadowSize);
     if (Store(vertSize_, v))
         Changed();
 }

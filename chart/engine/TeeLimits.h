@@ -85,6 +85,11 @@ constexpr int MaxPointerSize = 32767;
 // within them.
 constexpr int MaxPosition = 1 << 24;
 
+// Shadows: HorizSize and VertSize, pixels the shadow stands off its shape either way (a
+// negative size moves the shape instead); blurred, a shadow is a picture of its shape
+// grown by its size. The shadow editor offers -1000..1000.
+constexpr int MaxShadowSize = 1000;
+
 // Gauges: TotalAngle, the degrees the scale covers, labelled and ticked along its way (the
 // editors offer 0..360).
 constexpr double MaxGaugeTotalAngle = 360;

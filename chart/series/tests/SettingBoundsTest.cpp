@@ -111,6 +111,8 @@ const BoundCase kBoundCases[] = {
     {"WallSize", "Size", 12, [](TChart &c) { c.BackWall()->SetSize(12); }},
     {"WallStart", "StartPosition", 12, [](TChart &c) { c.BackWall()->SetStartPosition(12); }},
     {"WallEnd", "EndPosition", 60, [](TChart &c) { c.LeftWall()->SetEndPosition(60); }},
+    {"TitleShadowAcross", "HorizSize", 7, [](TChart &c) { c.Title()->Shadow()->SetHorizSize(7); }},
+    {"LegendShadowDown", "VertSize", 9, [](TChart &c) { c.Legend()->Shadow()->SetVertSize(9); }},
     {"AnimationSteps", "Steps", 23,
      [](TChart &c) {
          auto *a = new TSeriesAnimationTool(&c);
