@@ -8,6 +8,7 @@
 #include <cfenv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 // ============================================================ helpers
 
@@ -566,7 +567,10 @@ void TTeeCanvas::BevelFrame(TRect &r, TColor topColor, TColor bottomColor, int w
     Pen().SetStyle(Graphics::psSolid);
     --r.Right;
     --r.Bottom;
-    for (int i = 0; i < width; ++i) {
+    // Rings past the middle of the rectangle draw nothing more: a stored width of any size
+    // costs at most half the rectangle's side, and the rectangle still shrinks by all of it.
+    int i = 0;
+    for (; i < width && r.Left <= r.Right && r.Top <= r.Bottom; ++i) {
         Pen().SetColor(topColor);
         TPoint a[3] = {{r.Left, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}};
         Polyline(a, 2);
@@ -578,8 +582,15 @@ void TTeeCanvas::BevelFrame(TRect &r, TColor topColor, TColor bottomColor, int w
         --r.Right;
         --r.Bottom;
     }
-    ++r.Right;
-    ++r.Bottom;
+    if (i < width) {
+        const auto moved = [](int v, long long by) {
+            return int(std::clamp<long long>(v + by, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        };
+        const long long rest = (long long)width - i;
+        r = TRect(moved(r.Left, rest), moved(r.Top, rest), moved(r.Right, -rest), moved(r.Bottom, -rest));
+    }
+    r.Right = int(std::min<long long>(r.Right + 1LL, std::numeric_limits<int>::max()));
+    r.Bottom = int(std::min<long long>(r.Bottom + 1LL, std::numeric_limits<int>::max()));
 }
 
 int TTeeCanvas::TextWidth(const std::string &text)
