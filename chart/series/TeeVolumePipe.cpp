@@ -43,7 +43,7 @@ TVolumePipeOutline TVolumePipeSeries::Outline()
         return o;
     const TRect &C = chart->ChartRect;
     const int t = C.Top + MarksHeight(), b = C.Bottom;
-    const int h = conePercent_ / 2;
+    const int h = DrawnConePercent() / 2;
     o.P[0] = TPoint(C.Left + 2, t + 2);
     o.P[1] = TPoint(C.Right - 2, TeCanvas::Round((b - t) * h * 0.01 + t));
     o.P[2] = TPoint(C.Right - 2, TeCanvas::Round(b - (b - t) * h * 0.01));
@@ -67,7 +67,7 @@ int TVolumePipeSeries::BoundaryOffset(const TVolumePipeOutline &O, int Index) co
     }
     const double D = O.H0 - O.H1;
     // a straight pipe is not cut: its outline narrows by a pixel or two only
-    if (T == 0 || D == 0 || conePercent_ == 0)
+    if (T == 0 || D == 0 || DrawnConePercent() == 0)
         return 0;
     const double a = O.Area * (S / T * 100) * 0.01;
     const double k = 2.0 * O.Area + D * O.W;
@@ -90,15 +90,13 @@ void TVolumePipeSeries::DrawVisiblePoints()
     TCustomAxisPanel *chart = ParentChart();
     if (!chart)
         return;
-    if (conePercent_ > 100)
-        conePercent_ = 100;
     TCanvas3D &c = chart->Canvas();
     const bool is3D = chart->View3D();
     c.Brush().SetStyle(Graphics::bsClear);
     const TVolumePipeOutline o = Outline();
     int prevX = o.P[0].X, prevDrop = 0;
     int front = StartZ, back = EndZ;
-    if (o.W != 0 && conePercent_ != 0)
+    if (o.W != 0 && DrawnConePercent() != 0)
         for (int i = 0; i < PointCount(); ++i) {
             if (IsSkipped(i))
                 continue;

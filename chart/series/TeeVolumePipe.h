@@ -4,6 +4,7 @@
 
 #include "chart/engine/Series.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
 
     int ConePercent() const { return conePercent_; }
     void SetConePercent(int v) { SetIntegerAndRepaint(conePercent_, v); }
+    // The narrowing drawn: ConePercent up to 100 (the right end a point) and down to -100
+    // (the right end twice the left's height). The setting keeps what was stored, so a
+    // chart drawn saves what it read.
+    int DrawnConePercent() const { return std::clamp(conePercent_, -100, 100); }
     TTeeGradient *Gradient() const { return gradient_.get(); }
     void SetGradient(TTeeGradient *v) { gradient_->Assign(v); }
     TChartPen *LinesPen() { return &linesPen_; }

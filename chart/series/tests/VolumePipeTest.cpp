@@ -139,9 +139,11 @@ TEST(VolumePipe, ANegativeValueIsLeftOutLikeANullPoint)
     EXPECT_EQ(third[0].X, o.P[1].X);
 }
 
+// The narrowing a pipe is drawn with: what is stored is kept, so that a chart drawn saves
+// what it read; beyond a point (or twice the height the other way) it is drawn at the end.
 struct ConeCase {
     const char *name;
-    int percent, stored;
+    int percent, drawn;
     bool slicesHaveWidth;
 };
 
@@ -154,13 +156,14 @@ TEST_P(VolumePipeCone, NarrowsWithinItsLimits)
     c.pipe->AddValue(4);
     c.pipe->AddValue(6);
     c.Draw();
-    EXPECT_EQ(c.pipe->ConePercent(), GetParam().stored);
+    EXPECT_EQ(c.pipe->ConePercent(), GetParam().percent);
+    EXPECT_EQ(c.pipe->DrawnConePercent(), GetParam().drawn);
     const TVolumePipeOutline o = c.pipe->Outline();
-    const int h = GetParam().stored / 2;
+    const int h = GetParam().drawn / 2;
     EXPECT_EQ(o.P[1].Y - o.P[0].Y, int(std::lrint((o.P[3].Y + 2 - (o.P[0].Y - 2)) * h * 0.01)) - 2);
     const std::vector<TPoint> s = c.pipe->SliceOf(0);
     EXPECT_EQ(!s.empty() && s[0].X > s[2].X, GetParam().slicesHaveWidth);
-    if (GetParam().stored == 100) {
+    if (GetParam().drawn == 100) {
         EXPECT_EQ(o.H1, 0);
     }
 }
@@ -168,7 +171,10 @@ TEST_P(VolumePipeCone, NarrowsWithinItsLimits)
 INSTANTIATE_TEST_SUITE_P(Cases, VolumePipeCone,
                          ::testing::Values(ConeCase{"Default", 30, 30, true}, ConeCase{"Straight", 0, 0, false},
                                            ConeCase{"ToAPoint", 100, 100, true},
-                                           ConeCase{"BeyondAPoint", 150, 100, true}),
+                                           ConeCase{"BeyondAPoint", 150, 100, true},
+                                           ConeCase{"AtTheTopOfTheIntegers", 2147483647, 100, true},
+                                           ConeCase{"Widening", -40, -40, true},
+                                           ConeCase{"AtTheFootOfTheIntegers", -2147483647 - 1, -100, true}),
                          [](const ::testing::TestParamInfo<ConeCase> &p) { return std::string(p.param.name); });
 
 TEST(VolumePipe, MarksStandOverTheirSlicesAtTheTop)
