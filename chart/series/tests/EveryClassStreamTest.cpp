@@ -4,6 +4,9 @@
 // and in the text form and read back, and every setting has the value it was given; the
 // XML form, read by an XML parser, holds each value the text form holds. And the sample
 // chart of every kind, saved and opened again, draws the same picture.
+#include "chart/editor/TeeEdit.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeeExport.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/StreamFormValues.h"
 #include "chart/engine/ChartSample.h"
@@ -16,14 +19,18 @@
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
 #include "platform/TypInfo.h"
+#include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/Controls.h"
 
+#include <QApplication>
 #include <QMetaEnum>
 #include <QMetaProperty>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +79,7 @@ std::string SaveEveryXml(TCustomChart &Chart)
 struct TSetting {
     std::vector<std::string> path;
     std::string name;
+    TTypeKind kind = TTypeKind::tkUnknown;
 };
 
 std::string PathText(const TSetting &s)
@@ -177,7 +185,7 @@ void ChangeEverything(TObject *Root, const std::vector<std::string> &Path, std::
                 continue; // a reference to another component, stored by name
             if (auto *lines = dynamic_cast<TStrings *>(sub)) {
                 lines->Add("Kept line");
-                Changed.push_back({Path, info.Name});
+                Changed.push_back({Path, info.Name, info.Kind});
                 continue;
             }
             std::vector<std::string> deeper = Path;
@@ -201,7 +209,7 @@ void ChangeEverything(TObject *Root, const std::vector<std::string> &Path, std::
                 continue;
             }
             if (TypInfo::GetPropText(object, info.Name) != before) {
-                Changed.push_back({Path, info.Name});
+                Changed.push_back({Path, info.Name, info.Kind});
                 break;
             }
         }
@@ -357,6 +365,470 @@ TEST_P(EveryStoredClass, EverySettingComesBackInEveryForm)
 
 INSTANTIATE_TEST_SUITE_P(Classes, EveryStoredClass, testing::ValuesIn(EveryClassCase()),
                          [](const testing::TestParamInfo<ClassCase> &i) { return i.param.Name; });
+
+// ---- every setting at the extremes a damaged or hostile file may hold
+
+// A value written into the text form in place of a setting's own: the ends of the
+// integers, the largest doubles, no number, endless numbers, an empty and a very long
+// text, and names that no enumeration or set has.
+struct TExtreme {
+    const char *Name;
+    std::set<TTypeKind> Kinds; // the kinds of setting it is written for
+    std::string Text;          // as the text form holds it
+    // Whether the chart is also exported; it is drawn and saved at every extreme. The
+    // extremes that reach farthest are (the ends of each kind); the others take the same
+    // paths, which keeps the table quick.
+    bool Exported;
+    // Whether the extreme is among those the editor is opened on, all at once.
+    bool Looked;
+};
+
+const std::vector<TExtreme> &Extremes()
+{
+    static const std::vector<TExtreme> all = {
+        {"IntMin", {TTypeKind::tkInteger, TTypeKind::tkInt64}, "-2147483648", true, false},
+        {"IntMax", {TTypeKind::tkInteger, TTypeKind::tkInt64}, "2147483647", true, true},
+        {"MinusOne", {TTypeKind::tkInteger, TTypeKind::tkInt64}, "-1", false, false},
+        {"LargestDouble", {TTypeKind::tkFloat}, "1E308", true, true},
+        {"LowestDouble", {TTypeKind::tkFloat}, "-1E308", false, false},
+        {"NoNumber", {TTypeKind::tkFloat}, "+NAN", true, false},
+        {"Endless", {TTypeKind::tkFloat}, "+INF", false, false},
+        {"EndlessBelow", {TTypeKind::tkFloat}, "-INF", false, false},
+        {"EmptyText", {TTypeKind::tkString}, "''", false, false},
+        {"LongText", {TTypeKind::tkString}, "'" + std::string(70000, 'W') + "'", true, true},
+        {"UnknownName", {TTypeKind::tkEnumeration}, "vmNoSuchName", false, false},
+        {"UnknownSetName", {TTypeKind::tkSet}, "[vmNoSuchName]", false, false},
+    };
+    return all;
+}
+
+// Settings an extreme does not yet reach as it should, in one place, each with its reason.
+// Setting is the end of a path ("Font.Height" stands for every font's height), or, ending
+// in a dot, its start ("CLabelsFont." for all that font's settings), "*" for every
+// setting; Class "" for any class; Extremes a list of names, "" for all of them.
+enum class TNotYetKind {
+    Clamped,   // brought within a range as it is read, without a word; drawn and saved
+    SavesAnew, // the same, and what is read back from the first save is saved otherwise
+    LeftOut,   // not written at the extreme: drawing the chart fails
+};
+
+struct TNotYet {
+    const char *Class;
+    const char *Setting;
+    const char *Extremes;
+    TNotYetKind Kind;
+    const char *Reason;
+};
+
+constexpr const char *kInts = "IntMin IntMax MinusOne";
+constexpr const char *kIntEnds = "IntMin IntMax";
+constexpr const char *kBelowOne = "IntMin MinusOne";
+constexpr TNotYetKind kClamped = TNotYetKind::Clamped;
+
+const TNotYet kNotYet[] = {
+    {"", "Font.Height", kInts, kClamped, "a font's height is brought within +-16384 as it is set"},
+    {"", "Font.Size", kInts, kClamped, "a font's size is worked out from its height"},
+    {"", "Angle", kInts, kClamped, "an axis's label and title angles and a circled series' rotation are taken modulo 360"},
+    {"TChart", "Width", kBelowOne, kClamped, "a control's bounds are brought within +-2^24"},
+    {"TChart", "Height", kBelowOne, kClamped, "a control's bounds are brought within +-2^24"},
+    {"TChart", "PrintResolution", kIntEnds, TNotYetKind::LeftOut,
+     "printed (the PDF export) at that resolution, the chart's turned gradient is drawn on a bitmap of the "
+     "page's logical size, which fails"},
+    {"TChart", "Width", "IntMax", TNotYetKind::LeftOut,
+     "read as 2^24, the chart's turned gradient is drawn on a bitmap of that size when it is printed (the PDF "
+     "export), which fails"},
+    {"TChart", "Height", "IntMax", TNotYetKind::LeftOut,
+     "read as 2^24, the chart's turned gradient is drawn on a bitmap of that size when it is printed (the PDF "
+     "export), which fails"},
+    {"TChart", "Left", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
+    {"TChart", "Top", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
+    {"TChart", "View3DOptions.Perspective", "IntMax", kClamped, "the perspective is brought down to 100"},
+    {"TChart", "Constraints.MinHeight", "IntMax", TNotYetKind::LeftOut,
+     "taken as it stands, the chart is drawn on a bitmap of that height, which fails"},
+    {"TChart", "Constraints.MinWidth", "IntMax", TNotYetKind::LeftOut,
+     "taken as it stands, the chart is drawn on a bitmap of that width, which fails"},
+    {"", "Width", kIntEnds, kClamped, "a tool's size is brought within +-1,000,000"},
+    {"", "Height", kIntEnds, kClamped, "a tool's size is brought within +-1,000,000"},
+    {"TLegendPaletteTool", "Left", kIntEnds, kClamped, "a tool's place is brought within +-1,000,000"},
+    {"TLegendPaletteTool", "Top", kIntEnds, kClamped, "a tool's place is brought within +-1,000,000"},
+    {"TFrameTool", "Size", kIntEnds, kClamped, "a tool's size is brought within +-1,000,000"},
+    {"TFrameTool", "Paspartou", kIntEnds, kClamped, "a tool's size is brought within +-1,000,000"},
+    {"TPageNumTool", "ButtonWidth", kIntEnds, kClamped, "a tool's size is brought within +-1,000,000"},
+    {"TLegendPaletteTool", "Color", kInts, kClamped, "the palette legend keeps no colour of its own"},
+    {"TLegendScrollBar", "Size", kInts, kClamped, "the scroll bar's size is worked out from its bar"},
+    {"TExtraLegendTool", "Legend.Left", "MinusOne", kClamped, "the extra legend's place is its own"},
+    {"TExtraLegendTool", "Legend.Top", "MinusOne", kClamped, "the extra legend's place is its own"},
+    {"", "LabelsMargin", kIntEnds, kClamped, "a polar series' label margin is brought within +-1000"},
+    {"", "RadiusIncrement", "LargestDouble Endless NoNumber", kClamped, "a polar grid's circles are kept countable"},
+    {"TPolarGridSeries", "NumSectors", kInts, kClamped, "the sectors are brought within 1..36000"},
+    {"TPolarGridSeries", "NumTracks", kInts, kClamped, "the tracks are brought within 1..36000"},
+    {"", "PaletteSteps", kBelowOne, kClamped, "a palette has at least one step"},
+    {"", "LegendEvery", kBelowOne, kClamped, "a palette's legend shows at least every step"},
+    {"TColorGridSeries", "XGridEvery", kBelowOne, kClamped, "grid lines are drawn at least every cell"},
+    {"TColorGridSeries", "ZGridEvery", kBelowOne, kClamped, "grid lines are drawn at least every cell"},
+    {"TContourSeries", "ContourMarks.Density", kBelowOne, kClamped, "marks are placed at least every point"},
+    {"TMapSeries", "PointSize", kBelowOne, kClamped, "a map's points are at least a pixel"},
+    {"THistogramFunction", "NumBins", kBelowOne, kClamped, "a histogram has at least one bin"},
+    {"TCurveFittingFunction", "Factor", kBelowOne, kClamped, "a fitted curve has at least a point per point"},
+    {"TSmoothingFunction", "Factor", kBelowOne, kClamped, "a smoothed curve has at least a point per point"},
+    {"", "Period", "NoNumber", kClamped, "a function's period that is no number is taken as 0"},
+    {"TMACDFunction", "Period2", "IntMin MinusOne LowestDouble EndlessBelow", kClamped, "periods are at least 1"},
+    {"TMACDFunction", "Period2", "NoNumber", TNotYetKind::SavesAnew, "no number is read as 0, saved as 1"},
+    {"TMACDFunction", "Period3", kBelowOne, kClamped, "periods are at least 1"},
+    {"TPVOFunction", "Period2", kBelowOne, kClamped, "periods are at least 1"},
+    {"TDownSamplingFunction", "Tolerance", "LowestDouble EndlessBelow", kClamped, "a tolerance is at least 0"},
+    {"TCalendarSeries", "Date", "", kClamped, "a date no calendar shows is left for today's"},
+    {"TCircularGauge", "Value", "", kClamped, "a gauge's value is kept within its Minimum and Maximum"},
+    {"TGaugeSeries", "Value", "", kClamped, "a gauge's value is kept within its Minimum and Maximum"},
+    {"TLinearGauge", "Value", "", kClamped, "a gauge's value is kept within its Minimum and Maximum"},
+    {"TNumericGauge", "Value", "", kClamped, "a gauge's value is kept within its Minimum and Maximum"},
+    {"TChartShape", "X0", "", kClamped, "the shape's corners are its two points, which its stored data sets"},
+    {"TChartShape", "X1", "", kClamped, "the shape's corners are its two points, which its stored data sets"},
+    {"TChartShape", "Y0", "", kClamped, "the shape's corners are its two points, which its stored data sets"},
+    {"TChartShape", "Y1", "", kClamped, "the shape's corners are its two points, which its stored data sets"},
+    {"", "OtherSlice.Text", "EmptyText", kClamped, "an empty text of the grouped slices is read as \"Other\""},
+    {"TSmithSeries", "CLabelsFont.", "", kClamped, "a view of the vertical axis's labels font, which the chart's axis sets"},
+    {"TSmithSeries", "CCirclePen.", "", kClamped, "a view of the vertical axis's grid, which the chart's axis sets"},
+    {"TFullScreenTool", "*", "", TNotYetKind::SavesAnew, "an active tool read back resizes the chart it shows"},
+    {"TPieSeries", "Gradient.StartColor", kIntEnds, TNotYetKind::SavesAnew,
+     "a slice gradient's start colour beyond the colours is not written again"},
+};
+
+// Classes the editor is not yet opened on here, with the reason.
+const std::map<std::string, std::string> kNotLookedAt = {
+    {"TContourSeries", "the pointer page draws the style list's turned sub-gradients without end"},
+};
+
+bool EndsWith(const std::string &Text, const std::string &End)
+{
+    return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
+}
+
+const TNotYet *NotYet(const std::string &Class, const std::string &Setting, const std::string &Extreme)
+{
+    for (const TNotYet &n : kNotYet) {
+        if (*n.Class && Class != n.Class)
+            continue;
+        const std::string name = n.Setting;
+        const bool matches = name == "*" || (name.back() == '.' ? Setting.rfind(name, 0) == 0 : EndsWith(Setting, name));
+        if (!matches)
+            continue;
+        const std::string list = std::string(" ") + n.Extremes + " ";
+        if (*n.Extremes && list.find(" " + Extreme + " ") == std::string::npos)
+            continue;
+        return &n;
+    }
+    return nullptr;
+}
+
+// The lines of a text form and where the block of the object whose settings are changed
+// begins (its "object" line) and what its settings are indented by.
+struct TBlock {
+    std::vector<std::string> Lines;
+    std::size_t Header = 0;
+    std::string Indent;
+};
+
+TBlock BlockOf(const std::string &Text, TObject *Object)
+{
+    TBlock b;
+    std::istringstream in(Text);
+    for (std::string l; std::getline(in, l);)
+        b.Lines.push_back(l);
+    const auto *component = dynamic_cast<TComponent *>(Object);
+    const std::string name = component ? component->Name() : std::string();
+    const std::string cls = Object->ClassName();
+    for (std::size_t i = 0; i < b.Lines.size(); ++i) {
+        const std::string &l = b.Lines[i];
+        const std::size_t at = l.find_first_not_of(' ');
+        if (at == std::string::npos || l.compare(at, 7, "object ") != 0)
+            continue;
+        const std::string head = l.substr(at + 7);
+        if (head == cls || head == name + ": " + cls) {
+            b.Header = i;
+            b.Indent = std::string(at + 2, ' ');
+            return b;
+        }
+    }
+    ADD_FAILURE() << "no block of " << name << ": " << cls << " in\n" << Text;
+    return b;
+}
+
+// The text form with each setting written as the text given with it: in place where the
+// object's block holds it, else as the block's first setting.
+std::string WrittenWith(const TBlock &Block, const std::vector<std::pair<TSetting, std::string>> &Values)
+{
+    std::vector<std::string> lines = Block.Lines;
+    std::vector<std::string> first;
+    for (const auto &[s, value] : Values) {
+        const std::string key = Block.Indent + PathText(s) + " = ";
+        bool found = false;
+        for (std::size_t i = Block.Header + 1; i < lines.size(); ++i) {
+            const std::string &l = lines[i];
+            if (l.compare(0, Block.Indent.size(), Block.Indent) != 0)
+                break; // the block's end
+            if (l.compare(0, key.size(), key) == 0) {
+                lines[i] = key + value;
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            first.push_back(key + value);
+    }
+    lines.insert(lines.begin() + std::ptrdiff_t(Block.Header) + 1, first.begin(), first.end());
+    std::string out;
+    for (const std::string &l : lines)
+        out += l + "\n";
+    return out;
+}
+
+// Whether the setting holds the value written as Text, as it was written.
+bool HoldsExactly(TObject *Object, const TSetting &S, const std::string &Text)
+{
+    if (!Object)
+        return false;
+    const std::string now = TypInfo::GetPropText(Object, S.name);
+    switch (S.kind) {
+    case TTypeKind::tkFloat: {
+        const long double v = TypInfo::GetFloatProp(Object, S.name);
+        if (Text == "+NAN")
+            return std::isnan(v);
+        if (Text == "+INF" || Text == "-INF")
+            return std::isinf(v) && (v < 0) == (Text[0] == '-');
+        // a double setting holds the text's nearest double
+        const long double written = TypInfo::TextToFloat(Text);
+        return v == written || double(v) == double(written);
+    }
+    case TTypeKind::tkString:
+        return "'" + now + "'" == Text || (Text == "''" && now.empty());
+    default: return now == Text;
+    }
+}
+
+// A chart at its stored size as the program shows it, and exported to the picture formats
+// the program writes its charts in.
+void DrawAndExport(TChart &Chart, bool Exported)
+{
+    Chart.SetBounds(0, 0, 400, 300);
+    TBitmap picture(400, 300);
+    ChartSample::Render(Chart, picture);
+    if (!Exported)
+        return;
+    for (std::unique_ptr<TTeeExportFormat> &format : TeeExport::CreateExportFormats()) {
+        auto *metafile = dynamic_cast<TEMFExportFormat *>(format.get());
+        const std::string ext = format->PictureExtension();
+        if (!metafile && ext != "bmp" && ext != "pdf")
+            continue;
+        for (const bool enhanced : metafile ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
+            if (metafile)
+                metafile->SetEnhanced(enhanced);
+            format->Panel = &Chart;
+            format->Width = 400;
+            format->Height = 300;
+            std::ostringstream out;
+            format->WritePicture(out);
+            EXPECT_FALSE(out.str().empty()) << format->PictureExtension();
+        }
+    }
+}
+
+// Every tab the editor shows, and the tabs under each, picked once as a user looks at
+// them (the colour tabs of a palette page, which choose how a series is coloured, left).
+void LookAtEveryTab(QTabBar *Bar, std::set<QTabBar *> &Seen)
+{
+    const auto inner = [&] {
+        for (QTabBar *b : Bar->parentWidget()->findChildren<QTabBar *>())
+            if (b != Bar && b->isVisible() && Seen.insert(b).second)
+                LookAtEveryTab(b, Seen);
+    };
+    const TControl *pages = TControl::FromHost(Bar->parentWidget());
+    if (pages && pages->Owner() && pages->Owner()->ClassName() == "TGrid3DSeriesEditor" &&
+        pages->Name() == "PageControl1") {
+        inner();
+        return;
+    }
+    const int first = Bar->currentIndex();
+    for (int i = 0; i < Bar->count(); ++i) {
+        if (!Bar->isVisible() || !Bar->isTabVisible(i) || !Bar->isTabEnabled(i))
+            continue;
+        Bar->setCurrentIndex(i);
+        QApplication::processEvents();
+        inner();
+    }
+    if (first >= 0 && Bar->isVisible())
+        Bar->setCurrentIndex(first);
+}
+
+// The chart editor opened on the object's page (a series' own, the tools page), every tab
+// looked at, and closed.
+void LookInTheEditor(TChart &Chart, TObject *Object)
+{
+    auto form = std::make_unique<TChartEditForm>(nullptr);
+    if (auto *series = dynamic_cast<TChartSeries *>(Object))
+        form->EditSeries = series;
+    else if (auto *function = dynamic_cast<TTeeFunction *>(Object))
+        form->EditSeries = function->ParentSeries();
+    else if (dynamic_cast<TTeeCustomTool *>(Object))
+        form->DefaultTab = TeeEdit::cetTools;
+    form->SetChart(&Chart);
+    form->Show();
+    QApplication::processEvents();
+    std::set<QTabBar *> seen;
+    for (QTabBar *bar : form->Host()->findChildren<QTabBar *>())
+        if (bar->isVisible() && seen.insert(bar).second)
+            LookAtEveryTab(bar, seen);
+    form.reset();
+    QApplication::processEvents();
+}
+
+std::string AsText(const Bytes &B) { return std::string(B.begin(), B.end()); }
+
+// The first line where two saves part, as each has it.
+std::string FirstDifference(const Bytes &A, const Bytes &B)
+{
+    std::istringstream a(AsText(A)), b(AsText(B));
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool moreA = bool(std::getline(a, la)), moreB = bool(std::getline(b, lb));
+        if (!moreA && !moreB)
+            return "no line differs";
+        if (la != lb || moreA != moreB)
+            return "line " + std::to_string(n) + ": " + la.substr(0, 100) + " / " + lb.substr(0, 100);
+    }
+}
+
+class StoredExtremes : public testing::TestWithParam<ClassCase> {};
+
+// Reads a text form as the program does, a refused value skipped and told; answers what
+// was told, or fails the test when the chart was not read at all.
+bool ReadTold(TChart &Chart, const std::string &Text, std::vector<std::string> &Refused)
+{
+    try {
+        TMemoryStream in(std::vector<std::uint8_t>(Text.begin(), Text.end()));
+        TeeStore::ReadChartStream(&Chart, in, [&](TReader &, const std::string &m) {
+            Refused.push_back(m);
+            return true;
+        });
+        return true;
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the chart was not read: " << e.what();
+        return false;
+    }
+}
+
+// The setting a refusal names: "Error reading <owner>.<path>: ...", the owner a name
+// without a dot; empty when it names none.
+std::string RefusedPath(const std::string &Message)
+{
+    const std::size_t from = Message.find("Error reading ");
+    if (from == std::string::npos)
+        return {};
+    const std::size_t dot = Message.find('.', from + 14), colon = Message.find(": ", from + 14);
+    if (dot == std::string::npos || colon == std::string::npos || colon < dot)
+        return {};
+    return Message.substr(dot + 1, colon - dot - 1);
+}
+
+TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
+{
+    RegisterEveryClass();
+    TScriptedDialogs dialogs;
+    auto chart = std::make_unique<TChart>(nullptr);
+    TObject *object = GetParam().Make(*chart);
+    ASSERT_TRUE(object);
+    std::vector<TSetting> changed;
+    ChangeEverything(object, {}, changed, 0);
+    const TBlock block = BlockOf(AsText(SaveEvery(*chart, true)), object);
+    std::vector<std::pair<TSetting, std::string>> looked; // what the editor is opened on
+
+    for (const TExtreme &extreme : Extremes()) {
+        SCOPED_TRACE(extreme.Name);
+        std::vector<std::pair<TSetting, std::string>> values;
+        for (const TSetting &s : changed) {
+            const TNotYet *n = NotYet(GetParam().Name, PathText(s), extreme.Name);
+            if (extreme.Kinds.count(s.kind) && !(n && n->Kind == TNotYetKind::LeftOut)) {
+                values.emplace_back(s, extreme.Text);
+                if (extreme.Looked)
+                    looked.emplace_back(s, extreme.Text);
+            }
+        }
+        if (values.empty())
+            continue;
+        TChart loaded(nullptr);
+        std::vector<std::string> refused;
+        if (!ReadTold(loaded, WrittenWith(block, values), refused))
+            continue;
+        TObject *back = GetParam().Find(loaded);
+        ASSERT_TRUE(back);
+        // Each refusal names a setting written at the extreme; every other such setting
+        // holds the value as it was written.
+        std::set<std::string> named;
+        for (const std::string &m : refused) {
+            const std::string path = RefusedPath(m);
+            if (std::none_of(values.begin(), values.end(), [&](const auto &v) { return PathText(v.first) == path; }))
+                ADD_FAILURE() << "refused without a setting of its own: " << m.substr(0, 300);
+            named.insert(path);
+        }
+        for (const auto &[s, text] : values) {
+            if (named.count(PathText(s)) ||
+                NotYet(GetParam().Name, PathText(s), extreme.Name))
+                continue;
+            EXPECT_TRUE(HoldsExactly(ObjectAt(back, s.path), s, text))
+                << PathText(s) << " at " << extreme.Name << " read as " << TextAt(back, s).substr(0, 60);
+        }
+
+        // What was taken is drawn (and at the farthest extremes exported), and saved alike
+        // twice.
+        try {
+            DrawAndExport(loaded, extreme.Exported);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "drawing or exporting the chart failed: " << e.what();
+        }
+        const Bytes first = SaveEvery(loaded, true);
+        TChart again(nullptr);
+        {
+            TMemoryStream in(first);
+            TeeStore::ReadChartStream(&again, in);
+        }
+        const Bytes second = SaveEvery(again, true);
+        const bool anew = std::any_of(values.begin(), values.end(), [&](const auto &v) {
+            const TNotYet *n = NotYet(GetParam().Name, PathText(v.first), extreme.Name);
+            return n && n->Kind == TNotYetKind::SavesAnew;
+        });
+        EXPECT_TRUE(anew || second == first) << "the second save differs from the first at " << FirstDifference(first, second);
+    }
+
+    // The editor opened on the largest numbers and the long texts at once, every tab looked
+    // at: the chart is saved as before.
+    SCOPED_TRACE("in the editor");
+    TChart loaded(nullptr);
+    std::vector<std::string> refused;
+    if (looked.empty() || kNotLookedAt.count(GetParam().Name) || !ReadTold(loaded, WrittenWith(block, looked), refused))
+        return;
+    loaded.SetBounds(0, 0, 400, 300);
+    const Bytes before = SaveEvery(loaded, true);
+    LookInTheEditor(loaded, GetParam().Find(loaded));
+    const Bytes after = SaveEvery(loaded, true);
+    EXPECT_TRUE(after == before) << "looking in the editor changed the chart at " << FirstDifference(before, after);
+}
+
+// Every class, in four parts that run as suites of their own (each class takes a good part
+// of a second).
+std::vector<ClassCase> ExtremeCases(std::size_t Part)
+{
+    std::vector<ClassCase> all = EveryClassCase(), out;
+    for (std::size_t i = Part; i < all.size(); i += 4)
+        out.push_back(all[i]);
+    return out;
+}
+
+std::string ExtremeCaseName(const testing::TestParamInfo<ClassCase> &i) { return i.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(ClassesFirstQuarter, StoredExtremes, testing::ValuesIn(ExtremeCases(0)), ExtremeCaseName);
+INSTANTIATE_TEST_SUITE_P(ClassesSecondQuarter, StoredExtremes, testing::ValuesIn(ExtremeCases(1)), ExtremeCaseName);
+INSTANTIATE_TEST_SUITE_P(ClassesThirdQuarter, StoredExtremes, testing::ValuesIn(ExtremeCases(2)), ExtremeCaseName);
+INSTANTIATE_TEST_SUITE_P(ClassesFourthQuarter, StoredExtremes, testing::ValuesIn(ExtremeCases(3)), ExtremeCaseName);
 
 // ---- the sample chart of every kind, drawn before and after a save
 
