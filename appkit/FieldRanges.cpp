@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/widgets/Controls.h"
+#include "platform/widgets/PressRefusal.h"
 
 #include <cmath>
 
@@ -34,7 +35,9 @@ std::string Refusal(const std::string &Text, const TRange &Range)
 struct TFieldRanges::TKept {
     TRzSpinEdit *Edit;
     TRange Range;
-    long double Taken; // the last number the range took, put back by Escape
+    // The number the edit held as the user came to it, or as the user left it: what Escape
+    // and a Close that gives the typing up put back.
+    long double Taken;
 };
 
 void TFieldRanges::Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wording)
@@ -49,7 +52,8 @@ void TFieldRanges::Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wo
         long double v = 0;
         if (!FieldRanges::Refusal(kept->Edit->Text(), kept->Range).empty())
             return; // told as the edit is left
-        if (SysUtils::TryStrToFloat(SysUtils::Trim(kept->Edit->Text()), v))
+        // A number the window writes in, while the user is elsewhere, is the one to come back to.
+        if (!kept->Edit->Focused() && SysUtils::TryStrToFloat(SysUtils::Trim(kept->Edit->Text()), v))
             kept->Taken = v;
         if (change)
             change(Sender);
@@ -57,13 +61,19 @@ void TFieldRanges::Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wo
     const TNotifyEvent exit = Edit.OnExit;
     Edit.OnExit = [kept, exit](TObject *Sender) {
         const std::string why = FieldRanges::Refusal(kept->Edit->Text(), kept->Range);
-        if (!why.empty()) {
+        if (!why.empty() && Controls::PressRefusedByFocus()) {
+            // Told once already by this press, which goes on to close the window: the typed
+            // text is given up for the last number taken.
+            kept->Edit->SetValue(kept->Taken);
+        } else if (!why.empty()) {
             // The text stays for the user to mend; the focus does not leave, and the edit
             // does not put its nearest bound in.
             kept->Edit->SelectAll();
             if (kept->Edit->CanFocus())
                 kept->Edit->SetFocus();
             throw SysUtils::ERangeError(why);
+        } else if (long double v = 0; SysUtils::TryStrToFloat(SysUtils::Trim(kept->Edit->Text()), v)) {
+            kept->Taken = v;
         }
         if (exit)
             exit(Sender);
@@ -79,6 +89,13 @@ void TFieldRanges::Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wo
         if (keyDown)
             keyDown(Sender, Key, Shift);
     };
+}
+
+void TFieldRanges::GiveUp() const
+{
+    for (const auto &k : kept_)
+        if (!FieldRanges::Refusal(k->Edit->Text(), k->Range).empty())
+            k->Edit->SetValue(k->Taken);
 }
 
 std::string TFieldRanges::Refusal() const

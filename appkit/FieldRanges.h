@@ -37,13 +37,18 @@ public:
     // From now on: what the edit's OnChange does runs only for a text the range takes (a
     // number on its way, "-" or "9" of "95", waits); leaving the edit with a text the range
     // does not take tells why, selects the text and keeps the focus, and Escape puts back
-    // the last number taken. Set after the window's own OnChange, OnExit and OnKeyDown.
+    // the number the edit held as the user came to it. A press already refused and told that
+    // goes on to a Cancel button (a window's Close) gives the text up for that number too.
+    // Set after the window's own OnChange, OnExit and OnKeyDown.
     void Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wording = wdField);
     // Empty when every edit's text is taken; otherwise the refusal of the first that is not.
     std::string Refusal() const;
     // True when every edit's text is taken; otherwise the first refused is told, and the
     // focus put on it where it can take it.
     bool Check() const;
+    // Every edit holding a text its range does not take shows the number it held as the user
+    // came to it again (as a window that stays in memory closes).
+    void GiveUp() const;
 
 private:
     struct TKept;

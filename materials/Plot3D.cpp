@@ -603,6 +603,8 @@ void TFPlot3D::DoShow()
 
 void TFPlot3D::DoClose(TCloseAction &Action)
 {
+    // The window stays for the next showing: a number it refused is not kept for it.
+    ranges_.GiveUp();
     // The surface of up to 1.6 million triangles is not kept between showings.
     surface_.Clear();
     grid_ = Calc::TBRDFGrid();

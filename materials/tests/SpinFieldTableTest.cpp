@@ -316,9 +316,9 @@ INSTANTIATE_TEST_SUITE_P(Windows, SpinFieldTable,
                              return std::string(std::get<0>(c.param).name) + std::get<1>(c.param).name;
                          });
 
-// Escape gives a refused number up: the edit shows the last number it took again, and the
-// model drawn is the one drawn before.
-TEST(SpinFieldEscape, PutsBackTheLastNumberTaken)
+// Escape gives a refused number up: the edit shows the number it held as the user came to
+// it, and the model drawn is the one drawn from that number.
+TEST(SpinFieldEscape, PutsBackTheNumberHeldOnComingToTheField)
 {
     TTempFolder temp;
     TScriptedDialogs dialogs;
@@ -328,20 +328,65 @@ TEST(SpinFieldEscape, PutsBackTheLastNumberTaken)
     ASSERT_TRUE(UserInput::ShowActive(*form));
     UserInput::Click(*form->edRD);
     UserInput::Key(Qt::Key_A, Qt::ControlModifier);
-    UserInput::Type("0.25");
-    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.25L);
+    UserInput::Type("0.2555");
+    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.2555L) << "drawn as typed";
+    UserInput::Key(Qt::Key_Tab);
+    UserInput::Click(*form->edRD);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("0.7");
+    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.7L);
     UserInput::Type("5");
-    EXPECT_EQ(form->edRD->Text(), "0.255");
-    UserInput::Type("5");
-    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.2555L);
+    EXPECT_EQ(form->edRD->Text(), "0.75");
     UserInput::Key(Qt::Key_A, Qt::ControlModifier);
     UserInput::Type("7");
-    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.2555L) << "7 is no partial reflectance";
+    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.75L) << "7 is no partial reflectance";
     UserInput::Key(Qt::Key_Escape);
     EXPECT_EQ(form->edRD->Value(), 0.2555L);
+    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.2555L);
+    EXPECT_TRUE(form->Visible()) << "Escape went to the edit, not to Close";
     UserInput::Key(Qt::Key_Tab);
     EXPECT_EQ(dialogs.Log().size(), 0u);
-    EXPECT_EQ(Global::CurrentModel.Rd[0], 0.2555L);
     form->Close();
+    app.reset();
+}
+
+// Close pressed while a number is refused: the refusal is told once, the typed text is given
+// up and the window closes; the 3D plot, which stays for its next showing, shows the last
+// number it took again.
+TEST(SpinFieldClose, GivesTheRefusedNumberUpAndCloses)
+{
+    TTempFolder temp;
+    TScriptedDialogs dialogs;
+    auto app = std::make_unique<TApplication>();
+    Global::SetFolders(temp.path.string());
+    Global::CurrentModel = SpectralPaint();
+    Global::CurrentWavelengthIndex = 1;
+
+    auto *builder = new TFModelBuilder(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*builder));
+    UserInput::Click(*builder->edRD);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("1.5");
+    const std::string says = "1.5 is not a valid value for field 'Diffuse R_d'. The allowed range is 0 to 1";
+    dialogs.ExpectMessage(says);
+    UserInput::Click(*builder->btnClose);
+    EXPECT_TRUE(dialogs.Done());
+    ASSERT_EQ(dialogs.Log().size(), 1u) << "told once";
+    EXPECT_FALSE(builder->Visible());
+    EXPECT_EQ(builder->edRD->Value(), 0.1L);
+
+    auto *plot = app->CreateForm<TFPlot3D>();
+    plot->sePolarMax->SetValue(5);
+    plot->sePolarMin->SetValue(1);
+    plot->seAzimuthMax->SetValue(10);
+    plot->seAzimuthMin->SetValue(1);
+    ASSERT_TRUE(UserInput::ShowActive(*plot));
+    plot->pcControls->SetActivePage(plot->tsSettings);
+    UserInput::Click(*plot->sePolarMax);
+    UserInput::Key(Qt::Key_A, Qt::ControlModifier);
+    UserInput::Type("15");
+    plot->Close(); // by the title bar, or Escape: no control is left
+    EXPECT_FALSE(plot->Visible());
+    EXPECT_EQ(plot->sePolarMax->Value(), 5.0L) << "not kept for the next showing";
     app.reset();
 }

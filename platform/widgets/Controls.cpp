@@ -11,6 +11,7 @@
 #include "platform/QtApplication.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/LayoutScale.h"
+#include "platform/widgets/PressRefusal.h"
 #include "platform/widgets/Menus.h"
 #include "platform/widgets/WidgetsImpl.h"
 #include "platform/rtl/CodePage.h"
@@ -275,6 +276,8 @@ bool Controls::CursorPicture(TCursor Cursor, TBitmap &Picture)
     p.drawPixmap(0, 0, pixmap);
     return true;
 }
+
+bool Controls::PressRefusedByFocus() { return TQtApplication::PressRefusedByFocus(); }
 
 TWinControl *Controls::FocusedControl()
 {
