@@ -1109,6 +1109,7 @@ void TFFittingMain::btnLoadBRDFMatrixClick(TObject *)
     if (!cdsAngles->IsEmpty()
         && Application().AskYesNo("All existing BRDF data will be replaced\rContinue?") != Dialogs::mrYes)
         return;
+    int dropped = 0;
     {
         TFlagGuard skip(Global::SkipDeleteConfirm);
         TFlagGuard skipAngles(FittingMain::SkipAngleDeleteConfirm);
@@ -1134,7 +1135,10 @@ void TFFittingMain::btnLoadBRDFMatrixClick(TObject *)
                     cdsBRDF->FieldByName("mBRDF")->SetAsFloat(double(row[std::size_t(i) + 1]));
                     cdsBRDF->Post();
                 } catch (const std::exception &) {
+                    // A value the table refuses (a BRDF below 0, a viewing angle beyond
+                    // grazing or repeated) is told, as for a file of one angle.
                     cdsBRDF->Cancel();
+                    ++dropped;
                 }
             }
         }
@@ -1142,6 +1146,9 @@ void TFFittingMain::btnLoadBRDFMatrixClick(TObject *)
     }
     Global::PostIfEditing(*cds3C);
     ShowRecordState();
+    if (dropped > 0)
+        Application().ShowInformation("BRDF data for " + std::to_string(dropped) + " duplicated Viewing Angle"
+                                      + (dropped > 1 ? "s were " : " was ") + "rejected");
 }
 
 void TFFittingMain::btnSave3CClick(TObject *)

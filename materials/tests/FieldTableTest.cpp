@@ -471,9 +471,14 @@ const TBRDFFileCase brdfFileCases[] = {
      {"BRDF data for 3 duplicated Viewing Angles were rejected"}, "10.0|-40.0|0.1\n10.0|0.0|0.2\n45.0|0.0|0.6\n45.0|10.0|0.0\n"},
     {"SingleAngleJustBelowZero", false, "45\r\n0 0.6\r\n10 -1e-300\r\n",
      {"BRDF data for 1 duplicated Viewing Angle was rejected"}, "10.0|-40.0|0.1\n10.0|0.0|0.2\n45.0|0.0|0.6\n"},
-    // A matrix replaces every angle; the value below 0 leaves its angle without that row.
-    {"Matrix", true, "2\r\n10 20\r\n-10 0.5 -0.1\r\n0 0.6 0.7\r\n10 0.8 0.9\r\n", {},
+    // A matrix replaces every angle; the value below 0 leaves its angle without that row,
+    // and the user is told so as for a file of one angle.
+    {"Matrix", true, "2\r\n10 20\r\n-10 0.5 -0.1\r\n0 0.6 0.7\r\n10 0.8 0.9\r\n",
+     {"BRDF data for 1 duplicated Viewing Angle was rejected"},
      "10.0|-10.0|0.5\n10.0|0.0|0.6\n10.0|10.0|0.8\n20.0|0.0|0.7\n20.0|10.0|0.9\n"},
+    {"MatrixBeyondGrazing", true, "2\r\n10 20\r\n-95 0.5 0.5\r\n0 0.6 0.7\r\n10 0.8 0.9\r\n95 1 1\r\n",
+     {"BRDF data for 4 duplicated Viewing Angles were rejected"},
+     "10.0|0.0|0.6\n10.0|10.0|0.8\n20.0|0.0|0.7\n20.0|10.0|0.9\n"},
     {"SingleAngleIntoAnOlderFile", false, "45\r\n-10 -0.2\r\n0 0.6\r\n",
      {"BRDF data for 1 duplicated Viewing Angle was rejected"}, "10.0|-40.0|0.1\n10.0|0.0|0.2\n45.0|0.0|0.6\n", true},
 };
