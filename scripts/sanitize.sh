@@ -29,7 +29,11 @@ read -r -a targets <<< "${SANITIZE_TARGETS:-velmora_rtl_tests velmora_core_tests
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # A report stops the program; leaks are reported too, except those of the libraries below us.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1}"
+# Every allocation and free records its stack; keeping 5 frames of it instead of 30 takes a
+# sixth off the tests' time on two cores (973 s -> 797 s) while a report still shows the whole
+# stack of the bad access. For a longer allocation or free stack, run again with
+# ASAN_OPTIONS=malloc_context_size=30 (a set ASAN_OPTIONS replaces these).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:malloc_context_size=5}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 
