@@ -90,6 +90,12 @@ constexpr int MaxPosition = 1 << 24;
 // grown by its size. The shadow editor offers -1000..1000.
 constexpr int MaxShadowSize = 1000;
 
+// Tools: their sizes and places in pixels (an annotation's width and height, a frame's size
+// and passe-partout, the palette legend's bounds, the page buttons' width), far beyond any
+// surface yet far enough within the integers that what is added to them when they are
+// drawn stays a number.
+constexpr int MaxToolPixels = 1000000;
+
 // Gauges: TotalAngle, the degrees the scale covers, labelled and ticked along its way (the
 // editors offer 0..360).
 constexpr double MaxGaugeTotalAngle = 360;

@@ -215,11 +215,14 @@ void TLegendPaletteTool::SetAxis(TeeLegendPalette::TLegendPaletteAxis v)
 }
 
 // Stored sizes and places are kept where pixel sums cannot overflow.
-void TLegendPaletteTool::SetPixels(int &Field, int v) { SetIntegerAndRepaint(Field, TeeTools::SafePixels(v)); }
-void TLegendPaletteTool::SetLeft(int v) { SetPixels(left_, v); }
-void TLegendPaletteTool::SetTop(int v) { SetPixels(top_, v); }
-void TLegendPaletteTool::SetWidth(int v) { SetPixels(width_, v); }
-void TLegendPaletteTool::SetHeight(int v) { SetPixels(height_, v); }
+void TLegendPaletteTool::SetPixels(const char *Setting, int &Field, int v)
+{
+    SetIntegerAndRepaint(Field, TeeTools::ToolPixels(Setting, v));
+}
+void TLegendPaletteTool::SetLeft(int v) { SetPixels("Left", left_, v); }
+void TLegendPaletteTool::SetTop(int v) { SetPixels("Top", top_, v); }
+void TLegendPaletteTool::SetWidth(int v) { SetPixels("Width", width_, v); }
+void TLegendPaletteTool::SetHeight(int v) { SetPixels("Height", height_, v); }
 void TLegendPaletteTool::SetSmooth(bool v) { SetBooleanAndRepaint(smooth_, v); }
 
 void TLegendPaletteTool::SetPositionUnits(TeeProcs::TTeeUnits v)

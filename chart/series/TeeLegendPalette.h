@@ -138,7 +138,7 @@ public:
 
 private:
     void ShowAxes();
-    void SetPixels(int &Field, int v);
+    void SetPixels(const char *Setting, int &Field, int v);
     std::unique_ptr<TPaletteChart> inner_;
     TeeLegendPalette::TPaletteSeries *bands_ = nullptr;
     int left_ = 10, top_ = 10, width_ = 100, height_ = 200;

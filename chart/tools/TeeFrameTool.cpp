@@ -137,13 +137,13 @@ void TFrameTool::SetStyle(int v)
 
 void TFrameTool::SetPaspartou(int v)
 {
-    SetIntegerAndRepaint(paspartou_, TeeTools::SafePixels(v));
+    SetIntegerAndRepaint(paspartou_, TeeTools::ToolPixels("Paspartou", v));
     UpdateMargins();
 }
 
 void TFrameTool::SetSize(int v)
 {
-    SetIntegerAndRepaint(size_, TeeTools::SafePixels(v));
+    SetIntegerAndRepaint(size_, TeeTools::ToolPixels("Size", v));
     UpdateMargins();
 }
 

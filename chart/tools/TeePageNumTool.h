@@ -36,7 +36,7 @@ public:
     TChartPen *ButtonPen() const { return buttonPen_.get(); }
     void SetButtonPen(TChartPen *v) { buttonPen_->Assign(v); }
     int ButtonWidth() const { return buttonWidth_; }
-    void SetButtonWidth(int v) { SetIntegerAndRepaint(buttonWidth_, TeeTools::SafePixels(v)); }
+    void SetButtonWidth(int v) { SetIntegerAndRepaint(buttonWidth_, TeeTools::ToolPixels("ButtonWidth", v)); }
     TTeeGradient *DisabledButton() const { return disabled_.get(); }
     void SetDisabledButton(TTeeGradient *v) { disabled_->Assign(v); }
     TTeeGradient *EnabledButton() const { return enabled_.get(); }

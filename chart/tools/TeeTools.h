@@ -55,6 +55,12 @@ inline int HintHidePause = 2500;
 
 // Sizes and places that come from stored charts, kept where pixel sums cannot overflow.
 inline int SafePixels(int v) { return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : v; }
+// A tool's size or place as it is set: beyond TeeLimits::MaxToolPixels either way it is
+// refused, naming the setting, so a stored chart keeps what it says or says what it lost.
+inline int ToolPixels(const char *Setting, int v)
+{
+    return TeeLimits::InRange(Setting, v, -TeeLimits::MaxToolPixels, TeeLimits::MaxToolPixels);
+}
 } // namespace TeeTools
 
 // ================================================================ text shape

@@ -234,7 +234,7 @@ void TAnnotationTool::SetPositionUnits(TeeProcs::TTeeUnits v)
 
 void TAnnotationTool::SetHeight(int v)
 {
-    v = TeeTools::SafePixels(v);
+    v = TeeTools::ToolPixels("Height", v);
     if (v != Height()) {
         shape_->SetAutoSize(false);
         shape_->SetBoundsHeight(v);
@@ -244,7 +244,7 @@ void TAnnotationTool::SetHeight(int v)
 
 void TAnnotationTool::SetWidth(int v)
 {
-    v = TeeTools::SafePixels(v);
+    v = TeeTools::ToolPixels("Width", v);
     if (v != Width()) {
         shape_->SetAutoSize(false);
         shape_->SetBoundsWidth(v);

@@ -15,6 +15,7 @@
 #include "chart/series/TeeHistogram.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSpline.h"
+#include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
 #include "platform/rtl/Streams.h"
@@ -113,6 +114,13 @@ const BoundCase kBoundCases[] = {
     {"WallEnd", "EndPosition", 60, [](TChart &c) { c.LeftWall()->SetEndPosition(60); }},
     {"TitleShadowAcross", "HorizSize", 7, [](TChart &c) { c.Title()->Shadow()->SetHorizSize(7); }},
     {"LegendShadowDown", "VertSize", 9, [](TChart &c) { c.Legend()->Shadow()->SetVertSize(9); }},
+    {"FramePassePartout", "Paspartou", 27,
+     [](TChart &c) {
+         auto *f = new TFrameTool(&c);
+         f->SetName("ChartTool1");
+         f->SetPaspartou(27);
+         c.Tools().AddTool(f);
+     }},
     {"AnimationSteps", "Steps", 23,
      [](TChart &c) {
          auto *a = new TSeriesAnimationTool(&c);
