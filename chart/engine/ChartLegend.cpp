@@ -3,6 +3,7 @@
 #include "chart/engine/TeeHtml.h"
 
 #include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -394,6 +395,9 @@ void TCustomChartLegend::DrawLegend()
     int F = pen_->Visible() ? pen_->Width() : 0;
     if (bevel_ != ExtCtrls::bvNone)
         F = bevelWidth_;
+    // A stored frame of any width fills the legend long before this; bounded, the room it
+    // takes on both sides stays a number.
+    F = std::clamp(F, -TeeLimits::MaxPosition, TeeLimits::MaxPosition);
     TRect &cr = chart_->ChartRect;
 
     // custom position, in panel percent or pixels, relative to the chart bounds
