@@ -165,6 +165,9 @@ void TChartTitle::DrawTitle()
     int F = pen_->Visible() && pen_->Color() != clDefault ? pen_->Width() : 0;
     if (bevel_ != ExtCtrls::bvNone)
         F = bevelWidth_;
+    // A stored frame of any width covers the panel long before this; bounded, the bounds
+    // grown by it on every side stay numbers.
+    F = std::clamp(F, -TeeLimits::MaxPosition, TeeLimits::MaxPosition);
     if (!customPosition_) {
         ShapeBounds = chart->ChartRect;
         if (onTop_)
