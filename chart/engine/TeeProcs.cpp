@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <ostream>
 
@@ -316,17 +317,24 @@ void TCustomTeePanel::PaintClient() { DrawToCanvas(ControlCanvas(), PanelRect())
 
 void TCustomTeePanel::CalcChartRect()
 {
-    int F = borderWidth_;
+    // Stored frame widths and margins may each be anything an integer holds: they are summed
+    // in 64 bits, and the rectangle they leave is kept far off any surface yet far enough
+    // within the integers that what is drawn in it can still add sizes to it.
+    constexpr std::int64_t reach = 4 * std::int64_t(TeeLimits::MaxPosition);
+    std::int64_t F = borderWidth_;
     if (bevelInner_ != ExtCtrls::bvNone)
         F += bevelWidth_;
     if (bevelOuter_ != ExtCtrls::bvNone)
         F += bevelWidth_;
     if (border_->Visible())
         F += border_->Width();
-    int W = ChartBounds.Width(), H = ChartBounds.Height();
-    auto m = [&](int i, int size) { return marginUnits_ == TeeProcs::muPixels ? margins_[i] : margins_[i] * size / 100; };
-    ChartRect = TRect(ChartBounds.Left + m(0, W) + F, ChartBounds.Top + m(1, H) + F,
-                      ChartBounds.Right - m(2, W) - F, ChartBounds.Bottom - m(3, H) - F);
+    const std::int64_t W = ChartBounds.Width(), H = ChartBounds.Height();
+    auto m = [&](int i, std::int64_t size) -> std::int64_t {
+        return marginUnits_ == TeeProcs::muPixels ? margins_[i] : margins_[i] * size / 100;
+    };
+    auto within = [&](std::int64_t v) { return int(std::clamp(v, -reach, reach)); };
+    ChartRect = TRect(within(ChartBounds.Left + m(0, W) + F), within(ChartBounds.Top + m(1, H) + F),
+                      within(ChartBounds.Right - m(2, W) - F), within(ChartBounds.Bottom - m(3, H) - F));
     if (shadow_->Visible()) {
         int h = shadow_->HorizSize(), v = shadow_->VertSize();
         if (h <= 0)
