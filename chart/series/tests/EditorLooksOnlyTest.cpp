@@ -7,6 +7,7 @@
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
+#include "chart/series/tests/EditorTabClicks.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/tools/TeeTools.h"
@@ -56,49 +57,7 @@ std::string LooksOnlyDifference(const std::string &Before, const std::string &Af
     return text.empty() ? "the same lines in another order" : text;
 }
 
-// Whether picking a tab of the bar is a choice rather than a look: the colour pages of
-// the palette page set how the series is coloured (one colour, a range or the palette).
-bool LooksOnlyTabsAreAChoice(QTabBar *Bar)
-{
-    const TControl *pages = TControl::FromHost(Bar->parentWidget());
-    return pages && pages->Owner() && pages->Owner()->ClassName() == "TGrid3DSeriesEditor" &&
-           pages->Name() == "PageControl1";
-}
-
-// Clicks every tab of the bar, and under each the tabs of every page control that the
-// page shows, as a user who looks at everything once, and then the tab that showed first.
-void LooksOnlyClickTabs(QTabBar *Bar, std::set<QTabBar *> &Seen)
-{
-    const auto inner = [&] {
-        for (QTabBar *b : Bar->parentWidget()->findChildren<QTabBar *>())
-            if (b != Bar && b->isVisible() && Seen.insert(b).second)
-                LooksOnlyClickTabs(b, Seen);
-    };
-    if (LooksOnlyTabsAreAChoice(Bar)) {
-        inner();
-        return;
-    }
-    const int first = Bar->currentIndex();
-    for (int i = 0; i < Bar->count(); ++i) {
-        if (!Bar->isVisible() || !Bar->isTabVisible(i) || !Bar->isTabEnabled(i))
-            continue;
-        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(i).center());
-        QApplication::processEvents();
-        inner();
-    }
-    if (first >= 0 && Bar->isVisible() && Bar->currentIndex() != first) {
-        QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Bar->tabRect(first).center());
-        QApplication::processEvents();
-    }
-}
-
-void LooksOnlyClickEveryTab(TChartEditForm &Form)
-{
-    std::set<QTabBar *> seen;
-    for (QTabBar *bar : Form.Host()->findChildren<QTabBar *>())
-        if (bar->isVisible() && seen.insert(bar).second)
-            LooksOnlyClickTabs(bar, seen);
-}
+void LooksOnlyClickEveryTab(TChartEditForm &Form) { editortabs::ClickEveryTab(Form.Host()); }
 
 // In tree mode: every node of the tree clicked once, and the tabs of what it shows.
 void LooksOnlyClickEveryNode(TChartEditForm &Form)

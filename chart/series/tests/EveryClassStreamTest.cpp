@@ -14,6 +14,7 @@
 #include "chart/engine/tests/ChartViewChecks.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/TeeSeriesKinds.h"
+#include "chart/series/tests/EditorTabClicks.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSelectorTool.h"
@@ -626,33 +627,6 @@ void DrawAndExport(TChart &Chart, bool Exported)
     }
 }
 
-// Every tab the editor shows, and the tabs under each, picked once as a user looks at
-// them (the colour tabs of a palette page, which choose how a series is coloured, left).
-void LookAtEveryTab(QTabBar *Bar, std::set<QTabBar *> &Seen)
-{
-    const auto inner = [&] {
-        for (QTabBar *b : Bar->parentWidget()->findChildren<QTabBar *>())
-            if (b != Bar && b->isVisible() && Seen.insert(b).second)
-                LookAtEveryTab(b, Seen);
-    };
-    const TControl *pages = TControl::FromHost(Bar->parentWidget());
-    if (pages && pages->Owner() && pages->Owner()->ClassName() == "TGrid3DSeriesEditor" &&
-        pages->Name() == "PageControl1") {
-        inner();
-        return;
-    }
-    const int first = Bar->currentIndex();
-    for (int i = 0; i < Bar->count(); ++i) {
-        if (!Bar->isVisible() || !Bar->isTabVisible(i) || !Bar->isTabEnabled(i))
-            continue;
-        Bar->setCurrentIndex(i);
-        QApplication::processEvents();
-        inner();
-    }
-    if (first >= 0 && Bar->isVisible())
-        Bar->setCurrentIndex(first);
-}
-
 // The chart editor opened on the object's page (a series' own, the tools page), every tab
 // looked at, and closed.
 void LookInTheEditor(TChart &Chart, TObject *Object)
@@ -667,10 +641,7 @@ void LookInTheEditor(TChart &Chart, TObject *Object)
     form->SetChart(&Chart);
     form->Show();
     QApplication::processEvents();
-    std::set<QTabBar *> seen;
-    for (QTabBar *bar : form->Host()->findChildren<QTabBar *>())
-        if (bar->isVisible() && seen.insert(bar).second)
-            LookAtEveryTab(bar, seen);
+    editortabs::ClickEveryTab(form->Host());
     form.reset();
     QApplication::processEvents();
 }
