@@ -5,6 +5,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 TSeriesPointer::TSeriesPointer(TChartSeries *series)
@@ -123,8 +124,19 @@ void TSeriesPointer::FillGradient(TCanvas3D &canvas, bool is3D, TRect r, TColor 
     if (!gradient_->Visible())
         return;
     if (pen_->Visible()) {
-        r.Left += pen_->Width();
-        r.Top += pen_->Width();
+        // The gradient starts inside the outline. A pen as wide as the figure or wider
+        // leaves no inside to fill (and moving the corner by a stored width of millions
+        // would overflow it); a pen below zero is drawn a pixel wide and moves nothing. A
+        // diamond's gradient fills its own outline.
+        const int inset = std::max(0, pen_->Width());
+        const std::int64_t w = std::int64_t(r.Right) - r.Left, h = std::int64_t(r.Bottom) - r.Top;
+        if (inset > 0 && (inset >= std::abs(w) || inset >= std::abs(h))) {
+            if (style != Series::psDiamond)
+                return;
+        } else {
+            r.Left += inset;
+            r.Top += inset;
+        }
     }
     // The point's colour ends the gradient for this drawing only, without a repaint of the
     // chart; the end colour the user set, which the chart stores, comes back afterwards.

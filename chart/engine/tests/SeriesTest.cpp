@@ -3,12 +3,16 @@
 #include "chart/engine/TeeConst.h"
 #include "platform/TypInfo.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/engine/TeCanvas.h"
+#include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <tuple>
+#include <vector>
 
 using namespace charttest;
 
@@ -282,6 +286,56 @@ TEST(SeriesPointer, DefaultBrushTakesThePointColour)
     p.PrepareCanvas(c3, clLime);
     p.DrawShape(c3, false, 10, 10, 2, 2, clLime, Series::psRectangle);
     EXPECT_EQ(canvas.Records().back().BrushColor, clBlue);
+}
+
+// The pixels of a pointer drawn with a turned gradient (and a turned sub-gradient) inside a
+// pen of the width given, as the editor's style list draws it.
+std::vector<std::uint8_t> PointerPicture(int PenWidth, bool WithGradient, TSeriesPointerStyle Style)
+{
+    constexpr int side = 40;
+    TBitmap picture(side, side, Graphics::pf24bit);
+    TTeeCanvas3D c3;
+    c3.AttachCanvas(&picture.Canvas());
+    c3.Brush().SetColor(clWhite);
+    c3.FillRect(TRect(0, 0, side, side));
+    TSeriesPointer p;
+    p.Pen()->SetWidth(PenWidth);
+    p.Pen()->SetColor(clNavy);
+    p.Gradient()->SetVisible(WithGradient);
+    p.Gradient()->SetAngle(30);
+    p.Gradient()->SetStartColor(clYellow);
+    p.Gradient()->SubGradient()->SetVisible(true);
+    p.Gradient()->SubGradient()->SetAngle(75);
+    p.PrepareCanvas(c3, clRed);
+    p.DrawShape(c3, false, 20, 20, 4, 4, clRed, Style);
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < side; ++y)
+        out.insert(out.end(), picture.ScanLine(y), picture.ScanLine(y) + 3 * side);
+    return out;
+}
+
+TEST(SeriesPointer, AGradientIsDrawnOnlyInsideTheOutlineWhateverThePenWidth)
+{
+    struct Case {
+        int penWidth;
+        // what the pointer looks like instead: a pen that covers the figure hides the
+        // gradient; one below zero is drawn as a pen of no width
+        int likeWidth;
+        bool likeWithGradient;
+    };
+    const Case cases[] = {
+        {2147483647, 2147483647, false},
+        {1000000, 1000000, false},
+        {9, 9, false},
+        {-1, 0, true},
+        {-2147483648, 0, true},
+    };
+    for (const TSeriesPointerStyle style : {Series::psRectangle, Series::psCircle, Series::psTriangle})
+        for (const Case &c : cases)
+            EXPECT_TRUE(PointerPicture(c.penWidth, true, style) == PointerPicture(c.likeWidth, c.likeWithGradient, style))
+                << "pen width " << c.penWidth << ", style " << int(style);
+    // The gradient shows inside a pen narrower than the figure.
+    EXPECT_FALSE(PointerPicture(2, true, Series::psRectangle) == PointerPicture(2, false, Series::psRectangle));
 }
 
 TEST(AreaSeries, StackedExtremesAreColumnSums)

@@ -489,9 +489,7 @@ const TNotYet kNotYet[] = {
 };
 
 // Classes the editor is not yet opened on here, with the reason.
-const std::map<std::string, std::string> kNotLookedAt = {
-    {"TContourSeries", "the pointer page draws the style list's turned sub-gradients without end"},
-};
+const std::map<std::string, std::string> kNotLookedAt = {};
 
 bool EndsWith(const std::string &Text, const std::string &End)
 {
