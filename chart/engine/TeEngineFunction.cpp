@@ -24,10 +24,8 @@ TTeeFunction::~TTeeFunction()
 
 void TTeeFunction::SetPeriod(double v)
 {
-    // A period that is no number (a damaged stored chart) means no period at all.
-    if (std::isnan(v))
-        v = 0;
-    if (v < 0)
+    // A period that is no number (a damaged stored chart) is refused as a negative one is.
+    if (!(v >= 0))
         throw ChartException("Function Period should be >= 0");
     if (period_ != v) {
         period_ = v;

@@ -1,7 +1,10 @@
 #include "chart/engine/TeeLimits.h"
 
 #include "chart/engine/TeEngine.h"
+#include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace TeeLimits {
@@ -20,6 +23,19 @@ double InRange(const char *Setting, double Value, double Min, double Max)
         throw ChartException(std::string(Setting) + " must be between " + SysUtils::FloatToStr(Min) + " and " +
                              SysUtils::FloatToStr(Max) + " (" + SysUtils::FloatToStr(Value) + " given)");
     return Value;
+}
+
+int Raised(const char *Setting, int Value, int Min, int Max, bool Loading)
+{
+    return InRange(Setting, Loading ? Value : std::max(Value, Min), Min, Max);
+}
+
+double Raised(const char *Setting, double Value, double Min, bool Loading)
+{
+    if (std::isnan(Value) || (Loading && Value < Min))
+        throw ChartException(std::string(Setting) + " must be at least " + SysUtils::FloatToStr(Min) + " (" +
+                             SysUtils::FloatToStr(Value) + " given)");
+    return std::max(Value, Min);
 }
 
 } // namespace TeeLimits

@@ -109,4 +109,14 @@ int InRange(const char *Setting, int Value, int Min, int Max);
 // The same for a real number; a value that is no number is refused too.
 double InRange(const char *Setting, double Value, double Min, double Max);
 
+// A setting whose setter raises a value below Min to Min (a program asking for fewer bins,
+// a shorter period or a smaller tolerance gets the least there is). The program never
+// stores such a value, so one read from a stored chart (Loading) is refused as InRange
+// refuses it, naming the setting, where raising it would change the chart without a word.
+// Above Max it is refused either way.
+int Raised(const char *Setting, int Value, int Min, int Max, bool Loading);
+// The same for a real number without an upper bound; a value that is no number is refused
+// either way ("<Setting> must be at least <Min> (<Value> given)").
+double Raised(const char *Setting, double Value, double Min, bool Loading);
+
 } // namespace TeeLimits

@@ -61,7 +61,7 @@ void TCustomFittingFunction::SetFirstCalcPoint(int v) { Changed(firstCalcPoint_,
 void TCustomFittingFunction::SetLastCalcPoint(int v) { Changed(lastCalcPoint_, v); }
 void TCustomFittingFunction::SetFactor(int v)
 {
-    Changed(factor_, TeeLimits::InRange("Factor", std::max(1, v), 1, TeeLimits::MaxFunctionFactor));
+    Changed(factor_, TeeLimits::Raised("Factor", v, 1, TeeLimits::MaxFunctionFactor, IsLoading()));
 }
 
 double TCustomFittingFunction::GetCurveYValue(TChartSeries *Source, double X) const

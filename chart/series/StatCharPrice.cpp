@@ -1,6 +1,7 @@
 #include "chart/series/StatCharPrice.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/StatCharStats.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -263,7 +265,7 @@ void TMACDFunction::Notification(TComponent *AComponent, TOperation Operation)
 
 void TMACDFunction::SetPeriod2(double v)
 {
-    v = std::max(v, 1.0);
+    v = TeeLimits::Raised("Period2", v, 1.0, IsLoading());
     if (shortAve_->Period() != v) {
         shortAve_->SetPeriod(v);
         RequestRecalc();
@@ -274,8 +276,9 @@ int TMACDFunction::Period3() const { return static_cast<int>(std::nearbyint(sign
 
 void TMACDFunction::SetPeriod3(int v)
 {
+    v = TeeLimits::Raised("Period3", v, 1, std::numeric_limits<int>::max(), IsLoading());
     if (Period3() != v) {
-        signalAve_->SetPeriod(std::max(v, 1));
+        signalAve_->SetPeriod(v);
         RequestRecalc();
     }
 }

@@ -1,6 +1,7 @@
 #include "chart/series/TeeDownSampling.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -211,7 +212,7 @@ void TDownSamplingFunction::SetDownSampleMethod(TeeDownSampling::TDownSampleMeth
 
 void TDownSamplingFunction::SetTolerance(double v)
 {
-    v = std::max(v, 0.0);
+    v = TeeLimits::Raised("Tolerance", v, 0.0, IsLoading());
     if (tolerance_ == v)
         return;
     tolerance_ = v;

@@ -17,7 +17,7 @@ THistogramFunction::THistogramFunction(TComponent *AOwner) : TTeeFunction(AOwner
 
 void THistogramFunction::SetNumBins(int v)
 {
-    v = TeeLimits::InRange("NumBins", std::max(1, v), 1, TeeLimits::MaxHistogramBins);
+    v = TeeLimits::Raised("NumBins", v, 1, TeeLimits::MaxHistogramBins, IsLoading());
     if (numBins_ == v)
         return;
     numBins_ = v;

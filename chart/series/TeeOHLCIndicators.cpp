@@ -1,6 +1,7 @@
 #include "chart/series/TeeOHLCIndicators.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/CandleCh.h"
 #include "chart/series/StatCharPrice.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -184,8 +186,9 @@ int TPVOFunction::Period2() const { return static_cast<int>(std::nearbyint(longA
 
 void TPVOFunction::SetPeriod2(int v)
 {
+    v = TeeLimits::Raised("Period2", v, 1, std::numeric_limits<int>::max(), IsLoading());
     if (Period2() != v) {
-        longAve_->SetPeriod(std::max(v, 1));
+        longAve_->SetPeriod(v);
         RequestRecalc();
     }
 }

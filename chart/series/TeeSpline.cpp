@@ -143,7 +143,7 @@ TSmoothingFunction::TSmoothingFunction(TComponent *AOwner) : TTeeFunction(AOwner
 
 void TSmoothingFunction::SetFactor(int v)
 {
-    v = TeeLimits::InRange("Factor", std::max(1, v), 1, TeeLimits::MaxFunctionFactor);
+    v = TeeLimits::Raised("Factor", v, 1, TeeLimits::MaxFunctionFactor, IsLoading());
     if (v == factor_)
         return;
     factor_ = v;

@@ -741,7 +741,7 @@ TEST(SeriesTexts, MarksEveryNthVisiblePointSkippingNulls)
 
 } // namespace
 
-TEST(Functions, EndlessPeriodsGroupAsTheWidestOnesAndNoNumberIsNoPeriod)
+TEST(Functions, EndlessPeriodsGroupAsTheWidestOnesAndNoNumberIsRefused)
 {
     TCustomAxisPanel chart(nullptr);
     auto *src = chart.AddSeries(new TChartSeries(nullptr));
@@ -762,7 +762,9 @@ TEST(Functions, EndlessPeriodsGroupAsTheWidestOnesAndNoNumberIsNoPeriod)
     ASSERT_EQ(f->PointCount(), 1);
     EXPECT_EQ(f->YValueAt(0), 55);
     EXPECT_TRUE(std::isfinite(f->XValueAt(0)));
-    fn->SetPeriod(std::nan(""));
-    EXPECT_EQ(fn->Period(), 0);
+    // No number is no period: refused as a negative one is, the period kept.
+    EXPECT_THROW(fn->SetPeriod(std::nan("")), ChartException);
+    EXPECT_EQ(fn->Period(), HUGE_VAL);
+    ASSERT_EQ(f->PointCount(), 1);
     EXPECT_EQ(f->YValueAt(0), 55);
 }

@@ -9,21 +9,26 @@
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeLimits.h"
 #include "chart/series/CurvFitt.h"
+#include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeBezie.h"
 #include "chart/series/TeeCircularGauge.h"
+#include "chart/series/TeeDownSampling.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeHistogram.h"
+#include "chart/series/TeeOHLCIndicators.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSpline.h"
 #include "chart/tools/TeeFrameTool.h"
 #include "chart/tools/TeeTools.h"
 #include "chart/series/TeeSurfa.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -347,5 +352,112 @@ TEST(GaugeAngleBounds, SetDirectlyAnAngleOutOfRangeIsRefusedAndKept)
         g.SetTotalAngle(1e15);
     } catch (const ChartException &e) {
         EXPECT_STREQ(e.what(), "TotalAngle must be between 0 and 360 (1E15 given)");
+    }
+}
+
+namespace {
+
+// Settings whose least value a program asking for less is given (a histogram of no bins has
+// one, a tolerance of -5 is none): a stored chart holding less was not written by the
+// program, so reading it refuses the value by name and keeps the setting as it was, where
+// raising it would change the chart without a word.
+struct RaisedCase {
+    const char *name;
+    const char *setting;                           // as the text form writes it
+    double fair;                                   // a value the program stores as it is
+    double below;                                  // a value below the least
+    double least;                                  // what the program stores for `below`
+    std::function<void(TChart &, double)> build;   // a chart with the setting set to a value
+    std::function<double(TChart &)> read;          // the setting in a chart read back
+};
+
+template <typename F>
+F *FunctionIn(TChart &chart)
+{
+    for (int i = 0; i < chart.SeriesCount(); ++i)
+        if (auto *f = dynamic_cast<F *>(chart.SeriesAt(i)->FunctionType()))
+            return f;
+    return nullptr;
+}
+
+template <typename F, typename V>
+RaisedCase RaisedFunctionCase(const char *Name, const char *Setting, double Fair, double Below, double Least,
+                              void (F::*Set)(V), V (F::*Get)() const)
+{
+    return {Name, Setting, Fair, Below, Least,
+            [Set](TChart &c, double v) { BoundedFunctionOn<F>(c, [&](F &f) { (f.*Set)(V(v)); }); },
+            [Get](TChart &c) { return FunctionIn<F>(c) ? double((FunctionIn<F>(c)->*Get)()) : -12345.0; }};
+}
+
+const RaisedCase kRaisedCases[] = {
+    RaisedFunctionCase("HistogramBins", "NumBins", 7, 0, 1, &THistogramFunction::SetNumBins,
+                       &THistogramFunction::NumBins),
+    RaisedFunctionCase<TCurveFittingFunction, int>("CurveFittingFactor", "Factor", 3, -1, 1, &TCurveFittingFunction::SetFactor,
+                       &TCurveFittingFunction::Factor),
+    RaisedFunctionCase("SmoothingFactor", "Factor", 6, 0, 1, &TSmoothingFunction::SetFactor,
+                       &TSmoothingFunction::Factor),
+    RaisedFunctionCase("DownSamplingTolerance", "Tolerance", 2.5, -5, 0, &TDownSamplingFunction::SetTolerance,
+                       &TDownSamplingFunction::Tolerance),
+    RaisedFunctionCase("MACDShortPeriod", "Period2", 5, 0.5, 1, &TMACDFunction::SetPeriod2, &TMACDFunction::Period2),
+    RaisedFunctionCase("MACDSignalPeriod", "Period3", 4, -2, 1, &TMACDFunction::SetPeriod3, &TMACDFunction::Period3),
+    RaisedFunctionCase("PVOLongPeriod", "Period2", 30, 0, 1, &TPVOFunction::SetPeriod2, &TPVOFunction::Period2),
+};
+
+void PrintTo(const RaisedCase &c, std::ostream *os) { *os << c.name; }
+
+class RaisedSettings : public ::testing::TestWithParam<RaisedCase> {
+protected:
+    void SetUp() override { TeeSeriesKinds::Register(); }
+};
+
+// The text form of a chart holding the setting at `fair`, that line written as `stored`.
+std::string StoredWith(const RaisedCase &c, const std::string &stored)
+{
+    TChart source(nullptr);
+    source.SetName("Chart1");
+    c.build(source, c.fair);
+    std::string text = StoredChartText(source);
+    const std::string key = std::string(c.setting) + " = ";
+    std::size_t at = text.find("\n", text.find("TeeFunction1") == std::string::npos ? 0 : text.find("TeeFunction1"));
+    at = text.find(key, at);
+    EXPECT_NE(at, std::string::npos) << key << " not in\n" << text;
+    if (at != std::string::npos)
+        text.replace(at, text.find('\n', at) - at, key + stored);
+    return text;
+}
+
+} // namespace
+
+TEST_P(RaisedSettings, AProgramGetsTheLeastWhileAStoredChartHoldingLessIsRefusedByName)
+{
+    const RaisedCase &c = GetParam();
+    TChart asked(nullptr);
+    c.build(asked, c.below);
+    EXPECT_EQ(c.read(asked), c.least);
+
+    TChart fair(nullptr);
+    EXPECT_EQ(LoadStoredChart(fair, StoredWith(c, SysUtils::FloatToStr(c.fair))), std::vector<std::string>{});
+    EXPECT_EQ(c.read(fair), c.fair);
+
+    TChart damaged(nullptr);
+    const std::vector<std::string> reported = LoadStoredChart(damaged, StoredWith(c, SysUtils::FloatToStr(c.below)));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("." + std::string(c.setting) + ": " + c.setting + " must be"), std::string::npos)
+        << reported[0];
+    EXPECT_NE(reported[0].find(SysUtils::FloatToStr(c.below) + " given"), std::string::npos) << reported[0];
+    EXPECT_NE(c.read(damaged), c.below);
+    EXPECT_NE(c.read(damaged), -12345.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RaisedSettings, ::testing::ValuesIn(kRaisedCases),
+                         [](const ::testing::TestParamInfo<RaisedCase> &p) { return std::string(p.param.name); });
+
+TEST(RaisedSettings, AFunctionPeriodThatIsNoNumberIsRefusedAsANegativeOneIs)
+{
+    TMovingAverageFunction f(nullptr);
+    f.SetPeriod(5);
+    for (const double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(f.SetPeriod(bad), ChartException) << bad;
+        EXPECT_EQ(f.Period(), 5);
     }
 }
