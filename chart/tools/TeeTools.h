@@ -1115,7 +1115,6 @@ public:
     // Nothing to set but the release key: no editor form.
     std::string EditorClassName() const override { return {}; }
     std::optional<bool> PropStored(std::string_view name) const override;
-    void Loaded() override;
     std::string DisplayName() const override { return TeeProTexts::Text(197); }
     std::string DescriptionText() const override { return TeeProTexts::Text(198); }
 

@@ -350,19 +350,15 @@ void TFullScreenTool::SetActive(bool v)
     if (v == Active())
         return;
     TCustomChartElement::SetActive(v);
+    // A chart read with the tool on keeps its own place and size: reading a file takes
+    // over no screen, and the size the full screen gives the chart is no size of its own
+    // to store. Switching the tool on shows it.
     if (IsLoading())
         return;
     if (v)
         GoFullScreen();
     else
         Restore();
-}
-
-void TFullScreenTool::Loaded()
-{
-    TTeeCustomTool::Loaded();
-    if (Active())
-        GoFullScreen();
 }
 
 void TFullScreenTool::GoFullScreen()

@@ -343,6 +343,40 @@ TEST(FullScreenTool, FreeingTheActiveToolPutsTheChartBack)
     QCoreApplication::processEvents();
 }
 
+TEST(FullScreenTool, AChartReadWithTheToolOnKeepsItsPlaceUntilTheToolIsSwitchedOn)
+{
+    ShownChart t;
+    t.Add<TFullScreenTool>("Full");
+    std::string text = Classes::ComponentToText(t.form.get());
+    const std::string header = "object Full: TFullScreenTool\n";
+    const std::size_t at = text.find(header);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t indent = at - text.rfind('\n', at) - 1 + 2;
+    text.insert(at + header.size(), std::string(indent, ' ') + "Active = True\n");
+
+    TCustomForm back(nullptr);
+    Classes::ReadComponentText(text, &back);
+    auto *chart = dynamic_cast<TChart *>(back.FindComponent("Chart1"));
+    auto *f = dynamic_cast<TFullScreenTool *>(back.FindComponent("Full"));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(f, nullptr);
+    // Read as it was written: on, the chart where and as large as it was stored.
+    EXPECT_TRUE(f->Active());
+    EXPECT_EQ(f->Window(), nullptr);
+    EXPECT_EQ(chart->Parent(), &back);
+    EXPECT_EQ(chart->BoundsRect(), TRect(0, 0, 400, 300));
+    EXPECT_EQ(Classes::ComponentToText(&back), text);
+    // Switched off and on, it shows the chart full screen, and puts it back.
+    f->SetActive(false);
+    f->SetActive(true);
+    ASSERT_NE(f->Window(), nullptr);
+    EXPECT_EQ(chart->BoundsRect(), TRect(0, 0, Screen().Width(), Screen().Height()));
+    f->SetActive(false);
+    EXPECT_EQ(chart->Parent(), &back);
+    EXPECT_EQ(chart->BoundsRect(), TRect(0, 0, 400, 300));
+    QCoreApplication::processEvents();
+}
+
 // ---------------------------------------------------------------- storing
 
 TEST(SeriesTools, PictureAnimationClipAndFullScreenToolsAreStoredAndLoadedBack)
