@@ -33,7 +33,12 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # sixth off the tests' time on two cores (973 s -> 797 s) while a report still shows the whole
 # stack of the bad access. For a longer allocation or free stack, run again with
 # ASAN_OPTIONS=malloc_context_size=30 (a set ASAN_OPTIONS replaces these).
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:malloc_context_size=5}"
+# A picture of a window's size is larger than the allocator's classes, so each one is mapped
+# and unmapped on its own, and its shadow cleared with a mapping too: every such call makes
+# the kernel flush the other cores' address caches, which took a third of the GUI suites'
+# time. The shadow is cleared by writing it instead, and freed memory is kept for the next
+# allocation rather than handed back to the system every few seconds (the tests are short).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=1:malloc_context_size=5:clear_shadow_mmap_threshold=1073741824:allocator_release_to_os_interval_ms=-1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}"
 
