@@ -274,7 +274,8 @@ void TCustomTeeGradient::DrawRadial(TTeeCanvas &canvas, const TRect &rect)
 void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
 {
     int w = r.Width(), h = r.Height();
-    double a = (360 - angle_) * Maths::PiD / 180;
+    // Any stored angle turns the gradient: taken as a real number, the least integer does too.
+    double a = (360.0 - angle_) * Maths::PiD / 180;
     double sa = std::sin(a), ca = std::cos(a);
     int bw, bh;
     if (sa * ca > 0) {
