@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <cmath>
@@ -802,11 +804,14 @@ struct CanvasEngine {
             on.insert(on.end(), pts.begin(), pts.end());
             return;
         }
-        int total = 0;
+        // A user's dashes may each be as long as an integer holds: their period is summed in
+        // 64 bits, where it stays a number.
+        std::int64_t total = 0;
         for (int v : pat)
             total += v;
         for (const QPoint &pt : pts) {
-            int ph = int(st().stylePhase % total), k = 0;
+            std::int64_t ph = st().stylePhase % total;
+            std::size_t k = 0;
             while (ph >= pat[k]) {
                 ph -= pat[k];
                 ++k;
