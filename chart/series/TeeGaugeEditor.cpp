@@ -8,6 +8,24 @@
 #include "chart/engine/TeeProcs.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A stored real as the whole number an up-down takes: a gauge may hold any real, and the
+// up-down keeps what it is given within its own range, so what lies beyond the integers is
+// given as their end (and what is no number as 0).
+int UpDownPlace(double Value)
+{
+    if (std::isnan(Value))
+        return 0;
+    return int(std::clamp(Value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+} // namespace
+
 TGaugeSeriesEditor::TGaugeSeriesEditor(TComponent *AOwner) : TForm(AOwner)
 {
     TeeGaugeEditor::Register();
@@ -36,18 +54,18 @@ void TGaugeSeriesEditor::FormShow(TObject *)
     if (!gauge_)
         return;
     filling_ = true;
-    Control<TUpDown>("UDAngle")->SetPosition(int(gauge_->TotalAngle()));
+    Control<TUpDown>("UDAngle")->SetPosition(UpDownPlace(gauge_->TotalAngle()));
     Control<TUpDown>("UDDist")->SetPosition(gauge_->HandDistance());
-    Control<TUpDown>("UDValue")->SetPosition(int(gauge_->Value()));
+    Control<TUpDown>("UDValue")->SetPosition(UpDownPlace(gauge_->Value()));
     Control<TButtonPen>("BLine")->LinkPen(&gauge_->Pen);
     Control<TComboBox>("ComboBox1")->SetItemIndex(gauge_->HandStyle() == TeeGauges::hsLine ? 0 : 1);
     Control<TCheckBox>("CheckBox4")->SetChecked(gauge_->FullRepaint());
     Control<TEdit>("Edit1")->SetText(gauge_->ValueFormat());
     Control<TCheckBox>("CBInside")->SetChecked(gauge_->LabelsInside());
-    Control<TUpDown>("UDMin")->SetPosition(int(gauge_->Minimum()));
-    Control<TUpDown>("UDMax")->SetPosition(int(gauge_->Maximum()));
-    Control<TUpDown>("UDMax")->Min = int(gauge_->Minimum());
-    Control<TUpDown>("UDMin")->Max = int(gauge_->Maximum());
+    Control<TUpDown>("UDMin")->SetPosition(UpDownPlace(gauge_->Minimum()));
+    Control<TUpDown>("UDMax")->SetPosition(UpDownPlace(gauge_->Maximum()));
+    Control<TUpDown>("UDMax")->Min = UpDownPlace(gauge_->Minimum());
+    Control<TUpDown>("UDMin")->Max = UpDownPlace(gauge_->Maximum());
     Control<TUpDown>("UpDown2")->SetPosition(gauge_->MinorTickDistance());
     TChartAxis *axis = Axis();
     for (const char *name : {"BAxis", "CheckBox1", "Button2", "Edit11", "UDIncrement", "BTicks", "BMinor", "Edit2",
@@ -56,7 +74,7 @@ void TGaugeSeriesEditor::FormShow(TObject *)
     if (axis) {
         Control<TButtonPen>("BAxis")->LinkPen(&axis->Axis);
         Control<TCheckBox>("CheckBox1")->SetChecked(axis->Labels());
-        Control<TUpDown>("UDIncrement")->SetPosition(int(axis->Increment()));
+        Control<TUpDown>("UDIncrement")->SetPosition(UpDownPlace(axis->Increment()));
         Control<TButtonPen>("BTicks")->LinkPen(&axis->Ticks);
         Control<TButtonPen>("BMinor")->LinkPen(&axis->MinorTicks);
         Control<TUpDown>("UpDown1")->SetPosition(axis->MinorTickCount());
@@ -154,7 +172,7 @@ void TGaugeSeriesEditor::Edit9Change(TObject *)
     if (!Guarded())
         return;
     gauge_->SetMinimum(UpDown("UDMin"));
-    Control<TUpDown>("UDMax")->Min = int(gauge_->Minimum());
+    Control<TUpDown>("UDMax")->Min = UpDownPlace(gauge_->Minimum());
 }
 
 void TGaugeSeriesEditor::Edit10Change(TObject *)
@@ -162,7 +180,7 @@ void TGaugeSeriesEditor::Edit10Change(TObject *)
     if (!Guarded())
         return;
     gauge_->SetMaximum(UpDown("UDMax"));
-    Control<TUpDown>("UDMin")->Max = int(gauge_->Maximum());
+    Control<TUpDown>("UDMin")->Max = UpDownPlace(gauge_->Maximum());
 }
 
 void TGaugeSeriesEditor::Edit2Change(TObject *)
