@@ -1,9 +1,11 @@
 #include "chart/engine/Series.h"
 
 #include "chart/engine/TeeConst.h"
+#include "chart/engine/TeeLimits.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 TFastLineSeries::TFastLineSeries(TComponent *AOwner) : TCustomLineSeries(AOwner)
@@ -47,7 +49,13 @@ void TFastLineSeries::PrepareCanvas()
 }
 
 namespace {
-int ExtraMargin(int w) { return w - (w - 2) / 2; }
+// Half the pen's width and one: taken in 64 bits, a stored width of any size gives a margin,
+// held within the bound a place on the chart already has so the sides it widens stay numbers.
+int ExtraMargin(int w)
+{
+    const std::int64_t m = std::int64_t(w) - (std::int64_t(w) - 2) / 2;
+    return int(std::clamp<std::int64_t>(m, -TeeLimits::MaxPosition, TeeLimits::MaxPosition));
+}
 } // namespace
 
 void TFastLineSeries::HorizontalMargins(int &Left, int &Right)
