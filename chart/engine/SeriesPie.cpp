@@ -486,7 +486,9 @@ void TPieSeries::SetExplodeBiggest(int v)
 void TPieSeries::SetGradientBright(int v)
 {
     gradientBright_ = TeeLimits::InRange("GradientBright", v, -TeeLimits::MaxGradientBright, TeeLimits::MaxGradientBright);
-    if (v == 0)
+    // Brightness 0 gives the slices' gradients their white start back. A stored chart
+    // holds the start colour the gradient had, which its brightness, read after it, keeps.
+    if (v == 0 && !IsLoading())
         gradient_->SetStartColor(clWhite);
 }
 

@@ -2,12 +2,14 @@
 // angles, grouping, explosion and hit tests, and where marks go, checked against
 // pixels computed from the axes and the circle.
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/Classes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using namespace charttest;
 
@@ -614,4 +616,37 @@ TEST(PieSeries, CircledPieIsRoundAroundThePlotCentre)
     EXPECT_EQ(p.pie->CircleRect().Right - p.pie->CircleRect().Left, 2 * p.pie->XRadius());
     EXPECT_NEAR(p.pie->CircleXCenter(), (plot.Left + plot.Right) / 2, 1);
     EXPECT_EQ(p.pie->YRadius(), (plot.Bottom - plot.Top) / 2);
+}
+
+TEST(PieSeries, TheGradientsStartColourIsReadBackAsStoredWhateverTheBrightness)
+{
+    if (!Classes::GetClass("TChart"))
+        Classes::RegisterClass<TChart>();
+    if (!Classes::GetClass("TPieSeries"))
+        Classes::RegisterClass<TPieSeries>();
+    for (const int bright : {0, 40, -40}) {
+        SCOPED_TRACE(bright);
+        TChart chart(nullptr);
+        auto *s = new TPieSeries(&chart);
+        s->SetName("Pie1");
+        s->SetParentChart(&chart);
+        s->Gradient()->SetVisible(true);
+        s->SetGradientBright(bright);
+        s->Gradient()->SetStartColor(clRed);
+        const std::string text = Classes::ComponentToText(&chart);
+        TChart back(nullptr);
+        Classes::ReadComponentText(text, &back);
+        auto *read = dynamic_cast<TPieSeries *>(back.FindComponent("Pie1"));
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_EQ(read->Gradient()->StartColor(), clRed) << text;
+        EXPECT_EQ(read->GradientBright(), bright);
+        EXPECT_EQ(Classes::ComponentToText(&back), text);
+    }
+    // Brought back to 0 by a program (as the editor's slider does), the start is white again.
+    TChart chart(nullptr);
+    auto *s = chart.AddSeriesOfClass<TPieSeries>();
+    s->SetGradientBright(40);
+    s->Gradient()->SetStartColor(clRed);
+    s->SetGradientBright(0);
+    EXPECT_EQ(s->Gradient()->StartColor(), clWhite);
 }

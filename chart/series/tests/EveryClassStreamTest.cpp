@@ -474,8 +474,6 @@ const TNotYet kNotYet[] = {
     {"", "OtherSlice.Text", "EmptyText", kClamped, "an empty text of the grouped slices is read as \"Other\""},
     {"TSmithSeries", "CLabelsFont.", "", kClamped, "a view of the vertical axis's labels font, which the chart's axis sets"},
     {"TSmithSeries", "CCirclePen.", "", kClamped, "a view of the vertical axis's grid, which the chart's axis sets"},
-    {"TPieSeries", "Gradient.StartColor", kIntEnds, TNotYetKind::SavesAnew,
-     "a slice gradient's start colour beyond the colours is not written again"},
 };
 
 // Classes the editor is not yet opened on here, with the reason.
