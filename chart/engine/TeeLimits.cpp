@@ -30,6 +30,11 @@ int Raised(const char *Setting, int Value, int Min, int Max, bool Loading)
     return InRange(Setting, Loading ? Value : std::max(Value, Min), Min, Max);
 }
 
+int Brought(const char *Setting, int Value, int Min, int Max, bool Loading)
+{
+    return Loading ? InRange(Setting, Value, Min, Max) : std::clamp(Value, Min, Max);
+}
+
 double Raised(const char *Setting, double Value, double Min, bool Loading)
 {
     if (std::isnan(Value) || (Loading && Value < Min))

@@ -118,5 +118,8 @@ int Raised(const char *Setting, int Value, int Min, int Max, bool Loading);
 // The same for a real number without an upper bound; a value that is no number is refused
 // either way ("<Setting> must be at least <Min> (<Value> given)").
 double Raised(const char *Setting, double Value, double Min, bool Loading);
+// A setting whose setter brings any value within Min..Max: read from a stored chart
+// (Loading), a value outside is refused as InRange refuses it, for the same reason.
+int Brought(const char *Setting, int Value, int Min, int Max, bool Loading);
 
 } // namespace TeeLimits

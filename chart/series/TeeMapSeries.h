@@ -4,6 +4,9 @@
 
 #include "chart/series/TeeSurfa.h"
 
+#include "chart/engine/TeeLimits.h"
+
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +131,10 @@ public:
     TTeeShadow *Shadow() { return &shadow_; }
     void SetShadow(TTeeShadow *v) { shadow_.Assign(v); }
     int PointSize() const { return pointSize_; }
-    void SetPointSize(int v) { SetIntegerAndRepaint(pointSize_, std::max(1, v)); }
+    void SetPointSize(int v)
+    {
+        SetIntegerAndRepaint(pointSize_, TeeLimits::Raised("PointSize", v, 1, std::numeric_limits<int>::max(), IsLoading()));
+    }
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool v);
     int Transparency() const { return transparency_; }

@@ -66,7 +66,10 @@ public:
     void SetCloseCircle(bool v) { SetBooleanAndRepaint(closeCircle_, v); }
     int LabelsMargin() const { return labelsMargin_; }
     // Kept within -1000 .. 1000 percent, so that labels stay at drawable positions.
-    void SetLabelsMargin(int v) { SetIntegerAndRepaint(labelsMargin_, std::clamp(v, -1000, 1000)); }
+    void SetLabelsMargin(int v)
+    {
+        SetIntegerAndRepaint(labelsMargin_, TeeLimits::Brought("LabelsMargin", v, -1000, 1000, IsLoading()));
+    }
     TSeriesPointer *Pointer() const { return pointer_.get(); }
     void SetPointer(TSeriesPointer *v) { pointer_->Assign(v); }
     int Transparency() const { return transparency_; }

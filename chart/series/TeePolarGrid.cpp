@@ -57,7 +57,7 @@ TPolarGridSeries::TPolarGridSeries(TComponent *AOwner) : TCustomPolarSeries(AOwn
     specialChart_ = std::make_unique<TSpecialChart>(this);
     paletteSeries_ = std::make_unique<TPaletteSeries>(nullptr);
     paletteSeries_->SetParentChart(specialChart_.get());
-    palette_ = std::make_unique<TGridColorPalette>(paletteSeries_.get());
+    palette_ = std::make_unique<TGridColorPalette>(paletteSeries_.get(), this);
     SetRotationAngle(90);
     Pen.SetColor(clBlack);
     Brush.SetStyle(Graphics::bsSolid);

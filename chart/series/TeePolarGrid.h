@@ -5,6 +5,9 @@
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeeSurfa.h"
 
+#include "chart/engine/TeeLimits.h"
+
+#include <limits>
 #include <memory>
 
 namespace TeePolarGrid {
@@ -37,7 +40,11 @@ class TGridColorPalette : public TPersistent {
     Q_PROPERTY(bool UsePalette READ UsePalette WRITE SetUsePalette)
     Q_PROPERTY(bool UsePaletteMin READ UsePaletteMin WRITE SetUsePaletteMin)
 public:
-    explicit TGridColorPalette(TPaletteSeries *series) : series_(series) {}
+    // Grid, when given, is the series whose stored chart the settings are read from.
+    explicit TGridColorPalette(TPaletteSeries *series, const TComponent *Grid = nullptr)
+        : series_(series), grid_(Grid)
+    {
+    }
     TPaletteSeries *Series() const { return series_; }
     TColor StartColor() const { return series_->StartColor(); }
     void SetStartColor(TColor v) { series_->SetStartColor(v); }
@@ -46,13 +53,13 @@ public:
     TColor EndColor() const { return series_->EndColor(); }
     void SetEndColor(TColor v) { series_->SetEndColor(v); }
     int LegendEvery() const { return series_->LegendEvery(); }
-    void SetLegendEvery(int v) { series_->SetLegendEvery(v); }
+    void SetLegendEvery(int v) { series_->SetLegendEvery(Read("LegendEvery", v, std::numeric_limits<int>::max())); }
     double PaletteMin() const { return series_->PaletteMin(); }
     void SetPaletteMin(double v) { series_->SetPaletteMin(v); }
     double PaletteStep() const { return series_->PaletteStep(); }
     void SetPaletteStep(double v) { series_->SetPaletteStep(v); }
     int PaletteSteps() const { return series_->PaletteSteps(); }
-    void SetPaletteSteps(int v) { series_->SetPaletteSteps(v); }
+    void SetPaletteSteps(int v) { series_->SetPaletteSteps(Read("PaletteSteps", v, TeeLimits::MaxPaletteSteps)); }
     TeeSurfa::TTeePaletteStyle PaletteStyle() const { return series_->PaletteStyle(); }
     void SetPaletteStyle(TeeSurfa::TTeePaletteStyle v) { series_->SetPaletteStyle(v); }
     bool UseColorRange() const { return series_->UseColorRange(); }
@@ -66,7 +73,15 @@ public:
     void Assign(TPersistent *Source) override;
 
 private:
+    // The palette series lives on a chart of its own, never read from a stream: a count
+    // below 1 read with the grid is refused here, as the series refuses it when it is read.
+    int Read(const char *Setting, int v, int Max) const
+    {
+        return TeeLimits::Raised(Setting, v, 1, Max, grid_ && grid_->IsLoading());
+    }
+
     TPaletteSeries *series_;
+    const TComponent *grid_;
 };
 
 class TPolarGridSeries : public TCustomPolarSeries {
@@ -89,9 +104,9 @@ public:
     int NumSectors() const { return numSectors_; }
     // At least one sector, as the angles are divided by the count, and no more than
     // MaxSectors, as each ring is drawn sector by sector.
-    void SetNumSectors(int v) { SetIntegerAndRepaint(numSectors_, std::clamp(v, 1, MaxSectors)); }
+    void SetNumSectors(int v) { SetIntegerAndRepaint(numSectors_, TeeLimits::Brought("NumSectors", v, 1, MaxSectors, IsLoading())); }
     int NumTracks() const { return numTracks_; }
-    void SetNumTracks(int v) { SetIntegerAndRepaint(numTracks_, std::clamp(v, 1, MaxSectors)); }
+    void SetNumTracks(int v) { SetIntegerAndRepaint(numTracks_, TeeLimits::Brought("NumTracks", v, 1, MaxSectors, IsLoading())); }
     static constexpr int MaxSectors = 36000;
     TGridColorPalette *Palette() const { return palette_.get(); }
     void SetPalette(TGridColorPalette *v) { palette_->Assign(v); }

@@ -197,7 +197,7 @@ void TCustom3DPaletteSeries::SetUsePalette(bool v)
 
 void TCustom3DPaletteSeries::SetPaletteSteps(int v)
 {
-    paletteSteps_ = TeeLimits::InRange("PaletteSteps", std::max(1, v), 1, TeeLimits::MaxPaletteSteps);
+    paletteSteps_ = TeeLimits::Raised("PaletteSteps", v, 1, TeeLimits::MaxPaletteSteps, IsLoading());
     CreateDefaultPalette();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,10 @@ public:
     double PaletteStep() const { return paletteStep_; }
     void SetPaletteStep(double v);
     int LegendEvery() const { return legendEvery_; }
-    void SetLegendEvery(int v) { SetIntegerAndRepaint(legendEvery_, std::max(1, v)); }
+    void SetLegendEvery(int v)
+    {
+        SetIntegerAndRepaint(legendEvery_, TeeLimits::Raised("LegendEvery", v, 1, std::numeric_limits<int>::max(), IsLoading()));
+    }
 
     // The last word on every point colour: (series, point index, colour in and out).
     std::function<void(TChartSeries *, int, TColor &)> OnGetColor;
@@ -354,9 +358,15 @@ public:
     void SetSmoothBitmap(bool v) { SetBooleanAndRepaint(smoothBitmap_, v); }
     // Every N-th grid line; values below 1 are taken as 1.
     int XGridEvery() const { return xGridEvery_; }
-    void SetXGridEvery(int v) { SetIntegerAndRepaint(xGridEvery_, std::max(1, v)); }
+    void SetXGridEvery(int v)
+    {
+        SetIntegerAndRepaint(xGridEvery_, TeeLimits::Raised("XGridEvery", v, 1, std::numeric_limits<int>::max(), IsLoading()));
+    }
     int ZGridEvery() const { return zGridEvery_; }
-    void SetZGridEvery(int v) { SetIntegerAndRepaint(zGridEvery_, std::max(1, v)); }
+    void SetZGridEvery(int v)
+    {
+        SetIntegerAndRepaint(zGridEvery_, TeeLimits::Raised("ZGridEvery", v, 1, std::numeric_limits<int>::max(), IsLoading()));
+    }
     TCanvas3DPlane DrawPlane3D() const { return plane_; }
     void SetDrawPlane3D(TCanvas3DPlane v);
     int DrawPosition() const { return drawPosition_; }

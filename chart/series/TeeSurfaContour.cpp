@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // ---- one level
 
@@ -129,7 +130,7 @@ void TContourMarks::Set(bool &Field, bool Value)
 
 void TContourMarks::SetDensity(int v)
 {
-    density_ = std::max(1, v);
+    density_ = TeeLimits::Raised("Density", v, 1, std::numeric_limits<int>::max(), series_->IsLoading());
     series_->RepaintChart();
 }
 

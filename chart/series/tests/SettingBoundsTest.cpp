@@ -15,7 +15,10 @@
 #include "chart/series/TeeDownSampling.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeHistogram.h"
+#include "chart/series/TeeMapSeries.h"
 #include "chart/series/TeeOHLCIndicators.h"
+#include "chart/series/TeePolar.h"
+#include "chart/series/TeePolarGrid.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSpline.h"
 #include "chart/tools/TeeFrameTool.h"
@@ -389,6 +392,18 @@ RaisedCase RaisedFunctionCase(const char *Name, const char *Setting, double Fair
             [Get](TChart &c) { return FunctionIn<F>(c) ? double((FunctionIn<F>(c)->*Get)()) : -12345.0; }};
 }
 
+template <typename S>
+RaisedCase RaisedSeriesCase(const char *Name, const char *Setting, int Fair, int Below, int Least,
+                            std::function<void(S &, int)> Set, std::function<int(S &)> Get)
+{
+    return {Name, Setting, double(Fair), double(Below), double(Least),
+            [Set](TChart &c, double v) { Set(*BoundedSeriesOn<S>(c), int(v)); },
+            [Get](TChart &c) {
+                auto *s = c.SeriesCount() > 0 ? dynamic_cast<S *>(c.SeriesAt(0)) : nullptr;
+                return s ? double(Get(*s)) : -12345.0;
+            }};
+}
+
 const RaisedCase kRaisedCases[] = {
     RaisedFunctionCase("HistogramBins", "NumBins", 7, 0, 1, &THistogramFunction::SetNumBins,
                        &THistogramFunction::NumBins),
@@ -401,6 +416,32 @@ const RaisedCase kRaisedCases[] = {
     RaisedFunctionCase("MACDShortPeriod", "Period2", 5, 0.5, 1, &TMACDFunction::SetPeriod2, &TMACDFunction::Period2),
     RaisedFunctionCase("MACDSignalPeriod", "Period3", 4, -2, 1, &TMACDFunction::SetPeriod3, &TMACDFunction::Period3),
     RaisedFunctionCase("PVOLongPeriod", "Period2", 30, 0, 1, &TPVOFunction::SetPeriod2, &TPVOFunction::Period2),
+    RaisedSeriesCase<TSurfaceSeries>("SurfacePaletteSteps", "PaletteSteps", 17, -1, 1,
+                                     [](auto &s, int v) { s.SetPaletteSteps(v); }, [](auto &s) { return s.PaletteSteps(); }),
+    RaisedSeriesCase<TSurfaceSeries>("SurfaceLegendEvery", "LegendEvery", 3, 0, 1,
+                                     [](auto &s, int v) { s.SetLegendEvery(v); }, [](auto &s) { return s.LegendEvery(); }),
+    RaisedSeriesCase<TColorGridSeries>("GridLinesAcross", "XGridEvery", 4, -2147483647, 1,
+                                       [](auto &s, int v) { s.SetXGridEvery(v); }, [](auto &s) { return s.XGridEvery(); }),
+    RaisedSeriesCase<TColorGridSeries>("GridLinesDeep", "ZGridEvery", 2, 0, 1,
+                                       [](auto &s, int v) { s.SetZGridEvery(v); }, [](auto &s) { return s.ZGridEvery(); }),
+    RaisedSeriesCase<TContourSeries>(
+        "ContourMarkDensity", "Density", 7, 0, 1, [](auto &s, int v) { s.ContourMarks()->SetDensity(v); },
+        [](auto &s) { return s.ContourMarks()->Density(); }),
+    RaisedSeriesCase<TMapSeries>("MapPointSize", "PointSize", 5, -1, 1, [](auto &s, int v) { s.SetPointSize(v); },
+                                 [](auto &s) { return s.PointSize(); }),
+    RaisedSeriesCase<TPolarGridSeries>("PolarGridSectors", "NumSectors", 12, 0, 1,
+                                       [](auto &s, int v) { s.SetNumSectors(v); }, [](auto &s) { return s.NumSectors(); }),
+    RaisedSeriesCase<TPolarGridSeries>("PolarGridTracks", "NumTracks", 12, 40000, TPolarGridSeries::MaxSectors,
+                                       [](auto &s, int v) { s.SetNumTracks(v); }, [](auto &s) { return s.NumTracks(); }),
+    // the grid's palette is kept by a series of its own, which no stream reads
+    RaisedSeriesCase<TPolarGridSeries>(
+        "PolarGridLegendEvery", "LegendEvery", 2, 0, 1, [](auto &s, int v) { s.Palette()->SetLegendEvery(v); },
+        [](auto &s) { return s.Palette()->LegendEvery(); }),
+    RaisedSeriesCase<TPolarGridSeries>(
+        "PolarGridPaletteSteps", "PaletteSteps", 9, -3, 1, [](auto &s, int v) { s.Palette()->SetPaletteSteps(v); },
+        [](auto &s) { return s.Palette()->PaletteSteps(); }),
+    RaisedSeriesCase<TPolarSeries>("PolarLabelsMargin", "LabelsMargin", 50, -2147483647, -1000,
+                                   [](auto &s, int v) { s.SetLabelsMargin(v); }, [](auto &s) { return s.LabelsMargin(); }),
 };
 
 void PrintTo(const RaisedCase &c, std::ostream *os) { *os << c.name; }
