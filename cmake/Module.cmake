@@ -82,6 +82,15 @@ function(velmora_module NAME)
   endif()
 endfunction()
 
+# A test program's own code is built at -O1 in the optimised configurations: the test programs
+# are two thirds of what a cold build compiles, and at -O1 they took a fifth less (1,703 ->
+# 1,378 s of compiling on two cores), while what the tests run most, the libraries, keeps its
+# own optimisation. Floating point gives the same results at either level (no contraction, no
+# fast math).
+function(velmora_test_optimisation TARGET)
+  target_compile_options(${TARGET} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # A test program of the folder library LIBRARY: TARGET built from SOURCES (gtest's own main
 # unless one of them is a main.cpp), registered with CTest one test per suite, its suites
 # labelled "gui" or "plain" and EXTRA_LABEL too when given.
@@ -91,6 +100,7 @@ function(_velmora_test_program LIBRARY TARGET SOURCES TEST_DEPS QT GUI EXTRA_LAB
   set_target_properties(${TARGET} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_TEST_BATCH})
   # Tables of cases leave their optional trailing fields out on purpose.
   target_compile_options(${TARGET} PRIVATE -Wno-missing-field-initializers)
+  velmora_test_optimisation(${TARGET})
   # Test data is found in the source tree the build was configured from, whatever folder
   # the test program runs in.
   target_compile_definitions(${TARGET} PRIVATE VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
