@@ -1144,6 +1144,25 @@ struct CanvasEngine {
 
     QImage *rasterOf(TCanvas &canvas) { return canvas.device_ ? canvas.device_->image() : nullptr; }
 
+    // The block of the source's picture to draw as it stands, when it is one: a 32-bit picture
+    // other than this canvas's own, the block inside it, neither mirrored nor scaled, drawn on a
+    // picture (a recording keeps copies of what it is given). Null otherwise.
+    QRect directBlock(TCanvas &source, int sx0, int sy0, int sw, int sh, int dw, int dh)
+    {
+        QImage *src = rasterOf(source);
+        QImage *dst = rasterOf(c);
+        if (!src || !dst || src == dst || src->isNull() || src->format() != QImage::Format_RGB32 || sw == 0
+            || sh == 0 || (sw < 0) != (dw < 0) || (sh < 0) != (dh < 0))
+            return {};
+        CanvasEngine se{source};
+        const QPoint a = se.dev(sx0, sy0), b = se.dev(sx0 + sw, sy0 + sh);
+        const QRect sr(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                       QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+        if (sr.width() != std::abs(dw) || sr.height() != std::abs(dh) || !src->rect().contains(sr))
+            return {};
+        return sr;
+    }
+
     // Copies a block of the source canvas as an image of the destination size,
     // mirrored where the extents' signs differ; null when nothing can be read.
     QImage sourceBlock(TCanvas &source, int sx0, int sy0, int sw, int sh, int dw, int dh)
@@ -2073,9 +2092,6 @@ bool TCanvas::StretchBlt(int x, int y, int w, int h, TCanvas &source, int sx, in
         PatBlt(x, y, w, h, rop);
         return true;
     }
-    QImage block = e.sourceBlock(source, sx, sy, sw, sh, dw, dh);
-    if (block.isNull())
-        return false;
     QPainter::CompositionMode mode;
     switch (rop) {
     case SRCCOPY: mode = QPainter::CompositionMode_Source; break;
@@ -2088,6 +2104,20 @@ bool TCanvas::StretchBlt(int x, int y, int w, int h, TCanvas &source, int sx, in
     case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; break;
     default: mode = QPainter::CompositionMode_Source; break;
     }
+    // A block of a 32-bit picture copied at its size onto another picture is drawn from the
+    // source itself: a chart's picture goes to its control this way at every paint, and a copy
+    // of a window-sized block each time cost more than drawing it.
+    if (const QRect sr = e.directBlock(source, sx, sy, sw, sh, dw, dh); !sr.isNull()) {
+        const QImage &src = *e.rasterOf(source);
+        e.paint(mode != QPainter::CompositionMode_Source, [&](QPainter &p) {
+            p.setCompositionMode(mode);
+            p.drawImage(dr.topLeft(), src, sr);
+        });
+        return true;
+    }
+    QImage block = e.sourceBlock(source, sx, sy, sw, sh, dw, dh);
+    if (block.isNull())
+        return false;
     e.paint(mode != QPainter::CompositionMode_Source, [&](QPainter &p) {
         p.setCompositionMode(mode);
         p.drawImage(dr.topLeft(), block);

@@ -369,7 +369,7 @@ TEST(CanvasRules, StockBrushFillsInItsOwnColourUntilTheBrushChanges)
 
 // A block copied from a source of each pixel format lands as the source's pixels, and what
 // lies beyond the source comes as black, whether the block is inside the source, crosses
-// its edges or lies wholly outside it.
+// its edges or lies wholly outside it; onto a picture of 24 or of 32 bits (a control's).
 TEST(CanvasRules, BitBltCopiesTheBlockOfEachSourceFormat)
 {
     const int SW = 13, SH = 9;
@@ -386,21 +386,22 @@ TEST(CanvasRules, BitBltCopiesTheBlockOfEachSourceFormat)
             int sx, sy, w, h;
         };
         for (const Block b : {Block{0, 0, SW, SH}, Block{2, 3, 7, 4}, Block{-3, -2, 8, 6}, Block{9, 5, 8, 7},
-                              Block{-4, 2, SW + 8, 3}, Block{20, 20, 3, 3}}) {
-            TBitmap dst(24, 16, Graphics::pf24bit);
-            dst.Canvas().Brush().SetColor(clLime);
-            dst.Canvas().FillRect(Rect(0, 0, 24, 16));
-            ASSERT_TRUE(dst.Canvas().BitBlt(1, 2, b.w, b.h, src.Canvas(), b.sx, b.sy, GDI::SRCCOPY));
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 24; ++x) {
-                    const int fx = x - 1 + b.sx, fy = y - 2 + b.sy;
-                    TColor want = clLime;
-                    if (x >= 1 && x < 1 + b.w && y >= 2 && y < 2 + b.h)
-                        want = fx >= 0 && fx < SW && fy >= 0 && fy < SH ? sourceAt(fx, fy) : clBlack;
-                    ASSERT_EQ(dst.Canvas().Pixels(x, y), want)
-                        << "format " << int(format) << ", block at " << b.sx << "," << b.sy << " " << b.w << " x " << b.h
-                        << ", pixel " << x << "," << y;
-                }
-        }
+                              Block{-4, 2, SW + 8, 3}, Block{20, 20, 3, 3}})
+            for (const TPixelFormat target : {Graphics::pf24bit, Graphics::pf32bit}) {
+                TBitmap dst(24, 16, target);
+                dst.Canvas().Brush().SetColor(clLime);
+                dst.Canvas().FillRect(Rect(0, 0, 24, 16));
+                ASSERT_TRUE(dst.Canvas().BitBlt(1, 2, b.w, b.h, src.Canvas(), b.sx, b.sy, GDI::SRCCOPY));
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 24; ++x) {
+                        const int fx = x - 1 + b.sx, fy = y - 2 + b.sy;
+                        TColor want = clLime;
+                        if (x >= 1 && x < 1 + b.w && y >= 2 && y < 2 + b.h)
+                            want = fx >= 0 && fx < SW && fy >= 0 && fy < SH ? sourceAt(fx, fy) : clBlack;
+                        ASSERT_EQ(dst.Canvas().Pixels(x, y), want)
+                            << "format " << int(format) << " onto " << int(target) << ", block at " << b.sx << ","
+                            << b.sy << " " << b.w << " x " << b.h << ", pixel " << x << "," << y;
+                    }
+            }
     }
 }
