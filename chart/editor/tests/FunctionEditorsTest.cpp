@@ -104,7 +104,10 @@ TEST(FunctionEditors, PeriodsBeyondAnyCountStillOpen)
         FunctionPage p;
         // not fed yet, so nothing is computed with the period
         auto *f = new TAddTeeFunction(nullptr);
-        f->SetPeriod(c.period);
+        if (std::isnan(c.period))
+            EXPECT_ANY_THROW(f->SetPeriod(c.period)); // refused: the period stays all the points
+        else
+            f->SetPeriod(c.period);
         p.computed->SetFunction(f);
         auto *e = p.Embed<TTeeFunctionEditor>(f);
         EXPECT_EQ(e->Control<TComboFlat>("CBStyle")->ItemIndex(), c.style) << c.period;
