@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 using TeCanvas::Round;
 
@@ -271,33 +273,76 @@ void TCustomTeeGradient::DrawRadial(TTeeCanvas &canvas, const TRect &rect)
         DrawSub(canvas, r, 0);
 }
 
+namespace {
+
+// The most pixels a side of a turned gradient's picture is drawn with: far more than a
+// gradient of at most 256 colours shows, yet a picture that is quick to turn.
+constexpr double MaxTurnedSide = 4096;
+
+// Device pixels per logical unit along the canvas's wider scale: below 1 where a printer's
+// page counts the chart in more units than it has pixels.
+double DevicePixelsPerUnit(const TTeeCanvas &canvas)
+{
+    const TCanvas *target = canvas.TargetCanvas();
+    if (!target || target->GetMapMode() == GDI::MM_TEXT)
+        return 1;
+    const TSize we = target->WindowExt(), ve = target->ViewportExt();
+    if (we.cx == 0 || we.cy == 0)
+        return 1;
+    return std::max(std::abs(double(ve.cx) / we.cx), std::abs(double(ve.cy) / we.cy));
+}
+
+// Rounded as the canvas rounds, where the integers reach.
+double Rounded(double v) { return std::abs(v) < 1e9 ? double(Round(v)) : std::round(v); }
+
+int Within(double v)
+{
+    constexpr double bound = std::numeric_limits<int>::max() / 2;
+    return int(std::lround(std::clamp(v, -bound, bound)));
+}
+
+} // namespace
+
 void TCustomTeeGradient::DrawAngled(TTeeCanvas &canvas, const TRect &r)
 {
-    int w = r.Width(), h = r.Height();
+    // Sizes as real numbers: a rectangle may reach across the integers.
+    const double w = double(r.Right) - r.Left, h = double(r.Bottom) - r.Top;
     // Any stored angle turns the gradient: taken as a real number, the least integer does too.
     double a = (360.0 - angle_) * Maths::PiD / 180;
     double sa = std::sin(a), ca = std::cos(a);
-    int bw, bh;
+    double bw, bh;
     if (sa * ca > 0) {
-        bw = std::abs(Round(w * ca + h * sa)) + 2;
-        bh = std::abs(Round(w * sa + h * ca)) + 2;
+        bw = std::abs(Rounded(w * ca + h * sa)) + 2;
+        bh = std::abs(Rounded(w * sa + h * ca)) + 2;
     } else {
-        bw = std::abs(Round(w * ca - h * sa)) + 2;
-        bh = std::abs(Round(w * sa - h * ca)) + 2;
+        bw = std::abs(Rounded(w * ca - h * sa)) + 2;
+        bh = std::abs(Rounded(w * sa - h * ca)) + 2;
     }
-    TBitmap bmp(bw, bh, Graphics::pf24bit);
+    // The picture is turned at no more pixels than the target shows it with, nor than the
+    // bound: a page that counts the chart in millions of units (a stored print resolution)
+    // or a rectangle larger than any surface gets a picture stretched over it.
+    const double fraction = std::min({1.0, DevicePixelsPerUnit(canvas), MaxTurnedSide / std::max(bw, bh)});
+    const int pw = std::max(1, int(std::ceil(bw * fraction))), ph = std::max(1, int(std::ceil(bh * fraction)));
+    TBitmap bmp(pw, ph, Graphics::pf24bit);
     {
         TTeeCanvas3D temp;
         temp.SetBufferedDisplay(false);
         temp.AttachCanvas(&bmp.Canvas());
         TRestore<int> unrotated(angle_, 0);
-        Draw(temp, TRect(0, 0, bw, bh));
+        Draw(temp, TRect(0, 0, pw, ph));
     }
     TeeFilters::RegisterStandardFilters();
     if (TeCanvas::GradientRotationHook)
         TeCanvas::GradientRotationHook(bmp, angle_);
     canvas.ClipRectangle(r);
-    canvas.Draw(r.Left - (bmp.Width() - w) / 2, r.Top - (bmp.Height() - h) / 2, &bmp);
+    // The turned picture (which the turn may have made larger) is centred on the rectangle,
+    // each of its pixels as many units wide as it was drawn with.
+    const double dw = bmp.Width() * (bw / pw), dh = bmp.Height() * (bh / ph);
+    const int left = Within(r.Left - std::trunc((dw - w) / 2)), top = Within(r.Top - std::trunc((dh - h) / 2));
+    if (fraction == 1)
+        canvas.Draw(left, top, &bmp);
+    else
+        canvas.StretchDraw(TRect(left, top, Within(left + dw), Within(top + dh)), &bmp);
     TBrushStyle old = canvas.Brush().Style();
     canvas.Brush().SetStyle(Graphics::bsClear);
     canvas.DrawRect(r);

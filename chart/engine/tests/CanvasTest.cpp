@@ -7,7 +7,10 @@
 #include <array>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -768,3 +771,43 @@ TEST(Pixels, SmoothTextShadowIsBlurredOnTheOffscreenImage)
 }
 
 } // namespace
+
+// A turned gradient on a page that counts in many logical units per pixel (a chart printed
+// at a stored print resolution): the picture is the one the same gradient gives on a page
+// counted in pixels, and no picture of the logical size is made (it would not fit in memory).
+TEST(Pixels, ATurnedGradientOnAPageOfMillionsOfUnitsLooksAsOnePixelsWide)
+{
+    constexpr int w = 160, h = 120;
+    const auto drawn = [&](int unitsPerPixel) {
+        auto b = std::make_unique<TBitmap>(w, h, Graphics::pf24bit);
+        Fill(*b, clWhite);
+        TCanvas &target = b->Canvas();
+        if (unitsPerPixel != 1) {
+            target.SetMapMode(GDI::MM_ANISOTROPIC);
+            target.SetWindowExt(w * unitsPerPixel, h * unitsPerPixel);
+            target.SetViewportExt(w, h);
+        }
+        TTeeCanvas3D canvas;
+        canvas.AttachCanvas(&target);
+        canvas.Pen().SetStyle(Graphics::psClear);
+        TTeeGradient g;
+        g.SetVisible(true);
+        g.SetStartColor(RGB(250, 20, 20));
+        g.SetEndColor(RGB(20, 20, 250));
+        g.SetAngle(30);
+        g.Draw(canvas, TRect(0, 0, w * unitsPerPixel, h * unitsPerPixel));
+        return b;
+    };
+    const auto page = drawn(1);
+    for (const int units : {1000, 100000}) {
+        const auto far = drawn(units);
+        // Away from the edges (where a stretched picture's last pixel may fall either way)
+        // each pixel is the page's, up to a colour step of the gradient.
+        for (int y = 2; y < h - 2; ++y)
+            for (int x = 2; x < w - 2; ++x) {
+                const TColor a = PixelAt(*page, x, y), b = PixelAt(*far, x, y);
+                ASSERT_LE(std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetBValue(a) - GetBValue(b)), 16)
+                    << units << " units a pixel, at " << x << "," << y;
+            }
+    }
+}

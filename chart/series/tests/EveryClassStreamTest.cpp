@@ -430,17 +430,8 @@ const TNotYet kNotYet[] = {
     {"", "Font.Height", kInts, kClamped, "a font's height is brought within +-16384 as it is set"},
     {"", "Font.Size", kInts, kClamped, "a font's size is worked out from its height"},
     {"", "Angle", kInts, kClamped, "an axis's label and title angles and a circled series' rotation are taken modulo 360"},
-    {"TChart", "Width", kBelowOne, kClamped, "a control's bounds are brought within +-2^24"},
-    {"TChart", "Height", kBelowOne, kClamped, "a control's bounds are brought within +-2^24"},
-    {"TChart", "PrintResolution", kIntEnds, TNotYetKind::LeftOut,
-     "printed (the PDF export) at that resolution, the chart's turned gradient is drawn on a bitmap of the "
-     "page's logical size, which fails"},
-    {"TChart", "Width", "IntMax", TNotYetKind::LeftOut,
-     "read as 2^24, the chart's turned gradient is drawn on a bitmap of that size when it is printed (the PDF "
-     "export), which fails"},
-    {"TChart", "Height", "IntMax", TNotYetKind::LeftOut,
-     "read as 2^24, the chart's turned gradient is drawn on a bitmap of that size when it is printed (the PDF "
-     "export), which fails"},
+    {"TChart", "Width", kInts, kClamped, "a control's bounds are brought within +-2^24"},
+    {"TChart", "Height", kInts, kClamped, "a control's bounds are brought within +-2^24"},
     {"TChart", "Left", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
     {"TChart", "Top", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
     {"TChart", "View3DOptions.Perspective", "IntMax", kClamped, "the perspective is brought down to 100"},
