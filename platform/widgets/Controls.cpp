@@ -838,6 +838,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     AWidth = std::clamp(AWidth, 0, Far);
     AHeight = std::clamp(AHeight, 0, Far);
     constraints_.Apply(AWidth, AHeight);
+    // A stored least size beyond any screen asks for no more than the bound either.
+    AWidth = std::min(AWidth, Far);
+    AHeight = std::min(AHeight, Far);
     if ((AWidth != width_ || AHeight != height_) && !CanResize(AWidth, AHeight)) {
         AWidth = width_;
         AHeight = height_;

@@ -201,4 +201,15 @@ TEST(Align, PlacesAndSizesBeyondAnyScreenAreCut)
     EXPECT_EQ(c->Left(), -(1 << 24));
     EXPECT_EQ(c->Width(), 0);
     EXPECT_EQ(c->Height(), 1 << 24);
+    // Least sizes beyond any screen give the bound too; those within it are kept.
+    c->Constraints().MinWidth = std::numeric_limits<int>::max();
+    c->Constraints().MinHeight = (1 << 24) + 1;
+    c->SetBounds(0, 0, 10, 10);
+    EXPECT_EQ(c->Width(), 1 << 24);
+    EXPECT_EQ(c->Height(), 1 << 24);
+    c->Constraints().MinWidth = 300;
+    c->Constraints().MinHeight = 0;
+    c->SetBounds(0, 0, 10, 10);
+    EXPECT_EQ(c->Width(), 300);
+    EXPECT_EQ(c->Height(), 10);
 }
