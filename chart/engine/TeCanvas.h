@@ -202,6 +202,8 @@ public:
     void Assign(TPersistent *Source) override;
 
     std::function<void()> OnRepaint;
+    // Whether the panel the options belong to is being read from a stored chart.
+    std::function<bool()> Reading;
     std::function<void(bool horizontal)> OnScrolled;
     std::function<void(int newZoom)> OnChangedZoom;
 

@@ -235,10 +235,11 @@ void TView3DOptions::SetFontZoom(int v)
 }
 void TView3DOptions::SetPerspective(int v)
 {
-    // The editor's bar goes from none (0) to the strongest (100); a stronger one is taken as
-    // the strongest, and one below none, which nothing draws differently from none and the
-    // bar cannot show, is refused like the other options.
-    if (v < 0)
+    // The editor's bar goes from none (0) to the strongest (100); a stronger one asked for by
+    // a program is taken as the strongest, but the program never stores one, so one read
+    // from a stored chart is refused, as one below none is, which nothing draws differently
+    // from none and the bar cannot show.
+    if (v < 0 || (v > 100 && Reading && Reading()))
         CheckOption("Perspective", v, 0, 100);
     if (Store(perspective_, v > 100 ? 100 : v))
         Repaint();

@@ -92,6 +92,7 @@ TCustomTeePanel::TCustomTeePanel(TComponent *AOwner) : TCustomPanelNoCaption(AOw
     if (ComponentState().Contains(Classes::csDesigning))
         TeeProcs::TeeEraseBackground = false;
     view3DOptions_ = std::make_unique<TView3DOptions>([this] { Invalidate(); });
+    view3DOptions_->Reading = [this] { return IsLoading(); };
     canvas_ = std::make_unique<TTeeCanvas3D>();
     SetBounds(Left(), Top(), 400, 250);
     canvas_->AttachCanvas(ControlCanvas());

@@ -122,9 +122,15 @@ std::optional<bool> TCalendarSeries::PropStored(std::string_view name) const
 
 void TCalendarSeries::SetDate(TDateTime v)
 {
-    // a stored or given date outside years 1 to 9999 has no month to show: it is ignored
+    // a date outside years 1 to 9999 has no month to show: one given by a program is
+    // ignored, one read from a stored chart refused by name, as the program never stores it
     static const TDateTime first = SysUtils::EncodeDate(1, 1, 1), last = SysUtils::EncodeDate(9999, 12, 31) + 1;
-    if (v == date_ || !std::isfinite(v) || v < first || v >= last)
+    if (!(v >= first && v < last)) {
+        if (IsLoading())
+            throw ChartException("Date must be within the years 1 to 9999 (" + SysUtils::FloatToStr(v) + " given)");
+        return;
+    }
+    if (v == date_)
         return;
     if (OnChange)
         OnChange(this, v);

@@ -664,9 +664,9 @@ TEST(ChartStream, UnknownPropertiesAreSkippedUnlessTheCallbackRefusesThem)
     EXPECT_EQ(Save(&strict, true, false), kept);
 }
 
-// A stored perspective below none is left out of the load with its name and value, and the
-// chart keeps its own; one beyond the strongest is read as the strongest.
-TEST(ChartStream, AStoredPerspectiveBelowNoneIsRefused)
+// A stored perspective below none or beyond the strongest is left out of the load with its
+// name and value, and the chart keeps its own.
+TEST(ChartStream, AStoredPerspectiveBelowNoneOrBeyondTheStrongestIsRefused)
 {
     struct Case {
         const char *stored;
@@ -675,7 +675,8 @@ TEST(ChartStream, AStoredPerspectiveBelowNoneIsRefused)
     };
     for (const Case &c : {Case{"-1", 15, "Perspective -1 is out of range (0 to 100)"},
                           Case{"-2147483648", 15, "Perspective -2147483648 is out of range (0 to 100)"},
-                          Case{"0", 0, nullptr}, Case{"2147483647", 100, nullptr}}) {
+                          Case{"0", 0, nullptr}, Case{"100", 100, nullptr},
+                          Case{"2147483647", 15, "Perspective 2147483647 is out of range (0 to 100)"}}) {
         SCOPED_TRACE(c.stored);
         const std::string text = std::string("object TChart\n  View3DOptions.Perspective = ") + c.stored + "\nend\n";
         TChart chart(nullptr);

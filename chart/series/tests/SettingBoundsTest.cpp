@@ -11,6 +11,7 @@
 #include "chart/series/CurvFitt.h"
 #include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeBezie.h"
+#include "chart/series/TeeCalendar.h"
 #include "chart/series/TeeCircularGauge.h"
 #include "chart/series/TeeDownSampling.h"
 #include "chart/series/TeeGauges.h"
@@ -33,6 +34,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -368,8 +370,8 @@ struct RaisedCase {
     const char *name;
     const char *setting;                           // as the text form writes it
     double fair;                                   // a value the program stores as it is
-    double below;                                  // a value below the least
-    double least;                                  // what the program stores for `below`
+    double outside;                                // a value below the least (or above the most)
+    double given;                                  // what the program stores for `outside`
     std::function<void(TChart &, double)> build;   // a chart with the setting set to a value
     std::function<double(TChart &)> read;          // the setting in a chart read back
 };
@@ -416,6 +418,9 @@ const RaisedCase kRaisedCases[] = {
     RaisedFunctionCase("MACDShortPeriod", "Period2", 5, 0.5, 1, &TMACDFunction::SetPeriod2, &TMACDFunction::Period2),
     RaisedFunctionCase("MACDSignalPeriod", "Period3", 4, -2, 1, &TMACDFunction::SetPeriod3, &TMACDFunction::Period3),
     RaisedFunctionCase("PVOLongPeriod", "Period2", 30, 0, 1, &TPVOFunction::SetPeriod2, &TPVOFunction::Period2),
+    {"ViewPerspective", "Perspective", 40, 250, 100,
+     [](TChart &c, double v) { c.View3DOptions()->SetPerspective(int(v)); },
+     [](TChart &c) { return double(c.View3DOptions()->Perspective()); }},
     RaisedSeriesCase<TSurfaceSeries>("SurfacePaletteSteps", "PaletteSteps", 17, -1, 1,
                                      [](auto &s, int v) { s.SetPaletteSteps(v); }, [](auto &s) { return s.PaletteSteps(); }),
     RaisedSeriesCase<TSurfaceSeries>("SurfaceLegendEvery", "LegendEvery", 3, 0, 1,
@@ -467,27 +472,39 @@ std::string StoredWith(const RaisedCase &c, const std::string &stored)
     return text;
 }
 
+// A chart read from the text form with the setting written as `Stored`: the one message
+// names the setting and the value, and the chart has the setting as it was before.
+void ExpectRefusedByName(const RaisedCase &c, TChart &Damaged, const std::string &Stored, std::string Shown = {})
+{
+    const std::vector<std::string> reported = LoadStoredChart(Damaged, StoredWith(c, Stored));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("." + std::string(c.setting) + ": " + c.setting + " "), std::string::npos)
+        << reported[0];
+    if (Shown.empty())
+        Shown = Stored;
+    // "<Setting> must be ... (<value> given)", or the view options' "<Setting> <value> is out of range"
+    const bool named = reported[0].find("(" + Shown + " given)") != std::string::npos ||
+                       reported[0].find(std::string(c.setting) + " " + Shown + " is out of range") != std::string::npos;
+    EXPECT_TRUE(named) << reported[0];
+    EXPECT_NE(c.read(Damaged), -12345.0);
+    EXPECT_NE(c.read(Damaged), c.fair); // the setting's own default, not the value the file held
+}
+
 } // namespace
 
 TEST_P(RaisedSettings, AProgramGetsTheLeastWhileAStoredChartHoldingLessIsRefusedByName)
 {
     const RaisedCase &c = GetParam();
     TChart asked(nullptr);
-    c.build(asked, c.below);
-    EXPECT_EQ(c.read(asked), c.least);
+    c.build(asked, c.outside);
+    EXPECT_EQ(c.read(asked), c.given);
 
     TChart fair(nullptr);
     EXPECT_EQ(LoadStoredChart(fair, StoredWith(c, SysUtils::FloatToStr(c.fair))), std::vector<std::string>{});
     EXPECT_EQ(c.read(fair), c.fair);
 
     TChart damaged(nullptr);
-    const std::vector<std::string> reported = LoadStoredChart(damaged, StoredWith(c, SysUtils::FloatToStr(c.below)));
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_NE(reported[0].find("." + std::string(c.setting) + ": " + c.setting + " must be"), std::string::npos)
-        << reported[0];
-    EXPECT_NE(reported[0].find(SysUtils::FloatToStr(c.below) + " given"), std::string::npos) << reported[0];
-    EXPECT_NE(c.read(damaged), c.below);
-    EXPECT_NE(c.read(damaged), -12345.0);
+    ExpectRefusedByName(c, damaged, SysUtils::FloatToStr(c.outside));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RaisedSettings, ::testing::ValuesIn(kRaisedCases),
@@ -500,5 +517,32 @@ TEST(RaisedSettings, AFunctionPeriodThatIsNoNumberIsRefusedAsANegativeOneIs)
     for (const double bad : {-1.0, std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_THROW(f.SetPeriod(bad), ChartException) << bad;
         EXPECT_EQ(f.Period(), 5);
+    }
+}
+
+// A calendar date outside years 1 to 9999 has no month to show: a program's is ignored, a
+// stored chart's refused by name.
+TEST(RaisedSettings, ACalendarDateWithoutAMonthIsRefusedFromAStoredChart)
+{
+    TeeSeriesKinds::Register();
+    const double written = SysUtils::EncodeDate(2024, 2, 29);
+    const RaisedCase c{"CalendarDate", "Date", written, 1e308, written,
+                       [](TChart &chart, double v) { BoundedSeriesOn<TCalendarSeries>(chart)->SetDate(v); },
+                       [](TChart &chart) {
+                           auto *s = chart.SeriesCount() > 0 ? dynamic_cast<TCalendarSeries *>(chart.SeriesAt(0)) : nullptr;
+                           return s ? s->Date() : -12345.0;
+                       }};
+    TChart asked(nullptr);
+    c.build(asked, written);
+    static_cast<TCalendarSeries *>(asked.SeriesAt(0))->SetDate(-1e9);
+    EXPECT_EQ(c.read(asked), written);
+
+    TChart fair(nullptr);
+    EXPECT_EQ(LoadStoredChart(fair, StoredWith(c, SysUtils::FloatToStr(written))), std::vector<std::string>{});
+    EXPECT_EQ(c.read(fair), written);
+    for (const auto &[stored, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"1E308", "1E308"}, {"-700000", "-700000"}, {"+NAN", "NAN"}}) {
+        TChart damaged(nullptr);
+        ExpectRefusedByName(c, damaged, stored, shown);
     }
 }
