@@ -1159,7 +1159,7 @@ private:
             }
             return;
         }
-        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, prop, fresh))
+        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, prop, fresh, freshTexts_))
             return;
         TValue v;
         switch (info.Kind) {
@@ -1213,6 +1213,7 @@ private:
     TComponent *unnamed_;
     std::optional<TPlacedIn> placedInRoot_, placedInOuter_;
     std::map<std::string, std::unique_ptr<TPersistent>> fresh_;
+    TypInfo::TFreshTexts freshTexts_; // of the objects in fresh_ and their parts
     std::unordered_map<const QMetaObject *, std::vector<const TypInfo::TPublishedProp *>> written_;
 };
 

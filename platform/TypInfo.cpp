@@ -994,7 +994,7 @@ int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::strin
 bool IsStoredProp(const TObject *Instance, std::string_view PropName) { return IsStoredProp(Instance, PropName, nullptr); }
 
 namespace {
-bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject *Fresh)
+bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject *Fresh, TFreshTexts *Texts)
 {
     const QMetaProperty &prop = detail.Prop;
     if (!prop.isStored())
@@ -1010,7 +1010,11 @@ bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject 
             return true;
         if (const std::string *def = persistent->DefaultText(prop.name())) {
             const std::string text = PropTextOf(Instance, detail);
-            return text != *def || (Fresh && typeid(*Fresh) == typeid(*Instance) && text != PropTextOf(Fresh, detail));
+            if (text != *def)
+                return true;
+            if (!Fresh || typeid(*Fresh) != typeid(*Instance))
+                return false;
+            return Texts ? text != Texts->Of(Fresh, detail) : text != PropTextOf(Fresh, detail);
         }
     }
     return true;
@@ -1019,12 +1023,25 @@ bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject 
 
 bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh)
 {
-    return IsStored(Instance, FindProp(Instance, PropName), Fresh);
+    return IsStored(Instance, FindProp(Instance, PropName), Fresh, nullptr);
 }
 
 bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh)
 {
-    return IsStored(Instance, *Prop.Detail, Fresh);
+    return IsStored(Instance, *Prop.Detail, Fresh, nullptr);
+}
+
+const std::string &TFreshTexts::Of(const TObject *Fresh, const TPropDetail &Detail)
+{
+    const auto [at, made] = texts_.try_emplace({Fresh, &Detail});
+    if (made)
+        at->second = PropTextOf(Fresh, Detail);
+    return at->second;
+}
+
+bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh, TFreshTexts &Texts)
+{
+    return IsStored(Instance, *Prop.Detail, Fresh, &Texts);
 }
 
 } // namespace TypInfo

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -215,5 +216,18 @@ bool IsStoredProp(const TObject *Instance, std::string_view PropName);
 // instance's class) has it, so one that differs from Fresh is stored too.
 bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh);
 bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh);
+// The texts of the properties of new objects that are only read, as a writer holds them to
+// compare every object of their class with: each text is worked out once, where a chart of
+// many series of one class worked out the same texts of the same new object for each series.
+// The objects must stay unchanged while it keeps their texts.
+class TFreshTexts {
+public:
+    const std::string &Of(const TObject *Fresh, const TPropDetail &Detail);
+
+private:
+    std::map<std::pair<const TObject *, const TPropDetail *>, std::string> texts_;
+};
+// The same with the texts of Fresh taken from Texts.
+bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh, TFreshTexts &Texts);
 
 } // namespace TypInfo
