@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -404,4 +405,39 @@ TEST(CanvasRules, BitBltCopiesTheBlockOfEachSourceFormat)
                     }
             }
     }
+}
+
+// The raster operations of a block copy combine each source pixel with the one under it bit by
+// bit, as the operation's name says, whether the source is a 32-bit picture (drawn from
+// directly) or one of 24 bits (copied first).
+TEST(CanvasRules, BitBltCombinesBitsAsItsRasterOperationSays)
+{
+    struct Op {
+        std::uint32_t rop;
+        std::uint32_t (*bits)(std::uint32_t s, std::uint32_t d);
+    };
+    const Op ops[] = {
+        {GDI::SRCCOPY, [](std::uint32_t s, std::uint32_t) { return s; }},
+        {GDI::SRCAND, [](std::uint32_t s, std::uint32_t d) { return s & d; }},
+        {GDI::SRCPAINT, [](std::uint32_t s, std::uint32_t d) { return s | d; }},
+        {GDI::SRCINVERT, [](std::uint32_t s, std::uint32_t d) { return s ^ d; }},
+    };
+    const TColor sources[] = {clRed, clBlue, TColor(0x3C5A78), clWhite};
+    const TColor under = TColor(0x0F33C6);
+    for (const TPixelFormat format : {Graphics::pf24bit, Graphics::pf32bit})
+        for (const Op &op : ops) {
+            TBitmap src(4, 1, format);
+            for (int x = 0; x < 4; ++x)
+                src.Canvas().SetPixel(x, 0, sources[x]);
+            TBitmap dst(6, 2, Graphics::pf32bit);
+            dst.Canvas().Brush().SetColor(under);
+            dst.Canvas().FillRect(Rect(0, 0, 6, 2));
+            ASSERT_TRUE(dst.Canvas().BitBlt(1, 1, 4, 1, src.Canvas(), 0, 0, op.rop));
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(std::uint32_t(dst.Canvas().Pixels(x + 1, 1)),
+                          op.bits(std::uint32_t(sources[x]), std::uint32_t(under)) & 0xFFFFFFu)
+                    << "format " << int(format) << ", operation " << op.rop << ", pixel " << x;
+            EXPECT_EQ(dst.Canvas().Pixels(0, 1), under); // beside the block: untouched
+            EXPECT_EQ(dst.Canvas().Pixels(1, 0), under);
+        }
 }
