@@ -30,6 +30,14 @@ int Raised(const char *Setting, int Value, int Min, int Max, bool Loading)
     return InRange(Setting, Loading ? Value : std::max(Value, Min), Min, Max);
 }
 
+int Lowered(const char *Setting, int Value, int Max, bool Loading)
+{
+    if (Loading && Value > Max)
+        throw ChartException(std::string(Setting) + " must be at most " + std::to_string(Max) + " (" +
+                             std::to_string(Value) + " given)");
+    return std::min(Value, Max);
+}
+
 int Brought(const char *Setting, int Value, int Min, int Max, bool Loading)
 {
     return Loading ? InRange(Setting, Value, Min, Max) : std::clamp(Value, Min, Max);

@@ -27,6 +27,9 @@ constexpr int MaxBezierPoints = 100000;
 constexpr int MaxBlurSteps = 100;
 // Axis: MinorTickCount, ticks drawn between every two labels.
 constexpr int MaxMinorTicks = 1000;
+// Panel: PrintResolution, the percent the printed chart's size is shrunk by; 100 leaves no
+// size (the print preview offers -100..0).
+constexpr int MaxPrintResolution = 99;
 // Zoom: AnimatedSteps, a repaint of the whole chart each (the editor offers up to 100).
 constexpr int MaxZoomSteps = 100;
 // Series animation tool: Steps, a repaint of the whole chart each (the editor offers up to
@@ -118,6 +121,9 @@ int Raised(const char *Setting, int Value, int Min, int Max, bool Loading);
 // The same for a real number without an upper bound; a value that is no number is refused
 // either way ("<Setting> must be at least <Min> (<Value> given)").
 double Raised(const char *Setting, double Value, double Min, bool Loading);
+// The other way round: a program asking for more than Max gets Max, while a stored chart
+// holding more is refused by name ("<Setting> must be at most <Max> (<Value> given)").
+int Lowered(const char *Setting, int Value, int Max, bool Loading);
 // A setting whose setter brings any value within Min..Max: read from a stored chart
 // (Loading), a value outside is refused as InRange refuses it, for the same reason.
 int Brought(const char *Setting, int Value, int Min, int Max, bool Loading);

@@ -685,6 +685,14 @@ TMetafile *TCustomTeePanel::ExportMetafile(bool enhanced, const TRect &r)
     return mf.release();
 }
 
+// Printing draws in the panel's size shrunk by this percent: at 100 or more no size would be
+// left, and the chart would print as a line or upside down. A program asking for more gets
+// the strongest there is; a stored chart holding more was not written by the program.
+void TCustomTeePanel::SetPrintResolution(int v)
+{
+    printResolution_ = TeeLimits::Lowered("PrintResolution", v, TeeLimits::MaxPrintResolution, IsLoading());
+}
+
 void TCustomTeePanel::ScaleForPrintResolution(TRect &r, int &sw, int &sh) const
 {
     TRect R = TeCanvas::NormalizeRect(r);

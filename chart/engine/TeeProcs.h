@@ -176,7 +176,7 @@ public:
     bool PrintProportional() const { return printProportional_; }
     void SetPrintProportional(bool v) { printProportional_ = v; }
     int PrintResolution() const { return printResolution_; }
-    void SetPrintResolution(int v) { printResolution_ = v; }
+    void SetPrintResolution(int v);
     bool View3D() const { return view3D_; }
     void SetView3D(bool v);
     int BorderRound() const { return borderRound_; }

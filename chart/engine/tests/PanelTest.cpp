@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -268,6 +269,19 @@ TEST(PanelExport, PrintResolutionShrinksTheLogicalSize)
     r = TRect(0, 0, 800, 400);
     panel.ScaleForPrintResolution(r, sw, sh);
     EXPECT_EQ(TPoint(sw, sh), TPoint(200, 100));
+    // Shrunk by 100 % or more nothing would be left to print, or the chart would print upside
+    // down: a program asking for that gets the strongest shrink there is.
+    for (const int asked : {100, 250, std::numeric_limits<int>::max()}) {
+        panel.SetPrintResolution(asked);
+        EXPECT_EQ(panel.PrintResolution(), 99) << asked;
+        r = TRect(0, 0, 800, 400);
+        panel.ScaleForPrintResolution(r, sw, sh);
+        EXPECT_EQ(TPoint(sw, sh), TPoint(4, 2)) << asked;
+        EXPECT_EQ(r, TRect(0, 0, 4, 2)) << asked;
+    }
+    // A larger logical size (the print preview's bar goes down to -100) is kept as asked.
+    panel.SetPrintResolution(-100);
+    EXPECT_EQ(panel.PrintResolution(), -100);
 }
 
 TEST(PanelPrinting, PrintsIntoAPdfFileThroughThePlatformPrinter)

@@ -421,6 +421,9 @@ const RaisedCase kRaisedCases[] = {
     {"ViewPerspective", "Perspective", 40, 250, 100,
      [](TChart &c, double v) { c.View3DOptions()->SetPerspective(int(v)); },
      [](TChart &c) { return double(c.View3DOptions()->Perspective()); }},
+    // the strongest shrink of the printed size there is; the print preview offers -100..0
+    {"PrintResolution", "PrintResolution", -40, 150, 99, [](TChart &c, double v) { c.SetPrintResolution(int(v)); },
+     [](TChart &c) { return double(c.PrintResolution()); }},
     RaisedSeriesCase<TSurfaceSeries>("SurfacePaletteSteps", "PaletteSteps", 17, -1, 1,
                                      [](auto &s, int v) { s.SetPaletteSteps(v); }, [](auto &s) { return s.PaletteSteps(); }),
     RaisedSeriesCase<TSurfaceSeries>("SurfaceLegendEvery", "LegendEvery", 3, 0, 1,
