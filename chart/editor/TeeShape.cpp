@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using namespace TeeShape;
 
@@ -110,6 +112,22 @@ void TChartShape::SetCoordinate(TChartValueList *List, int Index, double Value)
     List->SetValueAt(Index, Value);
     OwnData = true;
     RepaintChart();
+}
+
+void TChartShape::SetCorner(int Corner, double Value)
+{
+    if (IsLoading())
+        storedCorners_[std::size_t(Corner)] = Value;
+    else
+        SetCoordinate(Corner % 2 == 0 ? xValues_ : yValues_, Corner / 2, Value);
+}
+
+void TChartShape::Loaded()
+{
+    TChartSeries::Loaded();
+    for (int corner = 0; corner < 4; ++corner)
+        if (const std::optional<double> v = std::exchange(storedCorners_[std::size_t(corner)], std::nullopt))
+            SetCorner(corner, *v);
 }
 
 void TChartShape::CopyFrom(TCustomChartElement *Source)

@@ -6,7 +6,9 @@
 #include "chart/engine/TeeLimits.h"
 #include "platform/widgets/Controls.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 
 namespace TeeShape {
 Q_NAMESPACE
@@ -77,14 +79,16 @@ public:
     virtual void SetText(TStrings *v);
 
     // The two corner points; reading or writing one first makes the points it needs.
+    // While a chart is read, a corner is set once everything is read, after the stored
+    // points, which would otherwise put back the values they hold.
     double X0() { return Coordinate(xValues_, 0); }
-    void SetX0(double v) { SetCoordinate(xValues_, 0, v); }
+    void SetX0(double v) { SetCorner(0, v); }
     double Y0() { return Coordinate(yValues_, 0); }
-    void SetY0(double v) { SetCoordinate(yValues_, 0, v); }
+    void SetY0(double v) { SetCorner(1, v); }
     double X1() { return Coordinate(xValues_, 1); }
-    void SetX1(double v) { SetCoordinate(xValues_, 1, v); }
+    void SetX1(double v) { SetCorner(2, v); }
     double Y1() { return Coordinate(yValues_, 1); }
-    void SetY1(double v) { SetCoordinate(yValues_, 1, v); }
+    void SetY1(double v) { SetCorner(3, v); }
 
     // The figure's rectangle in pixels as the points give it (not normalised), and with
     // Left <= Right, Top <= Bottom and at least one pixel each way.
@@ -106,7 +110,12 @@ public:
     void SetupGalleryPreview(bool Enabled) override;
     bool IsCompatibleKind(TChartSeries *Other) const override;
 
+protected:
+    void Loaded() override;
+
 private:
+    // Corner 0 X0, 1 Y0, 2 X1, 3 Y1.
+    void SetCorner(int Corner, double Value);
     double Coordinate(TChartValueList *List, int Index);
     void SetCoordinate(TChartValueList *List, int Index, double Value);
     void EnsurePoints(int Count);
@@ -125,6 +134,7 @@ private:
     std::unique_ptr<TTeeFont> font_;
     std::unique_ptr<TTeeGradient> gradient_;
     std::unique_ptr<TStringList> text_;
+    std::array<std::optional<double>, 4> storedCorners_;
 };
 
 namespace TeeShape {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <cmath>
 
 TGaugeSeries::TGaugeSeries(TComponent *AOwner) : TCircledSeries(AOwner)
@@ -61,6 +63,21 @@ void TGaugeSeries::SetValue(double v)
     // the whole chart is drawn again: the hand is never left behind in a stale picture
     RepaintChart();
     Changed();
+}
+
+void TGaugeSeries::SetStoredValue(double v)
+{
+    if (IsLoading())
+        storedValue_ = v;
+    else
+        SetValue(v);
+}
+
+void TGaugeSeries::Loaded()
+{
+    TCircledSeries::Loaded();
+    if (const std::optional<double> v = std::exchange(storedValue_, std::nullopt))
+        SetValue(*v);
 }
 
 int TGaugeSeries::AddValue(double Value, const std::string &Label, TColor Color)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class TGaugeSeries : public TCircledSeries {
     Q_PROPERTY(double Minimum READ Minimum WRITE SetMinimum)
     Q_PROPERTY(int MinorTickDistance READ MinorTickDistance WRITE SetMinorTickDistance)
     Q_PROPERTY(double TotalAngle READ TotalAngle WRITE SetTotalAngle)
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(double Value READ Value WRITE SetStoredValue)
 public:
     explicit TGaugeSeries(TComponent *AOwner);
     ~TGaugeSeries() override;
@@ -48,6 +49,9 @@ public:
     // The one value; reading it from an empty gauge first adds 0.
     double Value();
     void SetValue(double v);
+    // The published Value: while a chart is read it is set once everything is read, after
+    // the stored points, which would otherwise put back the value they hold.
+    void SetStoredValue(double v);
     double Minimum() const { return minimum_; }
     void SetMinimum(double v);
     double Maximum() const { return maximum_; }
@@ -95,11 +99,15 @@ public:
     void SetGalleryView3D(bool Is3D) override;
     void CopyFrom(TCustomChartElement *Source) override;
 
+protected:
+    void Loaded() override;
+
 private:
     void CalcHand();
     void DrawScale(TCanvas3D &c, TChartAxis *axis);
     void DrawHand(TCanvas3D &c);
     void Changed();
+    std::optional<double> storedValue_;
     double minimum_ = 0, maximum_ = 100, totalAngle_ = 90;
     TeeGauges::THandStyle handStyle_ = TeeGauges::hsLine;
     int handDistance_ = 30, minorTickDistance_ = 0;

@@ -144,7 +144,7 @@ protected:
     Q_PROPERTY(TGaugeSeriesPointer *MinorTicks READ MinorTicks WRITE SetMinorTicks) \
     Q_PROPERTY(TGaugePointerRange *RedLine READ RedLine WRITE SetRedLine) \
     Q_PROPERTY(TGaugeSeriesPointer *Ticks READ Ticks WRITE SetTicks) \
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(double Value READ Value WRITE SetStoredValue)
 
 class TLinearGauge : public TCustomGaugeMinMax {
     Q_GADGET

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -207,6 +209,21 @@ void TCustomGauge::SetValue(double v)
         return;
     RepaintChart();
     Changed();
+}
+
+void TCustomGauge::SetStoredValue(double v)
+{
+    if (IsLoading())
+        storedValue_ = v;
+    else
+        SetValue(v);
+}
+
+void TCustomGauge::Loaded()
+{
+    TChartSeries::Loaded();
+    if (const std::optional<double> v = std::exchange(storedValue_, std::nullopt))
+        SetValue(*v);
 }
 
 int TCustomGauge::AddValue(double Value, const std::string &Label, TColor Color)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,9 @@ public:
     void SetFrame(TFramedBorder *v) { frame_->Assign(v); }
     double Value() const { return PointCount() > 0 ? YValueAt(0) : 0; }
     virtual void SetValue(double v);
+    // The published Value: while a chart is read it is set once everything is read, after
+    // the stored points, which would otherwise put back the value they hold.
+    void SetStoredValue(double v);
     std::function<void(TObject *)> OnChange;
 
     // The gauge's own colours; an empty palette takes the chart's.
@@ -172,6 +176,7 @@ public:
     int AddValue(double Value, const std::string &Label = {}, TColor Color = clDefault) override;
 
 protected:
+    void Loaded() override;
     // What the constructor made is the default: only changes are stored.
     void RecordGaugeDefaults(std::initializer_list<TPersistent *> Own);
     void Changed();
@@ -180,6 +185,9 @@ protected:
     std::unique_ptr<TFramedBorder> frame_;
     std::vector<TColor> palette_;
     TRect gaugeBounds_, innerBounds_;
+
+private:
+    std::optional<double> storedValue_;
 };
 
 class TNumericGauge;
@@ -227,7 +235,7 @@ class TNumericGauge : public TCustomGauge {
     Q_PROPERTY(TeeNumericGauge::TDigitalFont DigitalFont READ DigitalFont WRITE SetDigitalFont)
     Q_PROPERTY(TTeeShape *Face READ Face WRITE SetFace)
     Q_PROPERTY(TFramedBorder *Frame READ Frame WRITE SetFrame)
-    Q_PROPERTY(double Value READ Value WRITE SetValue)
+    Q_PROPERTY(double Value READ Value WRITE SetStoredValue)
 public:
     explicit TNumericGauge(TComponent *AOwner);
     ~TNumericGauge() override;

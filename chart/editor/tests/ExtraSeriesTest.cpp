@@ -6,6 +6,7 @@
 #include "chart/editor/TeeShape.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "platform/TypInfo.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +251,44 @@ TEST(ChartShape, CornersAreMadeWhenFirstUsed)
     s.SetX1(-5);
     EXPECT_EQ(s.XValueAt(1), -5);
     EXPECT_EQ(s.X0(), 0);
+}
+
+// A stored shape holds its corners as settings and as its two points, the points after the
+// settings: a corner that differs from its point (a chart edited by hand) is the corner
+// read, the others stay, and the chart is saved with it in both places.
+TEST(ChartShape, AStoredCornerIsReadOverTheStoredPoints)
+{
+    TeeStore::RegisterChartClasses();
+    const char *corners[] = {"X0", "Y0", "X1", "Y1"};
+    for (int edited = 0; edited < 4; ++edited) {
+        SCOPED_TRACE(corners[edited]);
+        TChart chart(nullptr);
+        auto *shape = static_cast<TChartShape *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TChartShape>()));
+        for (int k = 0; k < 4; ++k)
+            TypInfo::SetPropText(shape, corners[k], std::to_string(k + 1));
+        const Bytes saved = Save(&chart, true);
+        std::string text(saved.begin(), saved.end());
+        const std::string line = std::string(" ") + corners[edited] + " = " + std::to_string(edited + 1) + ".0\n";
+        const std::size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, line.size(), std::string(" ") + corners[edited] + " = 9.0\n");
+        for (int save = 0; save < 2; ++save) {
+            TChart loaded(nullptr);
+            LoadExtraChart(&loaded, Bytes(text.begin(), text.end()));
+            ASSERT_EQ(loaded.SeriesCount(), 1);
+            auto *back = dynamic_cast<TChartShape *>(loaded.SeriesAt(0));
+            ASSERT_NE(back, nullptr);
+            ASSERT_EQ(back->PointCount(), 2);
+            const double points[] = {back->XValueAt(0), back->YValueAt(0), back->XValueAt(1), back->YValueAt(1)};
+            for (int k = 0; k < 4; ++k) {
+                const double expected = k == edited ? 9 : k + 1;
+                EXPECT_EQ(TypInfo::GetFloatProp(back, corners[k]), expected) << corners[k] << " save " << save;
+                EXPECT_EQ(points[k], expected) << corners[k] << " save " << save;
+            }
+            const Bytes again = Save(&loaded, true);
+            text.assign(again.begin(), again.end());
+        }
+    }
 }
 
 // A shape in 3D draws its figure whole, even in the depth row of another series: it never

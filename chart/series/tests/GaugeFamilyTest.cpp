@@ -5,12 +5,15 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/series/TeeCircularGauge.h"
+#include "chart/series/TeeGauges.h"
+#include "chart/series/TeeLinearGauge.h"
 #include "chart/series/TeeNumericGauge.h"
 #include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/GaugeCharts.h"
 #include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/QtBridge.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/TypInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using gaugecharts::GaugeChart;
 
@@ -336,6 +340,41 @@ TEST(GaugeFamily, EachKindIsWrittenAndReadBackUnchanged)
     EXPECT_EQ(d->TotalAngle(), 270);
     EXPECT_EQ(d->CircularHand()->Distance(), 20);
     EXPECT_TRUE(d->Frame()->Circled());
+}
+
+// A gauge's Value is its one point, and a stored chart holds both, the points after the
+// settings: a Value that differs from the stored point (a chart edited by hand) is the
+// value read, and the chart is saved with it in both places.
+TEST(GaugeFamily, AStoredValueIsReadOverTheStoredPoint)
+{
+    TeeStore::RegisterChartClasses();
+    TeeGauges::Register();
+    TeeCircularGauge::Register();
+    const TTeeClassRef kinds[] = {TeeClassOf<TNumericGauge>(), TeeClassOf<TLinearGauge>(),
+                                  TeeClassOf<TCircularGauge>(), TeeClassOf<TGaugeSeries>()};
+    for (const TTeeClassRef &kind : kinds) {
+        SCOPED_TRACE(kind.Name());
+        TChart chart(nullptr);
+        TChartSeries *gauge = Chart::CreateNewSeries(&chart, &chart, kind);
+        TypInfo::SetPropText(gauge, "Value", "40");
+        std::string text = kindchecks::Written(chart, true);
+        const std::size_t at = text.find(" Value = 40.0\n");
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, 13, " Value = 55.0");
+        for (int save = 0; save < 2; ++save) {
+            TChart loaded(nullptr);
+            kindchecks::Read(text, loaded);
+            ASSERT_EQ(loaded.SeriesCount(), 1);
+            TChartSeries *back = loaded.SeriesAt(0);
+            EXPECT_EQ(TypInfo::GetFloatProp(back, "Value"), 55) << "save " << save;
+            ASSERT_EQ(back->Count(), 1);
+            EXPECT_EQ(back->YValueAt(0), 55);
+            if (auto *numeric = dynamic_cast<TNumericGauge *>(back)) {
+                EXPECT_EQ(numeric->ValueMarker()->Text(), "55");
+            }
+            text = kindchecks::Written(loaded, true);
+        }
+    }
 }
 
 TEST(GaugeFamily, RegisteredOnTheGaugesPageAndPictured)
