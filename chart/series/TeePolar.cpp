@@ -5,6 +5,7 @@
 #include "chart/series/TeePolarEdit.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -69,8 +71,22 @@ double TCustomPolarSeries::AngleIncrement() const
     return a->Increment() == 0 ? 10 : a->Increment();
 }
 
+namespace {
+// An increment read from a stored chart, kept for its axis; refused as the axis refuses it.
+void KeepIncrement(std::optional<double> &Kept, double v)
+{
+    if (v < 0)
+        throw AxisException(TeeConst::TeeMsg_AxisIncrementNeg);
+    Kept = v;
+}
+} // namespace
+
 void TCustomPolarSeries::SetAngleIncrement(double v)
 {
+    if (IsLoading()) {
+        KeepIncrement(storedAngleIncrement_, v);
+        return;
+    }
     if (TCustomAxisPanel *chart = ParentChart())
         (GetHorizAxis() ? GetHorizAxis() : chart->BottomAxis())->SetIncrement(v);
 }
@@ -96,8 +112,21 @@ double TCustomPolarSeries::RadiusIncrement() const
 
 void TCustomPolarSeries::SetRadiusIncrement(double v)
 {
+    if (IsLoading()) {
+        KeepIncrement(storedRadiusIncrement_, v);
+        return;
+    }
     if (TCustomAxisPanel *chart = ParentChart())
         (GetVertAxis() ? GetVertAxis() : chart->LeftAxis())->SetIncrement(v);
+}
+
+void TCustomPolarSeries::Loaded()
+{
+    TCircledSeries::Loaded();
+    if (const std::optional<double> v = std::exchange(storedAngleIncrement_, std::nullopt))
+        SetAngleIncrement(*v);
+    if (const std::optional<double> v = std::exchange(storedRadiusIncrement_, std::nullopt))
+        SetRadiusIncrement(*v);
 }
 
 void TCustomPolarSeries::SetClockWiseLabels(bool v)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace TeePolar {
@@ -43,6 +44,9 @@ public:
     ~TCustomPolarSeries() override;
     std::string EditorClassName() const override { return "TPolarSeriesEditor"; }
 
+    // The increments of the series' horizontal and vertical axes. Read from a stored
+    // chart, each is given to its axis once the series is read, when the axes it is on
+    // (custom ones too) are known; one the axis would refuse is refused as it is read.
     double AngleIncrement() const;
     void SetAngleIncrement(double v);
     double RadiusIncrement() const;
@@ -129,6 +133,7 @@ public:
     void DrawPolarGrid();
 
 protected:
+    void Loaded() override;
     bool IsFirstOfKind() const;
     // Whether the grid goes behind the points (drawn before them) this time.
     bool GridBehind() const;
@@ -152,6 +157,9 @@ protected:
     TPoint prev_;
     bool hasPrev_ = false;
     int firstDrawn_ = -1;
+
+private:
+    std::optional<double> storedAngleIncrement_, storedRadiusIncrement_;
 };
 
 class TPolarSeries : public TCustomPolarSeries {

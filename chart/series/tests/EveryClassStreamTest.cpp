@@ -438,11 +438,31 @@ const TNotYet kNotYet[] = {
     {"TLegendScrollBar", "Size", kInts, kClamped, "the scroll bar's size is worked out from its bar"},
     {"TExtraLegendTool", "Legend.Left", "MinusOne", kClamped, "the extra legend's place is its own"},
     {"TExtraLegendTool", "Legend.Top", "MinusOne", kClamped, "the extra legend's place is its own"},
-    {"", "RadiusIncrement", "LargestDouble Endless NoNumber", kClamped, "a polar grid's circles are kept countable"},
     {"", "OtherSlice.Text", "EmptyText", kClamped, "an empty text of the grouped slices is read as \"Other\""},
-    {"TSmithSeries", "CLabelsFont.", "", kClamped, "a view of the vertical axis's labels font, which the chart's axis sets"},
-    {"TSmithSeries", "CCirclePen.", "", kClamped, "a view of the vertical axis's grid, which the chart's axis sets"},
 };
+
+// Settings that are views of another stored setting and are not stored themselves, each
+// with what it views. A save that stored one would write it after the object's own
+// settings (the axes a series is on among them), and so it is written there: it is then
+// refused by name or taken by the setting it views, which it shows back; no save writes it.
+struct TView {
+    const char *Class;
+    const char *Setting; // a path's start, ending in a dot
+    const char *Reason;
+};
+
+const TView kViews[] = {
+    {"TSmithSeries", "CCirclePen.", "the grid of the series' vertical axis"},
+    {"TSmithSeries", "CLabelsFont.", "the labels font of the series' vertical axis"},
+    {"TSmithSeries", "RCirclePen.", "the grid of the series' horizontal axis"},
+    {"TSmithSeries", "RLabelsFont.", "the labels font of the series' horizontal axis"},
+};
+
+bool IsView(const std::string &Class, const std::string &Setting)
+{
+    return std::any_of(std::begin(kViews), std::end(kViews),
+                       [&](const TView &v) { return Class == v.Class && Setting.rfind(v.Setting, 0) == 0; });
+}
 
 // Classes the editor is not yet opened on here, with the reason.
 const std::map<std::string, std::string> kNotLookedAt = {};
@@ -503,12 +523,18 @@ TBlock BlockOf(const std::string &Text, TObject *Object)
 }
 
 // The text form with each setting written as the text given with it: in place where the
-// object's block holds it, else as the block's first setting.
-std::string WrittenWith(const TBlock &Block, const std::vector<std::pair<TSetting, std::string>> &Values)
+// object's block holds it, else as the block's first setting, or for a view of the class,
+// after the block's last.
+std::string WrittenWith(const TBlock &Block, const std::vector<std::pair<TSetting, std::string>> &Values,
+                        const std::string &Class)
 {
     std::vector<std::string> lines = Block.Lines;
-    std::vector<std::string> first;
+    std::vector<std::string> first, last;
     for (const auto &[s, value] : Values) {
+        if (IsView(Class, PathText(s))) {
+            last.push_back(Block.Indent + PathText(s) + " = " + value);
+            continue;
+        }
         const std::string key = Block.Indent + PathText(s) + " = ";
         bool found = false;
         for (std::size_t i = Block.Header + 1; i < lines.size(); ++i) {
@@ -524,6 +550,12 @@ std::string WrittenWith(const TBlock &Block, const std::vector<std::pair<TSettin
         if (!found)
             first.push_back(key + value);
     }
+    // the settings end where the block or a nested object's block begins
+    std::size_t end = Block.Header + 1;
+    while (end < lines.size() && lines[end].compare(0, Block.Indent.size(), Block.Indent) == 0 &&
+           lines[end].compare(Block.Indent.size(), 7, "object ") != 0)
+        ++end;
+    lines.insert(lines.begin() + std::ptrdiff_t(end), last.begin(), last.end());
     lines.insert(lines.begin() + std::ptrdiff_t(Block.Header) + 1, first.begin(), first.end());
     std::string out;
     for (const std::string &l : lines)
@@ -675,7 +707,7 @@ TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
             continue;
         TChart loaded(nullptr);
         std::vector<std::string> refused;
-        if (!ReadTold(loaded, WrittenWith(block, values), refused))
+        if (!ReadTold(loaded, WrittenWith(block, values, GetParam().Name), refused))
             continue;
         TObject *back = GetParam().Find(loaded);
         ASSERT_TRUE(back);
@@ -715,6 +747,12 @@ TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
             return n && n->Kind == TNotYetKind::SavesAnew;
         });
         EXPECT_TRUE(anew || second == first) << "the second save differs from the first at " << FirstDifference(first, second);
+        for (const auto &[s, text] : values) {
+            if (IsView(GetParam().Name, PathText(s))) {
+                EXPECT_EQ(AsText(first).find("\n" + block.Indent + PathText(s) + " = "), std::string::npos)
+                    << "the view " << PathText(s) << " is saved";
+            }
+        }
     }
 
     // The editor opened on the largest numbers and the long texts at once, every tab looked
@@ -722,7 +760,8 @@ TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
     SCOPED_TRACE("in the editor");
     TChart loaded(nullptr);
     std::vector<std::string> refused;
-    if (looked.empty() || kNotLookedAt.count(GetParam().Name) || !ReadTold(loaded, WrittenWith(block, looked), refused))
+    if (looked.empty() || kNotLookedAt.count(GetParam().Name) ||
+        !ReadTold(loaded, WrittenWith(block, looked, GetParam().Name), refused))
         return;
     loaded.SetBounds(0, 0, 400, 300);
     const Bytes before = SaveEvery(loaded, true);
@@ -804,3 +843,4 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, SampleReopened, testing::ValuesIn(DrawnKinds
                          });
 
 } // namespace
+

@@ -6,14 +6,18 @@
 #include "chart/series/TeeRose.h"
 #include "chart/series/tests/KindChecks.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/Streams.h"
 #include "platform/widgets/Controls.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -225,6 +229,74 @@ TEST(PolarSeries, SpokesFallEveryTenDegreesWithoutAnIncrement)
             ends.emplace_back(r.Args[0], r.Args[1]);
     ASSERT_EQ(ends.size(), 36u);
     EXPECT_EQ(ends[9], s->PointOnCircle(Pi / 2, s->XRadius(), s->YRadius()));
+}
+
+// The increments a polar series shows are those of the axes it is on. A stored chart that
+// holds them (as a hand-made or older save may, before the series' axes) gives each to the
+// axis the series is on once the series is read, a custom one too; a negative one is
+// refused by name and changes no axis.
+TEST(PolarSeries, StoredIncrementsGoToTheAxesTheSeriesIsOn)
+{
+    TeeStore::RegisterChartClasses();
+    TeePolar::Register();
+    enum Axes { Right, Custom, Top };
+    const struct {
+        const char *Line;
+        Axes On;
+        double Taken; // by the axis the series is on; the standard axes keep 0 otherwise
+        bool Refused;
+    } cases[] = {
+        {"RadiusIncrement = 25", Right, 25, false},
+        {"RadiusIncrement = 25", Custom, 25, false},
+        {"AngleIncrement = 30", Top, 30, false},
+        {"RadiusIncrement = -3", Right, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Line) + " on axis " + std::to_string(c.On));
+        TChart chart(nullptr);
+        auto *polar = static_cast<TPolarSeries *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TPolarSeries>()));
+        polar->AddPolar(10, 20);
+        if (c.On == Right)
+            polar->SetVertAxis(TeEngine::aRightAxis);
+        if (c.On == Top)
+            polar->SetHorizAxis(TeEngine::aTopAxis);
+        if (c.On == Custom) {
+            TChartAxis *a = chart.CustomAxes().AddAxis();
+            a->SetHorizontal(false);
+            polar->SetCustomVertAxis(a);
+        }
+        std::string text = kindchecks::Written(chart, true);
+        const std::size_t block = text.find("TPolarSeries\n");
+        ASSERT_NE(block, std::string::npos) << text;
+        const std::size_t header = text.rfind('\n', block) + 1;
+        const std::string indent = text.substr(header, text.find('o', header) - header) + "  ";
+        text.insert(text.find('\n', block) + 1, indent + c.Line + "\n");
+
+        TChart loaded(nullptr);
+        std::vector<std::string> refused;
+        {
+            TMemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
+            TeeStore::ReadChartStream(&loaded, in, [&](TReader &, const std::string &m) {
+                refused.push_back(m);
+                return true;
+            });
+        }
+        ASSERT_EQ(refused.size(), c.Refused ? 1u : 0u);
+        if (c.Refused) {
+            EXPECT_NE(refused[0].find("RadiusIncrement"), std::string::npos) << refused[0];
+        }
+        ASSERT_EQ(loaded.SeriesCount(), 1);
+        auto *back = dynamic_cast<TPolarSeries *>(loaded.SeriesAt(0));
+        ASSERT_NE(back, nullptr);
+        TChartAxis *on = c.On == Right ? loaded.RightAxis() : c.On == Top ? loaded.TopAxis() : loaded.CustomAxes().AxisAt(0);
+        EXPECT_EQ(on->Increment(), c.Taken);
+        EXPECT_EQ(c.On == Top ? back->AngleIncrement() : back->RadiusIncrement(), c.Taken);
+        for (TChartAxis *standard : {loaded.LeftAxis(), loaded.RightAxis(), loaded.TopAxis(), loaded.BottomAxis()}) {
+            if (standard != on) {
+                EXPECT_EQ(standard->Increment(), 0);
+            }
+        }
+    }
 }
 
 TEST(PolarSeries, AnIncrementTooFineToDrawGivesTheDefaultSpokes)
