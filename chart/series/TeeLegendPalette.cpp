@@ -263,6 +263,14 @@ void TLegendPaletteTool::SetVertical(bool v)
 }
 
 // Only a change counts: switching it off again gives white, whatever the colour was.
+std::optional<bool> TLegendPaletteTool::PropStored(std::string_view name) const
+{
+    // written after the colour, it would put a stored colour back to white or to clNone
+    if (name == "Transparent")
+        return false;
+    return TTeeCustomToolSeries::PropStored(name);
+}
+
 void TLegendPaletteTool::SetTransparent(bool v)
 {
     if (v != Transparent())

@@ -133,6 +133,9 @@ public:
     void ChartNotify(int Stage) override;
     void ChartMouseNotify(int Kind, int Button, int Shift, int X, int Y) override;
     std::string EditorClassName() const override { return "TLegendPaletteEditor"; }
+    // Transparent is no setting of its own but the colour being clNone, which Color
+    // stores: it is read from a chart that holds it and never written.
+    std::optional<bool> PropStored(std::string_view name) const override;
     std::string DisplayName() const override { return TeeProTexts::Text(222); }
     std::string DescriptionText() const override { return TeeProTexts::Text(223); }
 

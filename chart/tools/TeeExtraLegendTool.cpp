@@ -63,12 +63,16 @@ void TExtraLegendTool::DefineProperties(TFiler *Filer)
         const std::int64_t v = r.ReadInteger();
         return TeeTools::SafePixels(int(std::clamp<std::int64_t>(v, -10000000, 10000000)));
     };
+    // Older charts hold the legend's place here as well. It is no longer written: the legend
+    // stores its Left and Top itself at its custom position (and elsewhere works them out
+    // at each drawing), and a second copy, read after the legend's own, put back whatever
+    // the first held.
     Filer->DefineProperty(
         "LegendLeft", [this, pixels](TReader &r) { Legend()->SetLeft(pixels(r)); },
-        [this](TWriter &w) { w.WriteInteger(legend_->Left()); }, legend_ && legend_->Left() != 0);
+        [this](TWriter &w) { w.WriteInteger(legend_->Left()); }, false);
     Filer->DefineProperty(
         "LegendTop", [this, pixels](TReader &r) { Legend()->SetTop(pixels(r)); },
-        [this](TWriter &w) { w.WriteInteger(legend_->Top()); }, legend_ && legend_->Top() != 0);
+        [this](TWriter &w) { w.WriteInteger(legend_->Top()); }, false);
 }
 
 // The legend belongs to one chart: a new chart gets a new legend with the same settings.

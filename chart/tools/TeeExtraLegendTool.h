@@ -30,8 +30,8 @@ public:
     void SetLegend(TChartLegend *v) { Legend()->Assign(v); }
 
     void SetSeries(TChartSeries *s) override;
-    // The legend's place, which the legend itself does not store, goes with the tool
-    // ("LegendLeft", "LegendTop").
+    // Reads the legend's place as older charts stored it with the tool ("LegendLeft",
+    // "LegendTop"); the legend stores it itself.
     void DefineProperties(TFiler *Filer) override;
     void SetParentChart(TCustomAxisPanel *Value) override;
     void ChartNotify(int Stage) override;

@@ -1,6 +1,7 @@
 #include "chart/tools/TeeLegendScrollBar.h"
 
 #include "chart/engine/Chart.h"
+#include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/widgets/Controls.h"
 
@@ -100,8 +101,19 @@ void TScrollBarThumb::Repaint()
         owner_->RepaintChart();
 }
 
+namespace {
+// The bar's thickness and the thumb's lengths, in pixels: beyond any surface they are
+// refused by name, as the tools' other sizes are, where the bar's rectangles and track
+// overflowed.
+int BarPixels(const char *Setting, int v)
+{
+    return TeeLimits::InRange(Setting, v, -TeeLimits::MaxToolPixels, TeeLimits::MaxToolPixels);
+}
+} // namespace
+
 void TScrollBarThumb::SetSize(int v)
 {
+    v = BarPixels("Size", v);
     if (size_ != v) {
         size_ = v;
         Repaint();
@@ -117,7 +129,10 @@ void TScrollBarThumb::SetStyle(TeeLegendScrollBar::TScrollThumbStyle v)
         image_.SetGraphic(picture.get());
     else
         image_.SetGraphic(nullptr);
-    if (image_.HasGraphic()) {
+    // A stored chart holds the sizes the style gave and any the user set after it: only
+    // choosing a style takes the picture's.
+    const bool loading = owner_ && owner_->IsLoading();
+    if (image_.HasGraphic() && !loading) {
         size_ = image_.Width();
         // Straight into the field: a picture's height is no size change of the user's.
         if (owner_)
@@ -174,6 +189,7 @@ void TTeeScrollBar::SetBevel(ExtCtrls::TBevelCut v)
 
 void TTeeScrollBar::SetMinThumbSize(int v)
 {
+    v = BarPixels("MinThumbSize", v);
     if (minThumbSize_ != v) {
         minThumbSize_ = v;
         RepaintChart();
@@ -182,6 +198,7 @@ void TTeeScrollBar::SetMinThumbSize(int v)
 
 void TTeeScrollBar::SetSize(int v)
 {
+    v = BarPixels("Size", v);
     if (size_ == v)
         return;
     size_ = v;

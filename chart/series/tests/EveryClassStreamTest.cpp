@@ -434,10 +434,6 @@ const TNotYet kNotYet[] = {
     {"TChart", "Height", kInts, kClamped, "a control's bounds are brought within +-2^24"},
     {"TChart", "Left", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
     {"TChart", "Top", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
-    {"TLegendPaletteTool", "Color", kInts, kClamped, "the palette legend keeps no colour of its own"},
-    {"TLegendScrollBar", "Size", kInts, kClamped, "the scroll bar's size is worked out from its bar"},
-    {"TExtraLegendTool", "Legend.Left", "MinusOne", kClamped, "the extra legend's place is its own"},
-    {"TExtraLegendTool", "Legend.Top", "MinusOne", kClamped, "the extra legend's place is its own"},
     {"", "OtherSlice.Text", "EmptyText", kClamped, "an empty text of the grouped slices is read as \"Other\""},
 };
 

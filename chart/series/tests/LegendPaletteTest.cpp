@@ -219,6 +219,48 @@ TEST(LegendPaletteTool, TransparentOffGivesWhiteAgainAndTheAxisChoiceMovesTheBan
     EXPECT_TRUE(tool->Inverted());
 }
 
+// Transparent is the scale chart's colour being clNone, stored by Color alone: a colour
+// edited where it is written is what is read back. A chart that also holds Transparent
+// after the colour (as older saves do) is read as before.
+TEST(LegendPaletteTool, TransparentIsStoredByTheColourAlone)
+{
+    const struct {
+        bool Transparent;
+        std::string Color;  // the colour written in place of the stored one
+        std::string Older;  // a line an older save has after the colour
+        TColor Read;
+    } cases[] = {
+        {true, "255", "", TColor(255)},
+        {false, "255", "", TColor(255)},
+        {true, "536870911", "", clNone},
+        {false, "65535", "Transparent = True", clNone},
+        {true, "536870911", "Transparent = False", clWhite},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Color + " " + c.Older);
+        ShownChart t;
+        TLegendPaletteTool *tool = AddScale(t, nullptr);
+        tool->SetColor(clYellow);
+        tool->SetTransparent(c.Transparent);
+        std::string text = Classes::ComponentToText(t.form.get());
+        const std::size_t block = text.find("object Scale: TLegendPaletteTool");
+        ASSERT_NE(block, std::string::npos) << text;
+        EXPECT_EQ(text.find("Transparent", block), std::string::npos) << text.substr(block);
+        const std::size_t at = text.find(" Color = ", block);
+        ASSERT_NE(at, std::string::npos) << text.substr(block);
+        const std::size_t end = text.find('\n', at);
+        const std::size_t lineStart = text.rfind('\n', at) + 1;
+        const std::string indent = text.substr(lineStart, at + 1 - lineStart);
+        text.replace(at + 9, end - at - 9, c.Color + (c.Older.empty() ? "" : "\n" + indent + c.Older));
+        TCustomForm back(nullptr);
+        Classes::ReadComponentText(text, &back);
+        auto *again = dynamic_cast<TLegendPaletteTool *>(back.FindComponent("Scale"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->Color(), c.Read);
+        EXPECT_EQ(again->Transparent(), c.Read == clNone);
+    }
+}
+
 TEST(LegendPaletteTool, StoresItsPlaceAndTheViewOfItsChart)
 {
     ShownChart t;

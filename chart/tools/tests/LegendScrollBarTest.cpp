@@ -5,6 +5,7 @@
 #include "chart/engine/Series.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/tests/ToolsTestKit.h"
+#include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/tests/CaseName.h"
 #include "platform/widgets/Controls.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,82 @@ TEST(LegendScrollBar, AThumbStyleLoadsItsPictureAndSizesTheBarWithoutTheEvent)
     EXPECT_EQ(changes, 1);
     bar.SetSize(30);
     EXPECT_EQ(changes, 1);
+}
+
+// Sizes set after a style was chosen are stored with it and read back as they were: the
+// style's picture, loaded again as the bar is read, does not size the bar then.
+TEST(LegendScrollBar, SizesSetAfterAThumbStyleAreReadBack)
+{
+    TeeLegendScrollBar::Register();
+    const struct {
+        TeeLegendScrollBar::TScrollThumbStyle style;
+        int size, thumbSize;
+    } cases[] = {{TeeLegendScrollBar::stsThumb1, 30, 20},
+                 {TeeLegendScrollBar::stsThumb3, 18, 5},
+                 {TeeLegendScrollBar::stsThumb4, 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        TLegendScrollBar bar(nullptr);
+        bar.GetThumb()->SetStyle(c.style);
+        bar.SetSize(c.size);
+        bar.SetThumbSize(c.thumbSize);
+        const std::string text = Classes::ComponentToText(&bar);
+        TLegendScrollBar back(nullptr);
+        Classes::ReadComponentText(text, &back);
+        EXPECT_EQ(back.Size(), c.size) << text;
+        EXPECT_EQ(back.ThumbSize(), c.thumbSize) << text;
+        EXPECT_EQ(back.GetThumb()->Style(), c.style);
+        EXPECT_TRUE(back.GetThumb()->GetImage()->HasGraphic());
+        EXPECT_EQ(Classes::ComponentToText(&back), text);
+    }
+}
+
+// The bar's thickness and the thumb's lengths beyond any surface are refused by name, as
+// stored and as a program sets them, and the bar keeps what it had; the largest fair
+// ones are taken.
+TEST(LegendScrollBar, SizesBeyondAnySurfaceAreRefusedByName)
+{
+    TeeLegendScrollBar::Register();
+    const struct {
+        const char *Setting;
+        std::string Value;
+        bool Refused;
+    } cases[] = {
+        {"Size", "2147483647", true},       {"Size", "-2147483648", true},     {"Size", "1000000", false},
+        {"ThumbSize", "2147483647", true},  {"Thumb.Size", "-1000001", true},  {"ThumbSize", "-1000000", false},
+        {"MinThumbSize", "2147483647", true}, {"MinThumbSize", "1000000", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Setting) + " = " + c.Value);
+        TLegendScrollBar bar(nullptr);
+        const int size = bar.Size(), thumb = bar.ThumbSize(), least = bar.MinThumbSize();
+        std::vector<std::string> reported;
+        Classes::ReadComponentText(std::string("object Bar: TLegendScrollBar\n  ") + c.Setting + " = " + c.Value + "\nend\n",
+                                   &bar, [&](TReader &r) {
+                                       r.OnError = [&](TReader &, const std::string &message) {
+                                           reported.push_back(message);
+                                           return true;
+                                       };
+                                   });
+        const std::string name = std::string(c.Setting) == "MinThumbSize" ? "MinThumbSize" : "Size";
+        if (c.Refused) {
+            ASSERT_EQ(reported.size(), 1u);
+            EXPECT_NE(reported[0].find(c.Setting), std::string::npos) << reported[0];
+            EXPECT_NE(reported[0].find(name + " must be between -1000000 and 1000000 (" + c.Value + " given)"),
+                      std::string::npos)
+                << reported[0];
+            EXPECT_EQ(bar.Size(), size);
+            EXPECT_EQ(bar.ThumbSize(), thumb);
+            EXPECT_EQ(bar.MinThumbSize(), least);
+            // a program asking for it is refused alike
+            TLegendScrollBar other(nullptr);
+            EXPECT_THROW(TypInfo::SetPropText(&other, std::string(c.Setting) == "Thumb.Size" ? "ThumbSize" : c.Setting, c.Value),
+                         std::exception);
+        } else {
+            EXPECT_TRUE(reported.empty());
+            EXPECT_EQ(TypInfo::GetPropText(&bar, c.Setting), c.Value);
+        }
+    }
 }
 
 // The fitting window keeps an inactive bar in its form.
