@@ -6,6 +6,7 @@
 #include "platform/Classes.h"
 #include "platform/ClassesOwner.h"
 
+#include "platform/ObjectBeingRead.h"
 #include "platform/ObjectWatch.h"
 #include "platform/StreamNames.h"
 #include "platform/TypInfo.h"
@@ -1493,6 +1494,8 @@ void TReader::DefineBinaryProperty(const std::string &Name, const TStreamProc &R
 }
 
 namespace {
+// What SetValue is setting a property of (Classes::ObjectBeingRead).
+thread_local TObject *objectBeingRead = nullptr;
 
 // Puts a tree into a component.
 class TTreeLoader {
@@ -1613,6 +1616,9 @@ private:
     void SetValue(TComponent *owner, TObject *obj, const std::string &name, const TValue &v, const std::string &where,
                   int depth)
     {
+        TObject *const outer = objectBeingRead;
+        objectBeingRead = obj;
+        TOnExit restore([outer] { objectBeingRead = outer; });
         const TTypeKind kind = TypInfo::PropType(obj, name);
         switch (kind) {
         case TTypeKind::tkInteger:
@@ -1922,6 +1928,8 @@ void ReadComponentText(std::string_view Text, TComponent *Instance, const std::f
         Setup(reader);
     reader.ReadRootComponent(Instance);
 }
+
+TObject *ObjectBeingRead() { return objectBeingRead; }
 
 void ReadComponentResource(TComponent *Instance, std::string_view ResourceName,
                            const std::function<void(TReader &Reader)> &Setup)

@@ -1,4 +1,6 @@
 #include "platform/graphics/Graphics.h"
+#include "platform/ObjectBeingRead.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/RegionsImpl.h"
 #include "platform/graphics/TextLayouts.h"
@@ -21,6 +23,7 @@
 #include <limits>
 #include <cmath>
 #include <optional>
+#include <string>
 
 // ============================================================ colours
 
@@ -129,11 +132,23 @@ SETTER(TBrush, Color, TColor, color_)
 SETTER(TBrush, Style, TBrushStyle, style_)
 SETTER(TBrush, Bitmap, TBitmap *, bitmap_)
 // Heights beyond any font a screen or printer draws are cut to this many pixels, so that a
-// height read from a stream never overflows the arithmetic of the text routines.
+// height never overflows the arithmetic of the text routines. A program asking for more
+// gets the bound; a stored form holding more was not written by the program and is refused
+// by name, where cutting it would change the font without a word.
 constexpr int MaxFontHeight = 16384;
+
+namespace {
+[[noreturn]] void RefuseFontValue(const char *Setting, long long Value, int Bound)
+{
+    throw SysUtils::ERangeError(std::string(Setting) + " must be between " + std::to_string(-Bound) + " and " +
+                                std::to_string(Bound) + " (" + std::to_string(Value) + " given)");
+}
+} // namespace
 
 void TFont::SetHeight(int v)
 {
+    if ((v < -MaxFontHeight || v > MaxFontHeight) && Classes::ObjectBeingRead() == this)
+        RefuseFontValue("Height", v, MaxFontHeight);
     v = std::clamp(v, -MaxFontHeight, MaxFontHeight);
     if (height_ != v) {
         height_ = v;
@@ -206,7 +221,21 @@ void TFont::SetName(const std::string &v)
 }
 
 int TFont::Size() const { return -Graphics::MulDiv(height_, 72, ppi_); }
-void TFont::SetSize(int v) { SetHeight(-Graphics::MulDiv(v, ppi_, 72)); }
+
+void TFont::SetSize(int v)
+{
+    // The height is worked out in 64 bits: a size whose height lies beyond the integers is
+    // as far beyond the bound as any other.
+    const long long height = -std::llround(static_cast<long double>(v) * ppi_ / 72);
+    if ((height < -MaxFontHeight || height > MaxFontHeight) && Classes::ObjectBeingRead() == this) {
+        // the largest size whose height is within the bound
+        int most = Graphics::MulDiv(MaxFontHeight, 72, ppi_);
+        while (most > 0 && Graphics::MulDiv(most, ppi_, 72) > MaxFontHeight)
+            --most;
+        RefuseFontValue("Size", v, most);
+    }
+    SetHeight(static_cast<int>(std::clamp<long long>(height, -MaxFontHeight, MaxFontHeight)));
+}
 
 void TFont::SetPixelsPerInch(int v)
 {

@@ -1,4 +1,5 @@
 #include "platform/widgets/Controls.h"
+#include "platform/ObjectBeingRead.h"
 #include "platform/TypInfo.h"
 #include "platform/widgets/Cursors.h"
 #include "platform/graphics/QtBridge.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/WidgetsImpl.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string>
 
 namespace {
 const char *const kControlProperty = "velmoraControl";
@@ -830,9 +833,21 @@ bool TControl::CanAutoSize(int &, int &) { return false; }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    // Places and sizes beyond any screen are cut, so that a position read from a stream and
-    // its size always add up to an integer.
+    // Places and sizes beyond any screen are cut, so that a position and its size always
+    // add up to an integer. The program never stores one beyond them: read from a stored
+    // form, it is refused by name instead of moving or sizing the control without a word.
     constexpr int Far = 1 << 24;
+    if (Classes::ObjectBeingRead() == this) {
+        const auto check = [](const char *Setting, int Value, int Least) {
+            if (Value < Least || Value > Far)
+                throw SysUtils::ERangeError(std::string(Setting) + " must be between " + std::to_string(Least) +
+                                            " and " + std::to_string(Far) + " (" + std::to_string(Value) + " given)");
+        };
+        check("Left", ALeft, -Far);
+        check("Top", ATop, -Far);
+        check("Width", AWidth, 0);
+        check("Height", AHeight, 0);
+    }
     ALeft = std::clamp(ALeft, -Far, Far);
     ATop = std::clamp(ATop, -Far, Far);
     AWidth = std::clamp(AWidth, 0, Far);

@@ -427,13 +427,9 @@ constexpr const char *kBelowOne = "IntMin MinusOne";
 constexpr TNotYetKind kClamped = TNotYetKind::Clamped;
 
 const TNotYet kNotYet[] = {
-    {"", "Font.Height", kInts, kClamped, "a font's height is brought within +-16384 as it is set"},
-    {"", "Font.Size", kInts, kClamped, "a font's size is worked out from its height"},
+    {"", "Font.Height", "MinusOne", kClamped, "a font's size and height are one setting: both written at -1, the one read last stands"},
+    {"", "Font.Size", "MinusOne", kClamped, "a font's size and height are one setting: both written at -1, the one read last stands"},
     {"", "Angle", kInts, kClamped, "an axis's label and title angles and a circled series' rotation are taken modulo 360"},
-    {"TChart", "Width", kInts, kClamped, "a control's bounds are brought within +-2^24"},
-    {"TChart", "Height", kInts, kClamped, "a control's bounds are brought within +-2^24"},
-    {"TChart", "Left", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
-    {"TChart", "Top", kIntEnds, kClamped, "a control's bounds are brought within +-2^24"},
     {"", "OtherSlice.Text", "EmptyText", kClamped, "an empty text of the grouped slices is read as \"Other\""},
 };
 

@@ -424,6 +424,15 @@ const RaisedCase kRaisedCases[] = {
     // the strongest shrink of the printed size there is; the print preview offers -100..0
     {"PrintResolution", "PrintResolution", -40, 150, 99, [](TChart &c, double v) { c.SetPrintResolution(int(v)); },
      [](TChart &c) { return double(c.PrintResolution()); }},
+    // a chart's place and size: pixels far beyond any screen (2^24) either way, no size below 0
+    {"ChartLeft", "Left", 33, -2147483648.0, -16777216, [](TChart &c, double v) { c.SetLeft(int(v)); },
+     [](TChart &c) { return double(c.Left()); }},
+    {"ChartTop", "Top", 44, 16777217, 16777216, [](TChart &c, double v) { c.SetTop(int(v)); },
+     [](TChart &c) { return double(c.Top()); }},
+    {"ChartWidth", "Width", 500, 2147483647, 16777216, [](TChart &c, double v) { c.SetWidth(int(v)); },
+     [](TChart &c) { return double(c.Width()); }},
+    {"ChartHeight", "Height", 300, -1, 0, [](TChart &c, double v) { c.SetHeight(int(v)); },
+     [](TChart &c) { return double(c.Height()); }},
     RaisedSeriesCase<TSurfaceSeries>("SurfacePaletteSteps", "PaletteSteps", 17, -1, 1,
                                      [](auto &s, int v) { s.SetPaletteSteps(v); }, [](auto &s) { return s.PaletteSteps(); }),
     RaisedSeriesCase<TSurfaceSeries>("SurfaceLegendEvery", "LegendEvery", 3, 0, 1,
@@ -547,5 +556,81 @@ TEST(RaisedSettings, ACalendarDateWithoutAMonthIsRefusedFromAStoredChart)
              {"1E308", "1E308"}, {"-700000", "-700000"}, {"+NAN", "NAN"}}) {
         TChart damaged(nullptr);
         ExpectRefusedByName(c, damaged, stored, shown);
+    }
+}
+
+// A font's height is cut to 16384 pixels either way, and a size to the size of that height,
+// for a program; any font of a stored chart holding more is read without it, and the
+// message names the font's setting and the value given.
+TEST(RaisedSettings, AFontBeyondTheLargestIsRefusedFromAStoredChartByName)
+{
+    TeeSeriesKinds::Register();
+    const auto fonts = [](TChart &c) {
+        return std::vector<std::pair<std::string, TFont *>>{
+            {"Title.Font", c.Title()->Font()},
+            {"Legend.Font", c.Legend()->Font()},
+            {"LeftAxis.LabelsFont", c.LeftAxis()->GetLabelsFont()},
+            {"Marks.Font", c.SeriesAt(0)->GetMarks()->Font()},
+        };
+    };
+    const auto build = [&](TChart &c) {
+        c.SetName("Chart1");
+        BoundedSeriesOn<TLineSeries>(c)->FillSampleValues(3);
+        for (const auto &f : fonts(c))
+            f.second->SetHeight(-20);
+    };
+    TChart asked(nullptr);
+    build(asked);
+    TFont *font = fonts(asked)[0].second;
+    font->SetHeight(20000);
+    EXPECT_EQ(font->Height(), 16384);
+    font->SetHeight(std::numeric_limits<int>::min());
+    EXPECT_EQ(font->Height(), -16384);
+    // a size whose height lies beyond the integers is as far beyond the bound
+    font->SetSize(std::numeric_limits<int>::max());
+    EXPECT_EQ(font->Height(), -16384);
+    font->SetSize(-1000000000);
+    EXPECT_EQ(font->Height(), 16384);
+
+    TChart source(nullptr);
+    build(source);
+    const std::string text = StoredChartText(source);
+    struct Case {
+        std::string setting; // the font's setting written after its height
+        std::string stored;
+        int height;          // the font's height read back
+        std::string refusal; // what the one message says, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"Height", "-16384", -16384, ""},
+        {"Height", "16385", -20, "Height must be between -16384 and 16384 (16385 given)"},
+        {"Height", "-2147483648", -20, "Height must be between -16384 and 16384 (-2147483648 given)"},
+        {"Size", "30", -40, ""},
+        {"Size", "-12288", 16384, ""},
+        {"Size", "12289", -20, "Size must be between -12288 and 12288 (12289 given)"},
+        {"Size", "2147483647", -20, "Size must be between -12288 and 12288 (2147483647 given)"},
+    };
+    for (std::size_t f = 0; f < fonts(source).size(); ++f) {
+        const std::string path = fonts(source)[f].first;
+        const std::string key = " " + path + ".Height = -20\n";
+        const std::size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << key << " not in\n" << text;
+        const std::string indent = text.substr(text.rfind('\n', at) + 1, at + 1 - text.rfind('\n', at) - 1);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(path + "." + c.setting + " = " + c.stored);
+            std::string damaged = text;
+            damaged.insert(at + key.size(), indent + path + "." + c.setting + " = " + c.stored + "\n");
+            TChart loaded(nullptr);
+            const std::vector<std::string> reported = LoadStoredChart(loaded, damaged);
+            if (c.refusal.empty())
+                EXPECT_EQ(reported, std::vector<std::string>{});
+            else {
+                ASSERT_EQ(reported.size(), 1u);
+                EXPECT_NE(reported[0].find("." + path + "." + c.setting + ": " + c.refusal), std::string::npos)
+                    << reported[0];
+            }
+            ASSERT_EQ(loaded.SeriesCount(), 1);
+            EXPECT_EQ(fonts(loaded)[f].second->Height(), c.height);
+        }
     }
 }
