@@ -1,4 +1,4 @@
-# velmora_suite_tests(TARGET [LABELS label...] ENVIRONMENT env...)
+# velmora_suite_tests(TARGET [LABELS label...] ENVIRONMENT env... [ENVIRONMENT_MODIFICATION op...])
 #
 # Registers one CTest test per GoogleTest suite of TARGET, run as
 # "TARGET --gtest_filter=Suite.*". A GUI test program starts Qt once per process, and
@@ -9,7 +9,7 @@
 set(_VELMORA_SUITE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTestsList.cmake)
 
 function(velmora_suite_tests TARGET)
-  cmake_parse_arguments(S "" "" "LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(S "" "" "LABELS;ENVIRONMENT;ENVIRONMENT_MODIFICATION" ${ARGN})
   string(REGEX REPLACE "^velmora_(.*)_tests$" "\\1" _short ${TARGET})
   set(_base ${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_suites)
   string(CONCAT _content
@@ -20,6 +20,7 @@ function(velmora_suite_tests TARGET)
     "    set(VELMORA_SUITE_PREFIX [==[${_short}]==])\n"
     "    set(VELMORA_SUITE_ENV [==[${S_ENVIRONMENT}]==])\n"
     "    set(VELMORA_SUITE_LABELS [==[${S_LABELS}]==])\n"
+    "    set(VELMORA_SUITE_ENV_MODIFICATION [==[${S_ENVIRONMENT_MODIFICATION}]==])\n"
     "    set(VELMORA_SUITE_OUT [==[${_base}_list.cmake]==])\n"
     "    include([==[${_VELMORA_SUITE_SCRIPT}]==])\n"
     "  endif()\n"

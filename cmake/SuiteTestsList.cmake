@@ -39,6 +39,10 @@ foreach(_line IN LISTS _lines)
     string(APPEND _script
       "add_test([==[${VELMORA_SUITE_PREFIX}/${_suite}]==] [==[${VELMORA_SUITE_EXE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
       "set_tests_properties([==[${VELMORA_SUITE_PREFIX}/${_suite}]==] PROPERTIES ENVIRONMENT [==[${VELMORA_SUITE_ENV}]==] LABELS [==[${VELMORA_SUITE_LABELS}]==])\n")
+    if(VELMORA_SUITE_ENV_MODIFICATION)
+      string(APPEND _script
+        "set_tests_properties([==[${VELMORA_SUITE_PREFIX}/${_suite}]==] PROPERTIES ENVIRONMENT_MODIFICATION [==[${VELMORA_SUITE_ENV_MODIFICATION}]==])\n")
+    endif()
   endif()
 endforeach()
 file(WRITE "${VELMORA_SUITE_OUT}" "${_script}")

@@ -6,9 +6,9 @@
 # chart tools' and the chart editor's tests that free objects while others hold them (their
 # GUI cases on Qt's offscreen platform; LIFETIME_TESTS in their CMakeLists.txt), each program
 # window with each part of its charts freed under it, and the monkey's short runs on every
-# window. The monkey runs without the leak check: Qt keeps the points of a mouse event whose
-# press found no taker until the process ends, and its stacks cannot be unwound through Qt
-# to tell them from ours; every other suite is leak-checked.
+# window. The monkey's tests turn the leak check off for themselves (app/CMakeLists.txt says
+# why); every other suite is leak-checked. All of them run in one CTest run, so that no core
+# waits for the last long test of one run before the next run starts.
 # SANITIZE_LABELS='plain|fuzz|lifetime|monkey|gui'
 # SANITIZE_TARGETS=all runs every suite (about twice the build).
 #   scripts/sanitize.sh [build|test]   only builds, or only runs the tests of a done build
@@ -56,13 +56,4 @@ if [ "$step" = build ]; then
   exit 0
 fi
 cd "$build"
-leakless="$(printf '%s' "$labels" | tr '|' '\n' | grep -vx monkey | paste -sd'|' || true)"
-status=0
-if [ -n "$leakless" ]; then
-  ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "^($leakless)\$" || status=$?
-fi
-if printf '%s' "$labels" | tr '|' '\n' | grep -qx monkey; then
-  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" \
-    ctest --output-on-failure --parallel "$jobs" --timeout 900 -L '^monkey$' || status=$?
-fi
-exit "$status"
+ctest --output-on-failure --parallel "$jobs" --timeout 900 -L "^($labels)\$"
