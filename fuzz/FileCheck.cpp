@@ -21,6 +21,7 @@
 #include "materials/Materials.h"
 #include "materials/ModelBuilder.h"
 #include "platform/OffscreenApplication.h"
+#include "platform/Registry.h"
 #include "platform/db/DBClient.h"
 #include "platform/Classes.h"
 #include "platform/Workbook.h"
@@ -1306,6 +1307,9 @@ TResult CheckFile(const std::string &Kind, const std::string &FileName, TMode Mo
 {
     const TKind &kind = KindOf(Kind);
     OffscreenApplication::Ensure();
+    // The chart editor saves its place and size as it closes: a check leaves the user's
+    // settings as they were, and reads none of them.
+    Registry::UseScratchSettings();
     // A message the program shows while it reads or draws (an error raised in a paint ends
     // in the application's error box) is answered at once and told in the result: a check
     // never waits for a person.

@@ -3,9 +3,11 @@
 #include <QtCore/qdir.h>
 #include <QtCore/qsettings.h>
 #include <QtCore/qstandardpaths.h>
+#include <QtCore/qtemporarydir.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 using Registry::TRootKey;
 
@@ -33,10 +35,28 @@ QString Q(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
 
+namespace {
+
+std::unique_ptr<QTemporaryDir> &ScratchFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    return folder;
+}
+
+} // namespace
+
 std::string Registry::SettingsFileName()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const std::unique_ptr<QTemporaryDir> &scratch = ScratchFolder();
+    const QString base = scratch ? scratch->path() : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return (base + "/velmora/settings.ini").toStdString();
+}
+
+void Registry::UseScratchSettings()
+{
+    std::unique_ptr<QTemporaryDir> &scratch = ScratchFolder();
+    if (!scratch)
+        scratch = std::make_unique<QTemporaryDir>();
 }
 
 struct TRegistry::TImpl {

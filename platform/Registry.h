@@ -19,6 +19,11 @@ enum class TRootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
 // The file that holds the settings of the current user.
 std::string SettingsFileName();
+// From now on this process keeps its settings in a folder of its own, empty at first and
+// removed when the process ends, instead of the user's: for the file checks, whose windows
+// read their settings as they open and save them as they close, and must neither depend on
+// the user's settings nor change them.
+void UseScratchSettings();
 
 } // namespace Registry
 

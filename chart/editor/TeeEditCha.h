@@ -240,7 +240,8 @@ void RegisterChartPage(TeeEdit::TChartEditorTab Tab, TChartPageMaker Maker);
 const TChartPageMaker *ChartPageMaker(TeeEdit::TChartEditorTab Tab);
 // Registers the pages of the editor's own units and the dialog class; runs once.
 void Register();
-// The pages of the "Chart" tab the editor's own units provide (one line per page).
+// The pages of the "Chart" tab the editor's own units provide (one line per page), each for
+// a tab that has no page yet: a program's own page registered earlier is kept.
 void RegisterOwnPages();
 
 } // namespace TeeEditCha

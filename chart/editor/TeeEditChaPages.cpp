@@ -15,10 +15,23 @@
 #include "platform/Forms.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// A page a program registered for a tab before the first editor was made is the program's
+// choice: the editor's own page fills only a tab nobody filled.
+void OwnPage(TeeEdit::TChartEditorTab Tab, TeeEditCha::TChartPageMaker Maker)
+{
+    if (!TeeEditCha::ChartPageMaker(Tab))
+        TeeEditCha::RegisterChartPage(Tab, std::move(Maker));
+}
+
+} // namespace
 
 void TeeEditCha::RegisterOwnPages()
 {
-    RegisterChartPage(TeeEdit::cetGeneral, {[](TChartEditForm &Editor) -> TCustomForm * {
+    OwnPage(TeeEdit::cetGeneral, {[](TChartEditForm &Editor) -> TCustomForm * {
                                                 auto *page = new TFormTeeGeneral(&Editor);
                                                 page->BindChart(Editor.Chart());
                                                 return page;
@@ -26,7 +39,7 @@ void TeeEditCha::RegisterOwnPages()
                                             [](TChartEditForm &, TCustomForm &Page) {
                                                 static_cast<TFormTeeGeneral &>(Page).Fill();
                                             }});
-    RegisterChartPage(TeeEdit::cetAxis,
+    OwnPage(TeeEdit::cetAxis,
                       {[](TChartEditForm &e) -> TCustomForm * {
                            TFormTeeAxis *page = TFormTeeAxis::CreateForAxis(&e, e.EditAxis);
                            // A custom axis that turns lists under the other direction of the series page.
@@ -39,7 +52,7 @@ void TeeEditCha::RegisterOwnPages()
                        [](TChartEditForm &, TCustomForm &page) {
                            static_cast<TFormTeeAxis &>(page).PageAxisChange(&page);
                        }});
-    RegisterChartPage(TeeEdit::cetPaging, {[](TChartEditForm &Editor) -> TCustomForm * {
+    OwnPage(TeeEdit::cetPaging, {[](TChartEditForm &Editor) -> TCustomForm * {
                                                auto *page = new TFormTeePage(&Editor);
                                                page->BindChart(Editor.Chart());
                                                return page;
@@ -47,13 +60,13 @@ void TeeEditCha::RegisterOwnPages()
                                            [](TChartEditForm &, TCustomForm &Page) {
                                                static_cast<TFormTeePage &>(Page).Fill();
                                            }});
-    RegisterChartPage(TeeEdit::cetWalls, {[](TChartEditForm &Editor) -> TCustomForm * {
+    OwnPage(TeeEdit::cetWalls, {[](TChartEditForm &Editor) -> TCustomForm * {
                                               auto *page = new TFormTeeWall(&Editor);
                                               page->BindWall(Editor.EditWall);
                                               return page;
                                           },
                                           {}});
-    RegisterChartPage(TeeEdit::cet3D, {[](TChartEditForm &Editor) -> TCustomForm * {
+    OwnPage(TeeEdit::cet3D, {[](TChartEditForm &Editor) -> TCustomForm * {
                                            auto *page = new TFormTee3D(&Editor);
                                            page->BindChart(Editor.Chart());
                                            return page;
@@ -64,25 +77,25 @@ void TeeEditCha::RegisterOwnPages()
                                            page.PageControl1()->SetActivePage(page.Control<TTabSheet>("TabOptions"));
                                            page.Fill();
                                        }});
-    RegisterChartPage(TeeEdit::cetTitles, {[](TChartEditForm &e) -> TCustomForm * {
+    OwnPage(TeeEdit::cetTitles, {[](TChartEditForm &e) -> TCustomForm * {
                                               return new TFormTeeTitle(&e, e.EditTitle, e.Chart());
                                           },
                                            {}});
-    RegisterChartPage(TeeEdit::cetLegend, {[](TChartEditForm &e) -> TCustomForm * {
+    OwnPage(TeeEdit::cetLegend, {[](TChartEditForm &e) -> TCustomForm * {
                                               return TFormTeeLegend::CreateForLegend(&e, e.Chart()->Legend());
                                           },
                                            {}});
-    RegisterChartPage(TeeEdit::cetSeriesData, {[](TChartEditForm &e) -> TCustomForm * {
+    OwnPage(TeeEdit::cetSeriesData, {[](TChartEditForm &e) -> TCustomForm * {
                                                    return new TChartEditDataPage(&e);
                                                },
                                                [](TChartEditForm &e, TCustomForm &Page) {
                                                    static_cast<TChartEditDataPage &>(Page).Fill(e.Chart(), !e.TreeMode());
                                                }});
-    RegisterChartPage(TeeEdit::cetPanel, {[](TChartEditForm &e) -> TCustomForm * {
+    OwnPage(TeeEdit::cetPanel, {[](TChartEditForm &e) -> TCustomForm * {
                                              return new TFormTeePanel(&e, e.Chart());
                                          },
                                           {}});
-    RegisterChartPage(TeeEdit::cetExport, {[](TChartEditForm &e) -> TCustomForm * {
+    OwnPage(TeeEdit::cetExport, {[](TChartEditForm &e) -> TCustomForm * {
                                                auto *page = new TTeeExportForm(&e);
                                                // the dialog's own "Close" closes the page
                                                page->Control("BClose")->SetVisible(false);
@@ -95,7 +108,7 @@ void TeeEditCha::RegisterOwnPages()
                                                    page.Control<TTabSheet>("TabNative")->SetTabVisible(false);
                                                page.UpdateButtons();
                                            }});
-    RegisterChartPage(TeeEdit::cetPrintPreview, {[](TChartEditForm &e) -> TCustomForm * {
+    OwnPage(TeeEdit::cetPrintPreview, {[](TChartEditForm &e) -> TCustomForm * {
                                                      auto *page = new TChartPreview(&e);
                                                      page->HideCloseButton();
                                                      return page;

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -381,4 +384,33 @@ TEST(FileCheck, AChartThatCannotBeDrawnIsAnError)
             EXPECT_EQ(r.Ok, c.ok) << c.name << (asText ? " text" : " binary") << ": " << r.Text;
             EXPECT_EQ(r.Text.rfind(c.text, 0), 0u) << c.name << (asText ? " text" : " binary") << ": " << r.Text;
         }
+}
+
+// The chart editor saves its place and size when it closes: looking at a chart in the editor
+// from a file check leaves the settings of the user who runs the check as they were.
+TEST_F(FileCheckFiles, TheEditorCheckLeavesTheUsersSettingsAlone)
+{
+    const fs::path home = dir_ / "config";
+    const fs::path settings = home / "velmora" / "settings.ini";
+    fs::create_directories(settings.parent_path());
+    const std::string mine = "[HKCU]\nSoftware\\Velmora\\Chart\\Editor\\Width=123\n";
+    std::ofstream(settings, std::ios::binary) << mine;
+    const char *old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    FuzzSeeds::WriteSeeds("tee-editor", dir_.string());
+    const FileCheck::TResult r = FileCheck::CheckFile("tee-editor", (dir_ / "pie.txt").string());
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_NE(r.Text.find("looked at in the editor"), std::string::npos) << r.Text;
+    std::ifstream in(settings, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), mine);
+    std::vector<std::string> files;
+    for (const auto &e : fs::recursive_directory_iterator(home))
+        files.push_back(e.path().lexically_relative(home).string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"velmora", "velmora/settings.ini"}));
 }

@@ -370,7 +370,12 @@ TEST_F(ChartEditor, RegisteredPageIsMadeOnceAndEnteredEachTime)
         EXPECT_EQ(f.PageForm(f.Tab("TabPanel")), page);
     });
     ce.Execute();
+    // Run before any other editor of the program, the probe was registered before the
+    // editor's own pages, and had to be kept by them; they fill the tab again for the tests
+    // that follow.
     TeeEditCha::RegisterChartPage(cetPanel, saved);
+    TeeEditCha::RegisterOwnPages();
+    ASSERT_TRUE(TeeEditCha::ChartPageMaker(cetPanel));
     EXPECT_EQ(made, 1);
     EXPECT_EQ(entered, 2);
     EXPECT_EQ(madeFor, &chart);
