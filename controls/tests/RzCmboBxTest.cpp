@@ -9,7 +9,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QEnterEvent>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -392,6 +396,10 @@ struct FlatComboFixture : ::testing::Test {
     TRzComboBox *combo = nullptr;
     void SetUp() override
     {
+        // The pointer rests off the form, wherever an earlier test left it, so that the combo
+        // does not turn hot by itself when the form is shown under it.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(screen.right(), screen.bottom());
         form->SetBounds(0, 0, 200, 80);
         form->SetColor(clBtnFace);
         combo = new TRzComboBox(form.get());

@@ -2,7 +2,8 @@
 // offscreen platform unless the environment asks for another (test discovery runs
 // without the CTest environment), a strict dialog service for the whole run, and a
 // settings folder of the run's own, so that no test reads or writes the settings of the
-// user who runs it (a test that needs a folder of its own still sets one per test).
+// user who runs it, emptied as each test starts (a test that needs a folder of its own still
+// sets one per test).
 // Each test program's main.cpp includes this once and calls RunGuiTests.
 #pragma once
 
@@ -16,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace GuiTestMain {
 
@@ -46,6 +50,23 @@ private:
     TQtDialogService qt_;
 };
 
+// Each test starts with the run's settings folder empty: a window saves its place and size
+// as it closes, and a later test (or the same test run again) that opens it must find the
+// window as a new user does, not as an earlier test left it.
+class TFreshSettings : public ::testing::EmptyTestEventListener {
+public:
+    explicit TFreshSettings(std::string Folder) : folder_(std::move(Folder)) {}
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        std::error_code ignored;
+        for (const auto &e : std::filesystem::directory_iterator(folder_, ignored))
+            std::filesystem::remove_all(e.path(), ignored);
+    }
+
+private:
+    std::string folder_;
+};
+
 // Runs every test under an application object of type App (QApplication or one of ours
 // derived from it) with the strict dialog service installed.
 template <typename App = QApplication>
@@ -59,6 +80,9 @@ int RunGuiTests(int argc, char **argv)
     App app(argc, argv);
     TStrictDialogs dialogs;
     ::testing::InitGoogleTest(&argc, argv);
+    if (settingsHome.isValid())
+        ::testing::UnitTest::GetInstance()->listeners().Append(
+            new TFreshSettings(settingsHome.path().toLocal8Bit().toStdString()));
     return RUN_ALL_TESTS();
 }
 
