@@ -715,7 +715,7 @@ class TCircledSeries : public TChartSeries {
     Q_PROPERTY(int CustomXRadius READ CustomXRadius WRITE SetCustomXRadius)
     Q_PROPERTY(int CustomYRadius READ CustomYRadius WRITE SetCustomYRadius)
     Q_PROPERTY(TTeeGradient *Gradient READ Gradient WRITE SetGradient)
-    Q_PROPERTY(int RotationAngle READ RotationAngle WRITE SetRotationAngle)
+    Q_PROPERTY(int RotationAngle READ RotationAngleAsStored WRITE SetRotationAngle)
     Q_PROPERTY(TCircledShadow *Shadow READ Shadow WRITE SetShadow)
 public:
     explicit TCircledSeries(TComponent *AOwner);
@@ -723,8 +723,12 @@ public:
 
     bool Circled() const { return circled_; }
     void SetCircled(bool v);
+    // The turn the circle is drawn at, 0..359 degrees.
     int RotationAngle() const { return rotation_; }
+    // A program's angle is taken modulo 360; one read from a stored chart is kept as it was
+    // written (its turn is drawn), so that the chart is saved as it was read.
     void SetRotationAngle(int v);
+    int RotationAngleAsStored() const { return rotationAsStored_; }
     int CustomXRadius() const { return customXRadius_; }
     void SetCustomXRadius(int v);
     int CustomYRadius() const { return customYRadius_; }
@@ -778,7 +782,7 @@ protected:
     template <typename F>
     void ForKindOf(F f);
     bool circled_ = false;
-    int rotation_ = 0, customXRadius_ = 0, customYRadius_ = 0;
+    int rotation_ = 0, rotationAsStored_ = 0, customXRadius_ = 0, customYRadius_ = 0;
     double rotationRadians_ = 0;
     TColor circleBackColor_ = clDefault;
     std::unique_ptr<TTeeGradient> gradient_;
@@ -805,7 +809,7 @@ public:
     ~TPieOtherSlice() override;
     Series::TPieOtherStyle Style() const { return style_; }
     void SetStyle(Series::TPieOtherStyle v);
-    // "Other" while no text is set.
+    // "Other" while no text is set, unless a stored chart gave an empty one.
     std::string Text() const;
     void SetText(const std::string &v);
     double Value() const { return value_; }
@@ -826,6 +830,8 @@ private:
     std::unique_ptr<TChartLegend> legend_;
     Series::TPieOtherStyle style_ = Series::poNone;
     std::string text_;
+    // An empty text read from a stored chart: kept empty, and written so.
+    bool keptEmpty_ = false;
     double value_ = 0;
     TColor color_ = clDefault;
 };

@@ -4,6 +4,7 @@
 #include "chart/engine/Series.h"
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/TeeLimits.h"
+#include "platform/ObjectBeingRead.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -135,11 +136,10 @@ void TCircledSeries::SetCustomYRadius(int v)
 
 void TCircledSeries::SetRotationAngle(int v)
 {
-    v %= 360;
-    if (v < 0)
-        v += 360;
-    rotationRadians_ = v * Pi / 180;
-    SetIntegerAndRepaint(rotation_, v);
+    const int turn = ((v % 360) + 360) % 360;
+    rotationAsStored_ = Classes::ObjectBeingRead() == this ? v : turn;
+    rotationRadians_ = turn * Pi / 180;
+    SetIntegerAndRepaint(rotation_, turn);
 }
 
 TPoint TCircledSeries::PointOnCircle(double Angle, double XRadius, double YRadius) const
@@ -281,6 +281,7 @@ void TCircledSeries::CopyFrom(TCustomChartElement *Source)
     if (auto *c = dynamic_cast<TCircledSeries *>(Source)) {
         circled_ = c->circled_;
         rotation_ = c->rotation_;
+        rotationAsStored_ = c->rotationAsStored_;
         rotationRadians_ = c->rotationRadians_;
         customXRadius_ = c->customXRadius_;
         customYRadius_ = c->customYRadius_;
@@ -339,12 +340,20 @@ void TPieOtherSlice::SetStyle(Series::TPieOtherStyle v)
     }
 }
 
-std::string TPieOtherSlice::Text() const { return text_.empty() ? TeeConst::TeeMsg_GalleryOther : text_; }
+std::string TPieOtherSlice::Text() const
+{
+    return text_.empty() && !keptEmpty_ ? TeeConst::TeeMsg_GalleryOther : text_;
+}
 
 void TPieOtherSlice::SetText(const std::string &v)
 {
-    if (text_ != v) {
+    // A program's or the editor's empty text reads as "Other" and is not written. The
+    // program never writes an empty one, so an empty text read from a stored chart was meant
+    // so: it is kept, and written, so that the chart is saved as it was read.
+    const bool keptEmpty = v.empty() && Classes::ObjectBeingRead() == this;
+    if (text_ != v || keptEmpty_ != keptEmpty) {
         text_ = v;
+        keptEmpty_ = keptEmpty;
         Changed();
     }
 }
@@ -370,6 +379,7 @@ void TPieOtherSlice::Assign(TPersistent *Source)
     if (auto *o = dynamic_cast<TPieOtherSlice *>(Source)) {
         style_ = o->style_;
         text_ = o->text_;
+        keptEmpty_ = o->keptEmpty_;
         value_ = o->value_;
         color_ = o->color_;
         if (o->legend_)
@@ -382,7 +392,7 @@ void TPieOtherSlice::Assign(TPersistent *Source)
 std::optional<bool> TPieOtherSlice::PropStored(std::string_view name) const
 {
     if (name == "Text")
-        return !text_.empty();
+        return !text_.empty() || keptEmpty_;
     if (name == "Legend")
         return legend_ != nullptr;
     return std::nullopt;

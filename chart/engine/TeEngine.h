@@ -304,15 +304,19 @@ private:
 class TChartAxisTitle : public TTeeCustomShape {
     Q_GADGET
     VELMORA_CLASS
-    Q_PROPERTY(int Angle READ Angle WRITE SetAngle)
+    Q_PROPERTY(int Angle READ AngleAsStored WRITE SetAngle)
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
     VELMORA_SHAPE_PROPERTIES
 public:
     explicit TChartAxisTitle(TCustomTeePanel *parent = nullptr);
     const std::string &Caption() const { return caption_; }
     void SetCaption(const std::string &v);
+    // The turn the title is drawn at, 0..359 degrees.
     int Angle() const { return angle_; }
+    // A program's angle is taken modulo 360; one read from a stored chart is kept as it was
+    // written (its turn is drawn), so that the chart is saved as it was read.
     void SetAngle(int v);
+    int AngleAsStored() const { return angleAsStored_; }
     // The angle the axis gives its title; Angle is stored only when it differs.
     int DefaultAngle() const { return defaultAngle_; }
     void SetDefaultAngle(int v);
@@ -322,7 +326,7 @@ public:
 
 private:
     std::string caption_;
-    int angle_ = 0, defaultAngle_ = 0;
+    int angle_ = 0, angleAsStored_ = 0, defaultAngle_ = 0;
 };
 
 class TChartAxis;
@@ -422,7 +426,7 @@ class TChartAxis : public TCollectionItem {
     Q_PROPERTY(bool Labels READ Labels WRITE SetLabels)
     Q_PROPERTY(TeEngine::TAxisLabelAlign LabelsAlign READ LabelsAlign WRITE SetLabelsAlign)
     Q_PROPERTY(bool LabelsAlternate READ LabelsAlternate WRITE SetLabelsAlternate)
-    Q_PROPERTY(int LabelsAngle READ LabelsAngle WRITE SetLabelsAngle)
+    Q_PROPERTY(int LabelsAngle READ LabelsAngleAsStored WRITE SetLabelsAngle)
     Q_PROPERTY(bool LabelsExponent READ LabelsExponent WRITE SetLabelsExponent)
     Q_PROPERTY(TTeeFont *LabelsFont READ GetLabelsFont WRITE SetLabelsFont)
     Q_PROPERTY(bool LabelsMultiLine READ LabelsMultiLine WRITE SetLabelsMultiLine)
@@ -523,8 +527,12 @@ public:
     void SetLabelStyle(TAxisLabelStyle v);
     TAxisLabelAlign LabelsAlign() const { return labelsAlign_; }
     void SetLabelsAlign(TAxisLabelAlign v);
+    // The turn the labels are drawn at, 0..359 degrees.
     int LabelsAngle() const { return labelsAngle_; }
+    // A program's angle is taken modulo 360; one read from a stored chart is kept as it was
+    // written (its turn is drawn), so that the chart is saved as it was read.
     void SetLabelsAngle(int v);
+    int LabelsAngleAsStored() const { return labelsAngleAsStored_; }
     bool LabelsAlternate() const { return labelsAlternate_; }
     void SetLabelsAlternate(bool v);
     bool LabelsExponent() const { return labelsExponent_; }
@@ -738,7 +746,7 @@ private:
     bool labels_ = true;
     TAxisLabelStyle labelStyle_ = TeEngine::talAuto;
     TAxisLabelAlign labelsAlign_ = TeEngine::alDefault;
-    int labelsAngle_ = 0;
+    int labelsAngle_ = 0, labelsAngleAsStored_ = 0;
     bool labelsAlternate_ = false, labelsExponent_ = false, labelsMultiLine_ = false;
     bool labelsOnAxis_ = true;
     int labelsSeparation_ = 10, labelsSize_ = 0, titleSize_ = 0;

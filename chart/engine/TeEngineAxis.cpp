@@ -2,6 +2,7 @@
 #include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/ObjectBeingRead.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -206,11 +207,11 @@ void TChartAxisTitle::SetCaption(const std::string &v)
 
 void TChartAxisTitle::SetAngle(int v)
 {
-    v %= 360;
-    if (v < 0)
-        v += 360;
-    if (angle_ != v) {
-        angle_ = v;
+    const int turn = ((v % 360) + 360) % 360;
+    const int kept = Classes::ObjectBeingRead() == this ? v : turn;
+    if (angle_ != turn || angleAsStored_ != kept) {
+        angle_ = turn;
+        angleAsStored_ = kept;
         Repaint();
     }
 }
@@ -219,6 +220,7 @@ void TChartAxisTitle::SetDefaultAngle(int v)
 {
     defaultAngle_ = v;
     angle_ = v;
+    angleAsStored_ = v;
 }
 
 bool TChartAxisTitle::ContainsPoint(int X, int Y) const
@@ -235,6 +237,7 @@ void TChartAxisTitle::Assign(TPersistent *Source)
 {
     if (auto *t = dynamic_cast<TChartAxisTitle *>(Source)) {
         angle_ = t->angle_;
+        angleAsStored_ = t->angleAsStored_;
         caption_ = t->caption_;
     }
     TTeeCustomShape::Assign(Source);
@@ -243,7 +246,7 @@ void TChartAxisTitle::Assign(TPersistent *Source)
 std::optional<bool> TChartAxisTitle::PropStored(std::string_view name) const
 {
     if (name == "Angle")
-        return angle_ != defaultAngle_;
+        return angleAsStored_ != defaultAngle_;
     if (name == "Caption")
         return !caption_.empty();
     return TTeeCustomShape::PropStored(name);
@@ -458,7 +461,16 @@ void TChartAxis::SetVisible(bool v) { AXIS_SET(visible_, v); }
 void TChartAxis::SetLabels(bool v) { AXIS_SET(labels_, v); }
 void TChartAxis::SetLabelStyle(TAxisLabelStyle v) { AXIS_SET(labelStyle_, v); }
 void TChartAxis::SetLabelsAlign(TAxisLabelAlign v) { AXIS_SET(labelsAlign_, v); }
-void TChartAxis::SetLabelsAngle(int v) { AXIS_SET(labelsAngle_, ((v % 360) + 360) % 360); }
+void TChartAxis::SetLabelsAngle(int v)
+{
+    const int turn = ((v % 360) + 360) % 360;
+    const int kept = Classes::ObjectBeingRead() == this ? v : turn;
+    if (labelsAngle_ != turn || labelsAngleAsStored_ != kept) {
+        labelsAngle_ = turn;
+        labelsAngleAsStored_ = kept;
+        Repaint();
+    }
+}
 void TChartAxis::SetLabelsAlternate(bool v) { AXIS_SET(labelsAlternate_, v); }
 void TChartAxis::SetLabelsExponent(bool v) { AXIS_SET(labelsExponent_, v); }
 void TChartAxis::SetLabelsMultiLine(bool v) { AXIS_SET(labelsMultiLine_, v); }
@@ -602,6 +614,7 @@ void TChartAxis::CopyFrom(TChartAxis *Source)
     labelStyle_ = Source->labelStyle_;
     labelsAlign_ = Source->labelsAlign_;
     labelsAngle_ = Source->labelsAngle_;
+    labelsAngleAsStored_ = Source->labelsAngleAsStored_;
     labelsAlternate_ = Source->labelsAlternate_;
     labelsExponent_ = Source->labelsExponent_;
     labelsMultiLine_ = Source->labelsMultiLine_;

@@ -115,7 +115,7 @@ std::optional<bool> TWindRoseSeries::PropStored(std::string_view name) const
     if (name == "CircleLabels")
         return !circleLabels_;
     if (name == "RotationAngle")
-        return rotation_ != 90;
+        return RotationAngleAsStored() != 90;
     return TCustom2DPolarSeries::PropStored(name);
 }
 
@@ -284,7 +284,7 @@ std::optional<bool> TClockSeries::PropStored(std::string_view name) const
     if (name == "Circled")
         return !circled_;
     if (name == "RotationAngle")
-        return rotation_ != 90;
+        return RotationAngleAsStored() != 90;
     if (name == "Style")
         return style_ != TeeRose::cssRoman;
     return TCustom2DPolarSeries::PropStored(name);

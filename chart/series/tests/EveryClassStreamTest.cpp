@@ -429,8 +429,6 @@ constexpr TNotYetKind kClamped = TNotYetKind::Clamped;
 const TNotYet kNotYet[] = {
     {"", "Font.Height", "MinusOne", kClamped, "a font's size and height are one setting: both written at -1, the one read last stands"},
     {"", "Font.Size", "MinusOne", kClamped, "a font's size and height are one setting: both written at -1, the one read last stands"},
-    {"", "Angle", kInts, kClamped, "an axis's label and title angles and a circled series' rotation are taken modulo 360"},
-    {"", "OtherSlice.Text", "EmptyText", kClamped, "an empty text of the grouped slices is read as \"Other\""},
 };
 
 // Settings that are views of another stored setting and are not stored themselves, each

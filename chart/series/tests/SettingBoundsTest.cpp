@@ -8,6 +8,8 @@
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/TeeFilters.h"
 #include "chart/engine/TeeLimits.h"
+#include "chart/engine/Series.h"
+#include "chart/engine/tests/ChartViewChecks.h"
 #include "chart/series/CurvFitt.h"
 #include "chart/series/StatCharPrice.h"
 #include "chart/series/TeeBezie.h"
@@ -32,6 +34,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -632,5 +635,138 @@ TEST(RaisedSettings, AFontBeyondTheLargestIsRefusedFromAStoredChartByName)
             ASSERT_EQ(loaded.SeriesCount(), 1);
             EXPECT_EQ(fonts(loaded)[f].second->Height(), c.height);
         }
+    }
+}
+
+// An angle an axis's labels or title, or a circled series, is drawn at: a program's is
+// taken modulo 360; one read from a stored chart is kept as it was written (an old file may
+// hold -90 or 450), drawn at its turn, and saved as it was read.
+TEST(StoredAngles, AreKeptAsWrittenAndDrawnAtTheirTurn)
+{
+    TeeSeriesKinds::Register();
+    struct Case {
+        const char *setting; // as the text form writes it
+        std::function<void(TChart &, int)> set;
+        std::function<int(TChart &)> turn;
+    };
+    const auto pie = [](TChart &c) { return dynamic_cast<TPieSeries *>(c.SeriesAt(1)); };
+    const std::vector<Case> cases = {
+        {"LeftAxis.LabelsAngle", [](TChart &c, int v) { c.LeftAxis()->SetLabelsAngle(v); },
+         [](TChart &c) { return c.LeftAxis()->LabelsAngle(); }},
+        {"BottomAxis.Title.Angle", [](TChart &c, int v) { c.BottomAxis()->GetTitle()->SetAngle(v); },
+         [](TChart &c) { return c.BottomAxis()->GetTitle()->Angle(); }},
+        {"RotationAngle", [&](TChart &c, int v) { pie(c)->SetRotationAngle(v); },
+         [&](TChart &c) { return pie(c)->RotationAngle(); }},
+    };
+    const auto build = [](TChart &c) {
+        c.SetName("Chart1");
+        c.View3DOptions()->SetOrthogonal(true);
+        c.BottomAxis()->GetTitle()->SetCaption("Bottom");
+        auto *line = BoundedSeriesOn<TLineSeries>(c);
+        auto *p = new TPieSeries(&c);
+        p->SetName("Series2");
+        p->SetParentChart(&c);
+        for (double v : {3.0, 17.0, 8.0, 12.0}) {
+            line->AddValue(v, "Label");
+            p->AddValue(v);
+        }
+    };
+    const auto picture = [](TChart &c) {
+        c.SetBounds(0, 0, 400, 300);
+        auto b = std::make_unique<TBitmap>(400, 300);
+        ChartSample::Render(c, *b);
+        return b;
+    };
+    // the angle written, its turn
+    const std::pair<int, int> angles[] = {{45, 45}, {450, 90}, {-90, 270}, {-359, 1},
+                                          {2147483647, 127}, {-2147483647 - 1, 232}};
+    for (const Case &c : cases) {
+        TChart source(nullptr);
+        build(source);
+        c.set(source, 45);
+        const std::string text = StoredChartText(source);
+        const std::string key = " " + std::string(c.setting) + " = ";
+        const std::size_t at = text.find(key + "45\n");
+        ASSERT_NE(at, std::string::npos) << key << " not in\n" << text;
+        for (const auto &[written, turn] : angles) {
+            SCOPED_TRACE(c.setting + (" = " + std::to_string(written)));
+            TChart asked(nullptr);
+            build(asked);
+            c.set(asked, written);
+            EXPECT_EQ(c.turn(asked), turn);
+            EXPECT_NE(StoredChartText(asked).find(key + std::to_string(turn) + "\n"), std::string::npos);
+
+            std::string stored = text;
+            stored.replace(at + key.size(), 2, std::to_string(written));
+            TChart loaded(nullptr);
+            EXPECT_EQ(LoadStoredChart(loaded, stored), std::vector<std::string>{});
+            ASSERT_EQ(loaded.SeriesCount(), 2);
+            EXPECT_EQ(c.turn(loaded), turn);
+            EXPECT_EQ(StoredChartText(loaded), stored);
+            // drawn as the program's angle of the same turn is
+            const auto a = picture(asked), l = picture(loaded);
+            int differ = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    differ += chartviews::PixelOf(*a, TPoint(x, y)) != chartviews::PixelOf(*l, TPoint(x, y));
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
+// The text of a pie's grouped slices: a program's or the editor's empty text reads as
+// "Other" and is not written, as a chart without the line reads it; an empty text a stored
+// chart gives is kept empty, labels the grouped slice so and is saved as it was read.
+TEST(StoredOtherSliceText, AnEmptyStoredTextIsKeptWhileAMissingOneIsOther)
+{
+    TeeSeriesKinds::Register();
+    const auto build = [](TChart &c, const std::string &Text) {
+        c.SetName("Chart1");
+        auto *p = BoundedSeriesOn<TPieSeries>(c);
+        for (double v : {1.0, 2.0, 97.0})
+            p->AddValue(v);
+        p->OtherSlice()->SetStyle(Series::poBelowPercent);
+        p->OtherSlice()->SetValue(5);
+        p->OtherSlice()->SetText(Text);
+    };
+    const auto pie = [](TChart &c) { return dynamic_cast<TPieSeries *>(c.SeriesAt(0)); };
+    // the grouped slice's label, once the chart is drawn
+    const auto grouped = [&](TChart &c) {
+        c.SetBounds(0, 0, 400, 300);
+        TBitmap picture(400, 300);
+        ChartSample::Render(c, picture);
+        TPieSeries *p = pie(c);
+        for (int i = 0; i < p->Count(); ++i)
+            if (p->XValues()->ValueAt(i) == 2147483647)
+                return p->PointLabel(i);
+        return std::string("no grouped slice");
+    };
+
+    TChart asked(nullptr);
+    build(asked, "");
+    EXPECT_EQ(pie(asked)->OtherSlice()->Text(), "Other");
+    EXPECT_EQ(StoredChartText(asked).find("OtherSlice.Text"), std::string::npos);
+    EXPECT_EQ(grouped(asked), "Other");
+
+    TChart source(nullptr);
+    build(source, "Rest");
+    const std::string text = StoredChartText(source);
+    const std::string line = "    OtherSlice.Text = 'Rest'\n";
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text;
+    struct Case {
+        std::string line; // in place of the text's
+        std::string read; // the text read back and the grouped slice's label
+    };
+    for (const Case &c : std::vector<Case>{{line, "Rest"}, {"", "Other"}, {"    OtherSlice.Text = ''\n", ""}}) {
+        SCOPED_TRACE(c.line);
+        std::string stored = text;
+        stored.replace(at, line.size(), c.line);
+        TChart loaded(nullptr);
+        EXPECT_EQ(LoadStoredChart(loaded, stored), std::vector<std::string>{});
+        ASSERT_EQ(loaded.SeriesCount(), 1);
+        EXPECT_EQ(pie(loaded)->OtherSlice()->Text(), c.read);
+        EXPECT_EQ(StoredChartText(loaded), stored);
+        EXPECT_EQ(grouped(loaded), c.read);
     }
 }
