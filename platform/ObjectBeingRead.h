@@ -10,4 +10,8 @@ namespace Classes {
 // program never stores a value outside the range, so one read from a stored form is
 // refused instead, and the reader names the setting and the value in its message.
 TObject *ObjectBeingRead();
+// What a setter that brings a value into its range keeps as the value's stored form: the
+// value as given when the reader is setting Self, so that a save writes back what was read,
+// else the value the setter took.
+inline int AsStored(const TObject *Self, int Given, int Taken) { return ObjectBeingRead() == Self ? Given : Taken; }
 } // namespace Classes

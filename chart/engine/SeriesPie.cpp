@@ -136,8 +136,8 @@ void TCircledSeries::SetCustomYRadius(int v)
 
 void TCircledSeries::SetRotationAngle(int v)
 {
-    const int turn = ((v % 360) + 360) % 360;
-    rotationAsStored_ = Classes::ObjectBeingRead() == this ? v : turn;
+    const int turn = TeeLimits::Turn(v);
+    rotationAsStored_ = Classes::AsStored(this, v, turn);
     rotationRadians_ = turn * Pi / 180;
     SetIntegerAndRepaint(rotation_, turn);
 }

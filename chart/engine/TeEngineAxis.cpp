@@ -207,8 +207,8 @@ void TChartAxisTitle::SetCaption(const std::string &v)
 
 void TChartAxisTitle::SetAngle(int v)
 {
-    const int turn = ((v % 360) + 360) % 360;
-    const int kept = Classes::ObjectBeingRead() == this ? v : turn;
+    const int turn = TeeLimits::Turn(v);
+    const int kept = Classes::AsStored(this, v, turn);
     if (angle_ != turn || angleAsStored_ != kept) {
         angle_ = turn;
         angleAsStored_ = kept;
@@ -463,8 +463,8 @@ void TChartAxis::SetLabelStyle(TAxisLabelStyle v) { AXIS_SET(labelStyle_, v); }
 void TChartAxis::SetLabelsAlign(TAxisLabelAlign v) { AXIS_SET(labelsAlign_, v); }
 void TChartAxis::SetLabelsAngle(int v)
 {
-    const int turn = ((v % 360) + 360) % 360;
-    const int kept = Classes::ObjectBeingRead() == this ? v : turn;
+    const int turn = TeeLimits::Turn(v);
+    const int kept = Classes::AsStored(this, v, turn);
     if (labelsAngle_ != turn || labelsAngleAsStored_ != kept) {
         labelsAngle_ = turn;
         labelsAngleAsStored_ = kept;

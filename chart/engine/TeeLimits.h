@@ -106,6 +106,9 @@ constexpr double MaxGaugeTotalAngle = 360;
 // wrapping, and a program may turn the other way as far.
 constexpr double MaxGaugeRotationAngle = 360;
 
+// An angle in whole degrees as it is drawn: its turn, 0..359, whatever the sign or size.
+inline int Turn(int Degrees) { return ((Degrees % 360) + 360) % 360; }
+
 // Value when it lies in Min..Max; else raises ChartException "<Setting> must be between
 // <Min> and <Max> (<Value> given)".
 int InRange(const char *Setting, int Value, int Min, int Max);

@@ -8,6 +8,7 @@
 #include "platform/OffscreenApplication.h"
 #include "platform/rtl/Streams.h"
 #include "platform/tests/ScratchFiles.h"
+#include "platform/tests/SourceFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -315,12 +316,21 @@ TEST(FileCheck, BytesAreCheckedAsTheFileWouldBe)
     EXPECT_EQ(r.Text, "2 wavelengths");
 }
 
-// The fuzz build makes a target (and scripts/fuzz.sh a run) for each kind of its list: a
-// kind the command knows but the list lacks would go unfuzzed.
+// The fuzz build makes a target (and scripts/fuzz.sh a run) for each kind of its list, the
+// VELMORA_FUZZ_KINDS of fuzz/CMakeLists.txt, read here as the script reads it: a kind the
+// command knows but the list lacks would go unfuzzed.
 TEST(FileCheck, TheFuzzKindsAreTheCommandsKinds)
 {
+    std::ifstream file(SourceFiles::Path("fuzz/CMakeLists.txt"));
+    ASSERT_TRUE(file) << "fuzz/CMakeLists.txt not found";
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string start = "\nset(VELMORA_FUZZ_KINDS";
+    const std::size_t from = text.find(start);
+    ASSERT_NE(from, std::string::npos) << "no VELMORA_FUZZ_KINDS list in fuzz/CMakeLists.txt";
+    const std::size_t to = text.find(')', from);
+    ASSERT_NE(to, std::string::npos);
     std::vector<std::string> listed;
-    std::istringstream in(VELMORA_FUZZ_KINDS);
+    std::istringstream in(text.substr(from + start.size(), to - from - start.size()));
     for (std::string k; in >> k;)
         listed.push_back(k);
     EXPECT_EQ(listed, FileCheck::KindNames());
