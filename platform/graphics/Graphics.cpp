@@ -618,6 +618,22 @@ struct CanvasEngine {
         return {-2, size.height() + 2, -2, size.width() + 2};
     }
 
+    // The rows of a box's pixels (edges included) that lie where a figure is worked out:
+    // a box of millions of rows costs the rows of the surface it lands on.
+    std::vector<Span> boxSpans(int left, int top, int right, int bottom) const
+    {
+        const SpanClip clip = figureClip();
+        std::vector<Span> spans;
+        const int x1 = std::max(left, clip.left), x2 = std::min(right, clip.right - 1);
+        const int y1 = std::max(top, clip.top), y2 = std::min(bottom, clip.bottom - 1);
+        if (x1 > x2 || y1 > y2)
+            return spans;
+        spans.reserve(static_cast<std::size_t>(y2 - y1) + 1);
+        for (int y = y1; y <= y2; ++y)
+            spans.push_back({y, x1, x2});
+        return spans;
+    }
+
     // The device pixels anything drawn can show: the page (the surface's pixels, a
     // recording's or a printer's page) within the clip. A surface of no declared size is
     // taken as large as the coordinates a recording can place.
@@ -1471,7 +1487,9 @@ void TCanvas::FillPath()
     state_->path = QPainterPath();
     pathOpen_ = false;
     path.setFillRule(polyFillMode_ == GDI::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    QRegion r(path.toFillPolygon().toPolygon(), path.fillRule());
+    const SpanClip clip = e.figureClip();
+    const QRegion r = QRegion(path.toFillPolygon().toPolygon(), path.fillRule()) &
+                      QRect(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1));
     std::vector<Span> spans;
     for (const QRect &rc : r)
         for (int y = rc.top(); y <= rc.bottom(); ++y)
@@ -1547,21 +1565,14 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
     if (r.width() <= 0 || r.height() <= 0)
         return;
     if (e.penVisible() && e.cosmetic()) {
-        if (r.width() > 2 && r.height() > 2) {
-            std::vector<Span> s;
-            for (int y = r.top() + 1; y < r.bottom(); ++y)
-                s.push_back({y, r.left() + 1, r.right() - 1});
-            e.fillFigure(s, true);
-        }
+        if (r.width() > 2 && r.height() > 2)
+            e.fillFigure(e.boxSpans(r.left() + 1, r.top() + 1, r.right() - 1, r.bottom() - 1), true);
         e.polyline({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}, true);
         if (r.width() == 1 || r.height() == 1) // a degenerate ring: its last pixel
             e.polyline({r.bottomRight(), r.bottomRight() + QPoint(1, 0)}, false);
         return;
     }
-    std::vector<Span> s;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        s.push_back({y, r.left(), r.right()});
-    e.fillFigure(s, true);
+    e.fillFigure(e.boxSpans(r.left(), r.top(), r.right(), r.bottom()), true);
     if (e.penVisible()) {
         QPainterPath p;
         p.addRect(CanvasEngine::strokeRect(r));
@@ -1784,12 +1795,15 @@ void TCanvas::DrawFocusRect(const TRect &r)
         if (((x + y) & 1) == 0)
             pts.emplace_back(x, y);
     };
-    for (int x = a.x(); x < b.x(); ++x) {
+    // only the pixels where a figure is worked out: a frame of millions of pixels costs
+    // what the surface's edges do
+    const SpanClip clip = e.figureClip();
+    for (int x = std::max(a.x(), clip.left); x < std::min(b.x(), clip.right); ++x) {
         add(x, a.y());
         if (b.y() - 1 != a.y())
             add(x, b.y() - 1);
     }
-    for (int y = a.y() + 1; y < b.y() - 1; ++y) {
+    for (int y = std::max(a.y() + 1, clip.top); y < std::min(b.y() - 1, clip.bottom); ++y) {
         add(a.x(), y);
         if (b.x() - 1 != a.x())
             add(b.x() - 1, y);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -320,6 +321,74 @@ INSTANTIATE_TEST_SUITE_P(
                       FarLineCase{"DottedSteepFromFarAbove", Graphics::psDot, {7, -690}, {30, 500}, {39, -3}},
                       FarLineCase{"DashDotLeftwardFromFarRight", Graphics::psDashDot, {690, 28}, {-610, 2}, {20, 690}},
                       FarLineCase{"SolidShallowFromFarBelowLeft", Graphics::psSolid, {-699, 699}, {39, 0}, {0, 29}}),
+    [](const auto &named) { return std::string(named.param.Name); });
+
+// A figure reaching a billion pixels beyond the bitmap shows the pixels its edges and
+// inside put on it, worked out here by hand: a box whose top edge is row 1 and whose
+// other edges lie far off has its pen on row 1 and its brush below.
+struct FarFigureCase {
+    const char *Name;
+    std::function<void(TCanvas &)> Draw;
+    std::vector<std::string> Expected;
+};
+
+void PrintTo(const FarFigureCase &c, std::ostream *os) { *os << c.Name; }
+
+class FarFigure : public ::testing::TestWithParam<FarFigureCase> {};
+
+constexpr int Billion = 1 << 30;
+
+TEST_P(FarFigure, ShowsWhatFallsOnTheBitmap)
+{
+    TBitmap b = Blank(8, 4);
+    GetParam().Draw(b.Canvas());
+    EXPECT_EQ(Picture(b, kLegend), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FarFigure,
+    ::testing::Values(
+        FarFigureCase{"BoxAllRound",
+                      [](TCanvas &c) {
+                          SetPenBrush(c, Graphics::psSolid);
+                          c.Rectangle(-Billion, -Billion, Billion, Billion);
+                      },
+                      {"oooooooo", "oooooooo", "oooooooo", "oooooooo"}},
+        FarFigureCase{"BoxWithItsTopOnTheBitmap",
+                      [](TCanvas &c) {
+                          SetPenBrush(c, Graphics::psSolid);
+                          c.Rectangle(-Billion, 1, Billion, Billion);
+                      },
+                      {"........", "########", "oooooooo", "oooooooo"}},
+        FarFigureCase{"BoxWithoutAPen",
+                      [](TCanvas &c) {
+                          SetPenBrush(c, Graphics::psClear);
+                          c.Rectangle(-Billion, 1, Billion, Billion);
+                      },
+                      {"........", "oooooooo", "oooooooo", "oooooooo"}},
+        FarFigureCase{"BoxWithoutABrush",
+                      [](TCanvas &c) {
+                          SetPenBrush(c, Graphics::psSolid, Graphics::bsClear);
+                          c.Rectangle(-Billion, 1, Billion, Billion);
+                      },
+                      {"........", "########", "........", "........"}},
+        FarFigureCase{"PathFilled",
+                      [](TCanvas &c) {
+                          SetPenBrush(c, Graphics::psSolid);
+                          c.BeginPath();
+                          c.MoveTo(-Billion, 2);
+                          c.LineTo(Billion, 2);
+                          c.LineTo(Billion, Billion);
+                          c.LineTo(-Billion, Billion);
+                          c.LineTo(-Billion, 2);
+                          c.EndPath();
+                          c.FillPath();
+                      },
+                      {"........", "........", "oooooooo", "oooooooo"}},
+        // every other pixel of the frame inverted: white to black
+        FarFigureCase{"FocusFrame",
+                      [](TCanvas &c) { c.DrawFocusRect(TRect(-Billion, 1, Billion, Billion)); },
+                      {"........", ".#.#.#.#", "........", "........"}}),
     [](const auto &named) { return std::string(named.param.Name); });
 
 // A line of a length no surface holds draws the pixels it crosses.
