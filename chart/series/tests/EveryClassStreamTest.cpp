@@ -403,81 +403,71 @@ const std::vector<TExtreme> &Extremes()
     return all;
 }
 
-// Settings an extreme does not yet reach as it should, in one place, each with its reason.
-// Setting is the end of a path ("Font.Height" stands for every font's height), or, ending
-// in a dot, its start ("CLabelsFont." for all that font's settings), "*" for every
-// setting; Class "" for any class; Extremes a list of names, "" for all of them.
-enum class TNotYetKind {
-    Clamped,   // brought within a range as it is read, without a word; drawn and saved
-    SavesAnew, // the same, and what is read back from the first save is saved otherwise
-    LeftOut,   // not written at the extreme: drawing the chart fails
-};
-
-struct TNotYet {
-    const char *Class;
-    const char *Setting;
-    const char *Extremes;
-    TNotYetKind Kind;
-    const char *Reason;
-};
-
-constexpr const char *kInts = "IntMin IntMax MinusOne";
-constexpr const char *kIntEnds = "IntMin IntMax";
-constexpr const char *kBelowOne = "IntMin MinusOne";
-constexpr TNotYetKind kClamped = TNotYetKind::Clamped;
-
-const TNotYet kNotYet[] = {
-    {"", "Font.Height", "MinusOne", kClamped, "a font's size and height are one setting: both written at -1, the one read last stands"},
-    {"", "Font.Size", "MinusOne", kClamped, "a font's size and height are one setting: both written at -1, the one read last stands"},
-};
-
-// Settings that are views of another stored setting and are not stored themselves, each
-// with what it views. A save that stored one would write it after the object's own
-// settings (the axes a series is on among them), and so it is written there: it is then
-// refused by name or taken by the setting it views, which it shows back; no save writes it.
+// Settings that are views of another setting and are not stored themselves, each with
+// what it views. A save that stored one would write it after the object's own settings
+// (the axes a series is on among them), and so it is written there: it is then refused by
+// name or taken by the setting it views, which it shows back; no save writes it. Setting is
+// a path's start ending in a dot, or the end of a path ("Font.Size" stands for every
+// font's size, "LabelsFont.Size" among them); Views is then the end of the path of the setting it views in the same
+// object, which the view written after it overrides.
 struct TView {
-    const char *Class;
-    const char *Setting; // a path's start, ending in a dot
+    const char *Class; // "" for any class
+    const char *Setting;
+    const char *Views;
     const char *Reason;
 };
 
 const TView kViews[] = {
-    {"TSmithSeries", "CCirclePen.", "the grid of the series' vertical axis"},
-    {"TSmithSeries", "CLabelsFont.", "the labels font of the series' vertical axis"},
-    {"TSmithSeries", "RCirclePen.", "the grid of the series' horizontal axis"},
-    {"TSmithSeries", "RLabelsFont.", "the labels font of the series' horizontal axis"},
+    {"", "Font.Size", "Font.Height", "a font's height given in points"},
+    {"TSmithSeries", "CCirclePen.", "", "the grid of the series' vertical axis"},
+    {"TSmithSeries", "CLabelsFont.", "", "the labels font of the series' vertical axis"},
+    {"TSmithSeries", "RCirclePen.", "", "the grid of the series' horizontal axis"},
+    {"TSmithSeries", "RLabelsFont.", "", "the labels font of the series' horizontal axis"},
 };
-
-bool IsView(const std::string &Class, const std::string &Setting)
-{
-    return std::any_of(std::begin(kViews), std::end(kViews),
-                       [&](const TView &v) { return Class == v.Class && Setting.rfind(v.Setting, 0) == 0; });
-}
-
-// Classes the editor is not yet opened on here, with the reason.
-const std::map<std::string, std::string> kNotLookedAt = {};
 
 bool EndsWith(const std::string &Text, const std::string &End)
 {
     return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
 }
 
-const TNotYet *NotYet(const std::string &Class, const std::string &Setting, const std::string &Extreme)
+// Whether the path is the view's, and where the path of the object holding it ends.
+bool IsViewAt(const TView &View, const std::string &Class, const std::string &Setting, std::size_t &Prefix)
 {
-    for (const TNotYet &n : kNotYet) {
-        if (*n.Class && Class != n.Class)
-            continue;
-        const std::string name = n.Setting;
-        const bool matches = name == "*" || (name.back() == '.' ? Setting.rfind(name, 0) == 0 : EndsWith(Setting, name));
-        if (!matches)
-            continue;
-        const std::string list = std::string(" ") + n.Extremes + " ";
-        if (*n.Extremes && list.find(" " + Extreme + " ") == std::string::npos)
-            continue;
-        return &n;
+    if (*View.Class && Class != View.Class)
+        return false;
+    const std::string name = View.Setting;
+    if (name.back() == '.') {
+        Prefix = 0;
+        return Setting.rfind(name, 0) == 0;
     }
-    return nullptr;
+    if (!EndsWith(Setting, name))
+        return false;
+    Prefix = Setting.size() - name.size();
+    return true;
 }
+
+bool IsView(const std::string &Class, const std::string &Setting)
+{
+    std::size_t prefix = 0;
+    return std::any_of(std::begin(kViews), std::end(kViews),
+                       [&](const TView &v) { return IsViewAt(v, Class, Setting, prefix); });
+}
+
+// Whether a view written among the settings overrides the setting, which then shows what
+// the view gave it.
+bool OverriddenByView(const std::string &Class, const std::string &Setting, const std::vector<std::string> &Written)
+{
+    for (const std::string &w : Written)
+        for (const TView &v : kViews) {
+            std::size_t prefix = 0;
+            if (*v.Views && IsViewAt(v, Class, w, prefix) && Setting == w.substr(0, prefix) + v.Views)
+                return true;
+        }
+    return false;
+}
+
+// Classes the editor is not yet opened on here, with the reason.
+const std::map<std::string, std::string> kNotLookedAt = {};
 
 // The lines of a text form and where the block of the object whose settings are changed
 // begins (its "object" line) and what its settings are indented by.
@@ -686,8 +676,7 @@ TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
         SCOPED_TRACE(extreme.Name);
         std::vector<std::pair<TSetting, std::string>> values;
         for (const TSetting &s : changed) {
-            const TNotYet *n = NotYet(GetParam().Name, PathText(s), extreme.Name);
-            if (extreme.Kinds.count(s.kind) && !(n && n->Kind == TNotYetKind::LeftOut)) {
+            if (extreme.Kinds.count(s.kind)) {
                 values.emplace_back(s, extreme.Text);
                 if (extreme.Looked)
                     looked.emplace_back(s, extreme.Text);
@@ -710,9 +699,11 @@ TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
                 ADD_FAILURE() << "refused without a setting of its own: " << m.substr(0, 300);
             named.insert(path);
         }
+        std::vector<std::string> written;
+        for (const auto &v : values)
+            written.push_back(PathText(v.first));
         for (const auto &[s, text] : values) {
-            if (named.count(PathText(s)) ||
-                NotYet(GetParam().Name, PathText(s), extreme.Name))
+            if (named.count(PathText(s)) || OverriddenByView(GetParam().Name, PathText(s), written))
                 continue;
             EXPECT_TRUE(HoldsExactly(ObjectAt(back, s.path), s, text))
                 << PathText(s) << " at " << extreme.Name << " read as " << TextAt(back, s).substr(0, 60);
@@ -732,11 +723,7 @@ TEST_P(StoredExtremes, AreRefusedByNameOrKeptDrawnExportedAndLookedAt)
             TeeStore::ReadChartStream(&again, in);
         }
         const Bytes second = SaveEvery(again, true);
-        const bool anew = std::any_of(values.begin(), values.end(), [&](const auto &v) {
-            const TNotYet *n = NotYet(GetParam().Name, PathText(v.first), extreme.Name);
-            return n && n->Kind == TNotYetKind::SavesAnew;
-        });
-        EXPECT_TRUE(anew || second == first) << "the second save differs from the first at " << FirstDifference(first, second);
+        EXPECT_TRUE(second == first) << "the second save differs from the first at " << FirstDifference(first, second);
         for (const auto &[s, text] : values) {
             if (IsView(GetParam().Name, PathText(s))) {
                 EXPECT_EQ(AsText(first).find("\n" + block.Indent + PathText(s) + " = "), std::string::npos)
