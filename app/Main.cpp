@@ -184,10 +184,11 @@ void AddFloat(DB::TFieldDefs &defs, const char *name, bool required = false, int
 // The fields refuse a number no cavity can have, in the words of the quantity's range.
 void LimitFields(DB::TFieldDefs &defs, std::initializer_list<std::pair<const char *, const DatasetLimits::TQuantity *>> fields)
 {
-    for (const auto &[name, quantity] : fields) {
-        DB::TFieldDef *d = defs.Find(name);
+    for (const auto &field : fields) {
+        DB::TFieldDef *d = defs.Find(field.first);
         if (!d)
-            throw DB::EDatabaseError(std::string("Field '") + name + "' not found");
+            throw DB::EDatabaseError(std::string("Field '") + field.first + "' not found");
+        const DatasetLimits::TQuantity *quantity = field.second;
         d->ValueCheck = [quantity](double v) { return quantity->Limit.Why(v); };
     }
 }
