@@ -986,8 +986,15 @@ public:
         TObjectNode node;
         node.ClassName = ClassNameOf(c);
         node.Name = c == unnamed_ ? std::string() : c->Name();
+        // Room for as many properties as the last component of the class wrote: a chart of
+        // many series of one class would otherwise grow the list of each series step by step.
+        std::size_t &props = propsOfClass_[c->ClassType()];
+        node.Props.reserve(props);
         Props(c, std::string(), node.Props, depth, FreshOf(c));
-        for (TComponent *child : ChildrenOf(c))
+        props = node.Props.size();
+        const std::vector<TComponent *> children = ChildrenOf(c);
+        node.Children.reserve(children.size());
+        for (TComponent *child : children)
             node.Children.push_back(Object(child, depth + 1));
         return node;
     }
@@ -1086,12 +1093,14 @@ private:
     {
         if (depth > MaxStreamDepth)
             throw EFilerError("Properties are nested deeper than " + std::to_string(MaxStreamDepth));
+        auto *persistent = dynamic_cast<TPersistent *>(obj);
+        const bool named = prefix.empty() && dynamic_cast<TComponent *>(obj);
         for (const TypInfo::TPublishedProp *p : WrittenProps(obj->ClassType())) {
-            if (Classes::SameText(p->Info.Name, "Name") && prefix.empty() && dynamic_cast<TComponent *>(obj))
+            if (named && Classes::SameText(p->Info.Name, "Name"))
                 continue; // the object line carries it
-            Prop(obj, *p, prefix, out, depth, fresh);
+            Prop(obj, persistent, *p, prefix, out, depth, fresh);
         }
-        if (auto *persistent = dynamic_cast<TPersistent *>(obj)) {
+        if (persistent) {
             const std::string savedPrefix = s_.prefix;
             std::vector<TPropNode> *savedProps = s_.props;
             const int savedDepth = s_.depth;
@@ -1130,14 +1139,15 @@ private:
         return entry->second;
     }
 
-    void Prop(TObject *obj, const TypInfo::TPublishedProp &prop, const std::string &prefix, std::vector<TPropNode> &out,
-              int depth, TObject *fresh)
+    // Persistent is obj as a TPersistent, nullptr when it is none.
+    void Prop(TObject *obj, TPersistent *persistent, const TypInfo::TPublishedProp &prop, const std::string &prefix,
+              std::vector<TPropNode> &out, int depth, TObject *fresh)
     {
         const TypInfo::TPropInfo &info = prop.Info;
         const std::string &name = info.Name;
         const std::string path = prefix + name;
         if (info.Kind == TTypeKind::tkClass) {
-            if (!TypInfo::IsStoredProp(obj, prop, nullptr))
+            if (!TypInfo::IsStoredProp(obj, persistent, prop, nullptr, freshTexts_))
                 return;
             TObject *sub = TypInfo::GetObjectProp(obj, prop);
             if (auto *component = dynamic_cast<TComponent *>(sub)) {
@@ -1152,7 +1162,7 @@ private:
                 out.push_back({path, std::move(v)});
             } else if (sub) {
                 Props(sub, path + ".", out, depth + 1, FreshPart(fresh, name, sub));
-            } else if (auto *persistent = dynamic_cast<TPersistent *>(obj); info.Writable && persistent) {
+            } else if (info.Writable && persistent) {
                 // No object is only worth writing over a default that has one.
                 const std::string *def = persistent->DefaultText(name);
                 if (def && !def->empty())
@@ -1160,7 +1170,7 @@ private:
             }
             return;
         }
-        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, prop, fresh, freshTexts_))
+        if (!info.Writable || info.Kind == TTypeKind::tkUnknown || !TypInfo::IsStoredProp(obj, persistent, prop, fresh, freshTexts_))
             return;
         TValue v;
         switch (info.Kind) {
@@ -1216,6 +1226,7 @@ private:
     std::map<std::string, std::unique_ptr<TPersistent>> fresh_;
     TypInfo::TFreshTexts freshTexts_; // of the objects in fresh_ and their parts
     std::unordered_map<const QMetaObject *, std::vector<const TypInfo::TPublishedProp *>> written_;
+    std::unordered_map<const QMetaObject *, std::size_t> propsOfClass_;
 };
 
 // The owner the next root written on this thread is written as a part of; taken by

@@ -9,6 +9,7 @@
 #include <QtCore/qvariant.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
@@ -160,12 +161,76 @@ bool LessNoCase(std::string_view a, std::string_view b)
 // What reading and writing a property needs, worked out once per class: making a
 // meta-property looks its enumeration up by name, and the kind depends on the type's name.
 struct TPropDetail {
+    // How a value of the property's type is read without a variant: reading a variant
+    // makes one of the type first (on the heap for a text) and converts it after, and
+    // every stream writer and every new object's defaults read dozens of properties.
+    enum class TDirect { None, Int, Int64, Bool, Double, LongDouble, String, Enum, Pointer };
+
     QMetaProperty Prop;
     TTypeKind Kind = TTypeKind::tkUnknown;
     QMetaEnum Enum; // of an enumeration or a set
+    TDirect Direct = TDirect::None;
+    const QMetaObject *Owner = nullptr; // the class that declares the property
+    int Relative = -1;                  // its index among that class's own properties
+    int Size = 0;                       // of an enumeration's values
 };
 
 namespace {
+
+TPropDetail::TDirect DirectOf(const QMetaProperty &prop)
+{
+    using TDirect = TPropDetail::TDirect;
+    const QMetaObject *owner = prop.enclosingMetaObject();
+    if (!owner || !owner->d.static_metacall)
+        return TDirect::None;
+    const QMetaType type = prop.metaType();
+    if (type.flags() & QMetaType::IsEnumeration) {
+        const qsizetype size = type.sizeOf();
+        return size == 1 || size == 2 || size == 4 || size == 8 ? TDirect::Enum : TDirect::None;
+    }
+    if (type.flags() & (QMetaType::PointerToGadget | QMetaType::PointerToQObject))
+        return TDirect::Pointer;
+    switch (type.id()) {
+    case QMetaType::Int:
+        return TDirect::Int;
+    case QMetaType::LongLong:
+        return TDirect::Int64;
+    case QMetaType::Bool:
+        return TDirect::Bool;
+    case QMetaType::Double:
+        return TDirect::Double;
+    default:
+        break;
+    }
+    if (type == QMetaType::fromType<long double>())
+        return TDirect::LongDouble;
+    if (type == QMetaType::fromType<std::string>())
+        return TDirect::String;
+    return TDirect::None;
+}
+
+// The property read as the meta-object reads it into a variant, but into Buffer, a value of
+// its own type; returns where the value is (Buffer, or the property's own storage when the
+// class hands that back). Only for a property whose Direct is not None.
+const void *ReadRaw(const TObject *Instance, const TPropDetail &detail, void *Buffer)
+{
+    int status = -1;
+    void *argv[] = {Buffer, nullptr, &status};
+    // A gadget is reached as the variant read reaches it: the object's address as the object.
+    detail.Owner->d.static_metacall(reinterpret_cast<QObject *>(const_cast<TObject *>(Instance)),
+                                    QMetaObject::ReadProperty, detail.Relative, argv);
+    return argv[0];
+}
+
+template <typename T>
+T ReadDirect(const TObject *Instance, const TPropDetail &detail)
+{
+    T value{};
+    const void *at = ReadRaw(Instance, detail, &value);
+    if (at != &value)
+        value = *static_cast<const T *>(at);
+    return value;
+}
 
 // What a class's defaults are read from: each published writable property that is no
 // sub-object, once by name (the one reading by that name reaches), sorted by name.
@@ -195,6 +260,10 @@ struct TClassData {
             d.Kind = KindOf(d.Prop);
             if (d.Kind == TTypeKind::tkEnumeration || d.Kind == TTypeKind::tkSet)
                 d.Enum = EnumOf(d.Prop);
+            d.Direct = DirectOf(d.Prop);
+            d.Owner = d.Prop.enclosingMetaObject();
+            d.Relative = d.Prop.relativePropertyIndex();
+            d.Size = int(d.Prop.metaType().sizeOf());
             ByName[Lowered(d.Prop.name())] = i;
             Details.push_back(d);
         }
@@ -303,6 +372,56 @@ std::int64_t OrdinalOf(const QVariant &v)
     if (!ok)
         Invalid();
     return n;
+}
+
+// The ordinal of an integer, truth value, enumeration or set property, as OrdinalOf gives
+// it of the property's variant.
+std::int64_t OrdinalRead(const TObject *Instance, const TPropDetail &detail)
+{
+    using TDirect = TPropDetail::TDirect;
+    switch (detail.Direct) {
+    case TDirect::Int:
+        return ReadDirect<int>(Instance, detail);
+    case TDirect::Int64:
+        return ReadDirect<qlonglong>(Instance, detail);
+    case TDirect::Bool:
+        return ReadDirect<bool>(Instance, detail) ? 1 : 0;
+    case TDirect::Enum: {
+        alignas(8) unsigned char raw[8] = {};
+        const void *at = ReadRaw(Instance, detail, raw);
+        switch (detail.Size) {
+        case 1: {
+            std::int8_t v;
+            std::memcpy(&v, at, sizeof v);
+            return v;
+        }
+        case 2: {
+            std::int16_t v;
+            std::memcpy(&v, at, sizeof v);
+            return v;
+        }
+        case 8: {
+            std::int64_t v;
+            std::memcpy(&v, at, sizeof v);
+            return v;
+        }
+        default: {
+            std::int32_t v;
+            std::memcpy(&v, at, sizeof v);
+            return v;
+        }
+        }
+    }
+    default:
+        return OrdinalOf(Read(Instance, detail.Prop));
+    }
+}
+
+bool BoolRead(const TObject *Instance, const TPropDetail &detail)
+{
+    if (detail.Direct == TPropDetail::TDirect::Bool)
+        return ReadDirect<bool>(Instance, detail);
+    return Read(Instance, detail.Prop).toBool();
 }
 
 QVariant FromOrdinal(const QMetaProperty &prop, std::int64_t value)
@@ -462,14 +581,13 @@ TTypeKind PropType(const TObject *Instance, std::string_view PropName)
 namespace {
 std::int64_t OrdPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty &prop = detail.Prop;
     switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
     case TTypeKind::tkEnumeration:
     case TTypeKind::tkSet:
     case TTypeKind::tkBool:
-        return OrdinalOf(Read(Instance, prop));
+        return OrdinalRead(Instance, detail);
     default:
         Invalid();
     }
@@ -508,14 +626,13 @@ void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value
 namespace {
 std::string EnumPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty &prop = detail.Prop;
     const TTypeKind kind = detail.Kind;
     if (kind == TTypeKind::tkBool)
-        return Read(Instance, prop).toBool() ? "True" : "False";
+        return BoolRead(Instance, detail) ? "True" : "False";
     if (kind != TTypeKind::tkEnumeration)
         Invalid();
-    const QMetaEnum e = detail.Enum;
-    const std::int64_t value = OrdinalOf(Read(Instance, prop));
+    const QMetaEnum &e = detail.Enum;
+    const std::int64_t value = OrdinalRead(Instance, detail);
     const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
     return key ? std::string(key) : std::to_string(value);
 }
@@ -580,10 +697,9 @@ void SetEnumProp(TObject *Instance, std::string_view PropName, std::string_view 
 namespace {
 std::string SetPropOf(const TObject *Instance, const TPropDetail &detail, bool Brackets)
 {
-    const QMetaProperty &prop = detail.Prop;
     if (detail.Kind != TTypeKind::tkSet)
         Invalid();
-    return SetText(detail.Enum, OrdinalOf(Read(Instance, prop)), Brackets);
+    return SetText(detail.Enum, OrdinalRead(Instance, detail), Brackets);
 }
 } // namespace
 
@@ -618,15 +734,21 @@ static std::string StringOf(const QVariant &v)
     Invalid();
 }
 
+namespace {
+std::string StringRead(const TObject *Instance, const TPropDetail &detail)
+{
+    if (detail.Direct == TPropDetail::TDirect::String)
+        return ReadDirect<std::string>(Instance, detail);
+    return StringOf(Read(Instance, detail.Prop));
+}
+} // namespace
+
 std::string GetStrProp(const TObject *Instance, std::string_view PropName)
 {
-    return StringOf(Read(Instance, FindProp(Instance, PropName).Prop));
+    return StringRead(Instance, FindProp(Instance, PropName));
 }
 
-std::string GetStrProp(const TObject *Instance, const TPublishedProp &Prop)
-{
-    return StringOf(Read(Instance, Prop.Detail->Prop));
-}
+std::string GetStrProp(const TObject *Instance, const TPublishedProp &Prop) { return StringRead(Instance, *Prop.Detail); }
 
 void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value)
 {
@@ -644,16 +766,26 @@ void SetStrProp(TObject *Instance, std::string_view PropName, const std::string 
 }
 
 namespace {
-long double FloatPropOf(const TObject *Instance, const TPropDetail &detail)
+// A float property's value; a double or long double read without a variant.
+long double FloatRead(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty &prop = detail.Prop;
-    if (detail.Kind != TTypeKind::tkFloat)
-        Invalid();
-    const QVariant v = Read(Instance, prop);
+    if (detail.Direct == TPropDetail::TDirect::LongDouble)
+        return ReadDirect<long double>(Instance, detail);
+    if (detail.Direct == TPropDetail::TDirect::Double)
+        return static_cast<long double>(ReadDirect<double>(Instance, detail));
+    const QVariant v = Read(Instance, detail.Prop);
     if (v.metaType() == QMetaType::fromType<long double>())
         return *static_cast<const long double *>(v.constData());
     return v.toDouble();
 }
+
+long double FloatPropOf(const TObject *Instance, const TPropDetail &detail)
+{
+    if (detail.Kind != TTypeKind::tkFloat)
+        Invalid();
+    return FloatRead(Instance, detail);
+}
+
 } // namespace
 
 long double GetFloatProp(const TObject *Instance, std::string_view PropName)
@@ -684,15 +816,21 @@ void SetFloatProp(TObject *Instance, std::string_view PropName, long double Valu
 }
 
 namespace {
+// A sub-object property's value. Published classes keep their TObject part first, so the
+// pointer is the object's.
+TObject *ObjectRead(const TObject *Instance, const TPropDetail &detail)
+{
+    if (detail.Direct == TPropDetail::TDirect::Pointer)
+        return static_cast<TObject *>(ReadDirect<void *>(Instance, detail));
+    const QVariant v = Read(Instance, detail.Prop);
+    return static_cast<TObject *>(*static_cast<void *const *>(v.constData()));
+}
+
 TObject *ObjectPropOf(const TObject *Instance, const TPropDetail &detail)
 {
-    const QMetaProperty &prop = detail.Prop;
     if (detail.Kind != TTypeKind::tkClass)
         Invalid();
-    const QVariant v = Read(Instance, prop);
-    // Published classes keep their TObject part first, so the pointer is the object's.
-    void *p = *static_cast<void *const *>(v.constData());
-    return static_cast<TObject *>(p);
+    return ObjectRead(Instance, detail);
 }
 } // namespace
 
@@ -858,35 +996,30 @@ long double TextToFloat(std::string_view Text) { return ParseFloatText(Text); }
 
 namespace {
 
-// The text of a property as streams and defaults hold it, its kind and enumeration known.
-std::string TextOf(const TObject *Instance, const QMetaProperty &prop, TTypeKind kind, const QMetaEnum &e)
+// The text of a property as streams and defaults hold it.
+std::string PropTextOf(const TObject *Instance, const TPropDetail &detail)
 {
-    switch (kind) {
+    const QMetaProperty &prop = detail.Prop;
+    const QMetaEnum &e = detail.Enum;
+    switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
-        return std::to_string(OrdinalOf(Read(Instance, prop)));
+        return std::to_string(OrdinalRead(Instance, detail));
     case TTypeKind::tkBool:
-        return Read(Instance, prop).toBool() ? "True" : "False";
+        return BoolRead(Instance, detail) ? "True" : "False";
     case TTypeKind::tkEnumeration: {
-        const std::int64_t value = OrdinalOf(Read(Instance, prop));
+        const std::int64_t value = OrdinalRead(Instance, detail);
         const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
         return key ? std::string(key) : std::to_string(value);
     }
     case TTypeKind::tkSet:
-        return SetText(e, OrdinalOf(Read(Instance, prop)), true);
-    case TTypeKind::tkFloat: {
-        const QVariant v = Read(Instance, prop);
-        const bool extended = prop.metaType() == QMetaType::fromType<long double>();
-        const long double value =
-            v.metaType() == QMetaType::fromType<long double>() ? *static_cast<const long double *>(v.constData())
-                                                                : static_cast<long double>(v.toDouble());
-        return FloatTextOf(value, extended);
-    }
+        return SetText(e, OrdinalRead(Instance, detail), true);
+    case TTypeKind::tkFloat:
+        return FloatTextOf(FloatRead(Instance, detail), prop.metaType() == QMetaType::fromType<long double>());
     case TTypeKind::tkString:
-        return StringOf(Read(Instance, prop));
+        return StringRead(Instance, detail);
     case TTypeKind::tkClass: {
-        const QVariant v = Read(Instance, prop);
-        auto *obj = static_cast<TObject *>(*static_cast<void *const *>(v.constData()));
+        auto *obj = ObjectRead(Instance, detail);
         if (!obj)
             return std::string();
         if (auto *c = dynamic_cast<TComponent *>(obj))
@@ -906,13 +1039,6 @@ std::string TextOf(const TObject *Instance, const QMetaProperty &prop, TTypeKind
     return Read(Instance, prop).toString().toStdString();
 }
 
-} // namespace
-
-namespace {
-std::string PropTextOf(const TObject *Instance, const TPropDetail &detail)
-{
-    return TextOf(Instance, detail.Prop, detail.Kind, detail.Enum);
-}
 } // namespace
 
 std::string GetPropText(const TObject *Instance, std::string_view PropName)
@@ -994,7 +1120,9 @@ int GetEnumValue(const QMetaObject *Scope, std::string_view TypeName, std::strin
 bool IsStoredProp(const TObject *Instance, std::string_view PropName) { return IsStoredProp(Instance, PropName, nullptr); }
 
 namespace {
-bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject *Fresh, TFreshTexts *Texts)
+// Persistent is Instance as a TPersistent, nullptr when it is none.
+bool IsStored(const TObject *Instance, const TPersistent *persistent, const TPropDetail &detail, const TObject *Fresh,
+              TFreshTexts *Texts)
 {
     const QMetaProperty &prop = detail.Prop;
     if (!prop.isStored())
@@ -1003,7 +1131,7 @@ bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject 
     // A sub-object is written through its own properties, so it needs no setter.
     if (!prop.isWritable() && !subObject)
         return false;
-    if (auto *persistent = dynamic_cast<const TPersistent *>(Instance)) {
+    if (persistent) {
         if (std::optional<bool> rule = persistent->PropStored(prop.name()))
             return *rule;
         if (subObject)
@@ -1019,6 +1147,11 @@ bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject 
     }
     return true;
 }
+
+bool IsStored(const TObject *Instance, const TPropDetail &detail, const TObject *Fresh, TFreshTexts *Texts)
+{
+    return IsStored(Instance, dynamic_cast<const TPersistent *>(Instance), detail, Fresh, Texts);
+}
 } // namespace
 
 bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObject *Fresh)
@@ -1029,6 +1162,12 @@ bool IsStoredProp(const TObject *Instance, std::string_view PropName, const TObj
 bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh)
 {
     return IsStored(Instance, *Prop.Detail, Fresh, nullptr);
+}
+
+std::size_t TFreshTexts::THash::operator()(const std::pair<const TObject *, const TPropDetail *> &Key) const
+{
+    const std::hash<const void *> hash;
+    return hash(Key.first) * 31 + hash(Key.second);
 }
 
 const std::string &TFreshTexts::Of(const TObject *Fresh, const TPropDetail &Detail)
@@ -1042,6 +1181,12 @@ const std::string &TFreshTexts::Of(const TObject *Fresh, const TPropDetail &Deta
 bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh, TFreshTexts &Texts)
 {
     return IsStored(Instance, *Prop.Detail, Fresh, &Texts);
+}
+
+bool IsStoredProp(const TObject *Instance, const TPersistent *Persistent, const TPublishedProp &Prop,
+                  const TObject *Fresh, TFreshTexts &Texts)
+{
+    return IsStored(Instance, Persistent, *Prop.Detail, Fresh, &Texts);
 }
 
 } // namespace TypInfo

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -225,9 +226,16 @@ public:
     const std::string &Of(const TObject *Fresh, const TPropDetail &Detail);
 
 private:
-    std::map<std::pair<const TObject *, const TPropDetail *>, std::string> texts_;
+    struct THash {
+        std::size_t operator()(const std::pair<const TObject *, const TPropDetail *> &Key) const;
+    };
+    std::unordered_map<std::pair<const TObject *, const TPropDetail *>, std::string, THash> texts_;
 };
 // The same with the texts of Fresh taken from Texts.
 bool IsStoredProp(const TObject *Instance, const TPublishedProp &Prop, const TObject *Fresh, TFreshTexts &Texts);
+// The same for a writer that goes through every property of the instance and knows it as a
+// TPersistent once (Persistent, nullptr when it is none) instead of finding that per property.
+bool IsStoredProp(const TObject *Instance, const TPersistent *Persistent, const TPublishedProp &Prop,
+                  const TObject *Fresh, TFreshTexts &Texts);
 
 } // namespace TypInfo

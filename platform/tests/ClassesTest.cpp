@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -266,6 +270,74 @@ TEST(PublishedProperties, EntriesOfAClassReadWhatTheirNamesRead)
     }
     EXPECT_EQ(TypInfo::GetPropText(&changed, TypInfo::PublishedProps(changed.ClassType())[2]), "Other");
     EXPECT_EQ(TypInfo::PublishedProps(nullptr).size(), 0u);
+}
+
+// Each kind and size of value reads back as it was set, as text, as an ordinal and as a
+// stored or default value, whether it is read straight or through a conversion.
+TEST(PublishedProperties, ValuesOfEverySizeReadBackAsSet)
+{
+    TTestValues fresh, v;
+    v.tiny = TTestValues::TTiny::tiC;
+    v.shortKind = TTestValues::TShort::shB;
+    v.wide = TTestValues::TWide::wiC;
+    v.label = "another label, also longer than a short text";
+    v.single = 0.25f;
+    v.count = 4000000000u;
+    v.small = -12;
+    v.on = true;
+    v.negative = -7;
+    v.huge = -(qint64(1) << 40);
+    const struct {
+        const char *name;
+        std::string text;
+        std::int64_t ordinal; // for the ordinal kinds
+    } cases[] = {
+        {"Tiny", "tiC", 2},
+        {"Short", "shB", 1},
+        {"Wide", "wiC", 2},
+        {"Label", "another label, also longer than a short text", 0},
+        {"Single", "0.25", 0},
+        {"Count", "4000000000", 4000000000},
+        {"Small", "-12", -12},
+        {"On", "True", 1},
+        {"Negative", "-7", -7},
+        {"Huge", "-1099511627776", -(std::int64_t(1) << 40)},
+    };
+    const std::vector<TypInfo::TPublishedProp> &entries = TypInfo::PublishedProps(v.ClassType());
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto &c = cases[i];
+        const TypInfo::TPublishedProp &e = entries[i];
+        ASSERT_EQ(e.Info.Name, c.name);
+        EXPECT_EQ(TypInfo::GetPropText(&v, c.name), c.text) << c.name;
+        EXPECT_EQ(TypInfo::GetPropText(&v, e), c.text) << c.name;
+        EXPECT_NE(TypInfo::GetPropText(&fresh, e), c.text) << c.name;
+        EXPECT_TRUE(TypInfo::IsStoredProp(&v, e, nullptr)) << c.name;
+        EXPECT_FALSE(TypInfo::IsStoredProp(&fresh, e, nullptr)) << c.name;
+        switch (e.Info.Kind) {
+        case TypInfo::TTypeKind::tkInteger:
+        case TypInfo::TTypeKind::tkInt64:
+        case TypInfo::TTypeKind::tkBool:
+        case TypInfo::TTypeKind::tkEnumeration:
+            EXPECT_EQ(TypInfo::GetOrdProp(&v, e), c.ordinal) << c.name;
+            EXPECT_EQ(TypInfo::GetOrdProp(&v, c.name), c.ordinal) << c.name;
+            break;
+        case TypInfo::TTypeKind::tkString:
+            EXPECT_EQ(TypInfo::GetStrProp(&v, e), c.text) << c.name;
+            break;
+        case TypInfo::TTypeKind::tkFloat:
+            EXPECT_EQ(TypInfo::GetFloatProp(&v, e), 0.25L) << c.name;
+            break;
+        default:
+            ADD_FAILURE() << c.name << " is of an unexpected kind";
+        }
+        // Set from its text, a new object reads the same.
+        TTestValues copy;
+        TypInfo::SetPropText(&copy, c.name, c.text);
+        EXPECT_EQ(TypInfo::GetPropText(&copy, e), c.text) << c.name;
+    }
+    EXPECT_EQ(TypInfo::GetEnumProp(&v, "Tiny"), "tiC");
+    EXPECT_EQ(TypInfo::GetEnumNames(&v, "Wide"), (std::vector<std::string>{"wiA", "wiB", "wiC"}));
 }
 
 // ---- stored properties -------------------------------------------------------------

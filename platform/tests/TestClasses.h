@@ -3,6 +3,7 @@
 
 #include "platform/Classes.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +170,51 @@ class TTestFixedWidget : public TTestWidget {
     Q_CLASSINFO("Unpublished", "Ratio,percent")
 public:
     using TTestWidget::TTestWidget;
+};
+
+// Values of each size and kind a published property may hold: enumerations one, two and
+// eight bytes wide, a text handed out by reference, members published as they are, and
+// number types the stream forms know only through a conversion.
+class TTestValues : public TPersistent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TTiny Tiny READ Tiny WRITE SetTiny)
+    Q_PROPERTY(TShort Short MEMBER shortKind)
+    Q_PROPERTY(TWide Wide READ Wide WRITE SetWide)
+    Q_PROPERTY(std::string Label READ Label WRITE SetLabel)
+    Q_PROPERTY(float Single MEMBER single)
+    Q_PROPERTY(uint Count MEMBER count)
+    Q_PROPERTY(short Small MEMBER small)
+    Q_PROPERTY(bool On MEMBER on)
+    Q_PROPERTY(int Negative MEMBER negative)
+    Q_PROPERTY(qint64 Huge MEMBER huge)
+public:
+    enum class TTiny : std::int8_t { tiA, tiB, tiC };
+    Q_ENUM(TTiny)
+    enum class TShort : std::int16_t { shA, shB, shC };
+    Q_ENUM(TShort)
+    enum class TWide : qint64 { wiA, wiB, wiC };
+    Q_ENUM(TWide)
+
+    TTestValues() { RecordDefaults(); }
+
+    TTiny Tiny() const { return tiny; }
+    void SetTiny(TTiny v) { tiny = v; }
+    TWide Wide() const { return wide; }
+    void SetWide(TWide v) { wide = v; }
+    const std::string &Label() const { return label; }
+    void SetLabel(const std::string &v) { label = v; }
+
+    TTiny tiny = TTiny::tiA;
+    TShort shortKind = TShort::shA;
+    TWide wide = TWide::wiA;
+    std::string label = "a label longer than a short text is kept";
+    float single = 0;
+    uint count = 0;
+    short small = 0;
+    bool on = false;
+    int negative = 0;
+    qint64 huge = 0;
 };
 
 // Classes declared in a namespace, as the dataset classes are: their meta-objects
