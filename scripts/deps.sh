@@ -12,9 +12,10 @@ set -euo pipefail
 # addresses of the web data sources, and pyftpdlib is the loopback FTP server their tests start.
 # The layout check opens the running program's windows with xdotool under Xvfb, in a D-Bus session
 # of its own (dbus), and reads where Qt put each control from the accessibility bus (at-spi2-core,
-# python3-pyatspi).
+# python3-pyatspi). clang and its runtimes build the fuzz targets, and CI compiles each changed
+# file with clang as well as g++.
 packages=(
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
   qt6-base-dev libqt6gui6 libgl-dev libosmesa6-dev libglu1-mesa-dev
   libjpeg62-turbo-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev

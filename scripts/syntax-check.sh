@@ -19,6 +19,8 @@
 # with the flags of the nearest source of its target. A source that includes its own moc output
 # ("X.moc") gets an empty one when the build folder has not generated it: it only adds
 # definitions. A header that a source being checked includes first is checked as its start. JOBS (default: the number of cores) compiles run at once.
+# SYNTAX_CXX names another compiler to check with (clang++, that of the fuzz build): its own
+# build folder (default build-syntax-<compiler>/) is configured with it.
 # Exit status: 0 when every file compiles alone, 1 when some do not (listed), 2 on misuse.
 set -euo pipefail
 
@@ -116,11 +118,17 @@ if [ ${#rel[@]} -eq 0 ]; then
   exit 0
 fi
 
+compiler=()
 build="${SYNTAX_BUILD_DIR:-$root/build-syntax}"
+if [ -n "${SYNTAX_CXX:-}" ]; then
+  command -v "$SYNTAX_CXX" >/dev/null || { echo "syntax-check: no compiler $SYNTAX_CXX" >&2; exit 2; }
+  compiler=("-DCMAKE_CXX_COMPILER=$SYNTAX_CXX")
+  build="${SYNTAX_BUILD_DIR:-$root/build-syntax-$(basename "$SYNTAX_CXX")}"
+fi
 configure() {
   echo "syntax-check: configuring $build without unity batches (no build)" >&2
   mkdir -p "$build"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF \
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=OFF "${compiler[@]}" \
     >"$build/syntax-check-configure.log" 2>&1 ||
     { cat "$build/syntax-check-configure.log" >&2; echo "syntax-check: configure failed" >&2; exit 2; }
 }
@@ -152,6 +160,9 @@ for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
     path = os.path.normpath(entry["file"])
     if path.startswith(root + "/") and path.endswith(".cpp"):
         commands[os.path.relpath(path, root)] = entry
+# the compiler the commands run (after ccache, when they go through it)
+compiler = next((a for e in commands.values() for a in shlex.split(e["command"])
+                 if "ccache" not in os.path.basename(a)), "c++")
 
 def includes_of(path):
     try:
@@ -262,8 +273,8 @@ for header, source in covered.items():
 with open(os.path.join(build, "syntax-check-times.txt"), "w") as f:
     for path, s in sorted(seconds.items(), key=lambda item: -item[1]):
         f.write("%7.2f %s\n" % (s, path))
-print("syntax-check: %d file(s) compiled alone, %d did not (%d header(s) as the start of their source)"
-      % (len(asked) - len(failed), len(failed), len([h for h in covered if h in asked])))
+print("syntax-check: %d file(s) compiled alone by %s, %d did not (%d header(s) as the start of their source)"
+      % (len(asked) - len(failed), os.path.basename(compiler), len(failed), len([h for h in covered if h in asked])))
 for path in failed:
     print("  " + path)
 sys.exit(1 if failed else 0)

@@ -232,7 +232,8 @@ TEST_P(RzCommonSpread, WidthsFillTheRowEvenly)
     const int wide = total % count;
     if (wide > 0 && wide < count) {
         // the wide buttons are not all in the first or the last places
-        EXPECT_FALSE(std::all_of(w.begin(), w.begin() + wide, [&](int x) { return x > total / count; }) &&
+        const int narrow = total / count;
+        EXPECT_FALSE(std::all_of(w.begin(), w.begin() + wide, [narrow](int x) { return x > narrow; }) &&
                      wide > 1);
     }
 }
