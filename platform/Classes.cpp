@@ -242,12 +242,17 @@ void TPersistent::SetDefaultText(std::string_view name, const std::string &text)
 {
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
-    TDefaultList &values = defaults_->Own();
-    auto at = defaults_->Find(name);
-    if (defaults_->Matches(at, name))
-        values[std::size_t(at - values.cbegin())].second = text;
-    else
-        values.emplace(at, NameOf(name), text);
+    const auto at = defaults_->Find(name);
+    const auto index = at - defaults_->values->cbegin();
+    if (defaults_->Matches(at, name)) {
+        // A default set to what it is already leaves a list shared with other objects shared.
+        if (at->second == text)
+            return;
+        defaults_->Own()[std::size_t(index)].second = text;
+    } else {
+        TDefaultList &values = defaults_->Own();
+        values.emplace(values.begin() + index, NameOf(name), text);
+    }
 }
 
 void TPersistent::ClearDefault(std::string_view name)
@@ -268,6 +273,17 @@ const std::string *TPersistent::DefaultText(std::string_view name) const
         return nullptr;
     auto at = defaults_->Find(name);
     return defaults_->Matches(at, name) ? &at->second : nullptr;
+}
+
+const std::string *TPersistent::DefaultText(std::string_view name, std::size_t at) const
+{
+    if (!defaults_)
+        return nullptr;
+    const TDefaultList &values = *defaults_->values;
+    // The same text of the same property's name: the entry its class recorded.
+    if (at < values.size() && values[at].first.data() == name.data() && values[at].first.size() == name.size())
+        return &values[at].second;
+    return DefaultText(name);
 }
 
 // ---------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <QtCore/qobjectdefs.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -148,6 +149,11 @@ public:
     void SetDefaultText(std::string_view name, const std::string &text);
     void ClearDefault(std::string_view name);
     const std::string *DefaultText(std::string_view name) const;
+    // The same, looked for first at position at of the defaults, which are sorted by name:
+    // where the object's class records the property (TypInfo), so that a writer going
+    // through every property of many objects need not search for each. name must be the
+    // text the class's property list holds.
+    const std::string *DefaultText(std::string_view name, std::size_t at) const;
 
     // Hook of the stream formats for properties that are not published.
     virtual void DefineProperties(TFiler *Filer);

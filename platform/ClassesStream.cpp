@@ -198,15 +198,20 @@ private:
         node.Name = Ident();
         if (!node.Name.empty() && !Classes::IsValidIdent(node.Name))
             Corrupt("invalid component name");
-        node.Props = ReadProps(depth);
+        // Room for as many properties as the last object of the class had: a chart of many
+        // series of one class would otherwise grow the list of each series step by step.
+        std::size_t &props = propsOfClass_[node.ClassName];
+        node.Props = ReadProps(depth, props);
+        props = node.Props.size();
         while (Marked("a child component"))
             node.Children.push_back(ReadObject(depth + 1));
         return node;
     }
 
-    std::vector<TPropNode> ReadProps(int depth)
+    std::vector<TPropNode> ReadProps(int depth, std::size_t room = 0)
     {
         std::vector<TPropNode> props;
+        props.reserve(room);
         for (;;) {
             std::string name = Ident();
             if (name.empty())
@@ -287,6 +292,7 @@ private:
     }
 
     TStream &s_;
+    std::unordered_map<std::string, std::size_t> propsOfClass_;
 };
 
 class TBinaryOut {
@@ -623,9 +629,13 @@ private:
         } else {
             node.ClassName = std::move(first);
         }
+        // Room for as many properties as the last object of the class had.
+        std::size_t &props = propsOfClass_[node.ClassName];
+        node.Props.reserve(props);
         for (;;) {
             if (PeekWord("end")) {
                 p_ += 3;
+                props = node.Props.size();
                 return node;
             }
             if (PeekWord("object")) {
@@ -865,6 +875,7 @@ private:
 
     std::string_view t_;
     std::size_t p_ = 0;
+    std::unordered_map<std::string, std::size_t> propsOfClass_;
 };
 
 std::string ClassNameOf(const TObject *o) { return std::string(Classes::UnqualifiedName(o->ClassType()->className())); }

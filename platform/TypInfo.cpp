@@ -9,6 +9,7 @@
 #include <QtCore/qvariant.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +171,8 @@ struct TPropDetail {
     TTypeKind Kind = TTypeKind::tkUnknown;
     QMetaEnum Enum; // of an enumeration or a set
     TDirect Direct = TDirect::None;
+    std::string_view Name;              // the meta-object's own text
+    std::size_t DefaultAt = std::size_t(-1); // where the class records its default, if it does
     const QMetaObject *Owner = nullptr; // the class that declares the property
     int Relative = -1;                  // its index among that class's own properties
     int Size = 0;                       // of an enumeration's values
@@ -261,6 +264,7 @@ struct TClassData {
             if (d.Kind == TTypeKind::tkEnumeration || d.Kind == TTypeKind::tkSet)
                 d.Enum = EnumOf(d.Prop);
             d.Direct = DirectOf(d.Prop);
+            d.Name = d.Prop.name();
             d.Owner = d.Prop.enclosingMetaObject();
             d.Relative = d.Prop.relativePropertyIndex();
             d.Size = int(d.Prop.metaType().sizeOf());
@@ -290,6 +294,8 @@ struct TClassData {
                 continue;
             Defaults.insert(at, TDefaultProp{name, p.Detail});
         }
+        for (std::size_t i = 0; i < Defaults.size(); ++i)
+            Details[std::size_t(Defaults[i].Detail - Details.data())].DefaultAt = i;
     }
 };
 
@@ -1132,11 +1138,11 @@ bool IsStored(const TObject *Instance, const TPersistent *persistent, const TPro
     if (!prop.isWritable() && !subObject)
         return false;
     if (persistent) {
-        if (std::optional<bool> rule = persistent->PropStored(prop.name()))
+        if (std::optional<bool> rule = persistent->PropStored(detail.Name))
             return *rule;
         if (subObject)
             return true;
-        if (const std::string *def = persistent->DefaultText(prop.name())) {
+        if (const std::string *def = persistent->DefaultText(detail.Name, detail.DefaultAt)) {
             const std::string text = PropTextOf(Instance, detail);
             if (text != *def)
                 return true;
