@@ -149,14 +149,62 @@ struct TPersistent::Defaults {
     // recorded the same.
     void Share(const QMetaObject *Class, TDefaultList List)
     {
-        static auto *guard = new std::mutex;
-        static auto *last = new std::unordered_map<const QMetaObject *, std::shared_ptr<TDefaultList>>;
-        const std::lock_guard<std::mutex> lock(*guard);
-        std::shared_ptr<TDefaultList> &known = (*last)[Class];
+        const std::lock_guard<std::mutex> lock(Guard());
+        std::shared_ptr<TDefaultList> &known = Last()[Class];
         if (!known || *known != List)
             known = std::make_shared<TDefaultList>(std::move(List));
         values = known;
         shared = true;
+    }
+    // Takes the merge of the object's defaults and Texts (sorted alike; a text of Texts
+    // replaces one of the same name) when it is what the last object of the class recorded,
+    // without making it: objects of a class record the same as a rule. False, and nothing
+    // changed, when it is not.
+    bool ShareMerged(const QMetaObject *Class, const TDefaultList &Texts)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        const auto found = Last().find(Class);
+        if (found == Last().end() || !found->second)
+            return false;
+        const TDefaultList &known = *found->second;
+        auto k = known.begin();
+        const auto same = [&](const TDefaultList::value_type &v) {
+            if (k == known.end() || k->first != v.first || k->second != v.second)
+                return false;
+            ++k;
+            return true;
+        };
+        auto a = values->begin();
+        auto b = Texts.begin();
+        const CaseInsensitiveLess less;
+        while (a != values->end() || b != Texts.end()) {
+            if (b == Texts.end() || (a != values->end() && less(a->first, b->first))) {
+                if (!same(*a++))
+                    return false;
+            } else {
+                if (a != values->end() && !less(b->first, a->first))
+                    ++a;
+                if (!same(*b++))
+                    return false;
+            }
+        }
+        if (k != known.end())
+            return false;
+        values = found->second;
+        shared = true;
+        return true;
+    }
+
+private:
+    static std::mutex &Guard()
+    {
+        static auto *guard = new std::mutex;
+        return *guard;
+    }
+    static std::unordered_map<const QMetaObject *, std::shared_ptr<TDefaultList>> &Last()
+    {
+        static auto *last = new std::unordered_map<const QMetaObject *, std::shared_ptr<TDefaultList>>;
+        return *last;
     }
 };
 
@@ -216,6 +264,8 @@ void TPersistent::RecordDefaults()
     }
     // A derived class records again over what its base recorded: both lists are sorted, so
     // they are merged, the new text of a name replacing the old.
+    if (defaults_->ShareMerged(ClassType(), texts))
+        return;
     TDefaultList merged;
     merged.reserve(values.size() + texts.size());
     auto a = values.begin();

@@ -11,4 +11,8 @@ namespace Classes {
 // as if it had no name (and references to it as to nothing), leaving its name as it is:
 // a stream that does not name what it is read into.
 void WriteComponentOfOwner(TStream &Stream, TComponent *Instance, bool Unnamed = false);
+// The text form of the same: what ObjectBinaryToText makes of what WriteComponentOfOwner
+// writes (without the filer signature), made from what is written without going through
+// the binary form where that form holds every value as it is.
+void WriteComponentOfOwnerAsText(TStream &Stream, TComponent *Instance, bool Unnamed = false);
 } // namespace Classes

@@ -2,6 +2,7 @@
 // first (every length and depth checked), so conversion between the forms is a
 // matter of reading one and writing the other, and objects are only touched once the
 // whole stream is known to be well formed.
+#include "platform/rtl/BinaryCodec.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/Classes.h"
 #include "platform/ClassesOwner.h"
@@ -1091,12 +1092,13 @@ private:
         return (fresh_[name] = std::move(fresh)).get();
     }
 
-    // The part of a new object that stands where sub stands in the written object.
-    static TObject *FreshPart(TObject *fresh, const std::string &name, const TObject *sub)
+    // The part of a new object that stands where sub stands in the written object; fresh is
+    // of the written object's class, so the property's entry reads it.
+    static TObject *FreshPart(TObject *fresh, const TypInfo::TPublishedProp &prop, const TObject *sub)
     {
         if (!fresh || !sub)
             return nullptr;
-        TObject *part = TypInfo::GetObjectProp(fresh, name);
+        TObject *part = TypInfo::GetObjectProp(fresh, prop);
         return part && typeid(*part) == typeid(*sub) ? part : nullptr;
     }
 
@@ -1156,28 +1158,29 @@ private:
     {
         const TypInfo::TPropInfo &info = prop.Info;
         const std::string &name = info.Name;
-        const std::string path = prefix + name;
+        // Made only for what is written: most properties of most objects are not.
+        const auto path = [&] { return prefix + name; };
         if (info.Kind == TTypeKind::tkClass) {
             if (!TypInfo::IsStoredProp(obj, persistent, prop, nullptr, freshTexts_))
                 return;
             TObject *sub = TypInfo::GetObjectProp(obj, prop);
             if (auto *component = dynamic_cast<TComponent *>(sub)) {
                 if (info.Writable && component != unnamed_ && !component->Name().empty())
-                    out.push_back({path, TypedValue(TValueType::vaIdent, component->Name())});
+                    out.push_back({path(), TypedValue(TValueType::vaIdent, component->Name())});
             } else if (auto *collection = dynamic_cast<TCollection *>(sub)) {
                 TValue v = TypedValue(TValueType::vaCollection);
                 for (int i = 0; i < collection->Count(); ++i) {
                     v.Items.emplace_back();
                     Props(collection->Items(i), std::string(), v.Items.back(), depth + 1, nullptr);
                 }
-                out.push_back({path, std::move(v)});
+                out.push_back({path(), std::move(v)});
             } else if (sub) {
-                Props(sub, path + ".", out, depth + 1, FreshPart(fresh, name, sub));
+                Props(sub, path() + ".", out, depth + 1, FreshPart(fresh, prop, sub));
             } else if (info.Writable && persistent) {
                 // No object is only worth writing over a default that has one.
                 const std::string *def = persistent->DefaultText(name);
                 if (def && !def->empty())
-                    out.push_back({path, TypedValue(TValueType::vaNil)});
+                    out.push_back({path(), TypedValue(TValueType::vaNil)});
             }
             return;
         }
@@ -1225,7 +1228,7 @@ private:
         case TTypeKind::tkUnknown:
             return;
         }
-        out.push_back({path, std::move(v)});
+        out.push_back({path(), std::move(v)});
     }
 
     TWriter &w_;
@@ -1245,6 +1248,8 @@ private:
 thread_local TComponent *pendingOuter = nullptr;
 // The root the next writer on this thread writes without its name, taken the same way.
 thread_local TComponent *pendingUnnamed = nullptr;
+// Whether the next writer on this thread writes the text form, taken the same way.
+thread_local bool pendingAsText = false;
 
 TObjectNode TreeOf(TWriter &w, TWriter::TState &s, TComponent *root)
 {
@@ -1272,11 +1277,108 @@ void TWriter::WriteClassedItems(const std::vector<TPersistent *> &Items, const s
     state_->Put(std::move(v));
 }
 
+namespace {
+
+// Whether the binary form gives back every name and value of what is written as it is, so
+// that the text form can be made from it directly, and what it would read back in the
+// place of one that it holds otherwise (a 32-bit integer, an Extended float). Anything
+// the binary form cannot hold, or that its reader refuses (a name too long or no
+// identifier, a value that would end a list, nesting deeper than is read), is false: such
+// a tree goes through the binary form as before, with the same result or error.
+class TKeptInBinary {
+public:
+    bool Object(TObjectNode &node, int depth)
+    {
+        if (depth > MaxStreamDepth || !Ident(node.ClassName) || !Held(node.Name) ||
+            (!node.Name.empty() && !Classes::IsValidIdent(node.Name)) || !Props(node.Props, depth))
+            return false;
+        for (TObjectNode &child : node.Children)
+            if (!Object(child, depth + 1))
+                return false;
+        return true;
+    }
+
+private:
+    static bool Held(const std::string &name) { return name.size() <= Classes::MaxNameLength; }
+    static bool Ident(const std::string &name) { return Held(name) && Classes::IsValidIdent(name); }
+    static bool Length(std::size_t n) { return n <= std::numeric_limits<std::uint32_t>::max(); }
+
+    bool Props(std::vector<TPropNode> &props, int depth)
+    {
+        for (TPropNode &p : props)
+            if (!Held(p.Name) || !IsDottedIdent(p.Name) || !Value(p.Value, depth))
+                return false;
+        return true;
+    }
+    bool Value(TValue &v, int depth)
+    {
+        switch (v.Type) {
+        case TValueType::vaList:
+            if (depth + 1 > MaxStreamDepth)
+                return false;
+            for (TValue &e : v.List)
+                if (!Value(e, depth + 1))
+                    return false;
+            return true;
+        case TValueType::vaInt32:
+            v.Int = static_cast<std::int32_t>(v.Int);
+            return true;
+        case TValueType::vaIdent:
+            return Held(v.Text) && IsDottedIdent(v.Text);
+        case TValueType::vaSet:
+            return std::all_of(v.Set.begin(), v.Set.end(), [](const std::string &e) { return Ident(e); });
+        case TValueType::vaExtended: {
+            std::uint8_t bytes[BinaryCodec::ExtendedSize];
+            BinaryCodec::PutExtended(bytes, v.Float);
+            v.Float = BinaryCodec::GetExtended(bytes);
+            return true;
+        }
+        case TValueType::vaString:
+            return Length(v.Text.size());
+        case TValueType::vaBinary:
+            return Length(v.Binary.size());
+        case TValueType::vaCollection:
+            if (depth + 1 > MaxStreamDepth)
+                return false;
+            for (std::vector<TPropNode> &item : v.Items)
+                if (!Props(item, depth + 1))
+                    return false;
+            return true;
+        case TValueType::vaInt64:
+        case TValueType::vaFalse:
+        case TValueType::vaTrue:
+        case TValueType::vaNil:
+            return true;
+        case TValueType::vaNull:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void TWriter::WriteRootComponent(TComponent *Root)
 {
     root_ = Root;
-    const TObjectNode tree = TreeOf(*this, *state_, Root);
-    TBinaryOut(stream_).WriteRoot(tree);
+    const bool asText = std::exchange(pendingAsText, false);
+    TObjectNode tree = TreeOf(*this, *state_, Root);
+    if (!asText) {
+        TBinaryOut(stream_).WriteRoot(tree);
+        return;
+    }
+    // A chart of many series is saved as text: writing the binary form and reading it back
+    // only to write the text took as long as making what is written.
+    if (TKeptInBinary().Object(tree, 1)) {
+        TTextOut out;
+        out.WriteObject(tree, 0);
+        stream_.WriteString(out.Text);
+        return;
+    }
+    TMemoryStream binary;
+    TBinaryOut(binary).WriteRoot(tree);
+    binary.SetPosition(0);
+    Classes::ObjectBinaryToText(binary, stream_);
 }
 
 // ---------------------------------------------------------------- TReader
@@ -1908,6 +2010,19 @@ void WriteComponentOfOwner(TStream &Stream, TComponent *Instance, bool Unnamed)
     pendingOuter = Instance ? Instance->Owner() : nullptr;
     pendingUnnamed = Unnamed ? Instance : nullptr;
     TOnExit cleared([] { pendingOuter = pendingUnnamed = nullptr; });
+    writer.WriteRootComponent(Instance);
+}
+
+void WriteComponentOfOwnerAsText(TStream &Stream, TComponent *Instance, bool Unnamed)
+{
+    TWriter writer(Stream);
+    pendingOuter = Instance ? Instance->Owner() : nullptr;
+    pendingUnnamed = Unnamed ? Instance : nullptr;
+    pendingAsText = true;
+    TOnExit cleared([] {
+        pendingOuter = pendingUnnamed = nullptr;
+        pendingAsText = false;
+    });
     writer.WriteRootComponent(Instance);
 }
 

@@ -146,9 +146,8 @@ void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool 
 {
     if (!Chart)
         throw ChartException(InvalidChartMessage());
-    TMemoryStream binary;
-    TStream &out = AsText ? static_cast<TStream &>(binary) : Stream;
-    WriteChartSignature(out);
+    if (!AsText)
+        WriteChartSignature(Stream);
     {
         // A chart not being designed is written without its name, so that the stream never
         // renames the chart it is read into. It is not renamed for that: giving the name back
@@ -163,11 +162,10 @@ void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool 
         });
         // Series and tools of a chart on a form belong to the form: written with the
         // form as the root they land inside the chart.
-        Classes::WriteComponentOfOwner(out, Chart, !designing);
-    }
-    if (AsText) {
-        binary.SetPosition(0);
-        ConvertChartStreamToText(binary, Stream);
+        if (AsText)
+            Classes::WriteComponentOfOwnerAsText(Stream, Chart, !designing);
+        else
+            Classes::WriteComponentOfOwner(Stream, Chart, !designing);
     }
 }
 

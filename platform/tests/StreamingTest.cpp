@@ -1,4 +1,5 @@
 #include "platform/Classes.h"
+#include "platform/ClassesOwner.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/tests/StreamTestClasses.h"
@@ -7,9 +8,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -152,6 +157,97 @@ TEST_F(Streaming, TextRoundTripsAndConvertsBothWays)
     EXPECT_EQ(TextToBinary(text), binary);
     EXPECT_EQ(BinaryToText(TextToBinary(text)), text);
     EXPECT_EQ(BinaryToText(binary), text);
+}
+
+// A root with a defined property that Write writes, named Property.
+class TDefinedRoot : public TStreamRoot {
+public:
+    using TStreamRoot::TStreamRoot;
+    std::string Property = "Extra";
+    TWriterProc Write;
+
+    void DefineProperties(TFiler *Filer) override
+    {
+        TStreamRoot::DefineProperties(Filer);
+        Filer->DefineProperty(Property, {}, Write, bool(Write));
+    }
+};
+
+// What the writer writes as text, or the error it raises.
+std::string TextOrError(const std::function<void(TStream &)> &Write)
+{
+    try {
+        TMemoryStream out;
+        Write(out);
+        return std::string(out.Bytes().begin(), out.Bytes().end());
+    } catch (const std::exception &e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+// The text form is written straight from what is written, without the binary form in
+// between: it is what converting the binary form gives, for every kind of value, for a
+// part written as its owner writes it, with and without its name, and, for what the
+// binary form does not hold as it is, the same error.
+TEST_F(Streaming, TextWrittenStraightIsTheBinaryFormConverted)
+{
+    const auto compare = [&](TComponent *c, bool unnamed, const std::string &where) {
+        const std::string viaBinary = TextOrError([&](TStream &out) {
+            TMemoryStream binary;
+            Classes::WriteComponentOfOwner(binary, c, unnamed);
+            binary.SetPosition(0);
+            Classes::ObjectBinaryToText(binary, out);
+        });
+        EXPECT_EQ(TextOrError([&](TStream &out) { Classes::WriteComponentOfOwnerAsText(out, c, unnamed); }), viaBinary)
+            << where;
+        return viaBinary;
+    };
+    auto tree = MakeTree();
+    for (bool unnamed : {false, true}) {
+        EXPECT_EQ(compare(tree.get(), unnamed, "root").rfind("object ", 0), 0u);
+        EXPECT_EQ(compare(tree->FindComponent("Thing2"), unnamed, "part").rfind("object ", 0), 0u);
+    }
+
+    const auto nested = [](int Depth) {
+        return [Depth](TWriter &w) {
+            for (int i = 0; i < Depth; ++i)
+                w.WriteListBegin();
+            w.WriteInteger(1);
+            for (int i = 0; i < Depth; ++i)
+                w.WriteListEnd();
+        };
+    };
+    const struct {
+        const char *name;
+        std::string property;
+        TWriterProc write;
+        const char *expected; // in the text, or in the error
+    } cases[] = {
+        {"FloatsAndIntegers", "Extra",
+         [](TWriter &w) {
+             w.WriteListBegin();
+             for (long double f : {-0.0L, std::numeric_limits<long double>::quiet_NaN(),
+                                   -std::numeric_limits<long double>::infinity(), LDBL_TRUE_MIN, LDBL_MAX, 0.1L})
+                 w.WriteFloat(f);
+             for (std::int64_t n : {std::numeric_limits<std::int64_t>::min(), std::int64_t(-1), std::int64_t(1) << 31})
+                 w.WriteInteger(n);
+             w.WriteString(std::string("\0'\x7F", 3));
+             w.WriteIdent("Some.Path");
+             w.WriteListEnd();
+         },
+         "Extra = ("},
+        {"ListsNestedAsDeepAsRead", "Extra", nested(Classes::MaxStreamDepth - 1), "Extra = ("},
+        {"ListsNestedTooDeep", "Extra", nested(Classes::MaxStreamDepth + 5), "deeper than"},
+        {"NameNoIdentifier", "1st", [](TWriter &w) { w.WriteInteger(1); }, "invalid property name"},
+        {"NameTooLong", std::string(300, 'n'), [](TWriter &w) { w.WriteInteger(1); }, "Name too long"},
+    };
+    for (const auto &c : cases) {
+        TDefinedRoot root(nullptr);
+        root.SetName("Root1");
+        root.Property = c.property;
+        root.Write = c.write;
+        EXPECT_NE(compare(&root, false, c.name).find(c.expected), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(Streaming, TextFormReadsAsWritten)
