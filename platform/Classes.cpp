@@ -195,7 +195,50 @@ struct TPersistent::Defaults {
         return true;
     }
 
+    // Objects of a class made alike set the same defaults over the same shared list in
+    // their constructors (a brush's colour over what its base recorded): the list one of
+    // them made is shared with the next that sets the same over the same list, where each
+    // made a copy of its own. The latest settings are kept, with both lists, so that a
+    // list's address is not taken by another while it is known.
+    struct TSetting {
+        std::shared_ptr<TDefaultList> from;
+        std::string name, text;
+        std::shared_ptr<TDefaultList> to;
+    };
+    // Takes the list made by setting Name to Text over the object's list; false when none is known.
+    bool TakeSetting(std::string_view name, const std::string &text)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        for (const TSetting &s : Settings())
+            if (s.from == values && s.name == name && s.text == text) {
+                values = s.to;
+                shared = true;
+                return true;
+            }
+        return false;
+    }
+    // Keeps the object's list as what setting Name to Text over From makes; the list is
+    // shared from now on.
+    void KeepSetting(std::shared_ptr<TDefaultList> from, std::string_view name, const std::string &text)
+    {
+        constexpr std::size_t kept = 64;
+        const std::lock_guard<std::mutex> lock(Guard());
+        std::vector<TSetting> &settings = Settings();
+        static std::size_t next = 0;
+        TSetting setting{std::move(from), std::string(name), text, values};
+        if (settings.size() < kept)
+            settings.push_back(std::move(setting));
+        else
+            settings[next++ % kept] = std::move(setting);
+        shared = true;
+    }
+
 private:
+    static std::vector<TSetting> &Settings()
+    {
+        static auto *settings = new std::vector<TSetting>;
+        return *settings;
+    }
     static std::mutex &Guard()
     {
         static auto *guard = new std::mutex;
@@ -294,15 +337,21 @@ void TPersistent::SetDefaultText(std::string_view name, const std::string &text)
         defaults_ = std::make_unique<Defaults>();
     const auto at = defaults_->Find(name);
     const auto index = at - defaults_->values->cbegin();
-    if (defaults_->Matches(at, name)) {
-        // A default set to what it is already leaves a list shared with other objects shared.
-        if (at->second == text)
-            return;
-        defaults_->Own()[std::size_t(index)].second = text;
-    } else {
-        TDefaultList &values = defaults_->Own();
+    const bool matches = defaults_->Matches(at, name);
+    // A default set to what it is already leaves a list shared with other objects shared.
+    if (matches && at->second == text)
+        return;
+    const bool shared = defaults_->shared;
+    if (shared && defaults_->TakeSetting(name, text))
+        return;
+    const std::shared_ptr<TDefaultList> from = defaults_->values;
+    TDefaultList &values = defaults_->Own();
+    if (matches)
+        values[std::size_t(index)].second = text;
+    else
         values.emplace(values.begin() + index, NameOf(name), text);
-    }
+    if (shared)
+        defaults_->KeepSetting(from, name, text);
 }
 
 void TPersistent::ClearDefault(std::string_view name)

@@ -375,6 +375,41 @@ TEST(StoredProperties, DefaultsArePerInstance)
     EXPECT_TRUE(TypInfo::IsStoredProp(&hidden, "Width")); // no default: always stored
 }
 
+// Objects that set the same defaults over the same recorded ones, as constructors do, each
+// keep them as their own: a later setting or removal on one reaches no other, and an
+// object that set fewer has only those.
+TEST(StoredProperties, DefaultsSetAlikeStayTheirOwn)
+{
+    TTestPen a, b, c;
+    for (TTestPen *p : {&a, &b, &c}) {
+        p->SetDefaultText("Width", "3");
+        p->SetDefaultText("Extra", "x");
+    }
+    for (TTestPen *p : {&a, &b, &c}) {
+        ASSERT_NE(p->DefaultText("Width"), nullptr);
+        EXPECT_EQ(*p->DefaultText("Width"), "3");
+        ASSERT_NE(p->DefaultText("Extra"), nullptr);
+        EXPECT_EQ(*p->DefaultText("Extra"), "x");
+    }
+    a.SetDefaultText("Width", "4");
+    b.ClearDefault("Extra");
+    c.SetDefaultText("Width", "3");
+    TTestPen d;
+    d.SetDefaultText("Width", "3");
+    EXPECT_EQ(*a.DefaultText("Width"), "4");
+    EXPECT_EQ(*b.DefaultText("Width"), "3");
+    EXPECT_EQ(*c.DefaultText("Width"), "3");
+    EXPECT_EQ(*d.DefaultText("Width"), "3");
+    EXPECT_EQ(*a.DefaultText("Extra"), "x");
+    EXPECT_EQ(b.DefaultText("Extra"), nullptr);
+    EXPECT_EQ(*c.DefaultText("Extra"), "x");
+    EXPECT_EQ(d.DefaultText("Extra"), nullptr);
+    a.SetWidth(3);
+    b.SetWidth(3);
+    EXPECT_TRUE(TypInfo::IsStoredProp(&a, "Width"));
+    EXPECT_FALSE(TypInfo::IsStoredProp(&b, "Width"));
+}
+
 // Objects made alike record the same defaults: what one of them changes of its own
 // defaults, or records again, is its own, whichever was made first.
 TEST(StoredProperties, DefaultsOfObjectsMadeAlikeStayTheirOwn)
