@@ -618,14 +618,14 @@ struct CanvasEngine {
         return {-2, size.height() + 2, -2, size.width() + 2};
     }
 
-    // The rows of a box's pixels (edges included) that lie where a figure is worked out:
-    // a box of millions of rows costs the rows of the surface it lands on.
+    // The rows of a box's pixels (edges included) that can show: a box of millions of rows
+    // costs the rows of the page it lands on.
     std::vector<Span> boxSpans(int left, int top, int right, int bottom) const
     {
-        const SpanClip clip = figureClip();
+        const QRect shown = shownRect();
         std::vector<Span> spans;
-        const int x1 = std::max(left, clip.left), x2 = std::min(right, clip.right - 1);
-        const int y1 = std::max(top, clip.top), y2 = std::min(bottom, clip.bottom - 1);
+        const int x1 = std::max(left, shown.left()), x2 = std::min(right, shown.right());
+        const int y1 = std::max(top, shown.top()), y2 = std::min(bottom, shown.bottom());
         if (x1 > x2 || y1 > y2)
             return spans;
         spans.reserve(static_cast<std::size_t>(y2 - y1) + 1);
@@ -1487,9 +1487,7 @@ void TCanvas::FillPath()
     state_->path = QPainterPath();
     pathOpen_ = false;
     path.setFillRule(polyFillMode_ == GDI::WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    const SpanClip clip = e.figureClip();
-    const QRegion r = QRegion(path.toFillPolygon().toPolygon(), path.fillRule()) &
-                      QRect(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1));
+    const QRegion r = QRegion(path.toFillPolygon().toPolygon(), path.fillRule()) & e.shownRect();
     std::vector<Span> spans;
     for (const QRect &rc : r)
         for (int y = rc.top(); y <= rc.bottom(); ++y)
@@ -1790,20 +1788,20 @@ void TCanvas::DrawFocusRect(const TRect &r)
     QPoint a = e.dev(r.Left, r.Top), b = e.dev(r.Right, r.Bottom);
     if (b.x() <= a.x() || b.y() <= a.y())
         return;
+    // only the pixels that can show: a frame of millions of pixels costs what the page's
+    // edges do
+    const QRect shown = e.shownRect();
     std::vector<QPoint> pts;
     auto add = [&](int x, int y) {
-        if (((x + y) & 1) == 0)
+        if (((x ^ y) & 1) == 0 && shown.contains(x, y)) // the parity of x + y, which may not fit
             pts.emplace_back(x, y);
     };
-    // only the pixels where a figure is worked out: a frame of millions of pixels costs
-    // what the surface's edges do
-    const SpanClip clip = e.figureClip();
-    for (int x = std::max(a.x(), clip.left); x < std::min(b.x(), clip.right); ++x) {
+    for (int x = std::max(a.x(), shown.left()); x <= std::min(b.x() - 1, shown.right()); ++x) {
         add(x, a.y());
         if (b.y() - 1 != a.y())
             add(x, b.y() - 1);
     }
-    for (int y = std::max(a.y() + 1, clip.top); y < std::min(b.y() - 1, clip.bottom); ++y) {
+    for (int y = std::max(a.y() + 1, shown.top()); y < std::min(b.y() - 1, shown.bottom() + 1); ++y) {
         add(a.x(), y);
         if (b.x() - 1 != a.x())
             add(b.x() - 1, y);

@@ -1,7 +1,7 @@
-// Lines far longer than the page they are drawn on, on a surface that keeps shapes (a
-// metafile being recorded): only their pixels on the page are worked out and kept, so a
-// line of millions of pixels costs what the page does, and the file played back shows the
-// pixels the same lines have on a bitmap canvas.
+// Lines and boxes far larger than the page they are drawn on, on a surface that keeps
+// shapes (a metafile being recorded): only their pixels on the page are worked out and
+// kept, so a line of millions of pixels costs what the page does, and the file played back
+// shows the pixels the same figures have on a bitmap canvas.
 #include "platform/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +54,19 @@ const LongLineCase kLongLines[] = {
          c.IntersectClipRect(30, 10, 70, 50);
          Line(c, -Far, 12, Far, 48);
          Line(c, 31, -Far, 69, Far);
+     }},
+    {"ABoxAcrossThePage",
+     [](TCanvas &c) {
+         c.Pen().SetColor(LinePen);
+         c.Brush().SetColor(RGB(40, 160, 60));
+         c.Rectangle(-Far, 30, Far, Far);
+     }},
+    {"ABoxWithoutABrushInAClip",
+     [](TCanvas &c) {
+         c.IntersectClipRect(30, 10, 70, 50);
+         c.Pen().SetColor(LinePen);
+         c.Brush().SetStyle(Graphics::bsClear);
+         c.Rectangle(-Far, 20, 50, Far);
      }},
     {"AFanOfLongLines",
      [](TCanvas &c) {
