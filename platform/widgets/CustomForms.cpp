@@ -159,22 +159,38 @@ void TCustomForm::ApplyLeastSize()
     SetConstraints(limits);
 }
 
+namespace {
+// Where a form lies on the screen. A window of its own lies at its place; a form embedded
+// in another (an editor's page) has its place within its parent, which says nothing of
+// where it is on the screen.
+TRect FormsScreenRect(const TCustomForm &Form)
+{
+    if (!Form.Parent())
+        return Rect(Form.Left(), Form.Top(), Form.Left() + Form.Width(), Form.Top() + Form.Height());
+    const QPoint origin = Form.Host()->mapToGlobal(QPoint(0, 0));
+    return Rect(origin.x(), origin.y(), origin.x() + Form.Width(), origin.y() + Form.Height());
+}
+} // namespace
+
 void TCustomForm::PlaceOnShow()
 {
     if (RestorePlace())
         return;
     switch (position_) {
     case Forms::poOwnerFormCenter:
-        // On the form that owns the window when it shows, else as on the screen.
-        if (auto *owner = dynamic_cast<TCustomForm *>(Owner()); owner && owner->Showing()) {
-            SetBounds(owner->Left() + (owner->Width() - Width()) / 2, owner->Top() + (owner->Height() - Height()) / 2,
-                      Width(), Height());
+    case Forms::poMainFormCenter: {
+        // On the form that owns the window (or the main window) when it shows, else as on
+        // the screen.
+        TComponent *over = position_ == Forms::poOwnerFormCenter ? Owner() : Application().MainForm();
+        if (auto *form = dynamic_cast<TCustomForm *>(over); form && form != this && form->Showing()) {
+            const TRect on = FormsScreenRect(*form);
+            SetBounds(on.Left + (on.Width() - Width()) / 2, on.Top + (on.Height() - Height()) / 2, Width(), Height());
             break;
         }
         [[fallthrough]];
+    }
     case Forms::poScreenCenter:
-    case Forms::poDesktopCenter:
-    case Forms::poMainFormCenter: {
+    case Forms::poDesktopCenter: {
         TRect s = ScreenRect();
         SetBounds(s.Left + (s.Width() - Width()) / 2, s.Top + (s.Height() - Height()) / 2, Width(), Height());
         break;
