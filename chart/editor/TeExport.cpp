@@ -23,6 +23,8 @@ namespace {
 const char *const kNativeButtons[] = {"RBBinary", "RBText", "RBXML"};
 const char *const kDataButtons[] = {"RBDataText", "RBDataXML", "RBDataHTML", "RBDataExcel"};
 const char *const kMailName = "ZezIdade";
+// The data filter's first entries: space, tab, comma, colon and custom delimited text.
+constexpr int kDelimitedTextTypes = 5;
 
 std::string Upper(std::string s)
 {
@@ -440,6 +442,26 @@ void TTeeExportForm::SaveData(const std::string &FileName)
         writer->SaveToFile(FileName);
 }
 
+int TTeeExportForm::DelimitedTextType(int Index, int Chosen, const std::string &Extension) const
+{
+    auto isText = [](int i) { return i >= 1 && i <= kDelimitedTextTypes; };
+    if (!isText(Index))
+        return 0;
+    if (Index == Chosen || Extension.empty())
+        return Index;
+    // A typed extension that several text types share (".txt") says nothing of the
+    // delimiter: the text type chosen in the dialog gives it; with none chosen it stays.
+    const std::vector<Dialogs::TFilterEntry> entries = Dialogs::ParseFilter(dataFilter_);
+    int sharing = 0;
+    for (int i = 0; i < kDelimitedTextTypes && std::size_t(i) < entries.size(); ++i)
+        for (const std::string &pattern : entries[std::size_t(i)].Patterns)
+            if (Upper(pattern) == "*" + Extension)
+                ++sharing;
+    if (sharing == 1)
+        return Index;
+    return isText(Chosen) ? Chosen : 0;
+}
+
 void TTeeExportForm::BSaveClick(TObject *)
 {
     TFileDialogOptions options;
@@ -483,12 +505,17 @@ void TTeeExportForm::BSaveClick(TObject *)
         if (chosen.FileName.empty())
             return;
         // The file's kind follows an extension the user typed, otherwise the file type
-        // chosen; a text kind keeps the delimiter as it was.
+        // chosen; a text kind brings its delimiter, as the file type does for pictures.
         int index = Dialogs::FilterIndexOfName(dataFilter_, chosen.FileName, chosen.FilterIndex);
         const std::string extension = Upper(std::filesystem::path(chosen.FileName).extension().string());
         if (extension == ".HTML")
             index = 7;
         SetDataFormat(index > 5 ? std::min(index, 8) - 5 : 0);
+        if (const int text = DelimitedTextType(index, chosen.FilterIndex, extension); text > 0) {
+            auto *delimiters = Control<TComboFlat>("CBDelim");
+            delimiters->SetItemIndex(text - 1);
+            CBDelimChange(delimiters);
+        }
         UpdateButtons();
         TBusyCursor busy;
         SaveData(chosen.FileName);

@@ -73,6 +73,10 @@ private:
     void SavePicture(const std::string &FileName, TTeeExportFormat &Format);
     void SaveData(const std::string &FileName);
     void SetDataFormat(int Index);
+    // The delimited text type (1-based entry of the data filter) a save writes, given the
+    // entry the file name resolved to, the one chosen in the dialog and the name's
+    // extension ("" or ".CSV"); 0 when the delimiter is to stay as it is.
+    int DelimitedTextType(int Index, int Chosen, const std::string &Extension) const;
 
     TCustomTeePanel *panel_ = nullptr;
     std::vector<std::unique_ptr<TTeeExportFormat>> formats_;

@@ -277,6 +277,69 @@ TEST_F(ExportDialog, SavesDataAsTextAndTheExtensionChoosesXML)
     EXPECT_TRUE(xml.contains("20"));
 }
 
+// The delimited text file types of the save dialog write their delimiter, whatever the
+// "Data" tab's combo showed: a type picked gives its own; a typed ".csv" is comma
+// delimited; a typed ".txt", which several types share, keeps the type picked. The
+// file is read back split at the delimiter, and the combo then shows it.
+struct TDelimitedCase {
+    const char *Name, *Entry, *Typed, *Written;
+    char Delimiter;
+};
+
+void PrintTo(const TDelimitedCase &c, std::ostream *os) { *os << c.Name; }
+
+class ExportDelimited : public ExportDialog, public ::testing::WithParamInterface<TDelimitedCase> {};
+
+TEST_P(ExportDelimited, FileTypePickedGivesTheDelimiter)
+{
+    const TDelimitedCase &c = GetParam();
+    ClickTab(form->Control("PageControl1"), "Data");
+    auto *combo = form->Control<TComboFlat>("CBDelim");
+    for (int shown : {0, 1}) { // "Space", then "Tab" on the tab
+        PickItem(combo, shown);
+        TScriptedDialogs dialogs;
+        dialogs.ExpectSaveFileAs("", EntryOf(form->DataFilter(), c.Entry), Path(c.Typed));
+        Click(form->Control("BSave"));
+        ASSERT_TRUE(dialogs.Done());
+        ASSERT_TRUE(std::filesystem::exists(Path(c.Written))) << c.Written;
+        EXPECT_EQ(form->DataFormat(), 0);
+        // Every row is the same number of fields at the delimiter, the point "b" among them.
+        std::istringstream lines(ReadFile(Path(c.Written)));
+        std::vector<std::vector<std::string>> rows;
+        for (std::string row; std::getline(lines, row);) {
+            row = row.substr(0, row.find('\r'));
+            if (row.empty())
+                continue;
+            std::vector<std::string> fields;
+            std::istringstream cells(row);
+            for (std::string cell; std::getline(cells, cell, c.Delimiter);)
+                fields.push_back(cell);
+            rows.push_back(fields);
+        }
+        ASSERT_EQ(rows.size(), 4u) << ReadFile(Path(c.Written)); // header and three points
+        for (const auto &row : rows)
+            EXPECT_EQ(row.size(), rows[0].size()) << ReadFile(Path(c.Written));
+        EXPECT_GE(rows[2].size(), 2u) << ReadFile(Path(c.Written));
+        EXPECT_NE(std::find(rows[2].begin(), rows[2].end(), "20"), rows[2].end()) << ReadFile(Path(c.Written));
+        static const char delimiters[] = {' ', '\t', ',', ':'};
+        ASSERT_GE(combo->ItemIndex(), 0);
+        ASSERT_LT(combo->ItemIndex(), 4);
+        EXPECT_EQ(delimiters[combo->ItemIndex()], c.Delimiter) << "the tab shows the delimiter written";
+        std::filesystem::remove(Path(c.Written));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ExportDelimited,
+    ::testing::Values(TDelimitedCase{"CommaPicked", "Comma delimited text files (*.csv)", "picked", "picked.csv", ','},
+                      TDelimitedCase{"CommaPickedTxtTyped", "Comma delimited text files (*.csv)", "typed.txt",
+                                     "typed.txt", ','},
+                      TDelimitedCase{"CsvTypedUnderColon", "Colon delimited text files (*.txt)", "typed.csv",
+                                     "typed.csv", ','},
+                      TDelimitedCase{"ColonPicked", "Colon delimited text files (*.txt)", "colon", "colon.txt", ':'},
+                      TDelimitedCase{"TabPicked", "Tab delimited text files (*.txt)", "tabbed", "tabbed.txt", '\t'}),
+    [](const auto &p) { return std::string(p.param.Name); });
+
 TEST_F(ExportDialog, ExcelCanBeSavedButNotCopied)
 {
     ClickTab(form->Control("PageControl1"), "Data");
