@@ -320,12 +320,11 @@ void TFFittingMain::btnComputeClick(TObject *)
     std::string end = "Done.";
     {
         TFlagGuard bulk(Global::BulkUpdate);
-        // A run that went through every row leaves its 100% beside "Done."; any other end
-        // takes the bar back to 0.
-        bool complete = false;
-        const TOnExit progress([this, &complete] {
+        // Every end of a run (done, failed, stopped) takes the bar back to 0: the state pane
+        // says how it ended, and the bar is ready for the next run.
+        const TOnExit progress([this] {
             if (pbSDHR)
-                pbSDHR->SetPercent(complete ? 100 : 0);
+                pbSDHR->SetPercent(0);
         });
         TControlsDisabled quiet(*cdsSDHR);
         const int count = int(rows.size());
@@ -375,7 +374,6 @@ void TFFittingMain::btnComputeClick(TObject *)
             Application().ShowInformation("Processing is interrupted by user's intervention");
             end = "Interrupted.";
         }
-        complete = end == "Done.";
     }
     status(end);
     if (end == "Done.") {

@@ -878,10 +878,9 @@ void TFModelBuilder::btnComputeClick(TObject *)
     }
     spState->SetCaption("Processing...");
     const auto running = run_.Begin(RunDisturbers());
-    // A run that went through every row leaves its 100% beside "Done."; any other end
-    // takes the bar back to 0.
-    bool complete = false;
-    const TOnExit progress([this, &complete] { pbSplitting->SetPercent(complete ? 100 : 0); });
+    // Every end of a run (done, failed, stopped) takes the bar back to 0: the state pane
+    // says how it ended, and the bar is ready for the next run.
+    const TOnExit progress([this] { pbSplitting->SetPercent(0); });
     // The run works on its own copy of the model: nothing typed meanwhile reaches it. The
     // workers read the shape, which stays as it is; the wavelengths go into the model.
     MaterialRecord model = Global::CurrentModel;
@@ -984,7 +983,6 @@ void TFModelBuilder::btnComputeClick(TObject *)
         return;
     SetRows(results);
     Global::CurrentModel = model;
-    complete = true;
     spState->SetCaption("Done.");
     if (warnings.IterationLimit)
         Application().ShowInformation(warnings.IterationLimitText);

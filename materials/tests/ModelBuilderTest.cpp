@@ -388,7 +388,7 @@ TEST_F(ModelBuilderWindowTest, LoadsSplitsSavesTheTableAndThe3CFile)
 
     form->btnCompute->Click();
     EXPECT_EQ(form->spState->Caption(), "Done.");
-    EXPECT_EQ(form->pbSplitting->Percent(), 100) << "the bar beside \"Done.\" is full";
+    EXPECT_EQ(form->pbSplitting->Percent(), 0) << "every end of a run takes the bar back to 0";
     // The table keeps doubles, as the databases do.
     EXPECT_EQ(form->Rows()[0].RD, 0.3);
     EXPECT_EQ(form->Rows()[1].RD, 0.4);

@@ -195,6 +195,7 @@ TEST_F(UndisturbedRunTest, ModelBuilderSplittingKeepsItsModelAndTable)
     dialogs.OnProcessMessages = nullptr;
     EXPECT_EQ(during, AllOff(inputs));
     EXPECT_EQ(form->spState->Caption(), "Done.");
+    EXPECT_EQ(form->pbSplitting->Percent(), 0) << "every end of a run takes the bar back to 0";
     EXPECT_EQ(form->edKD->Value(), 1.0L);
     EXPECT_EQ(form->edIA0->Text(), "0");
     ASSERT_EQ(form->Rows().size(), 3u);
@@ -218,6 +219,7 @@ TEST_F(UndisturbedRunTest, ModelBuilderSplittingKeepsItsModelAndTable)
     form->btnCompute->Click();
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(form->spState->Caption(), "Failed.");
+    EXPECT_EQ(form->pbSplitting->Percent(), 0);
     EXPECT_EQ(EnabledStates(inputs), before);
     EXPECT_FALSE(form->btnStop->Enabled());
 }
@@ -291,7 +293,7 @@ TEST_F(FittingUndisturbedTest, SplittingKeepsItsRecordAndRows)
         EXPECT_TRUE(c->Enabled()) << c->Name();
     EXPECT_FALSE(form->btnStopSplitting->Enabled());
     EXPECT_EQ(progress, (std::vector<int>{33, 67, 100}));
-    EXPECT_EQ(form->pbSDHR->Percent(), 100) << "a complete run shows its 100% beside \"Done.\"";
+    EXPECT_EQ(form->pbSDHR->Percent(), 0) << "every end of a run takes the bar back to 0";
 }
 
 // A row whose diffuse part would need a reflectance above one ends the splitting with its
