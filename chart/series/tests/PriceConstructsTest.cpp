@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using charttest::DrawOn;
@@ -105,6 +110,43 @@ TEST(Renko, BricksAreDrawnInTheSwingColours)
     EXPECT_EQ(rects[5].Args[2], chart.BottomAxis()->CalcXPixel(5.5));
     EXPECT_EQ(std::min(rects[5].Args[1], rects[5].Args[3]), chart.LeftAxis()->CalcYPixel(14));
     EXPECT_EQ(s->LegendItemText(0, TeEngine::ltsPlain), "Up");
+}
+
+// Marks belong to the points: a path of two points, 0 and 100, makes a hundred bricks, and
+// its marks are the two points' own, drawn at every paint without reaching past them.
+TEST(Renko, MarksAreThoseOfThePointsWhenBricksOutnumberThem)
+{
+    RegisterPriceConstructsKinds();
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = Fill(chart.AddSeriesOfClass<TRenkoSeries>(), {0, 100});
+    s->Marks.SetVisible(true);
+    ASSERT_EQ(s->Bricks().size(), 100u);
+    TRecordingCanvas canvas;
+    ASSERT_NO_THROW(DrawOn(chart, canvas));
+    EXPECT_EQ(s->FirstValueIndex, 0);
+    EXPECT_EQ(s->LastValueIndex, 1);
+    std::vector<std::string> texts;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "TextOut")
+            texts.push_back(r.Text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "100"), texts.end());
+    // and again, as every repaint does
+    ASSERT_NO_THROW(DrawOn(chart, canvas));
+}
+
+// A box the level no longer moves by (1 against 1e300) makes no bricks, where each brick
+// was the same level again, a hundred thousand times.
+TEST(Renko, ABoxTooSmallForTheLevelsMakesNoRepeatedBricks)
+{
+    TRenkoSeries s(nullptr);
+    Fill(&s, {1e300, 1.5e300});
+    EXPECT_TRUE(s.Bricks().empty());
+    s.SetBoxSize(1e299);
+    const auto b = s.Bricks();
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_DOUBLE_EQ(b[4].To, 1.5e300);
 }
 
 TEST(Kagi, HandWorkedPathWithAbsoluteReversal)
