@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -54,6 +55,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace FileCheck {
 
@@ -835,36 +837,51 @@ bool TabsAreAChoice(QTabBar *Bar)
            pages->Name() == "PageControl1";
 }
 
-// Every tab of the bar shown, and under each the tabs of the page controls it shows, then
-// the tab that showed first again, as a user who looks at everything once.
-void ShowEveryTabOf(QTabBar *Bar, std::set<QTabBar *> &Seen)
+// The tab bars under the widget, each held so that one freed meanwhile reads as gone: a
+// click may replace the editors under it (a function series' page is made again for the
+// function it shows), freeing the bars collected before it.
+std::vector<QPointer<QTabBar>> TabBarsUnder(QWidget *Widget)
 {
+    std::vector<QPointer<QTabBar>> bars;
+    for (QTabBar *b : Widget->findChildren<QTabBar *>())
+        bars.emplace_back(b);
+    return bars;
+}
+
+// Every tab of the bar shown, and under each the tabs of the page controls it shows, then
+// the tab that showed first again, as a user who looks at everything once. The bars under
+// it are collected again after each click, and the walk ends where a click freed the bar.
+void ShowEveryTabOf(QTabBar *ABar, std::set<QTabBar *> &Seen)
+{
+    const QPointer<QTabBar> Bar(ABar);
     const auto inner = [&] {
-        for (QTabBar *b : Bar->parentWidget()->findChildren<QTabBar *>())
-            if (b != Bar && b->isVisible() && Seen.insert(b).second)
+        if (!Bar)
+            return;
+        for (const QPointer<QTabBar> &b : TabBarsUnder(Bar->parentWidget()))
+            if (b && Bar && b.data() != Bar.data() && b->isVisible() && Seen.insert(b).second)
                 ShowEveryTabOf(b, Seen);
     };
-    if (TabsAreAChoice(Bar)) {
+    if (TabsAreAChoice(Bar.data())) {
         inner();
         return;
     }
     const int first = Bar->currentIndex();
-    for (int i = 0; i < Bar->count(); ++i) {
+    for (int i = 0; Bar && i < Bar->count(); ++i) {
         if (!Bar->isVisible() || !Bar->isTabVisible(i) || !Bar->isTabEnabled(i))
             continue;
         Bar->setCurrentIndex(i);
         QApplication::processEvents();
         inner();
     }
-    if (first >= 0 && Bar->isVisible())
+    if (Bar && first >= 0 && first < Bar->count() && Bar->isVisible())
         Bar->setCurrentIndex(first);
 }
 
 void ShowEveryTab(TChartEditForm &Form)
 {
     std::set<QTabBar *> seen;
-    for (QTabBar *bar : Form.Host()->findChildren<QTabBar *>())
-        if (bar->isVisible() && seen.insert(bar).second)
+    for (const QPointer<QTabBar> &bar : TabBarsUnder(Form.Host()))
+        if (bar && bar->isVisible() && seen.insert(bar).second)
             ShowEveryTabOf(bar, seen);
 }
 
