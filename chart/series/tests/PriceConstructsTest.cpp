@@ -238,6 +238,58 @@ TEST(PointFigure, ReversalNeedsThreeBoxesAboveTheBottom)
     EXPECT_EQ(s.Build().Count, 0);
 }
 
+// Highs and lows a box no longer moves from: the levels of the values and the box size give
+// each symbol once, a point of no finite high or low stays in the column before it, and
+// every column holds distinct levels.
+struct FigurePathCase {
+    const char *name;
+    std::vector<std::pair<double, double>> highLow;
+    double boxSize;
+    std::size_t symbols;
+    std::vector<int> columnOfPoint;
+};
+
+void PrintTo(const FigurePathCase &c, std::ostream *os) { *os << c.name; }
+
+class PointFigurePaths : public ::testing::TestWithParam<FigurePathCase> {};
+
+TEST_P(PointFigurePaths, GiveEachLevelOnce)
+{
+    const FigurePathCase &c = GetParam();
+    TPointFigureSeries s(nullptr);
+    s.SetBoxSize(c.boxSize);
+    for (std::size_t i = 0; i < c.highLow.size(); ++i)
+        s.AddOHLC(double(i), c.highLow[i].second, c.highLow[i].first, c.highLow[i].second, c.highLow[i].first);
+    const TeePointFigure::TColumns cols = s.Build();
+    EXPECT_EQ(cols.Symbols.size(), c.symbols);
+    EXPECT_EQ(cols.ColumnOfPoint, c.columnOfPoint);
+    for (std::size_t i = 1; i < cols.Symbols.size(); ++i) {
+        if (cols.Symbols[i].Column == cols.Symbols[i - 1].Column) {
+            EXPECT_NE(cols.Symbols[i].Level, cols.Symbols[i - 1].Level) << i;
+        }
+    }
+    for (const auto &sym : cols.Symbols)
+        EXPECT_TRUE(std::isfinite(sym.Level));
+}
+
+const double Inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, PointFigurePaths,
+    ::testing::Values(
+        // one symbol at 1e308 (the box does not move it), a fall to -1e308 below it, then a
+        // rise of far more than three boxes
+        FigurePathCase{"HugeValues", {{1e308, 1e308}, {-1e308, -1e308}, {1e308, 1e308}}, 1, 3, {0, 0, 1}},
+        FigurePathCase{"InfiniteValuesAreSkipped", {{Inf, -Inf}, {12, 10}, {Inf, 5}, {-Inf, -Inf}, {20, 19}}, 1, 13,
+                       {0, 0, 0, 0, 1}},
+        FigurePathCase{"NoFiniteValue", {{Inf, Inf}, {-Inf, std::nan("")}}, 1, 0, {0, 0}},
+        // boxes the huge values move by still give every level: 48 to 50 boxes of 2^1000,
+        // then 49 to 60 of them
+        FigurePathCase{"HugeBoxes",
+                       {{std::ldexp(50, 1000), std::ldexp(48, 1000)}, {std::ldexp(60, 1000), std::ldexp(59, 1000)}},
+                       std::ldexp(1, 1000), 15, {0, 1}}),
+    [](const ::testing::TestParamInfo<FigurePathCase> &p) { return std::string(p.param.name); });
+
 class PriceConstructStream : public ::testing::TestWithParam<bool> {};
 
 TEST_P(PriceConstructStream, SettingsAndPointsComeBack)
