@@ -13,6 +13,7 @@
 #include "chart/tools/TeeTools.h"
 #include "controls/RzCommon.h"
 #include "chart/series/TeeSeriesKinds.h"
+#include "core/DatasetLimits.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/AviFile.h"
@@ -242,6 +243,14 @@ std::string CheckTD(const std::string &FileName, TRoundTrip *Trip)
 {
     using TList = std::vector<DatasetFiles::TTemperaturePoint>;
     const TList list = DatasetFiles::ReadTemperatureDistribution(FileName);
+    // The program keeps a distribution's points from the bottom up, one at an Xi: a file whose
+    // points do not rise is none it wrote, and loading it would skip or reorder points.
+    std::vector<long double> xi;
+    for (const DatasetFiles::TTemperaturePoint &p : list)
+        xi.push_back(p.Xi);
+    if (std::string bad = DatasetLimits::PointsNotRising(xi.data(), int(xi.size())); !bad.empty())
+        throw ERefused(bad + "; the points of a temperature distribution rise from the bottom (Xi 0) to the "
+                             "aperture (Xi 1)");
     if (Trip)
         FileRoundTrip<TList>(*Trip, "temperature distribution", true, list, DatasetFiles::ReadTemperatureDistribution,
                              DatasetFiles::WriteTemperatureDistribution);
