@@ -12,7 +12,6 @@
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Maths.h"
 
 #include <cmath>
 #include <exception>
@@ -76,22 +75,9 @@ std::string UnwritableIdsText(const DatasetRecord::TUnwritableText &Lost)
            + "\", which an ids file cannot hold (it keeps Windows-1252 text).\rThe dataset is not saved in *.ids.";
 }
 
-long double BottomHalfHeight(long double R, long double Angle)
-{
-    if (std::fabs(Angle - 90.0L) < 0.0001L)
-        return 0.0L;
-    return R / std::tan(Angle * Maths::Pi / 180.0L);
-}
+long double BottomHalfHeight(long double R, long double Angle) { return DatasetLimits::BottomHalfHeight(R, Angle); }
 
-std::string InclinationBoundText(long double Bound)
-{
-    // The bound and the degree sign belong together: a "0" between them read as a tenfold bound.
-    // A thousandth of a degree is finer than any cavity is made; the bound is rounded up to
-    // it, so that the angle the message names is one the check accepts.
-    const long double shown = std::ceil(Bound * 1000.0L - 1e-6L) / 1000.0L;
-    return "Bottom Inclination Angle must be between " + SysUtils::FormatFloat("0.###", shown)
-           + "\xC2\xB0 and 90\xC2\xB0";
-}
+std::string InclinationBoundText(long double Bound) { return DatasetLimits::InclinationBoundText(Bound); }
 
 } // namespace Main
 
@@ -105,43 +91,11 @@ bool Blank(const DB::TField *f)
     return f->IsNull() || SysUtils::Trim(f->AsString()).empty();
 }
 
-// The inclination bound arctan(2R/L) in degrees.
-long double InclinationBound(long double R, long double L)
-{
-    return std::atan(2.0L * R / L) * 180.0L / Maths::Pi;
-}
-
-// An angle typed as the bound's own text is on the bound.
-bool BelowBound(long double Angle, long double Bound)
-{
-    return Angle < Bound - 1e-12L * std::max(1.0L, std::fabs(Bound));
-}
-
 // Checks the geometry values shared by the validation and the geometry section.
 bool CheckGeometryValues(long double L, long double R, long double Angle, std::string &ErrorText)
 {
-    // A database written before its fields knew their ranges may hold what no double holds.
-    const std::pair<const DatasetLimits::TQuantity *, long double> values[] = {
-        {&DatasetLimits::CylinderLength, L}, {&DatasetLimits::CylinderRadius, R}, {&DatasetLimits::InclinationAngle, Angle}};
-    for (const auto &[quantity, v] : values)
-        if (!DatasetLimits::IsDouble(v)) {
-            ErrorText = DatasetLimits::Refusal(*quantity, v);
-            return false;
-        }
-    if (!(L > 0)) {
-        ErrorText = "Cylindrical Part Length must be greater than 0";
-        return false;
-    }
-    if (!(R > 0)) {
-        ErrorText = "Cylindrical Part Radius must be greater than 0";
-        return false;
-    }
-    const long double bound = InclinationBound(R, L);
-    if (BelowBound(Angle, bound) || Angle > 90.0L) {
-        ErrorText = Main::InclinationBoundText(bound);
-        return false;
-    }
-    return true;
+    ErrorText = DatasetLimits::GeometryFault(L, R, Angle);
+    return ErrorText.empty();
 }
 
 // Restores the flag, the current row and the controls of a table on every way out.
@@ -375,12 +329,13 @@ void TFMain::CreateDatabase()
             if (p)
                 AddFloat(t->FieldDefs(), p, true, 12);
         Global::LabelFields(t->FieldDefs(), {{"inc", "Viewing Condition #"}});
-        for (const char *p : k.params)
-            if (p)
-                Global::LabelFields(t->FieldDefs(), {{p, std::string(p) == "Beta" ? "Beta (\xC2\xB0)" : p}});
+        // A message names a parameter with what it is, beyond the column's short title.
         for (int p = 0; p < 4; ++p)
-            if (k.params[p])
-                LimitFields(t->FieldDefs(), {{k.params[p], &DatasetLimits::ViewingParameter(int(&k - kinds), p)}});
+            if (k.params[p]) {
+                const DatasetLimits::TQuantity &q = DatasetLimits::ViewingParameter(int(&k - kinds), p);
+                Global::LabelFields(t->FieldDefs(), {{k.params[p], q.Label}});
+                LimitFields(t->FieldDefs(), {{k.params[p], &q}});
+            }
         // The conditions are run and reported in the order they were typed: a row inserted
         // above another still goes after every row entered before it.
         t->IndexDefs().Add(k.index, "inc", DB::ixPrimary | DB::ixUnique);
@@ -615,14 +570,8 @@ bool TFMain::PackGeometry(std::string &ErrorText)
     cd.Angle = Angle;
     if (!CheckGeometryValues(L, R, Angle, ErrorText))
         return false;
-    long double h;
-    if (std::fabs(Angle - 90.0L) < 0.0001L) {
-        cd.TanAngle = 1e38L;
-        h = 0;
-    } else {
-        cd.TanAngle = std::tan(Angle * Maths::Pi / 180.0L);
-        h = R / cd.TanAngle;
-    }
+    cd.TanAngle = DatasetLimits::InclinationTangent(Angle);
+    const long double h = DatasetLimits::BottomHalfHeight(R, Angle);
     if (L < -2 * h) {
         ErrorText = "Impossible case: inclined bottom length is greater than cavity length";
         return false;
@@ -635,15 +584,9 @@ bool TFMain::PackGeometry(std::string &ErrorText)
         }
         cd.RA = RAf->AsFloat();
         EffectiveApertureRadius = cd.RA;
-        // A diaphragm closes the cavity but for its aperture: no aperture, no ray gets in.
-        if (!DatasetLimits::ApertureRadius.Limit.Admits(cd.RA)) {
-            ErrorText = DatasetLimits::Refusal(DatasetLimits::ApertureRadius, cd.RA);
+        ErrorText = DatasetLimits::ApertureFault(true, cd.RA, R);
+        if (!ErrorText.empty())
             return false;
-        }
-        if (cd.RA > R) {
-            ErrorText = "Aperture Radius cannot be greater that Cylindrical Part Radius";
-            return false;
-        }
     } else {
         // Not checked, but carried along so that a clone keeps what the row holds.
         cd.RA = Blank(RAf) ? 0.0L : (long double)RAf->AsFloat();

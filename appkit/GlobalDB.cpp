@@ -92,14 +92,15 @@ void ClearDataSet(DB::TDataSet &DataSet)
     }
 }
 
-void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &SetSimpleText)
+void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &SetSimpleText,
+                        const std::string &EmptyText)
 {
     if (DataSet.ControlsDisabled() || !DataSet.Active() || !SetSimpleText)
         return;
     const int count = DataSet.RecordCount();
     // The engine numbers no row of an empty table; that is the empty table, not a new row.
     if (count == 0 && DataSet.State() != TDataSetState::dsInsert) {
-        SetSimpleText("Dataset is empty");
+        SetSimpleText(EmptyText);
         return;
     }
     const int recNo = DataSet.RecNo();

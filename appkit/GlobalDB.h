@@ -52,9 +52,12 @@ std::string DiscardEditQuestion(const std::string &Reason);
 // controls and the cursor come back also when a delete fails (the error goes on to the caller).
 void ClearDataSet(DB::TDataSet &DataSet);
 
-// "Record <n> of <count>", "Dataset is empty", or an empty text while a new row is being
-// inserted. Nothing happens when the dataset is closed or its controls are disabled.
-void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &SetSimpleText);
+// "Record <n> of <count>", EmptyText for an empty table, or an empty text while a new row
+// is being inserted. Nothing happens when the dataset is closed or its controls are disabled.
+// A table of cavity datasets is empty as "Dataset is empty"; another names what it lacks
+// ("No materials").
+void ShowRecordPosition(DB::TClientDataSet &DataSet, const TStatusTextSetter &SetSimpleText,
+                        const std::string &EmptyText = "Dataset is empty");
 
 // What a window found when it opened its database file.
 enum class TDatabaseFile { Missing, Loaded, Corrupted };

@@ -497,6 +497,13 @@ void TRzSplitter::Resize()
     AlignPanes();
 }
 
+void TRzSplitter::ChangeScale(int M, int D)
+{
+    TRzCustomPanel::ChangeScale(M, D);
+    if (usePercent_ && fixedPane_ == fpUpperLeft)
+        Resize();
+}
+
 // ---------------------------------------------------------------- streaming
 
 void TRzSplitter::DefineProperties(TFiler *Filer)

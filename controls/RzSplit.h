@@ -234,6 +234,9 @@ protected:
     void DefineProperties(TFiler *Filer) override;
     void Loaded() override;
     void Resize() override;
+    // A splitter kept at a percentage places its panes again from its scaled size: the
+    // panes scaled one by one would round away from the bar's place.
+    void ChangeScale(int M, int D) override;
     void Paint() override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;

@@ -1,5 +1,6 @@
 #include "core/DatasetRecord.h"
 
+#include "core/Compute.h"
 #include "core/DatasetLimits.h"
 
 #include "platform/rtl/BinaryCodec.h"
@@ -89,10 +90,11 @@ std::string Refused(const DatasetLimits::TQuantity &Quantity, const Array &a, in
     return {};
 }
 
-// A count of the record outside what the file can hold.
-std::string CountRefused(const char *What, long long Count, const char *Allowed)
+// A count or a choice of the record that no dataset has, told with what the window shows
+// and what it can be.
+std::string CountRefused(const char *What, long long Count, const std::string &Allowed)
 {
-    return std::string(What) + " is " + std::to_string(Count) + "; an ids file holds " + Allowed;
+    return std::string(What) + " is " + std::to_string(Count) + " where a dataset has " + Allowed;
 }
 
 } // namespace
@@ -179,7 +181,7 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
         return fail(RecordSizeError(bytes.size(), ByteSize));
     const std::uint8_t *s = bytes.data();
     if (s[OffBaffled] > 1)
-        return fail(CountRefused("Baffled Cavity (byte 0)", s[OffBaffled], "0 (False) or 1 (True)"));
+        return fail(CountRefused("Baffled Cavity", s[OffBaffled], "0 (not ticked) or 1 (ticked)"));
     std::optional<DatasetRecord> result(std::in_place);
     DatasetRecord &r = *result;
     r.Baffled = s[OffBaffled] == 1;
@@ -223,8 +225,10 @@ std::optional<DatasetRecord> DatasetRecord::FromBytes(std::span<const std::uint8
     GetSlots(s, OffVCParam4, r.VCParam4, 1, nv);
     for (int i = 0; i < Used(r.RemCount, MaxRemarkLines); ++i)
         r.RemLines[i] = GetShortString(s + OffRemLines + ShortStringSize * static_cast<std::size_t>(i));
-    if (r.NRays < 1)
-        return fail(CountRefused("Number of Rays", r.NRays, "1 to 4294967295"));
+    // What a run takes.
+    if (r.NRays < Compute::MinRays || r.NRays > Compute::MaxRays)
+        return fail(CountRefused("Number of Rays", r.NRays,
+                                 std::to_string(Compute::MinRays) + " to " + std::to_string(Compute::MaxRays)));
     if (std::string bad = r.Validate(); !bad.empty())
         return fail(std::move(bad));
     return result;
@@ -246,6 +250,7 @@ std::string DatasetRecord::Validate() const
         return CountRefused("Number of comment lines", RemCount, "0 to 100");
     if (ViewIndex > 2)
         return CountRefused("Kind of viewing conditions", ViewIndex, "0 (Normal), 1 (Conical) or 2 (Integrated)");
+
     // What a dataset's fields take (the record also carries values worked out from them,
     // which need only be numbers), and nothing a double cannot hold ("1e999" in the
     // extended type): the tables and every sum of a run keep doubles.
@@ -264,11 +269,32 @@ std::string DatasetRecord::Validate() const
     for (const auto &[quantity, value] : scalars)
         if (!quantity->Limit.Admits(value))
             return Refusal(*quantity, value);
+    // The cavity as its window holds it; the tracer reads the tangent, which the angle gives.
+    if (std::string bad = GeometryFault(Length, R, Angle); !bad.empty())
+        return bad;
+    if (std::string bad = ApertureFault(Baffled, RA, R); !bad.empty())
+        return bad;
+    if (const long double tan = InclinationTangent(Angle);
+        !(std::fabs(TanAngle - tan) <= 1e-12L * std::max(1.0L, std::fabs(tan))))
+        return "The tangent of Bottom Inclination Angle is " + SysUtils::FloatToStr(TanAngle)
+               + " where the angle of " + SysUtils::FloatToStr(Angle) + "\xC2\xB0 gives " + SysUtils::FloatToStr(tan);
     for (std::string bad : {Refused(Wavelength, WL, 1, NWL, " # "), Refused(node, ZNode, 1, 4, " "),
                             Refused(nodeXi, XiNode, 1, 4, " "), Refused(PointXi, Xi, 1, TDCount, " of point # "),
                             Refused(z, Z, 1, TDCount, " of point # ")})
         if (!bad.empty())
             return bad;
+    // The temperature between two points is interpolated over their step, which must not be
+    // 0: the points go from the bottom up.
+    if (NTD == 1 && TDCount > 0) {
+        if (std::string bad = PointsNotRising(&Xi[1], TDCount); !bad.empty())
+            return bad;
+        // The tracer interpolates over Z, which the file carries beside Xi.
+        for (int i = 2; i <= TDCount; ++i)
+            if (!(double(Z[i]) > double(Z[i - 1])))
+                return "Z of point # " + std::to_string(i) + " (" + SysUtils::FloatToStr(Z[i])
+                       + ") does not lie above Z of point # " + std::to_string(i - 1) + " ("
+                       + SysUtils::FloatToStr(Z[i - 1]) + ")";
+    }
     // A point without a temperature is stored as exactly -100.
     for (int i = 1; i <= TDCount; ++i)
         if (T[i] != MissingTemperature && !PointTemperature.Limit.Admits(T[i]))

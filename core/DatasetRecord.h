@@ -80,13 +80,18 @@ struct DatasetRecord {
 
     // Parses the first ByteSize bytes (bytes after them are ignored). Fails
     // (nullopt, with the field at fault in *error) for fewer bytes, a Baffled
-    // byte other than 0 or 1, no rays, or a record that does not pass Validate.
+    // byte other than 0 or 1, a number of rays a run does not take (1 to
+    // 1000000000), or a record that does not pass Validate.
     static std::optional<DatasetRecord> FromBytes(std::span<const std::uint8_t> bytes,
                                                   std::string *error = nullptr);
 
     // Empty when the counts, ViewIndex and NTD lie in their ranges, every
-    // value in use is finite and every date-time lies in the calendar;
-    // otherwise a description of the first fault, naming the field.
+    // value in use lies in the range its field in the dataset window takes
+    // (DatasetLimits), the geometry is one a cavity has (the tangent the one
+    // its angle gives, an aperture no wider than the cylinder), the points of
+    // a temperature distribution rise from the bottom and every date-time
+    // lies in the calendar; otherwise a description of the first fault,
+    // naming the field.
     std::string Validate() const;
 
     // ids files. SaveToFile raises SysUtils::EInOutError "Error writing file";

@@ -1,15 +1,18 @@
 #include "core/MaterialRecord.h"
 
+#include "core/DatasetLimits.h"
+#include "core/MaterialLimits.h"
+
 #include "platform/rtl/BinaryCodec.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace BinaryCodec;
 
@@ -128,34 +131,30 @@ std::string MaterialRecord::Validate() const
                + std::to_string(MaxRemarks);
     if (!SysUtils::IsValidDateTime(DateTime))
         return "Date and Time is not a date-time of the calendar";
-    // A double is what the tables keep: the extended type holds numbers far beyond it ("1e999").
-    const auto number = [](long double v) { return std::isfinite(v) && std::fabs(v) <= (long double)DBL_MAX; };
-    const auto refused = [](const std::string &what, long double v) {
-        return "Invalid value for " + what + ": " + SysUtils::FloatToStr(v)
-               + ". A number from -1.79769313486232E308 to 1.79769313486232E308 is allowed";
-    };
-    const struct {
-        const char *name;
-        long double value;
-    } scalars[] = {{"Weight for Diffuse Component", Kd},
-                   {"Weight for Specular component", Kqs},
-                   {"Weight for Glossy component", Kg},
-                   {"Width of the Specular lobe", SigmaQs},
-                   {"Width of the Glossy lobe", SigmaG}};
-    for (const auto &v : scalars)
-        if (!number(v.value))
-            return refused(v.name, v.value);
+    // What the materials window's fields take, told by their labels: a double is what the
+    // tables keep, and the extended type holds numbers far beyond it ("1e999").
+    using DatasetLimits::TQuantity;
+    const std::pair<const TQuantity *, long double> scalars[] = {
+        {&MaterialLimits::DiffuseWeight, Kd},          {&MaterialLimits::SpecularWeight, Kqs},
+        {&MaterialLimits::GlossyWeight, Kg},           {&MaterialLimits::SpecularLobeWidth, SigmaQs},
+        {&MaterialLimits::GlossyLobeWidth, SigmaG}};
+    for (const auto &[quantity, value] : scalars)
+        if (!quantity->Limit.Admits(value))
+            return DatasetLimits::Refusal(*quantity, value);
+    // Slot 0 holds the monochromatic model of a fit (its wavelength is 0): only numbers there.
+    static const TQuantity modelWavelength{"Wavelength (\xC2\xB5m)", DatasetLimits::AnyNumber.Limit};
+    static const TQuantity modelRd{"R_d", DatasetLimits::AnyNumber.Limit};
+    static const TQuantity modelRqs{"R_qs", DatasetLimits::AnyNumber.Limit};
+    static const TQuantity modelRg{"R_g", DatasetLimits::AnyNumber.Limit};
     for (int i = 0; i <= Count; ++i) {
-        const struct {
-            const char *name;
-            long double value;
-        } row[] = {{"Wavelength", Wavelength[i]},
-                   {"Diffuse Partial Reflectance", Rd[i]},
-                   {"Specular Partial Reflectance", Rqs[i]},
-                   {"Glossy Partial Reflectance", Rg[i]}};
-        for (const auto &v : row)
-            if (!number(v.value))
-                return refused(std::string(v.name) + " (spectral row " + std::to_string(i) + ")", v.value);
+        const std::pair<const TQuantity *, long double> row[] = {
+            {i == 0 ? &modelWavelength : &MaterialLimits::Wavelength, Wavelength[i]},
+            {i == 0 ? &modelRd : &MaterialLimits::DiffuseReflectance, Rd[i]},
+            {i == 0 ? &modelRqs : &MaterialLimits::SpecularReflectance, Rqs[i]},
+            {i == 0 ? &modelRg : &MaterialLimits::GlossyReflectance, Rg[i]}};
+        for (const auto &[quantity, value] : row)
+            if (!quantity->Limit.Admits(value))
+                return DatasetLimits::Refusal(*quantity, value, " of spectral row " + std::to_string(i));
     }
     return {};
 }

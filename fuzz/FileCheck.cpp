@@ -13,6 +13,7 @@
 #include "chart/tools/TeeTools.h"
 #include "controls/RzCommon.h"
 #include "chart/series/TeeSeriesKinds.h"
+#include "core/DatasetLimits.h"
 #include "core/DatasetRecord.h"
 #include "core/MaterialRecord.h"
 #include "imaging/AviFile.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTabBar>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -54,6 +56,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace FileCheck {
 
@@ -242,6 +245,14 @@ std::string CheckTD(const std::string &FileName, TRoundTrip *Trip)
 {
     using TList = std::vector<DatasetFiles::TTemperaturePoint>;
     const TList list = DatasetFiles::ReadTemperatureDistribution(FileName);
+    // The program keeps a distribution's points from the bottom up, one at an Xi: a file whose
+    // points do not rise is none it wrote, and loading it would skip or reorder points.
+    std::vector<long double> xi;
+    for (const DatasetFiles::TTemperaturePoint &p : list)
+        xi.push_back(p.Xi);
+    if (std::string bad = DatasetLimits::PointsNotRising(xi.data(), int(xi.size())); !bad.empty())
+        throw ERefused(bad + "; the points of a temperature distribution rise from the bottom (Xi 0) to the "
+                             "aperture (Xi 1)");
     if (Trip)
         FileRoundTrip<TList>(*Trip, "temperature distribution", true, list, DatasetFiles::ReadTemperatureDistribution,
                              DatasetFiles::WriteTemperatureDistribution);
@@ -835,36 +846,51 @@ bool TabsAreAChoice(QTabBar *Bar)
            pages->Name() == "PageControl1";
 }
 
-// Every tab of the bar shown, and under each the tabs of the page controls it shows, then
-// the tab that showed first again, as a user who looks at everything once.
-void ShowEveryTabOf(QTabBar *Bar, std::set<QTabBar *> &Seen)
+// The tab bars under the widget, each held so that one freed meanwhile reads as gone: a
+// click may replace the editors under it (a function series' page is made again for the
+// function it shows), freeing the bars collected before it.
+std::vector<QPointer<QTabBar>> TabBarsUnder(QWidget *Widget)
 {
+    std::vector<QPointer<QTabBar>> bars;
+    for (QTabBar *b : Widget->findChildren<QTabBar *>())
+        bars.emplace_back(b);
+    return bars;
+}
+
+// Every tab of the bar shown, and under each the tabs of the page controls it shows, then
+// the tab that showed first again, as a user who looks at everything once. The bars under
+// it are collected again after each click, and the walk ends where a click freed the bar.
+void ShowEveryTabOf(QTabBar *ABar, std::set<QTabBar *> &Seen)
+{
+    const QPointer<QTabBar> Bar(ABar);
     const auto inner = [&] {
-        for (QTabBar *b : Bar->parentWidget()->findChildren<QTabBar *>())
-            if (b != Bar && b->isVisible() && Seen.insert(b).second)
+        if (!Bar)
+            return;
+        for (const QPointer<QTabBar> &b : TabBarsUnder(Bar->parentWidget()))
+            if (b && Bar && b.data() != Bar.data() && b->isVisible() && Seen.insert(b).second)
                 ShowEveryTabOf(b, Seen);
     };
-    if (TabsAreAChoice(Bar)) {
+    if (TabsAreAChoice(Bar.data())) {
         inner();
         return;
     }
     const int first = Bar->currentIndex();
-    for (int i = 0; i < Bar->count(); ++i) {
+    for (int i = 0; Bar && i < Bar->count(); ++i) {
         if (!Bar->isVisible() || !Bar->isTabVisible(i) || !Bar->isTabEnabled(i))
             continue;
         Bar->setCurrentIndex(i);
         QApplication::processEvents();
         inner();
     }
-    if (first >= 0 && Bar->isVisible())
+    if (Bar && first >= 0 && first < Bar->count() && Bar->isVisible())
         Bar->setCurrentIndex(first);
 }
 
 void ShowEveryTab(TChartEditForm &Form)
 {
     std::set<QTabBar *> seen;
-    for (QTabBar *bar : Form.Host()->findChildren<QTabBar *>())
-        if (bar->isVisible() && seen.insert(bar).second)
+    for (const QPointer<QTabBar> &bar : TabBarsUnder(Form.Host()))
+        if (bar && bar->isVisible() && seen.insert(bar).second)
             ShowEveryTabOf(bar, seen);
 }
 

@@ -965,12 +965,17 @@ void TGIFSubImage::DecodePixels(TGIFReader &stream)
     // than any file could hold.
     if (count > MaxFramePixels)
         throw GIFException("Image is too large");
+    // So is what the frame's data can give at most: pixels beyond it cost nothing in the file.
+    const std::uint64_t most = GIFImage::MostPixelsOfImageData(stream, count);
     if (image_)
-        image_->ChargePixels(count);
+        image_->ChargePixels(count, count - most);
     pixels_.assign(std::size_t(count), 0);
     const std::uint8_t fill = transparent_ && gce_ ? std::uint8_t(gce_->TransparentColorIndex()) : 0;
-    GIFImage::DecodePixels(stream, pixels_.data(), Width(), Height(), Interlaced(), fill,
-                           [this](const std::string &m) { ReportProblem(m); });
+    const std::uint64_t given = GIFImage::DecodePixels(stream, pixels_.data(), Width(), Height(), Interlaced(), fill,
+                                                       [this](const std::string &m) { ReportProblem(m); });
+    // and then by what it gave
+    if (image_ && given < most)
+        image_->ChargePixels(0, most - given);
 }
 
 void TGIFSubImage::SaveToStream(TGIFBytes &stream) const

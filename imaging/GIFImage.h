@@ -57,12 +57,17 @@ constexpr int MaximumFrameDelay = 1000;
 // allocation: a hostile header may declare 65535 x 65535, and a few bytes of
 // data may declare a frame whose pixels cost seconds to draw and save.
 constexpr std::uint64_t MaxFramePixels = std::uint64_t(1) << 24;
-// All frames of one picture together (2^26, four largest frames), by what decoding
-// them costs: a byte a pixel held, and the time to decode, draw and save it. Far above the
-// animations cameras and video tools write (200 frames of 640 x 480, 500 of 480 x 270, 32
-// of 1920 x 1080), while large frames declared in a few bytes cost no more than a second
-// or two and a few hundred megabytes.
-constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 26;
+// All frames of one picture together hold at most this many pixels (2^27, 134 million), a
+// byte each once read: what reading holds, and what drawing and saving the frames take time
+// for (about a second to read them all, four to draw, save and read them back). Above the
+// animations cameras and video tools write: 250 frames of 640 x 480 take 57 % of it, 40 of
+// 1920 x 1080 62 %.
+constexpr std::uint64_t MaxPicturePixels = std::uint64_t(1) << 27;
+// Pixels the frames' image data does not give (the data ends early, or a frame declares
+// more pixels than its data can decode to), all frames together: one largest frame. A file
+// cut short still reads; frames declared in a few bytes each are refused before their
+// pixels are made, so that every pixel held beyond these is paid for by data in the file.
+constexpr std::uint64_t MaxPixelsBeyondData = MaxFramePixels;
 // Frames of one picture read from a file: far more than any animation plays, and few
 // enough that saving, painting and compacting stay quick however small each frame is.
 constexpr std::size_t MaxFrames = std::size_t(1) << 14;
@@ -90,8 +95,16 @@ using TGIFNoticeEvent = std::function<void(const void *sender, int severity, con
 // LZW image data (minimum code size byte, data sub-blocks, terminator) into
 // width x height pixels. fill is the value of pixels the data does not reach.
 // Notices go to notice; "Circular decoder table entry" raises.
-void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
-                  std::uint8_t fill, const std::function<void(const std::string &)> &notice);
+// Answers the pixels the data gave (the rest are fill).
+std::uint64_t DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
+                           std::uint8_t fill, const std::function<void(const std::string &)> &notice);
+// The most pixels LZW data of that minimum code size and that many bytes can decode to, or
+// enough when that is fewer (it stops counting there). Each code gives at most one pixel
+// more than the one before it, and takes the width the decoder reads it at.
+std::uint64_t MostPixelsDecoded(int minCodeSize, std::uint64_t dataBytes, std::uint64_t enough);
+// The same for the image data at the stream's position (code size byte, sub-blocks as far as
+// the bytes present go), without moving the stream.
+std::uint64_t MostPixelsOfImageData(const TGIFReader &stream, std::uint64_t enough);
 // The highest of count indexes when one of them is limit or more, else -1. Indexes below a
 // power-of-two limit are told by one pass that compares nothing per pixel.
 int HighestIndexReaching(const std::uint8_t *pixels, std::size_t count, int limit);
@@ -1154,10 +1167,14 @@ public:
     // or every frame drawn with the global map when frame is null) are built again, and the
     // picture's owner repaints when one was shown.
     void PaletteChanged(TGIFSubImage *frame);
-    // Counts pixels decoded while loading; raises "Image is too large" past the limit.
-    void ChargePixels(std::uint64_t count);
+    // Counts the pixels of a frame being read, held pixels of which beyond are those its
+    // image data does not give; raises "Image is too large" when the frames read hold more
+    // than PixelLimit pixels, or more than PixelsBeyondDataLimit beyond their data.
+    void ChargePixels(std::uint64_t held, std::uint64_t beyondData);
     std::uint64_t PixelLimit() const { return pixelLimit_; }
     void SetPixelLimit(std::uint64_t v) { pixelLimit_ = v; }
+    std::uint64_t PixelsBeyondDataLimit() const { return beyondDataLimit_; }
+    void SetPixelsBeyondDataLimit(std::uint64_t v) { beyondDataLimit_ = v; }
     // Frames a load takes before it raises "Image has too many frames" (GIFImage::MaxFrames
     // unless set lower).
     std::size_t FrameLimit() const { return frameLimit_; }
@@ -1183,8 +1200,9 @@ private:
     int stepping_ = 0;
     Classes::TThreadPriority painterPriority_ = Classes::TThreadPriority::tpNormal;
     bool drawing_ = false;
-    std::uint64_t loadedPixels_ = 0;
+    std::uint64_t loadedPixels_ = 0, pixelsBeyondData_ = 0;
     std::uint64_t pixelLimit_ = GIFImage::MaxPicturePixels;
+    std::uint64_t beyondDataLimit_ = GIFImage::MaxPixelsBeyondData;
     std::size_t frameLimit_ = GIFImage::MaxFrames;
     TGIFImageList images_{this};
     TGIFEncoding encoding_ = GIFImage::enLZW;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 using GIFImage::TGIFBytes;
@@ -237,20 +238,23 @@ private:
 
 } // namespace
 
-void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
-                  std::uint8_t fill, const std::function<void(const std::string &)> &notice)
+std::uint64_t DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int height, bool interlaced,
+                           std::uint8_t fill, const std::function<void(const std::string &)> &notice)
 {
     const std::size_t count = std::size_t(width) * std::size_t(height);
     if (count > 0)
         std::memset(pixels, fill, count);
     const int minCodeSize = stream.ReadByte();
     if (minCodeSize < 0)
-        return;
+        return 0;
     TLZWDecoder decoder(stream, minCodeSize, notice);
+    std::uint64_t given = 0;
     bool complete = true;
     for (int y : RowOrder(height, interlaced)) {
         std::uint8_t *const row = pixels + std::size_t(y) * std::size_t(width), *const rowEnd = row + width;
-        if (decoder.Fill(row, rowEnd) != rowEnd) {
+        std::uint8_t *const reached = decoder.Fill(row, rowEnd);
+        given += std::uint64_t(reached - row);
+        if (reached != rowEnd) {
             complete = false;
             break;
         }
@@ -260,6 +264,63 @@ void DecodePixels(TGIFReader &stream, std::uint8_t *pixels, int width, int heigh
     // Codes after the last pixel (or a missing end code) would otherwise leave
     // the stream inside the data, and the next block would be misread.
     decoder.SkipToTerminator();
+    return given;
+}
+
+std::uint64_t MostPixelsDecoded(int minCodeSize, std::uint64_t dataBytes, std::uint64_t enough)
+{
+    // The codes as the decoder reads them: its code size, and its table growing by an entry
+    // for each code after the first. A code gives a string one pixel longer than the last
+    // one's at most (an entry is a string made so, or the string the last code gave and one
+    // more pixel), and a clear code only starts again from one pixel at the narrowest
+    // width, which gives less: the most comes from one run of codes without a clear.
+    const int size = std::clamp(minCodeSize, 0, 8);
+    const int clear = 1 << size;
+    int codeSize = size + 1, codeLimit = 2 * clear, nextFree = clear + 2;
+    std::uint64_t bits = dataBytes > (UINT64_MAX >> 3) ? UINT64_MAX : dataBytes * 8;
+    std::uint64_t pixels = 0, longest = 0;
+    bool first = true;
+    while (bits >= std::uint64_t(codeSize) && pixels < enough) {
+        if (!first && nextFree > 4095) {
+            // A full table makes no entries: every code left gives the longest string at most.
+            const std::uint64_t codes = bits / std::uint64_t(codeSize);
+            const std::uint64_t room = enough - pixels;
+            return codes >= (room + longest - 1) / longest ? enough : pixels + codes * longest;
+        }
+        bits -= std::uint64_t(codeSize);
+        // the decoder's stack holds 4097 pixels: no string is longer
+        longest = std::min<std::uint64_t>(longest + 1, 4097);
+        pixels += longest;
+        if (!first) {
+            ++nextFree;
+            if (nextFree >= codeLimit && codeLimit <= 4095) {
+                codeLimit *= 2;
+                ++codeSize;
+            }
+        }
+        first = false;
+    }
+    return std::min(pixels, enough);
+}
+
+std::uint64_t MostPixelsOfImageData(const TGIFReader &stream, std::uint64_t enough)
+{
+    const std::uint8_t *const at = stream.Current();
+    const std::size_t present = stream.Remaining();
+    if (present == 0)
+        return 0;
+    // The sub-blocks' bytes, as many as are present of each: the decoder reads a short
+    // last block as far as it goes.
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 1; i < present;) {
+        const std::size_t size = at[i++];
+        if (size == 0)
+            break;
+        const std::size_t taken = std::min(size, present - i);
+        bytes += taken;
+        i += taken;
+    }
+    return MostPixelsDecoded(at[0], bytes, enough);
 }
 
 int HighestIndexReaching(const std::uint8_t *pixels, std::size_t count, int limit)

@@ -84,10 +84,11 @@ void TGIFImage::Progress(const std::string &stage, int percent) const
         OnProgress(stage, percent);
 }
 
-void TGIFImage::ChargePixels(std::uint64_t count)
+void TGIFImage::ChargePixels(std::uint64_t held, std::uint64_t beyondData)
 {
-    loadedPixels_ += count;
-    if (loadedPixels_ > pixelLimit_)
+    loadedPixels_ += held;
+    pixelsBeyondData_ += beyondData;
+    if (loadedPixels_ > pixelLimit_ || pixelsBeyondData_ > beyondDataLimit_)
         throw GIFException("Image is too large");
 }
 
@@ -108,6 +109,7 @@ void TGIFImage::LoadFromBytes(const std::uint8_t *data, std::size_t size)
     images_.clear();
     header_.Clear();
     loadedPixels_ = 0;
+    pixelsBeyondData_ = 0;
     Progress("Loading...", 0);
     TGIFReader stream(data, size);
     {

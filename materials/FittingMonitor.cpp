@@ -133,7 +133,10 @@ void TFFittingMonitor::CreateControls()
     KeepLeastSize();
     SetPosition(Forms::poScreenCenter);
     SetKeepsPlace(true); // where the user last left it, once moved
-    SetClientWidth(1000);
+    // The run's settings, current values and best values side by side in one band, so that
+    // the charts below keep the height of the window: on a laptop's 768 pixels each chart
+    // still shows a readable scale.
+    SetClientWidth(1200);
     SetClientHeight(900);
     auto label = [this](TWinControl *parent, const std::string &caption, int left, int top, int width = 170) {
         auto *l = new TRzLabel(this);
@@ -144,7 +147,7 @@ void TFFittingMonitor::CreateControls()
     auto edit = [&](TWinControl *parent, const char *name, const std::string &caption, int top) {
         label(parent, caption, 10, top);
         auto *e = Make<TRzEdit>(this, parent, name);
-        e->SetBounds(180, top, 200, 23);
+        e->SetBounds(180, top, 140, 23);
         e->SetReadOnly(true);
         return e;
     };
@@ -192,7 +195,7 @@ void TFFittingMonitor::CreateControls()
     edFittingStartDT->SetBounds(786, 6, 130, 23);
     edFittingStartDT->SetReadOnly(true);
 
-    auto *pnlUpper = panel("pnlUpper", Controls::alTop, 362);
+    auto *pnlUpper = panel("pnlUpper", Controls::alTop, 204);
     gbSettings = Make<TRzGroupBox>(this, pnlUpper, "gbSettings");
     gbSettings->SetBounds(6, 4, 400, 196);
     gbSettings->SetCaption("Settings");
@@ -240,7 +243,7 @@ void TFFittingMonitor::CreateControls()
     seStagnation->OnExit = [this](TObject *) { AcceptSetting(*seStagnation, stagnationAccepted_); };
 
     auto *gbCurrent = Make<TRzGroupBox>(this, pnlUpper, "gbCurrent");
-    gbCurrent->SetBounds(6, 206, 400, 150);
+    gbCurrent->SetBounds(412, 4, 330, 196);
     gbCurrent->SetCaption("Current Values");
     edObjF = edit(gbCurrent, "edObjF", "Objective Function:", 20);
     edIter = edit(gbCurrent, "edIter", "Iteration #: ", 50);
@@ -248,7 +251,8 @@ void TFFittingMonitor::CreateControls()
     edIRS = edit(gbCurrent, "edIRS", "Restart #: ", 110);
 
     auto *gbBest = Make<TRzGroupBox>(this, pnlUpper, "gbBest");
-    gbBest->SetBounds(412, 4, 580, 352);
+    gbBest->SetBounds(748, 4, 446, 196);
+    gbBest->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight, Controls::akBottom});
     gbBest->SetCaption("Best Values");
     mm = Make<TRzMemo>(this, gbBest, "mm");
     mm->SetAlign(Controls::alClient);

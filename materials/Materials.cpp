@@ -8,6 +8,8 @@
 #include "appkit/GlobalInit.h"
 #include "appkit/GlobalDB.h"
 #include "chart/engine/Chart.h"
+#include "core/DatasetLimits.h"
+#include "core/MaterialLimits.h"
 #include "chart/engine/Series.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -156,54 +159,16 @@ bool FillSpectral(const std::vector<Materials::TSpectralRow> &rows, MaterialReco
 
 // Every value of the record against the ranges of the fields it goes into, so that an
 // insert cannot stop half-way.
-std::string CheckRecordForInsert(const MaterialRecord &rec, const TClientDataSet &materials)
+std::string CheckRecordForInsert(const MaterialRecord &rec)
 {
     std::string bad = rec.Validate();
     if (!bad.empty())
         return "Invalid material record: " + bad;
-    auto range = [](const char *what, long double v, double lo, double hi) -> std::string {
-        if (v >= lo && v <= hi)
-            return {};
-        return std::string(what) + " " + SysUtils::FloatToStr(v) + " is out of range [" + SysUtils::FloatToStr(lo) + ", " + SysUtils::FloatToStr(hi) + "]";
-    };
-    auto fieldRange = [&](const DB::TFieldDefs &defs, const char *field, const char *what,
-                          long double v) -> std::string {
-        const DB::TFieldDef *d = defs.Find(field);
-        if (!d || (d->MinValue == 0 && d->MaxValue == 0))
-            return {};
-        return range(what, v, d->MinValue, d->MaxValue);
-    };
-    const DB::TFieldDefs &m = materials.FieldDefs();
-    const struct {
-        const char *field, *what;
-        long double v;
-    } master[] = {{"KD", "Weight for Diffuse Component", rec.Kd},
-                  {"KS", "Weight for Specular component", rec.Kqs},
-                  {"KG", "Weight for Glossy component", rec.Kg},
-                  {"SigmaS", "Width of the Specular lobe", rec.SigmaQs},
-                  {"SigmaG", "Width of the Glossy lobe", rec.SigmaG}};
-    for (const auto &c : master)
-        if (std::string e = fieldRange(m, c.field, c.what, c.v); !e.empty())
-            return e;
-    const DB::TFieldDef *spectral = m.Find("Spectral");
-    if (!spectral)
-        return {};
-    const DB::TFieldDefs &s = spectral->ChildDefs();
+    // Validate holds the record to the ranges of the fields it goes into; the table also
+    // keeps a wavelength once, comparing the stored doubles.
     std::vector<long double> seen;
-    for (int i = 1; i <= rec.Count; ++i) {
-        const struct {
-            const char *field, *what;
-            long double v;
-        } row[] = {{"WL", "Wavelength", rec.Wavelength[i]},
-                   {"RD", "Diffuse Partial Reflectance", rec.Rd[i]},
-                   {"RS", "Specular Partial Reflectance", rec.Rqs[i]},
-                   {"RG", "Glossy Partial Reflectance", rec.Rg[i]}};
-        for (const auto &c : row)
-            if (std::string e = fieldRange(s, c.field, c.what, c.v); !e.empty())
-                return e + " (spectral row " + std::to_string(i) + ")";
-        // The table keeps a wavelength once; it compares the stored doubles.
+    for (int i = 1; i <= rec.Count; ++i)
         seen.push_back((long double)double(rec.Wavelength[i]));
-    }
     std::sort(seen.begin(), seen.end());
     if (auto dup = std::adjacent_find(seen.begin(), seen.end()); dup != seen.end())
         return "Wavelength " + SysUtils::FloatToStr(*dup) + " occurs more than once";
@@ -437,6 +402,19 @@ std::string Unwritable3CText(const MaterialRecord &Record)
 
 // ---- the window and its database ----------------------------------------------------------
 
+namespace {
+
+// A field held to a quantity's range; a side without a bound is as far as a double goes,
+// which the field takes for no bound.
+void Limit(DB::TFieldDef &Def, const DatasetLimits::TQuantity &Quantity)
+{
+    const double most = std::numeric_limits<double>::max();
+    Def.MinValue = std::isinf(Quantity.Limit.Lo) ? -most : double(Quantity.Limit.Lo);
+    Def.MaxValue = std::isinf(Quantity.Limit.Hi) ? most : double(Quantity.Limit.Hi);
+}
+
+} // namespace
+
 TFMaterials::TFMaterials(TComponent *AOwner) : TForm(AOwner)
 {
     SetName("FMaterials");
@@ -460,20 +438,20 @@ void TFMaterials::CreateTables()
     m.Add("MaterialName", TFieldType::ftString, 100);
     m.Add("DateTime", TFieldType::ftDateTime).DisplayFormat = Global::DateTimeFormat;
     m.Add("Rem", TFieldType::ftMemo);
-    auto number = [&](const char *name, const char *def, double lo, double hi) -> TFieldDef & {
+    // The ranges are those every 3C file read is held to.
+    auto number = [&](const char *name, const char *def, const DatasetLimits::TQuantity &q) -> TFieldDef & {
         TFieldDef &d = m.Add(name, TFieldType::ftFloat);
         d.DefaultExpression = def;
-        d.MinValue = lo;
-        d.MaxValue = hi;
+        Limit(d, q);
         d.DisplayFormat = WeightFormat;
         return d;
     };
-    number("KD", "1", 0, 1e9);
-    number("KS", "0", 0, 1e9);
-    number("KG", "0", 0, 1e9);
+    number("KD", "1", MaterialLimits::DiffuseWeight);
+    number("KS", "0", MaterialLimits::SpecularWeight);
+    number("KG", "0", MaterialLimits::GlossyWeight);
     // A lobe has a width: left blank, it would reach the model as 0.
-    number("SigmaS", "0.0001", 0.0001, 0.01).Required = true;
-    number("SigmaG", "0.01", 0.01, 1.0).Required = true;
+    number("SigmaS", "0.0001", MaterialLimits::SpecularLobeWidth).Required = true;
+    number("SigmaG", "0.01", MaterialLimits::GlossyLobeWidth).Required = true;
     m.Add("Spectral", TFieldType::ftDataSet);
     // Messages about a field name it as the window does.
     Global::LabelFields(m, {{"MaterialName", "Material Name"},
@@ -500,16 +478,15 @@ void TFMaterials::CreateTables()
     cdsSpectral = new TClientDataSet(this);
     cdsSpectral->SetName("cdsSpectral");
     TFieldDefs &s = cdsSpectral->FieldDefs();
-    auto column = [&](const char *name, double lo, double hi, const char *format) {
+    auto column = [&](const char *name, const DatasetLimits::TQuantity &q, const char *format) {
         TFieldDef &d = s.Add(name, TFieldType::ftFloat, 0, true);
-        d.MinValue = lo;
-        d.MaxValue = hi;
+        Limit(d, q);
         d.DisplayFormat = format;
     };
-    column("WL", 1e-06, 1000000, "#####0.#####");
-    column("RD", 0, 1, "0.000000");
-    column("RS", 0, 1, "0.000000");
-    column("RG", 0, 1, "0.000000");
+    column("WL", MaterialLimits::Wavelength, "#####0.#####");
+    column("RD", MaterialLimits::DiffuseReflectance, "0.000000");
+    column("RS", MaterialLimits::SpecularReflectance, "0.000000");
+    column("RG", MaterialLimits::GlossyReflectance, "0.000000");
     Global::LabelFields(s, {{"WL", "Wavelength (\xC2\xB5m)"}, {"RD", "R_d"}, {"RS", "R_qs"}, {"RG", "R_g"}});
     cdsSpectral->IndexDefs().Add("cdsSpectralIndex1", "WL", ixPrimary | ixUnique);
     cdsSpectral->SetIndexName("cdsSpectralIndex1");
@@ -698,7 +675,7 @@ bool TFMaterials::PackMaterialRecord(MaterialRecord &Rec, std::string &ErrorText
 
 bool TFMaterials::InsertMaterialRecord(const MaterialRecord &Rec, std::string &ErrorText)
 {
-    ErrorText = CheckRecordForInsert(Rec, *cdsMaterials);
+    ErrorText = CheckRecordForInsert(Rec);
     if (!ErrorText.empty())
         return false;
     TClientDataSet &m = *cdsMaterials;
@@ -934,7 +911,7 @@ void TFMaterials::btnLoad3CClick(TObject *)
         return;
     }
     // The whole file is checked before the user is asked anything or a row is written.
-    if (std::string bad = CheckRecordForInsert(rec, *cdsMaterials); !bad.empty()) {
+    if (std::string bad = CheckRecordForInsert(rec); !bad.empty()) {
         Application().ShowError("Error reading file \"" + file + "\"\r" + bad);
         return;
     }

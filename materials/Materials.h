@@ -53,6 +53,11 @@ struct TSpectralRow {
 // The header line of the files this program writes (any first line is accepted on reading).
 extern const std::string SpectralFileHeader;
 
+// What the status bars under the materials grid and the spectral grid say when there is no
+// row to show.
+inline constexpr const char *NoMaterialsText = "No materials";
+inline constexpr const char *NoSpectralRowsText = "No spectral reflectances for this material";
+
 // Reads a whole spectral text file: the first line is skipped, then four numbers per row,
 // read free-format with a full stop, the rest of each line skipped. Every row is checked
 // (wavelength 0.0001..10000 µm, reflectances 0..1); at most 501 rows. False with the

@@ -36,10 +36,10 @@ using WindowParts::MakeStatusBar;
 namespace {
 
 // The record position as the shared helper words it.
-std::string PositionText(DB::TClientDataSet &ds)
+std::string PositionText(DB::TClientDataSet &ds, const char *EmptyText)
 {
     std::string text;
-    Global::ShowRecordPosition(ds, [&](const std::string &t) { text = t; });
+    Global::ShowRecordPosition(ds, [&](const std::string &t) { text = t; }, EmptyText);
     return text;
 }
 
@@ -320,19 +320,24 @@ void TFMaterials::ConnectEvents()
 
 // ---- table events ----------------------------------------------------------------------
 
-std::string TFMaterials::MaterialsPositionText() const { return PositionText(*cdsMaterials); }
-std::string TFMaterials::SpectralPositionText() const { return PositionText(*cdsSpectral); }
+std::string TFMaterials::MaterialsPositionText() const { return PositionText(*cdsMaterials, Materials::NoMaterialsText); }
+std::string TFMaterials::SpectralPositionText() const
+{
+    return PositionText(*cdsSpectral, Materials::NoSpectralRowsText);
+}
 
 void TFMaterials::ShowSpectralPosition()
 {
     if (Global::BulkUpdate)
         return;
-    Global::ShowRecordPosition(*cdsSpectral, [this](const std::string &t) { sbSpectral->SetSimpleCaption(t); });
+    Global::ShowRecordPosition(*cdsSpectral, [this](const std::string &t) { sbSpectral->SetSimpleCaption(t); },
+                               Materials::NoSpectralRowsText);
 }
 
 void TFMaterials::ShowMaterialState()
 {
-    Global::ShowRecordPosition(*cdsMaterials, [this](const std::string &t) { sbMaterials->SetSimpleCaption(t); });
+    Global::ShowRecordPosition(*cdsMaterials, [this](const std::string &t) { sbMaterials->SetSimpleCaption(t); },
+                               Materials::NoMaterialsText);
     ShowSpectralPosition();
     // The grid lays its columns out again when its width changes.
     const int w = dbgSpectral->Width();
@@ -356,7 +361,8 @@ void TFMaterials::cdsMaterialsAfterScroll(DB::TDataSet *)
 {
     if (Global::BulkUpdate)
         return;
-    Global::ShowRecordPosition(*cdsMaterials, [this](const std::string &t) { sbMaterials->SetSimpleCaption(t); });
+    Global::ShowRecordPosition(*cdsMaterials, [this](const std::string &t) { sbMaterials->SetSimpleCaption(t); },
+                               Materials::NoMaterialsText);
     if (Visible())
         RefreshPartialsChart();
 }

@@ -998,7 +998,7 @@ TEST_F(ComputeWindowByHand, EscapeClosesTheWindowAsCloseDoes)
 TEST_F(ComputeWindowByHand, ARefusedCountIsToldOnceAndMendedInPeace)
 {
     const std::string says =
-        "'abc' is not a valid integer value for field 'Number of Rays'. The allowed range is 1 to 1,000,000,000";
+        "'abc' is not a whole number for field 'Number of Rays'. The allowed range is 1 to 1,000,000,000";
     TypeRays("abc");
     dialogs->ExpectMessage(says);
     ClickRun();

@@ -86,33 +86,32 @@ TEST(DatasetTextFiles, LinesAreReadOneByOne)
         {"points without header", 2, "0 1000\r\n1 1100\r\n", "Line 1: the header line expected, not numbers", 0},
         // Numbers the tables cannot hold as doubles, and wavelengths Planck's law cannot take.
         {"condition past a double", 0, "1\r\nheader\r\n0 0 5 1\r\n0 0 1e999 1\r\n",
-         "Line 4: Invalid value for ZF: 1e999. The number is too large. The allowed range is -1.79769313486232E308 to "
-         "1.79769313486232E308", 0},
-        {"wavelength past a double", 1, "Wavelength (um)\r\n0.5\r\n-2e400\r\n", "Line 3: Invalid value for Wavelength (\xC2\xB5m): -2e400. The number is too large. The value must be greater than 0 and at most 1.79769313486232E308", 0},
-        {"temperature past a double", 2, "header\r\n0 1000\r\n1 1e309\r\n", "Line 3: Invalid value for T (K): 1e309. The number is too large. The value must be greater than 0 and at most 1.79769313486232E308", 0},
+         "Line 4: Invalid value for ZF (z of the cone's apex): 1e999. The number is too large", 0},
+        {"wavelength past a double", 1, "Wavelength (um)\r\n0.5\r\n-2e400\r\n", "Line 3: Invalid value for Wavelength (\xC2\xB5m): -2e400. The number is too large. The value must be greater than 0", 0},
+        {"temperature past a double", 2, "header\r\n0 1000\r\n1 1e309\r\n", "Line 3: Invalid value for T (K): 1e309. The number is too large. The value must be greater than 0", 0},
         {"largest double", 2, "header\r\n0 1.7e308\r\n", "", 1},
-        {"zero wavelength", 1, "Wavelength (um)\r\n0.5\r\n\r\n0\r\n", "Line 4: Invalid value for Wavelength (\xC2\xB5m): 0. The value must be greater than 0 and at most 1.79769313486232E308", 0},
-        {"negative wavelength", 1, "Wavelength (um)\r\n-0.65\r\n", "Line 2: Invalid value for Wavelength (\xC2\xB5m): -0.65. The value must be greater than 0 and at most 1.79769313486232E308", 0},
+        {"zero wavelength", 1, "Wavelength (um)\r\n0.5\r\n\r\n0\r\n", "Line 4: Invalid value for Wavelength (\xC2\xB5m): 0. The value must be greater than 0", 0},
+        {"negative wavelength", 1, "Wavelength (um)\r\n-0.65\r\n", "Line 2: Invalid value for Wavelength (\xC2\xB5m): -0.65. The value must be greater than 0", 0},
         {"tiny wavelength", 1, "Wavelength (um)\r\n1e-300\r\n", "", 1},
         // Numbers no cavity can have: a beam radius, a detector distance or radius below 0, a cone
         // wider than a half space, a point beyond the aperture plane, a temperature at or below
         // 0 K. What a cavity can have (a pencil beam, a detector at the aperture, a cone of 180
         // degrees) is read.
         {"beam radius below 0", 0, "0\r\nheader\r\n0 0 1\r\n0 0 -5\r\n",
-         "Line 4: Invalid value for RB: -5. The allowed range is 0 to 1.79769313486232E308", 0},
+         "Line 4: Invalid value for RB (radius of the beam): -5. The smallest allowed value is 0", 0},
         {"pencil beam", 0, "0\r\nheader\r\n0 0 0\r\n", "", 1},
         {"cone wider than a half space", 0, "1\r\nheader\r\n0 0 5 180\r\n0 0 5 200\r\n",
          "Line 4: Invalid value for Beta (\xC2\xB0): 200. The allowed range is 0 to 180", 0},
         {"detector below the aperture plane", 0, "2\r\nheader\r\n0 0 -1 0.5\r\n",
-         "Line 3: Invalid value for HD: -1. The allowed range is 0 to 1.79769313486232E308", 0},
+         "Line 3: Invalid value for HD (height of the detector above the aperture): -1. The smallest allowed value is 0", 0},
         {"detector radius below 0", 0, "2\r\nheader\r\n0 0 0 -0.5\r\n",
-         "Line 3: Invalid value for RD: -0.5. The allowed range is 0 to 1.79769313486232E308", 0},
+         "Line 3: Invalid value for RD (radius of the detector): -0.5. The smallest allowed value is 0", 0},
         {"detector at the aperture", 0, "2\r\nheader\r\n0 0 0 0\r\n", "", 1},
         {"point beyond the aperture plane", 2, "header\r\n0 1000\r\n1.5 1100\r\n",
          "Line 3: Invalid value for Xi: 1.5. The allowed range is 0 to 1", 0},
-        {"temperature of 0 K", 2, "header\r\n0 0\r\n", "Line 2: Invalid value for T (K): 0. The value must be greater than 0 and at most 1.79769313486232E308", 0},
+        {"temperature of 0 K", 2, "header\r\n0 0\r\n", "Line 2: Invalid value for T (K): 0. The value must be greater than 0", 0},
         {"temperature below 0 K", 2, "header\r\n0 1000\r\n1 -5\r\n",
-         "Line 3: Invalid value for T (K): -5. The value must be greater than 0 and at most 1.79769313486232E308", 0},
+         "Line 3: Invalid value for T (K): -5. The value must be greater than 0", 0},
         {"temperature not a number", 2, "header\r\n0 nan\r\n", "Line 2: 2 numbers expected", 0},
     };
     for (const Case &c : cases) {

@@ -62,8 +62,8 @@ const MainPendingEdit mainRefusedEdits[] = {
     {"NameErased_CloseBox", [](TFMain &f) { MainEraseCell(*f.grDatasets, 0); }, "Dataset Name cannot be blank",
      MainCloseBox},
     {"WavelengthNotANumber_CloseBox", [](TFMain &f) { MainTypeWavelength(f, "1.2.3"); },
-     "'1.2.3' is not a valid floating point value for field 'Wavelength (\xC2\xB5m)'. The value must be greater "
-     "than 0 and at most 1.79769313486232E308",
+     "'1.2.3' is not a number for field 'Wavelength (\xC2\xB5m)'. The value must be greater "
+     "than 0",
      MainCloseBox},
 };
 

@@ -117,26 +117,26 @@ TEST_F(MainWindowTest, EachSectionReportsItsFirstFault)
         // holds them: the run would store an emissivity of a wall at 0 K.
         {"reference temperature below 0 K",
          [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}}; s.TRef = -5; }, Main::psAll,
-         "Invalid value for Reference Temperature (K): -5. The value must be greater than 0 and at most 1.79769313486232E308"},
+         "Invalid value for Reference Temperature (K): -5. The value must be greater than 0"},
         {"background temperature below 0 K",
          [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}}; s.TBg = -5; }, Main::psAll,
-         "Invalid value for Background Temperature (K): -5. The allowed range is 0 to 1.79769313486232E308"},
+         "Invalid value for Background Temperature (K): -5. The smallest allowed value is 0"},
         {"black background", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}}; s.TBg = 0; }, Main::psAll, ""},
         {"point at 0 K", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}, {0.5, 0}}; }, Main::psAll,
-         "Invalid value for T (K) at Xi = 0.5: 0. The value must be greater than 0 and at most 1.79769313486232E308"},
+         "Invalid value for T (K) at Xi = 0.5: 0. The value must be greater than 0"},
         {"point beyond the aperture plane", [](TDatasetSpec &s) { s.ntd = 1; s.points = {{0, 900}, {1.5, 950}}; },
          Main::psAll, "Invalid value for Xi: 1.5. The allowed range is 0 to 1"},
         {"aperture radius below 0", [](TDatasetSpec &s) { s.baffled = true; s.RA = -5; }, Main::psGeometry,
-         "Invalid value for Aperture Radius: -5. The value must be greater than 0 and at most 1.79769313486232E308"},
+         "Invalid value for Aperture Radius: -5. The value must be greater than 0"},
         {"aperture radius 0", [](TDatasetSpec &s) { s.baffled = true; s.RA = 0; }, Main::psGeometry,
-         "Invalid value for Aperture Radius: 0. The value must be greater than 0 and at most 1.79769313486232E308"},
+         "Invalid value for Aperture Radius: 0. The value must be greater than 0"},
         {"beam radius below 0", [](TDatasetSpec &s) { s.vc = {{0, 0, 0.5}, {0, 0, -5}}; }, Main::psAll,
-         "Invalid value for RB of viewing condition # 2: -5. The allowed range is 0 to 1.79769313486232E308"},
+         "Invalid value for RB (radius of the beam) of viewing condition # 2: -5. The smallest allowed value is 0"},
         {"pencil beam", [](TDatasetSpec &s) { s.vc = {{0, 0, 0}}; }, Main::psAll, ""},
         {"cone wider than a half space", [](TDatasetSpec &s) { s.viewIndex = 1; s.vc = {{0, 0, 20, 200}}; },
          Main::psAll, "Invalid value for Beta (\xC2\xB0) of viewing condition # 1: 200. The allowed range is 0 to 180"},
         {"detector below the aperture plane", integrated(0.5, -1), Main::psAll,
-         "Invalid value for HD of viewing condition # 2: -1. The allowed range is 0 to 1.79769313486232E308"},
+         "Invalid value for HD (height of the detector above the aperture) of viewing condition # 2: -1. The smallest allowed value is 0"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -303,10 +303,10 @@ TEST_F(MainWindowTest, FailedWriteLeavesTheDatabaseAsItWas)
     const Case cases[] = {
         {"blank name", [](DatasetRecord &r) { r.DatasetName = " "; }, "Error writing Dataset"},
         {"same creation time", [](DatasetRecord &) {}, "Error writing Dataset"},
-        {"no wavelengths", [](DatasetRecord &r) { r.NWL = 0; }, "Invalid dataset record: Number of wavelengths is 0; an ids file holds 1 to 501"},
+        {"no wavelengths", [](DatasetRecord &r) { r.NWL = 0; }, "Invalid dataset record: Number of wavelengths is 0 where a dataset has 1 to 501"},
         {"infinite radius", [](DatasetRecord &r) { r.R = INFINITY; }, "Invalid dataset record: Invalid value for Cylindrical Part Radius: INF. The number is too large. "
-                                                                  "The value must be greater than 0 and at most 1.79769313486232E308"},
-        {"unknown kind", [](DatasetRecord &r) { r.ViewIndex = 3; }, "Invalid dataset record: Kind of viewing conditions is 3; an ids file holds 0 (Normal), 1 (Conical) "
+                                                                  "The value must be greater than 0"},
+        {"unknown kind", [](DatasetRecord &r) { r.ViewIndex = 3; }, "Invalid dataset record: Kind of viewing conditions is 3 where a dataset has 0 (Normal), 1 (Conical) "
                                                             "or 2 (Integrated)"},
         {"equal wavelengths", [](DatasetRecord &r) { r.NWL = 2; r.WL[1] = r.WL[2] = 1.5; },
          "Error writing wavelengths set"},
@@ -317,7 +317,7 @@ TEST_F(MainWindowTest, FailedWriteLeavesTheDatabaseAsItWas)
              r.Xi[1] = r.Xi[2] = 0.5;
              r.T[1] = r.T[2] = 300;
          },
-         "Error writing temperature distribution"},
+         "Invalid dataset record: Point # 2 (Xi 0.5) does not lie above point # 1 (Xi 0.5)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -479,10 +479,14 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     std::string zeroRays = bytes;
     zeroRays.replace(1164, 4, std::string(4, '\0'));
     WriteText(folder.File("norays.ids"), zeroRays);
+    std::string baffled = bytes;
+    baffled[0] = 't'; // 116
+    WriteText(folder.File("baffled.ids"), baffled);
     const struct {
         const char *name, *why;
     } bad[] = {{"short.ids", "file size: 69975 bytes instead of 69976"},
-               {"norays.ids", "Number of Rays is 0; an ids file holds 1 to 4294967295"},
+               {"norays.ids", "Number of Rays is 0 where a dataset has 1 to 1000000000"},
+               {"baffled.ids", "Baffled Cavity is 116 where a dataset has 0 (not ticked) or 1 (ticked)"},
                {"missing.ids", nullptr}};
     for (const auto &c : bad) {
         dialogs->ExpectOpenFile("VELMORA: Load from *.ids", folder.File(c.name));

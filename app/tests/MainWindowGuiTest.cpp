@@ -888,9 +888,14 @@ void ClickCell(TRzDBGrid &Grid, int Column)
 // What a field takes, as the messages tell it (worked out by hand: a temperature above
 // absolute zero, a radius above 0, a distance not below 0, an angle inside the geometry, and
 // nothing beyond the largest double).
-const char *const AboveZero = "The value must be greater than 0 and at most 1.79769313486232E308";
-const char *const NotBelowZero = "The allowed range is 0 to 1.79769313486232E308";
-const char *const AnyNumber = "The allowed range is -1.79769313486232E308 to 1.79769313486232E308";
+const char *const AboveZero = "The value must be greater than 0";
+const char *const NotBelowZero = "The smallest allowed value is 0";
+const char *const AnyNumber = "";
+// A number beyond what a double holds, told with what the field takes.
+std::string TooLarge(const std::string &Allowed)
+{
+    return "The number is too large" + (Allowed.empty() ? std::string() : ". " + Allowed);
+}
 // What typing a value does: taken silently, refused with the field's own message, or what
 // the dataset's validation says when the field's row is left.
 const char *const Taken = "";
@@ -938,17 +943,17 @@ const MainNumericField mainNumericFields[] = {
     {"PointXi", "tsTemperatures", "grTD", 0, "cdsTD", "Xi", "Xi", -1, "The allowed range is 0 to 1", Taken, Refused,
      "1.5", Kept},
     {"PointT", "tsTemperatures", "grTD", 2, "cdsTD", "T", "T (K)", -1, AboveZero, Refused, Refused, nullptr, Taken},
-    {"ConicalXF", "tsViewingConditions", "grConical", 0, "cdsConical", "XF", "XF", 1, AnyNumber, Taken, Taken, nullptr,
+    {"ConicalXF", "tsViewingConditions", "grConical", 0, "cdsConical", "XF", "XF (x of the cone's apex)", 1, AnyNumber, Taken, Taken, nullptr,
      Kept},
-    {"ConicalZF", "tsViewingConditions", "grConical", 2, "cdsConical", "ZF", "ZF", 1, AnyNumber, Taken, Taken, nullptr,
+    {"ConicalZF", "tsViewingConditions", "grConical", 2, "cdsConical", "ZF", "ZF (z of the cone's apex)", 1, AnyNumber, Taken, Taken, nullptr,
      Kept},
     {"ConicalBeta", "tsViewingConditions", "grConical", 3, "cdsConical", "Beta", "Beta (\xC2\xB0)", 1,
      "The allowed range is 0 to 180", Taken, Refused, "200", Kept},
-    {"NormalRB", "tsViewingConditions", "grNormal", 2, "cdsNormal", "RB", "RB", 0, NotBelowZero, Taken, Refused,
+    {"NormalRB", "tsViewingConditions", "grNormal", 2, "cdsNormal", "RB", "RB (radius of the beam)", 0, NotBelowZero, Taken, Refused,
      nullptr, Kept},
-    {"IntegratedHD", "tsViewingConditions", "grIntegrated", 2, "cdsIntegrated", "HD", "HD", 2, NotBelowZero, Taken,
+    {"IntegratedHD", "tsViewingConditions", "grIntegrated", 2, "cdsIntegrated", "HD", "HD (height of the detector above the aperture)", 2, NotBelowZero, Taken,
      Refused, nullptr, Kept},
-    {"IntegratedRD", "tsViewingConditions", "grIntegrated", 3, "cdsIntegrated", "RD", "RD", 2, NotBelowZero, Taken,
+    {"IntegratedRD", "tsViewingConditions", "grIntegrated", 3, "cdsIntegrated", "RD", "RD (radius of the detector)", 2, NotBelowZero, Taken,
      Refused, nullptr, Kept},
     {"Wavelength", "tsWavelengths", "grWL", 0, "cdsWL", "WL", "Wavelength (\xC2\xB5m)", -1, AboveZero, Refused,
      Refused, nullptr, Kept},
@@ -1033,7 +1038,7 @@ TEST_P(MainNumberBeyondADouble, IsRefusedWithTheFieldsMessageAndNothingIsStored)
 
     const size_t before = dialogs->Log().size();
     const std::string says = std::string("1e999 is not a valid value for field '") + c.label
-                             + "'. The number is too large. " + c.allowed;
+                             + "'. " + TooLarge(c.allowed);
     dialogs->ExpectMessage(says);
     TypeInto(c, "1e999");
     UserInput::Click(*FMain->edFind);
@@ -1115,7 +1120,7 @@ TEST_P(MainFieldTable, TakesWhatACavityCanHaveAndRefusesTheRestByName)
     std::string expected;
     if (outcome == Refused)
         expected = text + " is not a valid value for field '" + c.label + "'. "
-                   + (name == "Huge" ? "The number is too large. " : "") + c.allowed;
+                   + (name == "Huge" ? TooLarge(c.allowed) : std::string(c.allowed));
     else if (outcome != Taken)
         expected = outcome;
 
@@ -1253,7 +1258,7 @@ struct RegularSetCase {
 
 void PrintTo(const RegularSetCase &c, std::ostream *os) { *os << c.name; }
 
-const char *const UpToADouble = "The allowed range is 0 to 1.79769313486232E308";
+const char *const UpToADouble = "The smallest allowed value is 0";
 
 const RegularSetCase regularSetCases[] = {
     {"DetectorDistanceBeyondADouble", 2,
@@ -1277,8 +1282,7 @@ const RegularSetCase regularSetCases[] = {
     // Both ends are doubles, the step between them is not.
     {"StepBeyondADouble", 0,
      {{"edMin1", "0"}, {"edMin2", "-1e308"}, {"edMax2", "1e308"}, {"edN2", "2"}, {"edMin3", "0.1"}},
-     "Invalid value for YB step: 2E308. The number is too large. The allowed range is -1.79769313486232E308 to "
-     "1.79769313486232E308",
+     "Invalid value for YB step: 2E308. The number is too large",
      1},
     {"DetectorsFromTheAperturePlaneOn", 2,
      {{"edMin1", "0"}, {"edMin2", "0"}, {"edMin3", "0"}, {"edMax3", "10"}, {"edN3", "3"}, {"edMin4", "0"}}, "", 3},

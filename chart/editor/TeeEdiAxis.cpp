@@ -230,7 +230,8 @@ void TFormTeeAxis::FillScales()
     Control<TLabel>("LAxisIncre")->SetCaption(
         TeeAxisIncr::IncrementText(a.IsDateTime(), a.ExactDateTime(), a.AxisValuesFormat(), a.Increment()));
     auto show = [&a](double v) {
-        if (a.IsDateTime())
+        // an end beyond the calendar (a date of 1E308) is no time either: it shows as a number
+        if (a.IsDateTime() && SysUtils::IsValidDateTime(v))
             return InDateRange(v) ? SysUtils::FormatDateTime("c", v)
                                   : SysUtils::FormatDateTime(SysUtils::TFormatSettings().LongTimeFormat, v);
         return SysUtils::FormatFloat(a.AxisValuesFormat(), v);

@@ -358,7 +358,8 @@ std::string TCustomChartGrid::GetEditText(int ACol, int ARow)
     if (!ColumnSeries(ACol, s, l) || i >= l->Count())
         return {};
     const double v = l->ValueAt(i);
-    if (l->DateTime())
+    // A value beyond the calendar is no date: it shows as the number it is.
+    if (l->DateTime() && SysUtils::IsValidDateTime(v))
         return v >= 1 ? SysUtils::FormatDateTime("c", v) : SysUtils::FormatDateTime("h:nn:ss", v);
     return SysUtils::FormatFloat(s->ValueFormat(), v);
 }

@@ -20,21 +20,33 @@ TeePointFigure::TColumns TeePointFigure::Build(const TChartValueList &High, cons
         return r;
     const double reversal = Reversal * BoxSize;
     auto symbols = [&](int column, double from, double to, bool up) {
-        // at least one symbol, then one a box apart while not above the end
+        // at least one symbol, then one a box apart while not above the end; a level the box
+        // no longer moves (a box far below the values' precision) ends the column
         double level = from;
-        do {
+        for (;;) {
             r.Symbols.push_back({column, level, up});
-            level += BoxSize;
-        } while (level <= to && r.Symbols.size() < MaxSymbols);
+            const double next = level + BoxSize;
+            if (!(next > level && next <= to) || r.Symbols.size() >= MaxSymbols)
+                break;
+            level = next;
+        }
     };
+    // A point whose high or low is no number or infinite has no box to be in: it stays in
+    // the column the points before it made.
+    const auto finite = [&](int i) { return std::isfinite(High.Value(i)) && std::isfinite(Low.Value(i)); };
+    int first = 0;
+    while (first < n && !finite(first))
+        ++first;
+    r.ColumnOfPoint.assign(std::size_t(std::min(first + 1, n)), 0);
+    if (first == n)
+        return r;
     int column = 0;
     bool rising = false;
-    double bottom = Low.Value(0), top = High.Value(0);
+    double bottom = Low.Value(first), top = High.Value(first);
     symbols(0, bottom, top, false);
-    r.ColumnOfPoint.push_back(0);
-    for (int i = 1; i < n; ++i) {
+    for (int i = first + 1; i < n; ++i) {
         const double h = High.Value(i), l = Low.Value(i);
-        if (!rising) {
+        if (finite(i) && !rising) {
             if (l <= bottom - BoxSize) {
                 symbols(column, l, bottom - BoxSize, false);
                 bottom = l;
@@ -43,7 +55,7 @@ TeePointFigure::TColumns TeePointFigure::Build(const TChartValueList &High, cons
                 rising = true;
                 top = h;
             }
-        } else {
+        } else if (finite(i)) {
             if (h >= top + BoxSize) {
                 symbols(column, top + BoxSize, h, true);
                 top = h;

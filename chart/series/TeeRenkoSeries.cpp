@@ -35,6 +35,10 @@ std::vector<TeeRenkoSeries::TBrick> TeeRenkoSeries::Bricks(const TChartValueList
     auto add = [&](double count) {
         for (double b = 0; b < count && out.size() < MaxBricks; ++b) {
             const double next = up ? level + BoxSize : level - BoxSize;
+            // a level the box no longer moves (a box far below the values' precision)
+            // would repeat the same brick
+            if (next == level)
+                break;
             out.push_back({level, next, up});
             level = next;
         }
@@ -71,8 +75,10 @@ void TRenkoSeries::CopyFrom(TCustomChartElement *Source)
 
 void TRenkoSeries::CalcVisibleRange()
 {
+    // A brick for each index, but the range also indexes the points (their marks, what a
+    // click finds): more bricks than points would reach past the last point.
     FirstValueIndex = 0;
-    LastValueIndex = static_cast<int>(Bricks().size()) - 1;
+    LastValueIndex = static_cast<int>(std::min<std::size_t>(Bricks().size(), std::size_t(PointCount()))) - 1;
 }
 
 double TRenkoSeries::LargestX() { return static_cast<double>(Bricks().size()) - 0.5; }

@@ -179,8 +179,9 @@ void TTagCloudSeries::DrawVisiblePoints()
         f = i;
         y += h;
     }
+    // the last tag laid out: i is the one after it
     FirstValueIndex = 0;
-    LastValueIndex = i;
+    LastValueIndex = i - 1;
     if (clip)
         c.RemoveClip();
 }

@@ -66,7 +66,7 @@ DatasetRecord Fixture()
     r.RunStart = 41276.0;
     r.RunFinish = 41276.25;
     r.ViewIndex = 1;
-    r.NRays = 4000000000u;
+    r.NRays = 1000000000u;
     r.NWL = 3;
     r.WL[1] = 0.65L;
     r.WL[2] = 1.0L;
@@ -155,7 +155,7 @@ TEST(DatasetRecord, WritesEveryFieldAtItsOffset)
     EXPECT_EQ(b[1112 + 7], 0x3F);
     EXPECT_EQ(b[1112 + 6], 0xF8);
     EXPECT_EQ(b[1160], 1);
-    EXPECT_EQ(static_cast<std::uint32_t>(Int32At(b, 1164)), 4000000000u);
+    EXPECT_EQ(static_cast<std::uint32_t>(Int32At(b, 1164)), 1000000000u);
     EXPECT_EQ(Int32At(b, 1168), 3);
     EXPECT_EQ(Int32At(b, 1172), 2);
     EXPECT_EQ(Int32At(b, 1176), 1);
@@ -287,14 +287,14 @@ TEST(DatasetRecord, GarbageFieldsAreRefusedByName)
         const char *error;
     };
     const Case cases[] = {
-        {"BaffledByteTwo", 0, {2}, "Baffled Cavity (byte 0) is 2; an ids file holds 0 (False) or 1 (True)"},
-        {"BaffledByteFF", 0, {0xFF}, "Baffled Cavity (byte 0) is 255; an ids file holds 0 (False) or 1 (True)"},
-        {"ZeroRays", 1164, {0, 0, 0, 0}, "Number of Rays is 0; an ids file holds 1 to 4294967295"},
+        {"BaffledByteTwo", 0, {2}, "Baffled Cavity is 2 where a dataset has 0 (not ticked) or 1 (ticked)"},
+        {"BaffledByteFF", 0, {0xFF}, "Baffled Cavity is 255 where a dataset has 0 (not ticked) or 1 (ticked)"},
+        {"ZeroRays", 1164, {0, 0, 0, 0}, "Number of Rays is 0 where a dataset has 1 to 1000000000"},
         // 1.0 without its integer bit: an unnormal the processor refuses.
         {"UnnormalLength", 8, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x3F},
-         "Invalid value for Cylindrical Part Length: NAN. The value must be greater than 0 and at most 1.79769313486232E308"},
+         "Invalid value for Cylindrical Part Length: NAN. The value must be greater than 0"},
         {"PseudoInfinityWavelength", 1192 + 20, {0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x7F},
-         "Invalid value for Wavelength (\xC2\xB5m) # 2: NAN. The value must be greater than 0 and at most 1.79769313486232E308"},
+         "Invalid value for Wavelength (\xC2\xB5m) # 2: NAN. The value must be greater than 0"},
         {"DateTimeFarBeyondTheCalendar", 1136, dbl(1e300), "Date and Time is not a date-time of the calendar"},
         {"RunStartBeforeYearOne", 1144, dbl(-693594.5), "Run Start is not a date-time of the calendar"},
         {"MaterialDateNaN", 1112, dbl(std::nan("")), "Bottom Material Record Creation Time is not a date-time of the calendar"},
@@ -350,8 +350,8 @@ TEST(DatasetRecord, ValuesNoCavityCanHaveAreRefusedWithTheirLabelAndRange)
         std::string error; // empty: read
     };
     const std::vector<std::uint8_t> integrated{2}, normal{0}, unbaffled{0}, isothermal{0, 0, 0, 0};
-    const std::string positive = "The value must be greater than 0 and at most 1.79769313486232E308";
-    const std::string notNegative = "The allowed range is 0 to 1.79769313486232E308";
+    const std::string positive = "The value must be greater than 0";
+    const std::string notNegative = "The smallest allowed value is 0";
     const Case cases[] = {
         {"ReferenceTemperatureBelowZero", {{68, X87(-5)}}, "Invalid value for Reference Temperature (K): -5. " + positive},
         {"ReferenceTemperatureZero", {{68, X87(0)}}, "Invalid value for Reference Temperature (K): 0. " + positive},
@@ -371,18 +371,17 @@ TEST(DatasetRecord, ValuesNoCavityCanHaveAreRefusedWithTheirLabelAndRange)
          "Invalid value for Beta (\xC2\xB0) of viewing condition # 1: 200. The allowed range is 0 to 180"},
         {"ConeOfAHalfSpace", {{42358, X87(180)}}, ""},
         {"ApexBeyondADouble", {{40348 + 10, X87(-1e999L)}},
-         "Invalid value for ZF of viewing condition # 2: -1E999. The number is too large. The allowed range is "
-         "-1.79769313486232E308 to 1.79769313486232E308"},
+         "Invalid value for ZF (z of the cone's apex) of viewing condition # 2: -1E999. The number is too large"},
         {"WavelengthBeyondADouble", {{1192 + 10, X87(1e999L)}},
          "Invalid value for Wavelength (\xC2\xB5m) # 1: 1E999. The number is too large. " + positive},
         {"WavelengthZero", {{1192 + 30, X87(0)}}, "Invalid value for Wavelength (\xC2\xB5m) # 3: 0. " + positive},
         {"DetectorBelowTheAperturePlane", {{1160, integrated}, {40348, X87(-1)}},
-         "Invalid value for HD of viewing condition # 1: -1. " + notNegative},
+         "Invalid value for HD (height of the detector above the aperture) of viewing condition # 1: -1. " + notNegative},
         {"DetectorRadiusBelowZero", {{1160, integrated}, {42358 + 10, X87(-0.5L)}},
-         "Invalid value for RD of viewing condition # 2: -0.5. " + notNegative},
+         "Invalid value for RD (radius of the detector) of viewing condition # 2: -0.5. " + notNegative},
         {"DetectorAtTheAperture", {{1160, integrated}, {40348, X87(0)}}, ""},
         {"BeamRadiusBelowZero", {{1160, normal}, {40348, X87(-5)}},
-         "Invalid value for RB of viewing condition # 1: -5. " + notNegative},
+         "Invalid value for RB (radius of the beam) of viewing condition # 1: -5. " + notNegative},
         {"PencilBeam", {{1160, normal}, {40348, X87(0)}}, ""},
     };
     const auto good = Fixture().ToBytes();

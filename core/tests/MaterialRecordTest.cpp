@@ -15,7 +15,8 @@ namespace {
 using Bytes10 = std::array<std::uint8_t, 10>;
 const Bytes10 ExtOne = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
 const Bytes10 ExtHalf = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F};
-const Bytes10 ExtMinus100 = {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x05, 0xC0};
+const Bytes10 Ext100 = {0, 0, 0, 0, 0, 0, 0, 0xC8, 0x05, 0x40};
+const Bytes10 ExtOne128th = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xF8, 0x3F};
 const Bytes10 ExtZero = {};
 
 Bytes10 At(const std::vector<std::uint8_t> &b, std::size_t off)
@@ -32,8 +33,8 @@ MaterialRecord Fixture()
     m.DateTime = 41275.5;
     m.Kd = 0.5L;
     m.Kqs = 1.0L;
-    m.Kg = -100.0L;
-    m.SigmaQs = 0.5L;
+    m.Kg = 100.0L;
+    m.SigmaQs = 0.0078125L;
     m.SigmaG = 1.0L;
     m.Count = 2;
     m.Wavelength[0] = 0;
@@ -75,8 +76,8 @@ TEST(MaterialRecord, WritesEveryFieldAtItsOffset)
     EXPECT_EQ(b[256 + 6], 0xE4);
     EXPECT_EQ(At(b, 264), ExtHalf);
     EXPECT_EQ(At(b, 274), ExtOne);
-    EXPECT_EQ(At(b, 284), ExtMinus100);
-    EXPECT_EQ(At(b, 294), ExtHalf);
+    EXPECT_EQ(At(b, 284), Ext100);
+    EXPECT_EQ(At(b, 294), ExtOne128th);
     EXPECT_EQ(At(b, 304), ExtOne);
     EXPECT_EQ(b[314], 0);
     EXPECT_EQ(b[315], 0);
@@ -104,6 +105,8 @@ TEST(MaterialRecord, RoundTripAndEmptySpectrum)
 
     MaterialRecord empty;
     empty.Name = "mono";
+    empty.SigmaQs = 0.001L; // every material has its lobes' widths
+    empty.SigmaG = 0.1L;
     empty.Rd[0] = 0.3L;
     back = MaterialRecord::FromBytes(empty.ToBytes());
     ASSERT_TRUE(back.has_value());

@@ -58,6 +58,10 @@ const AnimationCase kAnimations[] = {
     {"FiftyFiveFramesOfVga", "testsrc=size=640x480:rate=10", "5.5", 640, 480, 55},
     // A clip of 150 frames of 480 x 270.
     {"SixSecondsAtTwentyFive", "testsrc2=size=480x270:rate=25", "6", 480, 270, 150},
+    // Ten seconds at 25 frames of 640 x 480 (77 million pixels), and four at 10 of full HD
+    // (83 million): both beyond four frames of 4096 x 4096.
+    {"TwoHundredFiftyFramesOfVga", "testsrc=size=640x480:rate=25", "10", 640, 480, 250},
+    {"FortyFramesOfFullHd", "testsrc=size=1920x1080:rate=10", "4", 1920, 1080, 40},
 };
 
 class GIFAnimations : public testing::TestWithParam<AnimationCase> {};

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -391,8 +393,9 @@ TEST(GIFDecode, ManyLargeFramesAreRefusedTogether)
     EXPECT_EQ(progress.back(), 0);
 }
 
-// Frames whose data is a single code declare their pixels for free: the declared sizes are
-// what is bounded, a frame at 4096 x 4096 pixels and all frames together at four such.
+// Frames whose data is a single code declare their pixels for free: a frame is bounded at
+// 4096 x 4096 pixels, and the pixels their data cannot give at one such frame for the whole
+// picture, before any of them are made.
 TEST(GIFDecode, DeclaredPixelsAreBounded)
 {
     struct Case {
@@ -405,9 +408,7 @@ TEST(GIFDecode, DeclaredPixelsAreBounded)
         {"one frame a row larger", {{4096, 4097}}, false},
         {"one frame of 7681 x 7710", {{7681, 7710}}, false},
         {"two halves", {{4096, 2048}, {2048, 4096}}, true},
-        {"four frames of 4096 x 4096", std::vector<std::pair<int, int>>(4, {4096, 4096}), true},
-        {"four frames of 4096 x 4096 and a pixel", {{4096, 4096}, {4096, 4096}, {4096, 4096}, {4096, 4096}, {1, 1}},
-         false},
+        {"two frames of 4096 x 4096", {{4096, 4096}, {4096, 4096}}, false},
         {"five frames of 4096 x 4096", std::vector<std::pair<int, int>>(5, {4096, 4096}), false},
     };
     for (const Case &c : cases) {
@@ -428,6 +429,175 @@ TEST(GIFDecode, DeclaredPixelsAreBounded)
             EXPECT_STREQ(e.what(), "Image is too large");
             EXPECT_EQ(gif.Count(), 0);
         }
+    }
+}
+
+// A picture of one frame of one colour, as our writer saves it, and that frame's blocks
+// (descriptor and image data) alone.
+struct OneColourFrame {
+    Bytes file, frame;
+};
+
+OneColourFrame WrittenOneColourFrame(int w, int h)
+{
+    TGIFImage gif;
+    TGIFSubImage &f = gif.Add();
+    f.ColorMap().Append(TColor(0x336699));
+    f.ColorMap().Append(TColor(0));
+    f.SetBounds(0, 0, w, h);
+    OneColourFrame r;
+    r.file = gif.SaveToBytes();
+    // header (13 bytes, no global table), then the frame, then the trailer
+    const auto start = std::find(r.file.begin() + 13, r.file.end(), std::uint8_t(0x2C));
+    r.frame.assign(start, r.file.end() - 1);
+    return r;
+}
+
+Bytes Frames(const OneColourFrame &one, int count)
+{
+    Bytes file(one.file.begin(), one.file.end() - std::ptrdiff_t(one.frame.size()) - 1);
+    for (int i = 0; i < count; ++i)
+        file.insert(file.end(), one.frame.begin(), one.frame.end());
+    file.push_back(0x3B);
+    return file;
+}
+
+// Frames whose data gives their pixels are bounded by the pixels they hold together, far
+// beyond four largest frames: 17 frames of 2048 x 2048 (71 million pixels, in 47 KB) read.
+// A lower bound refuses the frame that would pass it, before its pixels are made.
+TEST(GIFDecode, FramesWhoseDataGivesThemAreBoundedByThePixelsHeld)
+{
+    const OneColourFrame one = WrittenOneColourFrame(2048, 2048);
+    const Bytes file = Frames(one, 17);
+    TGIFImage gif;
+    gif.LoadFromBytes(file.data(), file.size());
+    ASSERT_EQ(gif.Count(), 17);
+    EXPECT_EQ(gif.Width(), 2048);
+    EXPECT_EQ(gif.Images(16).Data()[2048 * 2048 - 1], 0);
+
+    TGIFImage bounded;
+    bounded.SetPixelLimit(std::uint64_t(16) * 2048 * 2048);
+    try {
+        bounded.LoadFromBytes(file.data(), file.size());
+        ADD_FAILURE() << "loaded";
+    } catch (const GIFException &e) {
+        EXPECT_STREQ(e.what(), "Image is too large");
+    }
+    EXPECT_EQ(bounded.Count(), 0);
+}
+
+// A file cut short in its last frame reads (the rest of the frame is fill); frames that end
+// early count their missing pixels, which another such frame of the same size passes.
+TEST(GIFDecode, PixelsTheDataDoesNotGiveAreCountedOnceDecoded)
+{
+    const OneColourFrame one = WrittenOneColourFrame(4096, 4096);
+    Bytes cut = Frames(one, 2);
+    cut.resize(cut.size() - one.frame.size() / 2);
+    Notices n;
+    TGIFImage gif;
+    n.Attach(gif);
+    gif.LoadFromBytes(cut.data(), cut.size());
+    ASSERT_EQ(gif.Count(), 2);
+    EXPECT_TRUE(n.Has("Premature end of data"));
+
+    // Each frame's data ends after a third of its bytes: the first frame alone passes, the
+    // second's missing pixels with the first's are more than one largest frame.
+    Bytes start(one.file.begin(), one.file.end() - std::ptrdiff_t(one.frame.size()) - 1);
+    // descriptor, its colour table, the code size byte, then whole sub-blocks up to a third
+    // of the data, and the terminator
+    const std::size_t data = 10 + ((one.frame[9] & 0x80) ? std::size_t(3) << ((one.frame[9] & 7) + 1) : 0);
+    Bytes shortFrame(one.frame.begin(), one.frame.begin() + std::ptrdiff_t(data) + 1);
+    for (std::size_t at = data + 1; at < data + (one.frame.size() - data) / 3;) {
+        const std::size_t size = one.frame[at];
+        shortFrame.insert(shortFrame.end(), one.frame.begin() + std::ptrdiff_t(at),
+                          one.frame.begin() + std::ptrdiff_t(at + 1 + size));
+        at += 1 + size;
+    }
+    shortFrame.push_back(0);
+    for (const int frames : {1, 2}) {
+        SCOPED_TRACE(frames);
+        Bytes file = start;
+        for (int i = 0; i < frames; ++i)
+            file.insert(file.end(), shortFrame.begin(), shortFrame.end());
+        file.push_back(0x3B);
+        TGIFImage two;
+        try {
+            two.LoadFromBytes(file.data(), file.size());
+            EXPECT_EQ(frames, 1);
+            EXPECT_EQ(two.Count(), 1);
+        } catch (const GIFException &e) {
+            EXPECT_EQ(frames, 2);
+            EXPECT_STREQ(e.what(), "Image is too large");
+        }
+    }
+}
+
+// Codes packed as the decoder reads them: each code at the width the table has then.
+struct CodePacker {
+    explicit CodePacker(int minCodeSize) : clear(1 << minCodeSize), size(minCodeSize + 1), next(clear + 2) {}
+    void Put(int code, bool makesEntry)
+    {
+        bucket |= std::uint64_t(code) << bits;
+        bits += size;
+        while (bits >= 8) {
+            data.push_back(std::uint8_t(bucket));
+            bucket >>= 8;
+            bits -= 8;
+        }
+        if (makesEntry && next <= 4095 && ++next >= (1 << size) && size < 12)
+            ++size;
+    }
+    Bytes Blocks()
+    {
+        if (bits > 0)
+            data.push_back(std::uint8_t(bucket));
+        Bytes out;
+        for (std::size_t i = 0; i < data.size(); i += 255) {
+            const std::size_t n = std::min<std::size_t>(255, data.size() - i);
+            out.push_back(std::uint8_t(n));
+            out.insert(out.end(), data.begin() + std::ptrdiff_t(i), data.begin() + std::ptrdiff_t(i + n));
+        }
+        out.push_back(0);
+        return out;
+    }
+    int clear, size, next;
+    std::uint64_t bucket = 0;
+    int bits = 0;
+    Bytes data;
+};
+
+// The most pixels image data can give is what the longest strings give: a code that makes
+// each new entry one pixel longer than the last, then the longest entry again and again.
+// Such data decodes to exactly the bound, and the bound of fewer bytes is below it.
+TEST(GIFDecode, TheMostPixelsDataCanGiveIsWhatTheLongestStringsGive)
+{
+    for (const int minCodeSize : {2, 5, 8}) {
+        SCOPED_TRACE(minCodeSize);
+        CodePacker p(minCodeSize);
+        p.Put(0, false);
+        while (p.next <= 4095)
+            p.Put(p.next, true);
+        for (int k = 0; k < 300; ++k)
+            p.Put(4095, false);
+        const std::uint64_t dataBytes = p.data.size() + (p.bits > 0 ? 1 : 0);
+        const Bytes data = Cat({B({minCodeSize}), p.Blocks()});
+        const std::uint64_t most = GIFImage::MostPixelsDecoded(minCodeSize, dataBytes, UINT64_MAX);
+        GIFImage::TGIFReader scan(data.data(), data.size());
+        EXPECT_EQ(GIFImage::MostPixelsOfImageData(scan, UINT64_MAX), most);
+        EXPECT_EQ(scan.Position(), 0u);
+        EXPECT_LT(GIFImage::MostPixelsDecoded(minCodeSize, dataBytes - 1, UINT64_MAX), most);
+        EXPECT_EQ(GIFImage::MostPixelsDecoded(minCodeSize, dataBytes, 1000), 1000u);
+
+        // A frame one pixel larger than the bound, as many rows as it takes.
+        const int width = 4096;
+        const int height = int(most / width) + 1;
+        std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height));
+        GIFImage::TGIFReader stream(data.data(), data.size());
+        const std::uint64_t given =
+            GIFImage::DecodePixels(stream, pixels.data(), width, height, false, 7, [](const std::string &) {});
+        EXPECT_EQ(given, most);
+        EXPECT_EQ(pixels[std::size_t(most) - 1], 0);
+        EXPECT_EQ(pixels[std::size_t(most)], 7);
     }
 }
 

@@ -65,13 +65,14 @@ struct TNumericField {
     const char *label;   // the field as the messages name it; nullptr: read only
     const char *allowed = "";
     TOutcome zero = Refused, negative = Refused, blank = Refused;
-    const char *beyond = "";  // a number beyond what the field takes
+    const char *beyond = "";  // a number beyond what the field takes; nullptr: none (no upper bound)
     const char *inside = "";  // a number the field takes
     const char *end = "";     // the field's largest value, taken
     const char *huge = "1e999"; // what "1e999" arrives as (an edit may take only some keys)
 };
 
-const char *const WeightRange = "The allowed range is 0 to 1000000000";
+// Only the weights' ratios matter: no weight has an upper bound.
+const char *const WeightRange = "The smallest allowed value is 0";
 const char *const ReflectanceRange = "The allowed range is 0 to 1";
 const char *const WavelengthRange = "The allowed range is 1E-6 to 1000000";
 
@@ -82,14 +83,14 @@ const TNumericField numericFields[] = {
     // ---- the materials window (one material: weights 0.8, 0.15, 0.05, widths 0.005 and
     // 0.25, one spectral row 1.5 µm: 0.1, 0.2, 0.3)
     {"MaterialDiffuseWeight", TWindow::Materials, "dbeKD", -1, "cdsMaterials", "KD", "SELECT KD FROM Materials",
-     "Diffuse Weight", WeightRange, Taken, Refused, TakenWith("Weight for Diffuse Component is not specified"), "2e9",
-     "0.5", "1e9"},
+     "Diffuse Weight", WeightRange, Taken, Refused, TakenWith("Weight for Diffuse Component is not specified"), nullptr,
+     "0.5", "1e300"},
     {"MaterialSpecularWeight", TWindow::Materials, "dbeKS", -1, "cdsMaterials", "KS", "SELECT KS FROM Materials",
      "Specular Weight", WeightRange, Taken, Refused, TakenWith("Weight for Specular component is not specified"),
-     "2e9", "0.5", "1e9"},
+     nullptr, "0.5", "1e300"},
     {"MaterialGlossyWeight", TWindow::Materials, "dbeKG", -1, "cdsMaterials", "KG", "SELECT KG FROM Materials",
-     "Glossy Weight", WeightRange, Taken, Refused, TakenWith("Weight for Glossy component is not specified"), "2e9",
-     "0.5", "1e9"},
+     "Glossy Weight", WeightRange, Taken, Refused, TakenWith("Weight for Glossy component is not specified"), nullptr,
+     "0.5", "1e300"},
     {"MaterialSpecularLobeWidth", TWindow::Materials, "dbeSigmaS", -1, "cdsMaterials", "SigmaS",
      "SELECT SigmaS FROM Materials", "Specular Lobe Width", "The allowed range is 0.0001 to 0.01", Refused, Refused,
      MUST_HAVE("Specular Lobe Width"), "0.5", "0.008", "0.01"},
@@ -195,7 +196,7 @@ std::vector<TFieldCase> FieldCases()
     std::vector<TFieldCase> cases;
     for (const TNumericField &f : numericFields)
         for (const TTyped &t : typedValues)
-            if (f.label || t.value == TValue::Negative)
+            if ((f.label || t.value == TValue::Negative) && (f.beyond || t.value != TValue::Beyond))
                 cases.push_back({f, t, std::string(f.name) + t.name});
     return cases;
 }
@@ -382,7 +383,9 @@ TEST_P(FieldTable, TakesWhatAMaterialCanHaveAndRefusesTheRestByName)
     if (typedIn && outcome.says)
         expected = *outcome.says ? std::string(outcome.says)
                                  : (v == TValue::Huge ? std::string(f.huge) : text) + " is not a valid value for field '"
-                                       + f.label + "'. " + f.allowed;
+                                       + f.label + "'. "
+                                       // Beyond a side without a bound a number is simply too large.
+                                       + (v == TValue::Huge && !f.beyond ? "The number is too large. " : "") + f.allowed;
 
     const size_t before = dialogs.Log().size();
     const int beepsBefore = dialogs.beeps;

@@ -79,7 +79,7 @@ const FittingPendingEdit fittingRefusedEdits[] = {
      "95 is not a valid value for field 'Incidence Angle (\xC2\xB0)'. The allowed range is 0 to 90", FittingCloseBox},
     {"SpectralDHRAboveOne_CloseButton", FittingTypeSpectralDHR, fittingDHRRefusal, FittingCloseButton,
      fittingDHRRefusal},
-    {"IncidenceAngleOfDHRHalfTyped_CloseBox", FittingTypeIA0, "'2e' is not a valid floating point value for field 'Incidence Angle, IA (\xC2\xB0)'",
+    {"IncidenceAngleOfDHRHalfTyped_CloseBox", FittingTypeIA0, "'2e' is not a number for field 'Incidence Angle, IA (\xC2\xB0)'",
      FittingCloseBox},
 };
 

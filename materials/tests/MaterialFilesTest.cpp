@@ -303,7 +303,7 @@ TEST_F(MaterialsTest, BadThreeCFilesInsertNothing)
              r.Rqs[2] = 1.25L;
              return std::string(reinterpret_cast<const char *>(r.ToBytes().data()), MaterialRecord::ByteSize);
          }(),
-         "Error reading file \"" + file + "\"\rSpecular Partial Reflectance 1.25 is out of range [0, 1] (spectral row 2)"},
+         "Error reading file \"" + file + "\"\rInvalid value for R_qs of spectral row 2: 1.25. The allowed range is 0 to 1"},
         {"count above capacity",
          [&] {
              std::string b = goodBytes;

@@ -77,7 +77,7 @@ void PrintTo(const MaterialsPendingEdit &c, std::ostream *os) { *os << c.name; }
 const MaterialsPendingEdit materialsRefusedEdits[] = {
     {"SigmaQsOutOfRange_CloseBox", MaterialsTypeSigmaQs,
      "0.5 is not a valid value for field 'Specular Lobe Width'. The allowed range is 0.0001 to 0.01", MaterialsCloseBox},
-    {"WeightHalfTyped_CloseBox", MaterialsTypeWeight, "'1e' is not a valid floating point value for field 'Diffuse Weight'", MaterialsCloseBox},
+    {"WeightHalfTyped_CloseBox", MaterialsTypeWeight, "'1e' is not a number for field 'Diffuse Weight'", MaterialsCloseBox},
     {"ReflectanceOutOfRange_CloseBox", MaterialsTypeReflectance, materialsReflectanceRefusal, MaterialsCloseBox},
     {"ReflectanceOutOfRange_CloseButton", MaterialsTypeReflectance, materialsReflectanceRefusal, MaterialsCloseButton,
      materialsReflectanceRefusal},

@@ -115,7 +115,7 @@ TEST_F(MaterialsWindowTest, EmptyDatabaseUncoversItsCaptionAndTheLaunchersWait)
     form->Show();
     EXPECT_FALSE(form->pnlRight->Visible());
     EXPECT_EQ(form->pnlBase->Caption(), "Database is Empty");
-    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "Dataset is empty");
+    EXPECT_EQ(form->sbMaterials->SimpleCaption(), "No materials");
     EXPECT_FALSE(form->btnSelect->Enabled()) << "Select belongs to the selection mode";
     for (TRzBitBtn *b : {form->btnModelBuilder, form->btnPlotDHRIA, form->btnPlotDHRWL, form->btnPlot2D,
                          form->btnPlot3D})
@@ -285,7 +285,7 @@ TEST_F(MaterialsWindowTest, LoadButtonFillsTheChartAndEraseEmptiesIt)
     EXPECT_EQ(S().RecordCount(), 0);
     EXPECT_EQ(M().RecordCount(), 1);
     EXPECT_TRUE(Points(*form->seRd).empty());
-    EXPECT_EQ(form->sbSpectral->SimpleCaption(), "Dataset is empty");
+    EXPECT_EQ(form->sbSpectral->SimpleCaption(), "No spectral reflectances for this material");
     EXPECT_FALSE(Global::BulkUpdate);
 }
 

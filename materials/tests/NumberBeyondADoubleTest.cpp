@@ -68,11 +68,11 @@ using MaterialsField = NumericField<TFMaterials>;
 
 const MaterialsField materialsFields[] = {
     {"DiffuseWeight", [](TFMaterials &f) -> TControl * { return f.dbeKD; }, -1, "SELECT KD FROM Materials",
-     "1e999 is not a valid value for field 'Diffuse Weight'. The allowed range is 0 to 1000000000"},
+     "1e999 is not a valid value for field 'Diffuse Weight'. The number is too large. The smallest allowed value is 0"},
     {"SpecularWeight", [](TFMaterials &f) -> TControl * { return f.dbeKS; }, -1, "SELECT KS FROM Materials",
-     "1e999 is not a valid value for field 'Specular Weight'. The allowed range is 0 to 1000000000"},
+     "1e999 is not a valid value for field 'Specular Weight'. The number is too large. The smallest allowed value is 0"},
     {"GlossyWeight", [](TFMaterials &f) -> TControl * { return f.dbeKG; }, -1, "SELECT KG FROM Materials",
-     "1e999 is not a valid value for field 'Glossy Weight'. The allowed range is 0 to 1000000000"},
+     "1e999 is not a valid value for field 'Glossy Weight'. The number is too large. The smallest allowed value is 0"},
     {"SpecularLobeWidth", [](TFMaterials &f) -> TControl * { return f.dbeSigmaS; }, -1,
      "SELECT SigmaS FROM Materials",
      "1e999 is not a valid value for field 'Specular Lobe Width'. The allowed range is 0.0001 to 0.01"},

@@ -216,14 +216,14 @@ TEST_F(MaterialsTest, InsertIsAllOrNothing)
         const char *error;
     } cases[] = {
         {"reflectance above 1", [](MaterialRecord &r) { r.Rd[3] = 1.5L; },
-         "Diffuse Partial Reflectance 1.5 is out of range [0, 1] (spectral row 3)"},
+         "Invalid material record: Invalid value for R_d of spectral row 3: 1.5. The allowed range is 0 to 1"},
         {"repeated wavelength", [](MaterialRecord &r) { r.Wavelength[3] = 2; }, "Wavelength 2 occurs more than once"},
         {"lobe too wide", [](MaterialRecord &r) { r.SigmaQs = 0.5L; },
-         "Width of the Specular lobe 0.5 is out of range [0.0001, 0.01]"},
+         "Invalid material record: Invalid value for Specular Lobe Width: 0.5. The allowed range is 0.0001 to 0.01"},
         {"negative weight", [](MaterialRecord &r) { r.Kg = -1; },
-         "Weight for Glossy component -1 is out of range [0, 1000000000]"},
-        {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: Invalid value for Glossy Partial Reflectance (spectral row 2): NAN. "
-         "A number from -1.79769313486232E308 to 1.79769313486232E308 is allowed"},
+         "Invalid material record: Invalid value for Glossy Weight: -1. The smallest allowed value is 0"},
+        {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: Invalid value for R_g of spectral row 2: NAN. "
+         "The allowed range is 0 to 1"},
         {"count above capacity", [](MaterialRecord &r) { r.Count = 502; }, "Invalid material record: Number of spectral rows is 502; a 3C file holds 0 to 501"},
     };
     for (const Case &c : cases) {

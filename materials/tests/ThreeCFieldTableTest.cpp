@@ -26,10 +26,10 @@ struct ThreeCField {
     std::size_t offset;
     const char *field;  // of the materials table, or of its spectral rows
     bool spectral;
-    const char *what;   // as the messages name it
+    const char *what;   // as the messages name it: the field's label in the window
     const char *range;  // as the messages write it
     bool zeroTaken;
-    long double beyond;
+    long double beyond; // a number beyond what the field takes (0: none, any number above 0 is taken)
     const char *beyondText;
 };
 
@@ -37,15 +37,17 @@ void PrintTo(const ThreeCField &f, std::ostream *os) { *os << f.name; }
 
 // Slot 1 of a spectral array lies one extended (10 bytes) after slot 0.
 const ThreeCField threeCFields[] = {
-    {"DiffuseWeight", 264, "KD", false, "Weight for Diffuse Component", "[0, 1000000000]", true, 2e9L, "2000000000"},
-    {"SpecularWeight", 274, "KS", false, "Weight for Specular component", "[0, 1000000000]", true, 2e9L, "2000000000"},
-    {"GlossyWeight", 284, "KG", false, "Weight for Glossy component", "[0, 1000000000]", true, 2e9L, "2000000000"},
-    {"SpecularWidth", 294, "SigmaS", false, "Width of the Specular lobe", "[0.0001, 0.01]", false, 0.02L, "0.02"},
-    {"GlossyWidth", 304, "SigmaG", false, "Width of the Glossy lobe", "[0.01, 1]", false, 1.5L, "1.5"},
-    {"Wavelength", 330, "WL", true, "Wavelength", "[1E-6, 1000000]", false, 2e6L, "2000000"},
-    {"DiffuseR", 5350, "RD", true, "Diffuse Partial Reflectance", "[0, 1]", true, 1.5L, "1.5"},
-    {"SpecularR", 10370, "RS", true, "Specular Partial Reflectance", "[0, 1]", true, 1.25L, "1.25"},
-    {"GlossyR", 15390, "RG", true, "Glossy Partial Reflectance", "[0, 1]", true, 2, "2"},
+    {"DiffuseWeight", 264, "KD", false, "Diffuse Weight", "The smallest allowed value is 0", true, 0, nullptr},
+    {"SpecularWeight", 274, "KS", false, "Specular Weight", "The smallest allowed value is 0", true, 0, nullptr},
+    {"GlossyWeight", 284, "KG", false, "Glossy Weight", "The smallest allowed value is 0", true, 0, nullptr},
+    {"SpecularWidth", 294, "SigmaS", false, "Specular Lobe Width", "The allowed range is 0.0001 to 0.01", false, 0.02L,
+     "0.02"},
+    {"GlossyWidth", 304, "SigmaG", false, "Glossy Lobe Width", "The allowed range is 0.01 to 1", false, 1.5L, "1.5"},
+    {"Wavelength", 330, "WL", true, "Wavelength (\xC2\xB5m)", "The allowed range is 1E-6 to 1000000", false, 2e6L,
+     "2000000"},
+    {"DiffuseR", 5350, "RD", true, "R_d", "The allowed range is 0 to 1", true, 1.5L, "1.5"},
+    {"SpecularR", 10370, "RS", true, "R_qs", "The allowed range is 0 to 1", true, 1.25L, "1.25"},
+    {"GlossyR", 15390, "RG", true, "R_g", "The allowed range is 0 to 1", true, 2, "2"},
 };
 
 enum TKind { kBytes, kNumber, kBeyond };
@@ -78,6 +80,8 @@ class ThreeCFieldTable : public MaterialsTest,
 TEST_P(ThreeCFieldTable, TakesWhatAMaterialCanHaveAndRefusesTheRestByName)
 {
     const auto &[f, v] = GetParam();
+    if (v.kind == kBeyond && !f.beyondText)
+        GTEST_SKIP() << "no number beyond what the field takes";
     OpenEmpty();
     Add("Existing", "1", "0", "0", {{1, 0.1, 0.1, 0.1}});
 
@@ -106,19 +110,19 @@ TEST_P(ThreeCFieldTable, TakesWhatAMaterialCanHaveAndRefusesTheRestByName)
     MaterialsTesting::WriteBytes(file, std::string(bytes.begin(), bytes.end()));
 
     // What the case must do: a value no double holds is no number of the record; one out of
-    // the table's range is told with the range; 0 is taken where the field means it.
-    const std::string where = f.spectral ? " (spectral row 1)" : "";
+    // the window's range is told with the field's label and the range; 0 is taken where the
+    // field means it.
+    const std::string where = f.spectral ? " of spectral row 1" : "";
     const std::string head = "Error reading file \"" + file + "\"\r";
     std::string expected;
     const std::string name = v.name;
     if (v.kind == kBytes || name == "Huge" || name == "NaN") {
         const std::string shown = name == "Huge" ? "1E999" : "NAN";
-        const std::string fieldName = f.spectral ? std::string(f.what) + where : f.what;
-        expected = head + "Invalid value for " + fieldName + ": " + shown
-                   + ". A number from -1.79769313486232E308 to 1.79769313486232E308 is allowed";
+        expected = head + "Invalid value for " + f.what + where + ": " + shown + ". "
+                   + (name == "Huge" ? "The number is too large. " : "") + f.range;
     } else if (name != "Zero" || !f.zeroTaken) {
         const std::string shown = v.kind == kBeyond ? f.beyondText : v.shown;
-        expected = head + f.what + " " + shown + " is out of range " + f.range + where;
+        expected = head + "Invalid value for " + f.what + where + ": " + shown + ". " + f.range;
     }
 
     if (expected.empty())

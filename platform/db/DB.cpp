@@ -232,19 +232,20 @@ void TField::Clear() { Store(TFieldValue{}); }
 
 void TField::ConvertError(const std::string &text) const
 {
-    const char *kind = "valid";
+    // Said in the user's words: what the field takes, not the type that holds it.
+    const char *kind = "a value";
     switch (type_) {
-    case TFieldType::ftBoolean: kind = "valid boolean"; break;
-    case TFieldType::ftFloat: kind = "valid floating point"; break;
-    case TFieldType::ftDateTime: kind = "valid date and time"; break;
+    case TFieldType::ftBoolean: kind = "True or False"; break;
+    case TFieldType::ftFloat: kind = "a number"; break;
+    case TFieldType::ftDateTime: kind = "a date and time"; break;
     default:
         if (IsIntegerType(type_))
-            kind = "valid integer";
+            kind = "a whole number";
     }
     // A field that knows what its numbers can be tells it: asked with a NaN, its check answers
     // with what it takes.
     const std::string allowed = ValueCheck ? ValueCheck(std::numeric_limits<double>::quiet_NaN()) : std::string();
-    throw SysUtils::EConvertError("'" + text + "' is not a " + kind + " value for field '" + DisplayName() + "'"
+    throw SysUtils::EConvertError("'" + text + "' is not " + kind + " for field '" + DisplayName() + "'"
                                   + (allowed.empty() ? std::string() : ". " + allowed));
 }
 
@@ -272,24 +273,22 @@ static void CheckFieldRange(const TField &f, double v, const std::string &Typed)
     if (!ranged && Typed.empty())
         return;
     // A bound as far out as a double goes stands for no bound on that side: the user is
-    // told the one that matters, not "-1E300 to 1", and a number beyond a side without a
-    // bound is simply too large.
+    // told only the bounds there are, as numbers that can be typed.
     constexpr double unbounded = 1e300;
     const bool lowBound = ranged && lo > -unbounded, highBound = ranged && hi < unbounded;
-    if (std::isnan(v) || ((v > 0 && !highBound) || (v < 0 && !lowBound) || (!lowBound && !highBound))) {
-        // Said with what is allowed: on a side without a bound, what a double holds.
-        const double most = std::numeric_limits<double>::max();
-        throw SysUtils::ERangeError(what + (std::isnan(v) ? "It is not a number" : "The number is too large")
-                                    + ". The allowed range is "
-                                    + DBFormat::FloatToStrPrec(lowBound ? lo : -most, 15) + " to "
-                                    + DBFormat::FloatToStrPrec(highBound ? hi : most, 15));
-    }
-    if (!lowBound)
-        throw SysUtils::ERangeError(what + "The largest allowed value is " + DBFormat::FloatToStrPrec(hi, 15));
-    if (!highBound)
-        throw SysUtils::ERangeError(what + "The smallest allowed value is " + DBFormat::FloatToStrPrec(lo, 15));
-    throw SysUtils::ERangeError(what + "The allowed range is " + DBFormat::FloatToStrPrec(lo, 15) + " to "
-                                + DBFormat::FloatToStrPrec(hi, 15));
+    std::string allowed;
+    if (lowBound && highBound)
+        allowed = "The allowed range is " + DBFormat::FloatToStrPrec(lo, 15) + " to " + DBFormat::FloatToStrPrec(hi, 15);
+    else if (lowBound)
+        allowed = "The smallest allowed value is " + DBFormat::FloatToStrPrec(lo, 15);
+    else if (highBound)
+        allowed = "The largest allowed value is " + DBFormat::FloatToStrPrec(hi, 15);
+    std::string fault;
+    if (std::isnan(v))
+        fault = "It is not a number";
+    else if ((v > 0 && !highBound) || (v < 0 && !lowBound) || (!lowBound && !highBound))
+        fault = "The number is too large";
+    throw SysUtils::ERangeError(what + fault + (fault.empty() || allowed.empty() ? "" : ". ") + allowed);
 }
 
 void TField::CheckRange(double v) const { CheckFieldRange(*this, v, {}); }
@@ -515,7 +514,7 @@ long long TField::AsLargeInt() const
         const double r = std::nearbyint(*d);
         // 2^63 itself is out of reach; a NaN fails both comparisons.
         if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(*d, 15) + " is not a valid integer value for field '" + DisplayName() + "'");
+            throw SysUtils::ERangeError(DBFormat::FloatToStrPrec(*d, 15) + " is not a whole number for field '" + DisplayName() + "'");
         return (long long)r;
     }
     if (auto *b = std::get_if<bool>(v))
@@ -523,7 +522,7 @@ long long TField::AsLargeInt() const
     if (auto *s = std::get_if<std::string>(v)) {
         long long i;
         if (!DBFormat::TryStrToInt64(*s, i))
-            throw SysUtils::EConvertError("'" + *s + "' is not a valid integer value");
+            throw SysUtils::EConvertError("'" + *s + "' is not a whole number");
         return i;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Series.h"
 #include "controls/RzClock.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -675,3 +677,22 @@ INSTANTIATE_TEST_SUITE_P(Widths, NavigatorLayout,
                          [](const testing::TestParamInfo<NavLayout> &p) { return std::string(p.param.name); });
 
 } // namespace
+
+// A date list holding values beyond the calendar (a Gantt start of 1E308, a value of no
+// number) shows them as the numbers they are, in the cell and at every repaint; the dates
+// among them still show as dates.
+TEST_F(ChartGrid, ValuesBeyondTheCalendarInADateListShowAsNumbers)
+{
+    first->YValues()->SetDateTime(true);
+    const double values[] = {1e308, -1e308, std::numeric_limits<double>::infinity()};
+    for (int i = 0; i < 3; ++i)
+        first->YValues()->SetValueAt(i, values[i]);
+    first->AddValue(SysUtils::EncodeDate(2024, 3, 1));
+    grid->RecalcDimensions();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(grid->CellText(2, H + i), SysUtils::FormatFloat(first->ValueFormat(), values[i])) << i;
+    EXPECT_EQ(grid->CellText(2, H + 3), SysUtils::FormatDateTime("c", SysUtils::EncodeDate(2024, 3, 1)));
+    form->Host()->repaint();
+    QApplication::processEvents();
+    EXPECT_NO_THROW(EditorTestKit::Shot(*form, "chart-data-grid-beyond-the-calendar"));
+}

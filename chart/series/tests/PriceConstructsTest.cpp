@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using charttest::DrawOn;
@@ -107,6 +112,43 @@ TEST(Renko, BricksAreDrawnInTheSwingColours)
     EXPECT_EQ(s->LegendItemText(0, TeEngine::ltsPlain), "Up");
 }
 
+// Marks belong to the points: a path of two points, 0 and 100, makes a hundred bricks, and
+// its marks are the two points' own, drawn at every paint without reaching past them.
+TEST(Renko, MarksAreThoseOfThePointsWhenBricksOutnumberThem)
+{
+    RegisterPriceConstructsKinds();
+    TChart chart(nullptr);
+    Prepare(chart, 400, 300);
+    chart.Legend()->SetVisible(false);
+    auto *s = Fill(chart.AddSeriesOfClass<TRenkoSeries>(), {0, 100});
+    s->Marks.SetVisible(true);
+    ASSERT_EQ(s->Bricks().size(), 100u);
+    TRecordingCanvas canvas;
+    ASSERT_NO_THROW(DrawOn(chart, canvas));
+    EXPECT_EQ(s->FirstValueIndex, 0);
+    EXPECT_EQ(s->LastValueIndex, 1);
+    std::vector<std::string> texts;
+    for (const auto &r : canvas.Records())
+        if (r.Op == "TextOut")
+            texts.push_back(r.Text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "100"), texts.end());
+    // and again, as every repaint does
+    ASSERT_NO_THROW(DrawOn(chart, canvas));
+}
+
+// A box the level no longer moves by (1 against 1e300) makes no bricks, where each brick
+// was the same level again, a hundred thousand times.
+TEST(Renko, ABoxTooSmallForTheLevelsMakesNoRepeatedBricks)
+{
+    TRenkoSeries s(nullptr);
+    Fill(&s, {1e300, 1.5e300});
+    EXPECT_TRUE(s.Bricks().empty());
+    s.SetBoxSize(1e299);
+    const auto b = s.Bricks();
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_DOUBLE_EQ(b[4].To, 1.5e300);
+}
+
 TEST(Kagi, HandWorkedPathWithAbsoluteReversal)
 {
     // 10 -> 12 thick line; 13 extends; 12.5 is within the reversal; 11 turns down
@@ -195,6 +237,58 @@ TEST(PointFigure, ReversalNeedsThreeBoxesAboveTheBottom)
     s.SetBoxSize(0);
     EXPECT_EQ(s.Build().Count, 0);
 }
+
+// Highs and lows a box no longer moves from: the levels of the values and the box size give
+// each symbol once, a point of no finite high or low stays in the column before it, and
+// every column holds distinct levels.
+struct FigurePathCase {
+    const char *name;
+    std::vector<std::pair<double, double>> highLow;
+    double boxSize;
+    std::size_t symbols;
+    std::vector<int> columnOfPoint;
+};
+
+void PrintTo(const FigurePathCase &c, std::ostream *os) { *os << c.name; }
+
+class PointFigurePaths : public ::testing::TestWithParam<FigurePathCase> {};
+
+TEST_P(PointFigurePaths, GiveEachLevelOnce)
+{
+    const FigurePathCase &c = GetParam();
+    TPointFigureSeries s(nullptr);
+    s.SetBoxSize(c.boxSize);
+    for (std::size_t i = 0; i < c.highLow.size(); ++i)
+        s.AddOHLC(double(i), c.highLow[i].second, c.highLow[i].first, c.highLow[i].second, c.highLow[i].first);
+    const TeePointFigure::TColumns cols = s.Build();
+    EXPECT_EQ(cols.Symbols.size(), c.symbols);
+    EXPECT_EQ(cols.ColumnOfPoint, c.columnOfPoint);
+    for (std::size_t i = 1; i < cols.Symbols.size(); ++i) {
+        if (cols.Symbols[i].Column == cols.Symbols[i - 1].Column) {
+            EXPECT_NE(cols.Symbols[i].Level, cols.Symbols[i - 1].Level) << i;
+        }
+    }
+    for (const auto &sym : cols.Symbols)
+        EXPECT_TRUE(std::isfinite(sym.Level));
+}
+
+const double Inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, PointFigurePaths,
+    ::testing::Values(
+        // one symbol at 1e308 (the box does not move it), a fall to -1e308 below it, then a
+        // rise of far more than three boxes
+        FigurePathCase{"HugeValues", {{1e308, 1e308}, {-1e308, -1e308}, {1e308, 1e308}}, 1, 3, {0, 0, 1}},
+        FigurePathCase{"InfiniteValuesAreSkipped", {{Inf, -Inf}, {12, 10}, {Inf, 5}, {-Inf, -Inf}, {20, 19}}, 1, 13,
+                       {0, 0, 0, 0, 1}},
+        FigurePathCase{"NoFiniteValue", {{Inf, Inf}, {-Inf, std::nan("")}}, 1, 0, {0, 0}},
+        // boxes the huge values move by still give every level: 48 to 50 boxes of 2^1000,
+        // then 49 to 60 of them
+        FigurePathCase{"HugeBoxes",
+                       {{std::ldexp(50, 1000), std::ldexp(48, 1000)}, {std::ldexp(60, 1000), std::ldexp(59, 1000)}},
+                       std::ldexp(1, 1000), 15, {0, 1}}),
+    [](const ::testing::TestParamInfo<FigurePathCase> &p) { return std::string(p.param.name); });
 
 class PriceConstructStream : public ::testing::TestWithParam<bool> {};
 

@@ -248,3 +248,38 @@ TEST_F(CloudEditor, BindsFilterClipSeparationFontGradientAndPalette)
     Click(e->Control("Button1"));
     EXPECT_TRUE(patternOfTheSeries);
 }
+
+// A series changed into a tag cloud keeps its marks: they are those of the tags laid out,
+// drawn at every paint without reaching past the last tag, and none for tags past the bottom.
+TEST(TagCloud, MarksOfASeriesChangedIntoACloudAreThoseOfItsTags)
+{
+    TeeStore::RegisterChartClasses();
+    TeeTagCloud::Register();
+    for (const int tags : {3, 30}) {
+        SCOPED_TRACE(tags);
+        TChart chart(nullptr);
+        chart.SetBevelOuter(ExtCtrls::bvNone);
+        chart.SetView3D(false);
+        chart.Legend()->SetVisible(false);
+        chart.SetBounds(0, 0, 160, 120);
+        TChartSeries *s = chart.AddSeriesOfClass<TLineSeries>();
+        for (int i = 0; i < tags; ++i)
+            s->AddPointXY(i, 5 + i, "word" + std::to_string(i));
+        s->Marks.SetVisible(true);
+        Chart::ChangeSeriesClass(s, TeeClassOf<TTagCloudSeries>());
+        auto *cloud = dynamic_cast<TTagCloudSeries *>(s);
+        ASSERT_TRUE(cloud);
+        ASSERT_TRUE(cloud->Marks.Visible());
+        TBitmap b(chart.Width(), chart.Height());
+        ASSERT_NO_THROW(ChartSample::Render(chart, b));
+        ASSERT_NO_THROW(ChartSample::Render(chart, b));
+        EXPECT_EQ(cloud->FirstValueIndex, 0);
+        ASSERT_GE(cloud->LastValueIndex, 0);
+        ASSERT_LT(cloud->LastValueIndex, cloud->PointCount());
+        EXPECT_FALSE(cloud->TagRect(cloud->LastValueIndex).IsEmpty());
+        if (cloud->LastValueIndex + 1 < cloud->PointCount())
+            EXPECT_TRUE(cloud->TagRect(cloud->LastValueIndex + 1).IsEmpty());
+        else
+            EXPECT_EQ(tags, 3);
+    }
+}

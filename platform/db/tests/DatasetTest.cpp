@@ -508,7 +508,7 @@ TEST(FieldRanges, TheMessageNamesTheBoundsThatMatter)
         {"AtMost", -1e300, 1, 1.5, "1.5 is not a valid value for field 'AtMost'. The largest allowed value is 1"},
         {"AtLeast", 0.5, 1e300, 0, "0 is not a valid value for field 'AtLeast'. The smallest allowed value is 0.5"},
         {"Neither", -1e300, 1e300, std::numeric_limits<double>::infinity(),
-         "INF is not a valid value for field 'Neither'. The number is too large. The allowed range is -1.79769313486232E308 to 1.79769313486232E308"},
+         "INF is not a valid value for field 'Neither'. The number is too large"},
     };
     for (const auto &c : cases) {
         TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
@@ -541,11 +541,11 @@ TEST(FieldRanges, ANumberBeyondADoubleIsRefusedInTheWordsTyped)
         const char *says;
     } cases[] = {
         {"Weight", 0, 1e9, "1e999", "1e999 is not a valid value for field 'Weight'. The allowed range is 0 to 1000000000"},
-        {"Length", 0, 0, "1e999", "1e999 is not a valid value for field 'Length'. The number is too large. The allowed range is -1.79769313486232E308 to 1.79769313486232E308"},
-        {"Angle", 0, 0, " -1E400 ", "-1E400 is not a valid value for field 'Angle'. The number is too large. The allowed range is -1.79769313486232E308 to 1.79769313486232E308"},
+        {"Length", 0, 0, "1e999", "1e999 is not a valid value for field 'Length'. The number is too large"},
+        {"Angle", 0, 0, " -1E400 ", "-1E400 is not a valid value for field 'Angle'. The number is too large"},
         {"Reflectance", 0, 1, "1.50", "1.50 is not a valid value for field 'Reflectance'. The allowed range is 0 to 1"},
         {"Above", 0.5, 1e300, "1e999", "1e999 is not a valid value for field 'Above'. The number is too large. "
-                                    "The allowed range is 0.5 to 1.79769313486232E308"},
+                                    "The smallest allowed value is 0.5"},
     };
     for (const auto &c : cases) {
         TFieldDef &d = ds.FieldDefs().Add(c.field, TFieldType::ftFloat);
@@ -604,7 +604,7 @@ TEST(FieldRanges, AFieldsOwnCheckTellsWhatItTakes)
             {[&] { t.SetText("1e999"); }, "1e999 is not a valid value for field 'T (K)'. The value must be greater than 0"},
             {[&] { t.SetAsFloat(-5); }, "-5 is not a valid value for field 'T (K)'. The value must be greater than 0"},
             {[&] { t.SetText("warm"); },
-             "'warm' is not a valid floating point value for field 'T (K)'. The value must be greater than 0"},
+             "'warm' is not a number for field 'T (K)'. The value must be greater than 0"},
         };
         for (const auto &c : cases) {
             try {

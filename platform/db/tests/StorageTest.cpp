@@ -518,7 +518,7 @@ TEST(Storage, FieldLabelsStayOverALoadAndNameTheFieldInMessages)
                   db.master.Edit();
                   db.master.FieldByName("NRestarts")->SetAsString("many");
               }),
-              "'many' is not a valid integer value for field 'Number of Restarts'");
+              "'many' is not a whole number for field 'Number of Restarts'");
     EXPECT_EQ(message([&] {
                   db.master.Append();
                   db.master.Post();
