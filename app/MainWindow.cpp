@@ -207,6 +207,11 @@ void TFMain::CreateControls()
     btnMaterials = MakeButton(this, bottom, "btnMaterials", "&MATERIALS", 386, 8, 120, 25);
     btnFitting = MakeButton(this, bottom, "btnFitting", "&FITTING", 512, 8, 120, 25);
     btnModelBuilder = MakeButton(this, bottom, "btnModelBuilder", "BRDF Model &Builder", 638, 8, 150, 25);
+    // The bar of buttons apart from the window's body, and the program's own buttons apart
+    // from those that open the other windows.
+    WindowParts::MakeSeparator(this, bottom, "sepMainBar", 8, 2, std::max(1, bottom->ClientWidth() - 16),
+                               RzCommon::orHorizontal, true);
+    WindowParts::MakeDivider(this, bottom, "dvMainBar", 225, 8, 25);
 
     // Left column.
     TRzPanel *left = MakePanel(this, this, "", Controls::alLeft, 320);
@@ -240,6 +245,8 @@ void TFMain::CreateControls()
     dbmRem->SetDataSource(dsDatasets);
     dbmRem->SetDataField("Rem");
     lblComments->SetFocusControl(dbmRem);
+    // The dataset's comments apart from the commands on the datasets.
+    WindowParts::MakeSeparator(this, leftBottom, "sepComments", 6, 110, 308);
     btnLoadIds = MakeButton(this, leftBottom, "btnLoadIds", "Loa&d from *.ids", 6, 114, 150, 25);
     btnSaveIds = MakeButton(this, leftBottom, "btnSaveIds", "&Save in *.ids", 164, 114, 150, 25);
     btnClone = MakeButton(this, leftBottom, "btnClone", "C&lone", 6, 144, 96, 25);

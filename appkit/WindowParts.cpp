@@ -59,6 +59,30 @@ TRzPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const std::string &N
     return p;
 }
 
+TRzSeparator *MakeSeparator(TComponent *Owner, TWinControl *Parent, const std::string &Name, int Left, int Top,
+                            int Length, RzCommon::TOrientation Orientation, bool Stretch)
+{
+    auto *s = Make<TRzSeparator>(Owner, Parent, Name);
+    s->SetOrientation(Orientation);
+    s->SetShowGradient(true);
+    if (Orientation == RzCommon::orHorizontal)
+        s->SetBounds(Left, Top, Length, 2);
+    else
+        s->SetBounds(Left, Top, 2, Length);
+    if (Stretch)
+        s->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
+    return s;
+}
+
+TRzBorder *MakeDivider(TComponent *Owner, TWinControl *Parent, const std::string &Name, int Left, int Top, int Height)
+{
+    auto *d = Make<TRzBorder>(Owner, Parent, Name);
+    d->SetBorderOuter(RzCommon::fsBump);
+    d->SetBorderSides(RzCommon::TSides{RzCommon::sdLeft, RzCommon::sdRight});
+    d->SetBounds(Left, Top, DividerWidth, Height);
+    return d;
+}
+
 TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent, const std::string &Name, bool Simple)
 {
     auto *bar = Make<TRzStatusBar>(Owner, Parent, Name);

@@ -4,6 +4,8 @@
 // the link to a separate graph window).
 #pragma once
 
+#include "controls/RzBckgnd.h"
+#include "controls/RzBorder.h"
 #include "controls/RzButton.h"
 #include "controls/RzDBEdit.h"
 #include "controls/RzDBGrid.h"
@@ -51,6 +53,19 @@ TRzDBEdit *MakeDBEdit(TComponent *Owner, TWinControl *Parent, const std::string 
 // A panel without a border or caption, aligned to the side given and Size pixels deep
 // (wide for the left and right sides).
 TRzPanel *MakePanel(TComponent *Owner, TWinControl *Parent, const std::string &Name, TAlign Align, int Size);
+
+// A separator line between groups of controls, Length pixels long from (Left, Top): the
+// highlight fading to the parent's colour at its ends. Across a horizontal one that spans
+// its parent, Stretch keeps it spanning as the parent's width changes.
+TRzSeparator *MakeSeparator(TComponent *Owner, TWinControl *Parent, const std::string &Name, int Left, int Top,
+                            int Length, RzCommon::TOrientation Orientation = RzCommon::orHorizontal,
+                            bool Stretch = false);
+
+// An etched vertical divider between side-by-side groups: a bump on its left and right
+// sides only, Height pixels from (Left, Top), DividerWidth wide.
+inline constexpr int DividerWidth = 4;
+TRzBorder *MakeDivider(TComponent *Owner, TWinControl *Parent, const std::string &Name, int Left, int Top,
+                       int Height);
 
 // A status bar along the bottom of Parent: one simple text, or panes of its own.
 TRzStatusBar *MakeStatusBar(TComponent *Owner, TWinControl *Parent, const std::string &Name, bool Simple = true);

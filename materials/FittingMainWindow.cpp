@@ -109,6 +109,10 @@ void TFFittingMain::CreateControls()
     spClock->SetFormat(Global::DateTimeFormat);
     auto *pnlBottom = MakePanel(this, this, "pnlBottom", Controls::alBottom, 40);
     btnClose = MakeButton(this, pnlBottom, "btnClose", "Close", 6, 6, 120, 27);
+    // The bar apart from the window's body, and Close apart from the commands on the fit.
+    WindowParts::MakeSeparator(this, pnlBottom, "sepFitBar", 6, 2, std::max(1, pnlBottom->ClientWidth() - 12),
+                               RzCommon::orHorizontal, true);
+    WindowParts::MakeSeparator(this, pnlBottom, "sepFitClose", 129, 6, 27, RzCommon::orVertical);
     btnNewFit = MakeButton(this, pnlBottom, "btnNewFit", "Fit", 134, 6, 120, 27);
     btnExport = MakeButton(this, pnlBottom, "btnExport", "Export to MATERIALS DB", 262, 6, 200, 27);
     btnSave3C = MakeButton(this, pnlBottom, "btnSave3C", "Save", 470, 6, 120, 27);
@@ -134,6 +138,8 @@ void TFFittingMain::CreateControls()
     nav3C->SetTop(98);
     auto *pnlLeftButtons = MakePanel(this, pnlLeft, "pnlLeftButtons", Controls::alBottom, 72);
     btnDeleteMultipleRecords = MakeButton(this, pnlLeftButtons, "btnDeleteMultipleRecords", "Erase", 6, 6, 90, 27);
+    // Erasing apart from the plots.
+    WindowParts::MakeSeparator(this, pnlLeftButtons, "sepFitErase", 98, 6, 59, RzCommon::orVertical);
     btnPlot2D = MakeButton(this, pnlLeftButtons, "btnPlot2D", "Plot 2D BRDF", 102, 6, 140, 27);
     btnPlot3D = MakeButton(this, pnlLeftButtons, "btnPlot3D", "Plot 3D BRDF", 248, 6, 140, 27);
     btnDHRIA = MakeButton(this, pnlLeftButtons, "btnDHRIA", "Plot DHR vs. IA", 102, 38, 140, 27);

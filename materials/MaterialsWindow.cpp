@@ -102,6 +102,8 @@ void TFMaterials::CreateControls()
     rgSortBy->Items().Add("Date and Time");
     rgSortBy->Items().Add("Material Name");
     rgSortBy->SetItemIndex(0);
+    // Sorting apart from finding.
+    WindowParts::MakeDivider(this, pnlFind, "dvSortFind", 189, 8, 60);
     lblFind = label(pnlFind, "Find by Material Name: ", 196, 14, 200);
     lblFind->SetName("lblFind");
     edFind = Make<TRzEdit>(this, pnlFind, "edFind");
@@ -118,6 +120,8 @@ void TFMaterials::CreateControls()
     pnlLeftButtons->SetAlign(Controls::alBottom);
     pnlLeftButtons->SetHeight(74);
     pnlLeftButtons->SetBorderOuter(RzCommon::fsNone);
+    // The material's model apart from the commands below it.
+    WindowParts::MakeSeparator(this, pnlLeftButtons, "sepMaterialButtons", 6, 2, 428, RzCommon::orHorizontal, true);
     btnSelect = button(pnlLeftButtons, "btnSelect", "Select", "Select the current material and close window", 6, 6,
                        136);
     btnLoad3C = button(pnlLeftButtons, "btnLoad3C", "Load from *.3C", "Load a material from a 3C file", 150, 6, 136);

@@ -340,6 +340,12 @@ void TFModelBuilder::CreateControls()
     btnSave3C = button(bottom, "btnSave3C", "Save (3C)", 540, 6, 110);
     btnExport = button(bottom, "btnExport", "Export to MATERIALS DB", 656, 6, 190);
     btnClose = button(bottom, "btnClose", "Close", 860, 6, 100);
+    // The bar apart from the pages, the plots apart from saving and exporting, and Close
+    // apart from both.
+    WindowParts::MakeSeparator(this, bottom, "sepBuilderBar", 8, 2, std::max(1, bottom->ClientWidth() - 16),
+                               RzCommon::orHorizontal, true);
+    WindowParts::MakeDivider(this, bottom, "dvBuilderPlots", 531, 6, 27);
+    WindowParts::MakeDivider(this, bottom, "dvBuilderClose", 851, 6, 27);
 
     pcMain = new TRzPageControl(this);
     pcMain->SetName("pcMain");
@@ -400,6 +406,12 @@ void TFModelBuilder::CreateControls()
     for (const Row &r : rows) {
         label(model, (std::string("lbl") + r.name).c_str(), r.caption, 8, top, 184);
         *r.edit = spin(model, r.name, 194, top, r.min, r.max, r.step, r.value, r.decimals);
+        // A line below the last row of each component's parameters.
+        if (r.edit == &edRD || r.edit == &edSigmaS || r.edit == &edSigmaG)
+            WindowParts::MakeSeparator(this, model,
+                                       r.edit == &edRD ? "sepDiffuse" : r.edit == &edSigmaS ? "sepQuasiSpecular"
+                                                                                             : "sepGlossy",
+                                       8, top + (r.edit == &edSigmaG ? 32 : 27), 276);
         top += 32;
     }
     top += 10;

@@ -4,6 +4,8 @@
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
 #include "chart/editor/TeeEdiSeri.h"
+#include "chart/editor/TeeFuncEdit.h"
+#include "chart/editor/TeeFunci.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Chart.h"
@@ -84,6 +86,26 @@ const TDialogPlaceCase dialogPlaceCases[] = {
              return nullptr;
          ClickTab(In(kind, "PageControl1"), "Group Slices");
          return In(kind, "Button2");
+     }},
+    {"FunctionPeriod",
+     [](TChart &chart, TChartEditor &ce) {
+         auto *source = new TLineSeries(&chart);
+         source->SetParentChart(&chart);
+         auto *fed = new TLineSeries(&chart);
+         fed->SetParentChart(&chart);
+         Chart::CreateSeriesFunction(fed, TeeClassOf<TAddTeeFunction>())->SetPeriodStyle(TeEngine::psRange);
+         fed->SetDataSource(source);
+         ce.SetSeries(fed);
+     },
+     [](TChartEditForm &f) -> TControl * {
+         if (!f.SeriesPage())
+             return nullptr;
+         ClickTab(f.SeriesPage()->PageSeries(), "Data Source");
+         auto *source = dynamic_cast<TTeeFuncEditor *>(f.SeriesPage()->SourceEditor());
+         if (!source)
+             return nullptr;
+         ClickTab(In(source, "PageControl1"), "Options");
+         return In(source->OptionsEditor(), "BChange");
      }},
     {"WallBorder", [](TChart &, TChartEditor &ce) { ce.DefaultTab = cetWalls; },
      [](TChartEditForm &f) -> TControl * { return In(f.PageForm(f.Tab("TabWalls")), "BWallPen"); }},
