@@ -123,11 +123,11 @@ std::optional<MaterialRecord> MaterialRecord::FromBytes(std::span<const std::uin
 
 std::string MaterialRecord::Validate() const
 {
-    // Told as the materials window names what it shows, with what a 3C file holds.
+    // Told as the materials window names what it shows, with what a material has.
     if (Count < 0 || Count > MaxCount)
-        return "Number of spectral rows is " + std::to_string(Count) + "; a 3C file holds 0 to " + std::to_string(MaxCount);
+        return "Number of spectral rows is " + std::to_string(Count) + " where a material has 0 to " + std::to_string(MaxCount);
     if (RemarkCount < 0 || RemarkCount > MaxRemarks)
-        return "Number of remark lines is " + std::to_string(RemarkCount) + "; a 3C file holds 0 to "
+        return "Number of remark lines is " + std::to_string(RemarkCount) + " where a material has 0 to "
                + std::to_string(MaxRemarks);
     if (!SysUtils::IsValidDateTime(DateTime))
         return "Date and Time is not a date-time of the calendar";

@@ -484,7 +484,7 @@ TEST_F(MainWindowTest, IdsFileRoundTripAndItsReadErrors)
     WriteText(folder.File("baffled.ids"), baffled);
     const struct {
         const char *name, *why;
-    } bad[] = {{"short.ids", "file size: 69975 bytes instead of 69976"},
+    } bad[] = {{"short.ids", "The file is cut short: it holds 69975 bytes, a whole record 69976"},
                {"norays.ids", "Number of Rays is 0 where a dataset has 1 to 1000000000"},
                {"baffled.ids", "Baffled Cavity is 116 where a dataset has 0 (not ticked) or 1 (ticked)"},
                {"missing.ids", nullptr}};

@@ -215,7 +215,7 @@ TEST(DatasetRecord, IdsFileLoadsItsFirstRecordAndRefusesAShortOne)
         DatasetRecord::LoadFromFile(path);
         FAIL() << "short file accepted";
     } catch (const SysUtils::EInOutError &e) {
-        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rfile size: 69975 bytes instead of 69976");
+        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rThe file is cut short: it holds 69975 bytes, a whole record 69976");
     }
     std::filesystem::remove(path);
     EXPECT_THROW(DatasetRecord::LoadFromFile(path), SysUtils::EInOutError);

@@ -149,7 +149,7 @@ TEST(MaterialRecord, ThreeCFilesShortAndDouble)
         MaterialRecord::LoadFromFile(path);
         FAIL();
     } catch (const SysUtils::EInOutError &e) {
-        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rfile size: 46007 bytes instead of 46008");
+        EXPECT_EQ(e.Message(), "Error reading file \"" + path + "\"\rThe file is cut short: it holds 46007 bytes, a whole record 46008");
     }
     std::filesystem::remove(path);
 }

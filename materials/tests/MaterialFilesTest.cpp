@@ -296,7 +296,7 @@ TEST_F(MaterialsTest, BadThreeCFilesInsertNothing)
         std::string message;
     } cases[] = {
         {"one byte short", goodBytes.substr(0, MaterialRecord::ByteSize - 1),
-         "Error reading file \"" + file + "\"\rfile size: 46007 bytes instead of 46008"},
+         "Error reading file \"" + file + "\"\rThe file is cut short: it holds 46007 bytes, a whole record 46008"},
         {"reflectance out of range",
          [&] {
              MaterialRecord r = good;
@@ -311,7 +311,7 @@ TEST_F(MaterialsTest, BadThreeCFilesInsertNothing)
              b[317] = 0x01;
              return b;
          }(),
-         "Error reading file \"" + file + "\"\rNumber of spectral rows is 502; a 3C file holds 0 to 501"},
+         "Error reading file \"" + file + "\"\rNumber of spectral rows is 502 where a material has 0 to 501"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -224,7 +224,7 @@ TEST_F(MaterialsTest, InsertIsAllOrNothing)
          "Invalid material record: Invalid value for Glossy Weight: -1. The smallest allowed value is 0"},
         {"NaN", [](MaterialRecord &r) { r.Rg[2] = std::nanl(""); }, "Invalid material record: Invalid value for R_g of spectral row 2: NAN. "
          "The allowed range is 0 to 1"},
-        {"count above capacity", [](MaterialRecord &r) { r.Count = 502; }, "Invalid material record: Number of spectral rows is 502; a 3C file holds 0 to 501"},
+        {"count above capacity", [](MaterialRecord &r) { r.Count = 502; }, "Invalid material record: Number of spectral rows is 502 where a material has 0 to 501"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -150,8 +150,9 @@ std::optional<std::vector<std::uint8_t>> ReadFileAtMost(const std::string &fileN
 std::string RecordSizeError(std::size_t given, std::size_t expected)
 {
     if (given > expected)
-        return "file size: more than " + std::to_string(expected) + " bytes";
-    return "file size: " + std::to_string(given) + " bytes instead of " + std::to_string(expected);
+        return "The file holds more than " + std::to_string(expected) + " bytes, the size of a whole record";
+    return "The file is cut short: it holds " + std::to_string(given) + " bytes, a whole record "
+           + std::to_string(expected);
 }
 
 bool WriteFileBytes(const std::string &fileName, const std::vector<std::uint8_t> &bytes)

@@ -61,7 +61,8 @@ Record LoadRecordFile(const std::string &fileName)
                                 + (error.empty() ? std::string() : "\r" + error));
 }
 
-// The text FromBytes gives for a record of the wrong size ("file size: ...").
+// The text FromBytes gives for a record of the wrong size ("The file is cut short: it holds
+// 100 bytes, a whole record 69976").
 std::string RecordSizeError(std::size_t given, std::size_t expected);
 // Creates or truncates the file and writes the bytes; false on any failure.
 bool WriteFileBytes(const std::string &fileName, const std::vector<std::uint8_t> &bytes);
