@@ -360,7 +360,9 @@ void TCircularGauge::DrawHand()
     }
     if (center_->Visible()) {
         TeeLinearGauge::TDrawnGradient turned(*center_->Gradient());
-        turned.SetAngle(TeCanvas::Round(th) + 90);
+        // the same direction within a turn: a value far beyond the scale has an angle no
+        // integer holds
+        turned.SetAngle(TeCanvas::Round(std::fmod(th, 360.0)) + 90);
         center_->PrepareCanvas(c, center_->FillColor());
         center_->DrawAt((ParentChart()->ChartRect.Left + ParentChart()->ChartRect.Right) / 2,
                         (gaugeBounds_.Top + gaugeBounds_.Bottom) / 2);

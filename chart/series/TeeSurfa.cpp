@@ -1501,6 +1501,12 @@ bool TColorGridSeries::DrawCellBitmap(const TMapPlane &Plane)
     auto window = [half](TChartAxis *axis, double low, int n, int &from, int &to) {
         const double a = std::min(axis->Minimum(), axis->Maximum()) + half - low;
         const double b = std::max(axis->Minimum(), axis->Maximum()) + half - low;
+        // an infinite value against an infinite axis end leaves no window: no cell shows
+        if (std::isnan(a) || std::isnan(b)) {
+            from = 1;
+            to = 0;
+            return;
+        }
         from = int(std::clamp(std::floor(a), -1.0, double(n))) + 1;
         to = int(std::clamp(std::ceil(b), 0.0, double(n) + 1));
         from = std::max(from, 1);

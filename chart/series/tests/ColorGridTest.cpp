@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -518,4 +519,22 @@ TEST(ColorGrid, PointsWithoutANumberForXStandInNoCell)
                 }
             EXPECT_TRUE(g.Cells(0x808080).empty());
         }
+}
+
+// Cells at an infinite column or row stretch the axes to infinity, where the columns the axis
+// shows are no number: no cell picture is made, and drawing raises nothing, at every paint.
+TEST(ColorGrid, AnAxisStretchedToAnInfiniteCellShowsNoPicture)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double cells[][3] = {{-inf, 1, 1}, {1, 2, 1}, {2, 3, 1}, {inf, 4, 1}, {1, 5, -inf},
+                               {2, 6, 2},    {3, 7, 2}, {-inf, 8, inf}, {2, 9, 3}, {3, 10, 3}};
+    GridChart g;
+    g.canvas.VectorOnly = false;
+    for (const auto &c : cells)
+        g.s->AddXYZ(c[0], c[1], c[2]);
+    ASSERT_NO_THROW(g.Draw());
+    ASSERT_NO_THROW(g.Draw());
+    for (const Rec &r : g.canvas.Records())
+        EXPECT_NE(r.Op, "StretchDraw");
+    EXPECT_EQ(g.s->Count(), 10);
 }

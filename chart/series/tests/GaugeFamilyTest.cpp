@@ -4,6 +4,8 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/engine/TeCanvas.h"
+#include "chart/engine/TeeFilters.h"
 #include "chart/series/TeeCircularGauge.h"
 #include "chart/series/TeeGauges.h"
 #include "chart/series/TeeLinearGauge.h"
@@ -14,6 +16,7 @@
 #include "platform/graphics/QtBridge.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using gaugecharts::GaugeChart;
 
@@ -624,5 +628,38 @@ TEST(DigitFonts, TheNumericGaugeShowsItsValueInBars)
             EXPECT_EQ(c, clBlack) << "bar " << s;
         else
             EXPECT_NE(c, clBlack) << "bar " << s;
+    }
+}
+
+// The centre's gradient turns with the hand: a value far beyond the scale (1E308 against a
+// scale of 0 to 100, an angle no integer holds) turns it within a turn, as a value on the
+// scale does, at every drawing.
+TEST(CircularGauge, CentreGradientOfAValueFarBeyondTheScaleTurnsWithinATurn)
+{
+    // Every turned gradient passes its angle to the rotation, which is heard here and done.
+    TeeFilters::RegisterStandardFilters();
+    const auto rotate = TeCanvas::GradientRotationHook;
+    std::vector<int> angles;
+    TeCanvas::GradientRotationHook = [&angles, rotate](TBitmap &b, int angle) {
+        angles.push_back(angle);
+        if (rotate)
+            rotate(b, angle);
+    };
+    TOnExit unhook([rotate] { TeCanvas::GradientRotationHook = rotate; });
+    for (const double value : {72.0, 1e300, 1e308, -1e308}) {
+        SCOPED_TRACE(value);
+        angles.clear();
+        GaugeChart<TCircularGauge> round;
+        round.gauge->Center()->SetVisible(true);
+        round.gauge->Center()->Gradient()->SetVisible(true);
+        round.gauge->SetValue(value);
+        round.Draw();
+        round.Draw();
+        ASSERT_FALSE(angles.empty());
+        for (const int a : angles) {
+            EXPECT_GT(a, 90 - 360);
+            EXPECT_LT(a, 90 + 360);
+        }
+        EXPECT_EQ(round.gauge->Value(), value);
     }
 }
