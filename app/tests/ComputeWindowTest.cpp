@@ -603,7 +603,8 @@ TEST_F(ComputeWindowTest, StopClickedDuringALongRunEndsIt)
 
 // The user sees each run's own progress: the bars start again from 0, and the elapsed
 // pane counts the time of the run while it goes on (its clock polls as the run lets
-// messages through) and keeps the run's duration afterwards.
+// messages through) and keeps the run's duration afterwards. The polling timer's tick is
+// taken by the test: a loaded machine may not bring the timer round in any given time.
 TEST_F(ComputeWindowTest, EachRunShowsItsOwnProgressAndALiveElapsedTime)
 {
     SetRays(10);
@@ -625,7 +626,12 @@ TEST_F(ComputeWindowTest, EachRunShowsItsOwnProgressAndALiveElapsedTime)
             seen.push_back({form->pbWL->Percent(), form->pbVC->Percent(), form->pbPercentage->Percent(), ""});
             dialogs->now += 5 / 86400.0; // five seconds between two pumps
             if (seen.size() <= 2) {
-                QTest::qWait(600); // long enough for the clock panes' timer
+                // The clock panes' timer comes round while the run lets messages through: its
+                // tick, taken here, is what the pane shows after it.
+                TRzPollingList *clocks = TRzPollingList::Existing();
+                EXPECT_TRUE(clocks && clocks->Active()) << "the clock panes' timer runs";
+                if (clocks)
+                    clocks->Tick();
                 seen.back().elapsed = form->spElapsed->ShownTime();
             }
         };

@@ -22,6 +22,8 @@
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "appkit/SeparateGraph.h"
+#include "chart/editor/TeeEditCha.h"
+#include "chart/engine/TeeProcs.h"
 #include "controls/RzButton.h"
 #include "controls/RzRadGrp.h"
 #include "controls/RzTabs.h"
@@ -35,9 +37,12 @@
 #include "materials/ModelBuilder.h"
 #include "materials/Plot2D.h"
 #include "materials/Plot3D.h"
+#include "materials/PlotEditing.h"
+#include "platform/Registry.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
 #include "platform/tests/AnsweringDialogs.h"
+#include "platform/tests/SettingsHome.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/LayoutScale.h"
@@ -46,17 +51,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -206,6 +216,13 @@ private:
     std::unique_ptr<TComponent> made_;
 };
 
+// One window of the program, the program made as it makes it.
+class ProgramWindow : public ProgramWindowsTest, public ::testing::TestWithParam<TWindowCase> {
+protected:
+    void SetUp() override { MakeProgram(); }
+    void TearDown() override { EndProgram(); }
+};
+
 class WindowsOnScreen : public ProgramWindowsTest,
                         public ::testing::TestWithParam<std::tuple<TWindowCase, TScreenCase>> {
 protected:
@@ -279,6 +296,204 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsOnScreen,
                              return std::string(std::get<0>(c.param).name) + "_"
                                     + std::get<1>(c.param).name;
                          });
+
+// ---- places kept on a larger screen
+
+// The windows that open where the user last left them (every other window of the list opens
+// as its Position puts it).
+const char *const keepingPlace[] = {
+    "MainWindow", "Materials", "Results", "Plot3D", "Run", "PlotAgainstWavelength",
+    "PlotAgainstViewingCondition", "RegularViewingConditions", "RegularWavelengths", "Targeting", "RangeDelete", "SeparateGraph", "Coordinates3D",
+    "DHRAgainstIncidenceAngle", "DHRAgainstWavelength", "FittingMonitor", "SolutionComparison", "ModelBuilder",
+    "Plot2D",
+};
+
+bool KeepsItsPlace(const TWindowCase &Case)
+{
+    return std::any_of(std::begin(keepingPlace), std::end(keepingPlace),
+                       [&Case](const char *name) { return std::string(name) == Case.name; });
+}
+
+std::vector<TWindowCase> KeepingPlaceCases()
+{
+    std::vector<TWindowCase> cases;
+    std::copy_if(std::begin(windowCases), std::end(windowCases), std::back_inserter(cases), KeepsItsPlace);
+    return cases;
+}
+
+// A place the user left a window at on a desktop's screen (1600 x 1000), as the settings keep
+// it: "left top width height".
+struct TKeptPlaceCase {
+    const char *name;
+    const char *kept;
+};
+
+void PrintTo(const TKeptPlaceCase &c, std::ostream *os) { *os << c.name; }
+
+const TKeptPlaceCase keptPlaceCases[] = {
+    {"LargerThanTheScreen", "40 30 1540 960"},
+    {"ReachingOutOnTheRight", "1150 120 600 420"},
+    {"ReachingOutBelow", "150 600 600 420"},
+    {"AboveAndLeftOfTheScreen", "-180 -90 600 420"},
+    // As users found them on a laptop: the main window's buttons at its bottom below the
+    // screen, the materials window's title bar above it.
+    {"MainWindowAsLeft", "1 20 1157 768"},
+    {"MaterialsWindowAsLeft", "-1 -20 1243 791"},
+};
+
+// The laptop's screen the program starts on next, below a panel of 24 pixels.
+constexpr TRect LaptopUnderPanel = Rect(0, 24, 1366, 768);
+
+const char *const PlacesKey = "\\Software\\VELMORA\\Windows";
+
+// The frame of each window of the program as it shows, before anything moves it on: what the
+// window system is asked to show.
+class TFramesAtShow : public QObject {
+public:
+    TFramesAtShow() { qApp->installEventFilter(this); }
+    ~TFramesAtShow() override { qApp->removeEventFilter(this); }
+    TFramesAtShow(const TFramesAtShow &) = delete;
+    TFramesAtShow &operator=(const TFramesAtShow &) = delete;
+
+    std::optional<TRect> Of(const TControl &Form) const
+    {
+        const auto at = frames_.find(Form.Host());
+        return at == frames_.end() ? std::nullopt : std::optional<TRect>(at->second);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        // The window system's window has the place asked for; the widget hears of it later.
+        if (Event->type() == QEvent::Show && widget && widget->isWindow() && widget->windowHandle()
+            && !frames_.count(widget))
+            frames_[widget] = RectOf(widget->windowHandle()->frameGeometry());
+        return false;
+    }
+
+private:
+    std::map<const QWidget *, TRect> frames_;
+};
+
+// The program, with settings of the test's own, on the laptop's screen.
+class ProgramOnALaptop : public SettingsHome, public ProgramWindowsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsHome::SetUp();
+        MakeProgram();
+        TScreen::SetWorkAreaOverride(LaptopUnderPanel);
+    }
+    void TearDown() override
+    {
+        EndProgram();
+        SettingsHome::TearDown();
+    }
+};
+
+class KeptPlaceOnALaptop : public ProgramOnALaptop,
+                           public ::testing::WithParamInterface<std::tuple<TWindowCase, TKeptPlaceCase>> {};
+
+TEST_P(KeptPlaceOnALaptop, OpensWhollyInsideTheScreen)
+{
+    const TKeptPlaceCase &place = std::get<1>(GetParam());
+    TCustomForm &form = Open(std::get<0>(GetParam()));
+    ASSERT_TRUE(form.KeepsPlace());
+    {
+        TRegistry store;
+        ASSERT_TRUE(store.OpenKey(PlacesKey, true));
+        ASSERT_TRUE(store.WriteString(form.Name(), place.kept));
+    }
+    const TRect area = LaptopUnderPanel;
+    TFramesAtShow shown;
+    form.Show();
+    QApplication::processEvents();
+    const std::optional<TRect> atShow = shown.Of(form);
+    ASSERT_TRUE(atShow);
+    EXPECT_TRUE(Inside(*atShow, area)) << "shows at " << RectText(*atShow) << " on the screen " << RectText(area);
+    const TRect frame = RectOf(form.Host()->frameGeometry());
+    EXPECT_TRUE(Inside(frame, area)) << "window " << RectText(frame) << " on the screen " << RectText(area);
+    // The title bar's buttons and the window's own at its bottom are on the screen: every
+    // button can be brought into view.
+    std::vector<TControl *> buttons;
+    ShownButtons(form, buttons);
+    for (TControl *b : buttons) {
+        form.ScrollInView(b);
+        QApplication::processEvents();
+        EXPECT_TRUE(Inside(OnScreen(*b), area)) << b->Name() << " at " << RectText(OnScreen(*b));
+    }
+    form.Hide();
+    // Left where it opened: the larger screen still has the user's place for it.
+    TRegistry store;
+    ASSERT_TRUE(store.OpenKeyReadOnly(PlacesKey));
+    EXPECT_EQ(store.ReadString(form.Name(), std::string()), place.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindowKeepingItsPlace, KeptPlaceOnALaptop,
+                         ::testing::Combine(::testing::ValuesIn(KeepingPlaceCases()),
+                                            ::testing::ValuesIn(keptPlaceCases)),
+                         [](const auto &c) {
+                             return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param).name;
+                         });
+
+class WindowsKeepingPlace : public ProgramWindow {};
+
+// The list above is the program's: a window that keeps its place is in it, and no other.
+TEST_P(WindowsKeepingPlace, AreThoseListed)
+{
+    TCustomForm &form = Open(GetParam());
+    EXPECT_EQ(form.KeepsPlace(), KeepsItsPlace(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsKeepingPlace, ::testing::ValuesIn(windowCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// The chart editor, as the program's graph windows open it ("Edit Graph"), keeps the size the
+// user gave it, in the chart editor's settings.
+class ChartEditorKeptSize : public ProgramOnALaptop, public ::testing::WithParamInterface<TKeptPlaceCase> {
+protected:
+    void SetUp() override
+    {
+        ProgramOnALaptop::SetUp();
+        PlotEditing::Register();
+    }
+};
+
+TEST_P(ChartEditorKeptSize, OpensWhollyInsideTheScreen)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(GetParam().kept, "%d %d %d %d", &left, &top, &width, &height), 4);
+    TeeProcs::WriteEditorInteger("Left", left);
+    TeeProcs::WriteEditorInteger("Top", top);
+    TeeProcs::WriteEditorInteger("Width", width);
+    TeeProcs::WriteEditorInteger("Height", height);
+    TWindowCase graph{"SeparateGraph", [](TApplication &App) -> TCustomForm * { return new TFSeparateGraph(&App); },
+                      true};
+    auto &window = dynamic_cast<TFSeparateGraph &>(Open(graph));
+    window.Show();
+    QApplication::processEvents();
+    const TRect area = LaptopUnderPanel;
+    TFramesAtShow shown;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = dynamic_cast<TChartEditForm *>(TControl::FromHost(QApplication::activeModalWidget()));
+        ASSERT_TRUE(editor);
+        seen = true;
+        const std::optional<TRect> atShow = shown.Of(*editor);
+        ASSERT_TRUE(atShow);
+        EXPECT_TRUE(Inside(*atShow, area)) << "shows at " << RectText(*atShow) << " on the screen " << RectText(area);
+        const TRect frame = RectOf(editor->Host()->frameGeometry());
+        EXPECT_TRUE(Inside(frame, area)) << "editor " << RectText(frame) << " on the screen " << RectText(area);
+        editor->SetModalResult(Dialogs::mrCancel);
+    });
+    window.btnEditGraph->Click();
+    EXPECT_TRUE(seen);
+    window.Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptSizes, ChartEditorKeptSize, ::testing::ValuesIn(keptPlaceCases),
+                         [](const auto &c) { return std::string(c.param.name); });
 
 // The stop a control is for the keyboard: a radio group is one, whichever of its items is
 // checked (Tab lands on that one, and the checked item may change on the way round, as
@@ -505,11 +720,7 @@ bool ShownTogether(TControl *A, TControl *B)
     return !(i < upA.size() && i < upB.size() && IsSheet(upA[i]) && IsSheet(upB[i]));
 }
 
-class WindowsAccelerators : public ProgramWindowsTest, public ::testing::TestWithParam<TWindowCase> {
-protected:
-    void SetUp() override { MakeProgram(); }
-    void TearDown() override { EndProgram(); }
-};
+class WindowsAccelerators : public ProgramWindow {};
 
 // Alt with a letter does one thing in a window: no two controls shown together underline the
 // same letter, and a label that underlines one names the control it takes the user to.

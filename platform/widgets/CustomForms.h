@@ -107,6 +107,8 @@ public:
     TPoint ClientScroll() const;
     // Scrolls the client area so that the control shows whole, as far as it fits.
     void ScrollInView(TControl *Control);
+    // Whether the window opens where the user last left it (see SetKeepsPlace).
+    bool KeepsPlace() const { return keepsPlace_; }
     // Whether the window fills the screen as a maximised window.
     bool Maximized() const;
     // Lets the user size the window from its bottom-right corner with the mouse button
@@ -138,7 +140,6 @@ protected:
     // run or an earlier one, instead of where its Position puts it: the place is kept in the
     // program's settings under the window's Name as it hides.
     void SetKeepsPlace(bool Value) { keepsPlace_ = Value; }
-    bool KeepsPlace() const { return keepsPlace_; }
 
 private:
     struct ScreenFit;
@@ -180,8 +181,9 @@ private:
     void ApplyWindowFlags();
     void EndApplicationIfMain();
     void PlaceOnShow();
-    // The place the user left the window at, given back as it shows; false when there is none
-    // (or it lies off the screen as it is now).
+    // The place the user left the window at, given back as it shows, brought whole (frame
+    // included) onto the screen it lies on, a sizeable window sized down to it; false when
+    // there is none, it lies on no screen there is now, or the window cannot fit the screen.
     bool RestorePlace();
     // The bounds the window got as it showed, and, as it hides, those it has then when they
     // differ (the user's), kept for its next showing.

@@ -11,14 +11,18 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 struct TCustomForm::ScreenFit {
@@ -44,19 +48,6 @@ namespace {
 
 constexpr int ScrollBarSize = 17;
 
-// The frame the window system puts around the window: known once the window has been shown;
-// before that, a title bar and thin borders as most window managers draw them (none on the
-// offscreen platform, which draws no frame).
-QMargins FrameOf(const QWidget *Host)
-{
-    if (const QWindow *w = Host->windowHandle())
-        if (const QMargins m = w->frameMargins(); !m.isNull())
-            return m;
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return {};
-    return {4, 30, 4, 4};
-}
-
 // Which scroll bars a client area of Width x Height needs to show a layout of at least
 // FloorWidth x FloorHeight (each bar takes room from the other direction).
 void BarsFor(int Width, int Height, int FloorWidth, int FloorHeight, bool &Vertical, bool &Horizontal)
@@ -77,7 +68,68 @@ bool UsesWheel(const QWidget *Widget)
             qobject_cast<const QAbstractSpinBox *>(Widget) || qobject_cast<const QAbstractSlider *>(Widget));
 }
 
+// A window just shown that the window system has not framed yet (it frames it a moment
+// later, and then moves it into place): once the frame is reported, Framed runs, once. A
+// window hidden before that is left alone.
+class TFrameWatch : public QObject {
+public:
+    TFrameWatch(QWindow *Window, std::function<void()> Framed)
+        : QObject(Window), window_(Window), framed_(std::move(Framed))
+    {
+        Window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+            if (window_->frameMargins().isNull())
+                return false;
+            break;
+        case QEvent::Hide:
+            framed_ = nullptr;
+            break;
+        default:
+            return false;
+        }
+        window_->removeEventFilter(this);
+        deleteLater();
+        // The window hears of its frame before its widget does: the widget is looked at once
+        // it has caught up.
+        if (std::function<void()> framed = std::exchange(framed_, nullptr))
+            QTimer::singleShot(0, window_, std::move(framed));
+        return false;
+    }
+
+private:
+    QWindow *window_;
+    std::function<void()> framed_;
+};
+
 } // namespace
+
+QMargins WidgetsImpl::WindowFrame(const QWidget *Window)
+{
+    // A drop-down or a window of no border style has no frame.
+    if ((Window->windowFlags() & Qt::FramelessWindowHint) || Window->windowType() == Qt::Popup)
+        return {};
+    // Windows of one program are framed alike: the last frame reported stands for the frame
+    // of a window not framed yet.
+    static QMargins lastReported;
+    const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (const QWindow *w = Window->windowHandle())
+        if (const QMargins m = w->frameMargins(); !m.isNull()) {
+            if (!offscreen)
+                lastReported = m;
+            return m;
+        }
+    // The offscreen platform (the tests') frames each window it makes with two pixels all round.
+    if (offscreen)
+        return {2, 2, 2, 2};
+    return lastReported.isNull() ? QMargins(4, 30, 4, 4) : lastReported;
+}
 
 void TCustomForm::BeginFit()
 {
@@ -103,7 +155,7 @@ void TCustomForm::FitToScreen()
     if (fit_ && fit_->active)
         return;
     const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
-    const QMargins frame = FrameOf(host_);
+    const QMargins frame = WidgetsImpl::WindowFrame(host_);
     const int roomWidth = std::max(1, area.Width() - frame.left() - frame.right());
     const int roomHeight = std::max(1, area.Height() - frame.top() - frame.bottom());
     if (Width() <= roomWidth && Height() <= roomHeight)
@@ -131,7 +183,7 @@ void TCustomForm::NoteOwnBounds()
 void TCustomForm::KeepOnScreen()
 {
     const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
-    const QMargins frame = FrameOf(host_);
+    const QMargins frame = WidgetsImpl::WindowFrame(host_);
     // The window's place is its frame's: the title bar goes first, at the top left of the
     // area, when the window is larger than it.
     const int outerWidth = Width() + frame.left() + frame.right();
@@ -147,6 +199,19 @@ void TCustomForm::KeepOnScreen()
 
 void TCustomForm::KeepFrameOnScreen()
 {
+    // A window manager frames the window only after it shows: the frame it was placed by is
+    // then a guess, and it is looked at again once the real one is known.
+    // (Once reported, the frame stands for that of the windows shown after it.)
+    WidgetsImpl::WindowFrame(host_);
+    QWindow *window = host_->windowHandle();
+    if (window && window->frameMargins().isNull() && !(host_->windowFlags() & Qt::FramelessWindowHint)
+        && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QPointer<QWidget> host = host_;
+        new TFrameWatch(window, [this, host] {
+            if (host && TControl::FromHost(host) == this && host->isVisible())
+                KeepFrameOnScreen();
+        });
+    }
     // Where the window system put the frame, now that it shows: moved back inside the work
     // area where it reaches out of it, the title bar first.
     QRect frame = host_->frameGeometry();
@@ -203,7 +268,7 @@ void TCustomForm::GrowToHoldEmbedded()
         return;
     const TSize least = LeastSize();
     const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
-    const QMargins frame = FrameOf(host_);
+    const QMargins frame = WidgetsImpl::WindowFrame(host_);
     const int width = std::max(Width(), std::min(least.cx, area.Width() - frame.left() - frame.right()));
     const int height = std::max(Height(), std::min(least.cy, area.Height() - frame.top() - frame.bottom()));
     if (width != Width() || height != Height()) {

@@ -3,7 +3,11 @@
 #include "platform/widgets/CustomForms.h"
 
 #include "platform/Registry.h"
+#include "platform/widgets/WidgetsImpl.h"
 
+#include <QMargins>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,17 +51,34 @@ bool TCustomForm::RestorePlace()
     if (!userPlace_)
         return false;
     const TRect place = *userPlace_;
-    // A place on a screen that is gone (or smaller now) is no place: the window opens as its
-    // Position puts it. Its title bar must be there to be taken hold of.
-    const TRect area = Screen().WorkAreaRect();
-    constexpr int hold = 40;
-    if (place.Left + hold > area.Right || place.Right - hold < area.Left || place.Top < area.Top - 8
-        || place.Top + hold > area.Bottom)
+    // The screen the place lies on. A place on none of the screens there are now (one that
+    // is gone) is no place: the window opens as its Position puts it.
+    const TRect area =
+        Screen().MonitorWorkArea(TPoint(place.Left + place.Width() / 2, place.Top + place.Height() / 2));
+    if (place.Right <= area.Left || place.Left >= area.Right || place.Bottom <= area.Top
+        || place.Top >= area.Bottom)
         return false;
-    if (Sizeable(BorderStyle()))
-        SetBounds(place.Left, place.Top, place.Width(), place.Height());
-    else
-        SetBounds(place.Left, place.Top, Width(), Height());
+    // A place kept on a larger screen is brought onto this one whole, the frame the window
+    // system puts around the window (its title bar with the buttons that move, minimise and
+    // close it) included: a sizeable window is sized down to the room there is, and the
+    // window moves in as far as it reaches out.
+    const QMargins frame = WidgetsImpl::WindowFrame(host_);
+    const int roomWidth = area.Width() - frame.left() - frame.right();
+    const int roomHeight = area.Height() - frame.top() - frame.bottom();
+    int width = Width(), height = Height();
+    if (Sizeable(BorderStyle())) {
+        width = std::min(place.Width(), roomWidth);
+        height = std::min(place.Height(), roomHeight);
+        // Never below the size its layout needs.
+        Constraints().Apply(width, height);
+    }
+    // A window the screen has no room for opens as its Position puts it (held smaller there
+    // where the program keeps windows inside the screen).
+    if (width > roomWidth || height > roomHeight)
+        return false;
+    const int left = std::clamp(place.Left, area.Left, area.Right - (width + frame.left() + frame.right()));
+    const int top = std::clamp(place.Top, area.Top, area.Bottom - (height + frame.top() + frame.bottom()));
+    SetBounds(left, top, width, height);
     return true;
 }
 

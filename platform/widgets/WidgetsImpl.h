@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -56,6 +57,11 @@ struct WidgetsImpl {
     // bound. The control keeps (and stores) the size it was given; the widget never asks
     // the style or the window system for more than the bound.
     static QSize HostSize(int Width, int Height);
+    // The frame the window system puts around a window of ours (title bar and borders): the
+    // one it reports once it has framed the window; before that, the frame of the last
+    // window it framed, or a title bar and thin borders as most window managers draw them
+    // (the offscreen platform's own frame there). None for a window without one.
+    static QMargins WindowFrame(const QWidget *Window);
     // Lets Draw paint the rectangle R of the painter's device on a canvas whose logical
     // coordinates are the device's, and shows the result there.
     static void PaintOnCanvas(QPainter &p, const QRect &R, const std::function<void(TCanvas &, const TRect &)> &Draw);

@@ -124,8 +124,8 @@ TEST(VideoPlayer, TheTimerDrivesIt)
     Player p(5);
     p.player->SetDelay(1);
     p.player->Play();
-    for (int i = 0; i < 200 && p.player->Playing(); ++i)
-        QTest::qWait(5);
+    // The timer's ticks come as the loop runs, however slowly on a loaded machine.
+    EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.player->Playing(); }, 20000));
     EXPECT_EQ(p.shown, Range(0, 4));
     EXPECT_FALSE(p.player->Playing());
 }
@@ -268,8 +268,8 @@ TEST(VideoPlayer, DamagedFrameStopsPlayingWithAMessage)
     TScriptedDialogs dialogs;
     dialogs.ExpectMessage("Error GetFrame AVI file stream", true);
     p.player->Play();
-    for (int i = 0; i < 200 && p.player->Playing(); ++i)
-        QTest::qWait(5);
+    // The timer's ticks come as the loop runs, however slowly on a loaded machine.
+    EXPECT_TRUE(QTest::qWaitFor([&p] { return !p.player->Playing(); }, 20000));
     EXPECT_FALSE(p.player->Playing());
     EXPECT_FALSE(p.player->Timer()->Enabled());
     EXPECT_TRUE(dialogs.Done());

@@ -197,9 +197,7 @@ TEST(VideoTool, WriteErrorStopsWithAMessageAndKeepsTheFramesWritten)
     EXPECT_EQ(r.video->Frames(), 2);
     EXPECT_EQ(stops, 1);
     // The message comes once the paint is over.
-    for (int i = 0; i < 20 && !dialogs.Done(); ++i)
-        QTest::qWait(5);
-    EXPECT_TRUE(dialogs.Done());
+    EXPECT_TRUE(QTest::qWaitFor([&dialogs] { return dialogs.Done(); }, 20000));
     AviFile::TAviReader avi;
     avi.Open(bytes.Bytes);
     EXPECT_EQ(avi.FrameCount(), 2);

@@ -55,7 +55,8 @@ const TPlaceCase placeCases[] = {
     {"PlacedByItsPosition", false, Forms::bsSizeable, true, false, Rect(483, 246, 883, 546), false},
 };
 
-class WindowPlace : public SettingsHome, public ::testing::WithParamInterface<TPlaceCase> {
+// Settings of the test's own, on the laptop's screen.
+class OnALaptopScreen : public SettingsHome {
 protected:
     void SetUp() override
     {
@@ -67,7 +68,10 @@ protected:
         TScreen::SetWorkAreaOverride(std::nullopt);
         SettingsHome::TearDown();
     }
+};
 
+class WindowPlace : public OnALaptopScreen, public ::testing::WithParamInterface<TPlaceCase> {
+protected:
     static std::unique_ptr<TForm> MakeForm(const TPlaceCase &c)
     {
         std::unique_ptr<TForm> form = std::make_unique<TPlacedForm>(c.keepsPlace);
@@ -148,3 +152,67 @@ TEST_F(SettingsHome, APlaceOffTheScreenOrUnreadableIsNotTaken)
     }
     TScreen::SetWorkAreaOverride(std::nullopt);
 }
+
+// A place kept on a larger screen is brought onto this one whole, with the frame the window
+// system puts around the window (two pixels all round on the offscreen platform): a sizeable
+// window sized down to the room there is, any window moved in as far as it reaches out; a
+// window that cannot fit opens where its Position puts it. The place stays the user's.
+struct TKeptPlaceCase {
+    const char *name;
+    TFormBorderStyle border;
+    int leastHeight;   // the least height the window's layout needs
+    const char *kept;
+    TRect opensAt;     // the frame's place, the client area's size
+};
+
+void PrintTo(const TKeptPlaceCase &c, std::ostream *os) { *os << c.name; }
+
+// The area is (0, 24)-(1366, 768): room for a client area of 1362 x 740.
+const TKeptPlaceCase keptPlaceCases[] = {
+    {"LargerThanTheScreen", Forms::bsSizeable, 0, "40 30 1540 960", Bounds(0, 24, 1362, 740)},
+    {"ReachingOutOnTheRight", Forms::bsSizeable, 0, "1150 120 600 420", Bounds(762, 120, 600, 420)},
+    {"ReachingOutBelow", Forms::bsSizeable, 0, "150 600 600 420", Bounds(150, 344, 600, 420)},
+    {"AboveAndLeftOfTheScreen", Forms::bsSizeable, 0, "-180 -90 600 420", Bounds(0, 24, 600, 420)},
+    {"AsTheMainWindowWasLeft", Forms::bsSizeable, 0, "1 20 1157 768", Bounds(1, 24, 1157, 740)},
+    // A dialog keeps its own size: only its place was the user's.
+    {"DialogReachingOutOnTheRight", Forms::bsDialog, 0, "1150 120 600 420", Bounds(962, 120, 400, 300)},
+    {"DialogAboveTheScreen", Forms::bsDialog, 0, "-1 -20 1243 791", Bounds(0, 24, 400, 300)},
+    // Its layout needs more room than the screen has: centred (483 = (1366 - 400) / 2).
+    {"CannotFit", Forms::bsSizeable, 760, "1 20 1157 768", Bounds(483, 16, 400, 760)},
+};
+
+class KeptPlaceOnASmallerScreen : public OnALaptopScreen, public ::testing::WithParamInterface<TKeptPlaceCase> {};
+
+TEST_P(KeptPlaceOnASmallerScreen, IsBroughtInsideWithItsFrame)
+{
+    const TKeptPlaceCase &c = GetParam();
+    {
+        TRegistry store;
+        ASSERT_TRUE(store.OpenKey("\\Software\\VELMORA\\Windows", true));
+        ASSERT_TRUE(store.WriteString("FPlaced", c.kept));
+    }
+    TPlacedForm form(true);
+    form.SetName("FPlaced");
+    form.SetBorderStyle(c.border);
+    form.SetBounds(0, 0, 400, 300);
+    form.Constraints().MinHeight = c.leastHeight;
+    form.SetConstraints(form.Constraints());
+    form.SetPosition(Forms::poScreenCenter);
+    form.Show();
+    QApplication::processEvents();
+    const QRect frame = form.Host()->frameGeometry();
+    EXPECT_EQ(BoundsText(Bounds(frame.left(), frame.top(), form.Host()->width(), form.Host()->height())),
+              BoundsText(c.opensAt));
+    if (!c.leastHeight) {
+        EXPECT_TRUE(Area.Left <= frame.left() && Area.Top <= frame.top() && frame.right() < Area.Right
+                    && frame.bottom() < Area.Bottom)
+            << "frame " << BoundsText(Bounds(frame.left(), frame.top(), frame.width(), frame.height()));
+    }
+    form.Hide();
+    TRegistry store;
+    ASSERT_TRUE(store.OpenKeyReadOnly("\\Software\\VELMORA\\Windows"));
+    EXPECT_EQ(store.ReadString("FPlaced", std::string()), c.kept) << "the larger screen's place stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KeptPlaceOnASmallerScreen, ::testing::ValuesIn(keptPlaceCases),
+                         [](const auto &c) { return std::string(c.param.name); });
