@@ -286,6 +286,7 @@ TEST_P(BoxTransparency, OfferedOnlyWhereASaveKeepsIt)
         return;
     TypeOver(edit, "40");
     ASSERT_EQ(box->Transparency(), 40);
+    Shot(h.form, std::string("box-transparency-") + GetParam().name);
     // one line more in the text form, and none other changed: the default was not stored
     std::vector<std::string> added, gone;
     const std::multiset<std::string> now = TextLines(chart);
