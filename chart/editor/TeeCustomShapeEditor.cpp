@@ -56,8 +56,8 @@ void TFormTeeShape::BindShape(TTeeCustomShape *Shape)
         Control<TComboFlat>("CBBevel")->SetItemIndex(int(s.Bevel()) <= 2 ? int(s.Bevel()) : -1);
         Control<TUpDown>("UDBevW")->SetPosition(s.BevelWidth());
         Control<TUpDown>("UDShadowTransp")->SetPosition(s.Transparency());
-        // A box whose class does not store its transparency (the legend, its title, the
-        // axis titles) offers none: what the control set would be gone after a save.
+        // A box whose class does not store its transparency (the legend's title) offers
+        // none: what the control set would be gone after a save.
         const bool keepsTransparency = TypInfo::IsPublishedProp(shape_, "Transparency");
         for (const char *name : {"LTransp", "EShadowTransp", "UDShadowTransp"})
             Control(name)->SetVisible(keepsTransparency);

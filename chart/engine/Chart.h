@@ -586,6 +586,7 @@ class TChartLegend : public TCustomChartLegend {
     Q_PROPERTY(TeEngine::TLegendTextStyle TextStyle READ TextStyle WRITE SetTextStyle)
     Q_PROPERTY(TLegendTitle *Title READ Title WRITE SetTitle)
     Q_PROPERTY(int TopPercent READ TopPercent WRITE SetTopPercent)
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
 public:
     using TCustomChartLegend::TCustomChartLegend;
 };

@@ -139,6 +139,7 @@ TCustomChartLegend::TCustomChartLegend(TCustomChart *chart) : TChartPositionedSh
     SetDefaultText("LeftPercent", "0");
     SetDefaultText("TopPercent", "0");
     SetDefaultText("PositionUnits", "muPixels");
+    SetDefaultText("Transparency", "0");
 }
 
 TCustomChartLegend::~TCustomChartLegend() = default;

@@ -307,6 +307,7 @@ class TChartAxisTitle : public TTeeCustomShape {
     Q_PROPERTY(int Angle READ AngleAsStored WRITE SetAngle)
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
     VELMORA_SHAPE_PROPERTIES
+    Q_PROPERTY(int Transparency READ Transparency WRITE SetTransparency)
 public:
     explicit TChartAxisTitle(TCustomTeePanel *parent = nullptr);
     const std::string &Caption() const { return caption_; }

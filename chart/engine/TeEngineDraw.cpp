@@ -374,8 +374,10 @@ void TChartAxis::PaintLabelFrame(TCanvas3D &c, int X, int Y, int Z, const std::v
     const int left = static_cast<int>(SysUtils::Round(cx - width / 2.0));
     const int top = static_cast<int>(SysUtils::Round(cy - height / 2.0));
     frameShape_->PaintRotated(TRect(left, top, left + width, top + height), Angle, Z);
-    // painting the frame leaves its own brush and font; the text is drawn clear
+    // Painting the frame leaves its own brush, with the brush's background opaque: the
+    // text goes over the frame clear, or each line would stand on a box of that background.
     c.Brush().SetStyle(Graphics::bsClear);
+    c.SetBackgroundMode(cbmTransparent);
     c.SetTextAlign(Align);
 }
 

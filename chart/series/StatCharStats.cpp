@@ -203,23 +203,98 @@ TPerimeterFunction::TPerimeterFunction(TComponent *AOwner) : TTeeFunction(AOwner
     RecordDefaults();
 }
 
+namespace {
+
+// Where each point stands along an axis, on a scale of Length steps across the points'
+// spread, running the way the axis's pixels run (a logarithmic axis by the logarithms).
+// Taken from the values alone, the hull does not depend on the range the axes have at the
+// time: a stored chart is read series by series, and the axes a source shares with series
+// read after it have a narrower range while its perimeter is worked out.
+std::vector<int> PerimeterSteps(const std::vector<double> &Values, const TChartAxis *Axis, bool Downward)
+{
+    constexpr int Length = 30000;
+    const bool logarithmic = Axis && Axis->Logarithmic() && Axis->LogarithmicBase() > 1;
+    std::vector<double> at(Values);
+    if (logarithmic) {
+        // a value a logarithmic axis cannot show stands at its lowest end
+        double lowest = 0;
+        bool any = false;
+        for (const double v : Values)
+            if (v > 0 && (!any || v < lowest)) {
+                lowest = v;
+                any = true;
+            }
+        for (double &v : at)
+            v = std::log(v > 0 ? v : (any ? lowest : 1));
+    }
+    const auto [lo, hi] = std::minmax_element(at.begin(), at.end());
+    const double low = *lo, spread = *hi - *lo;
+    const bool reversed = Downward != (Axis && Axis->Inverted());
+    std::vector<int> out;
+    out.reserve(at.size());
+    for (const double v : at) {
+        const int step = spread > 0 ? static_cast<int>(std::lround((v - low) / spread * Length)) : 0;
+        out.push_back(reversed ? Length - step : step);
+    }
+    return out;
+}
+
+} // namespace
+
 void TPerimeterFunction::CalculateFromSource(TChartSeries *Source)
 {
     TChartSeries *out = ParentSeries();
     if (!out || !Source)
         return;
     out->ClearPoints();
-    if (Source->PointCount() == 0)
+    const int n = Source->PointCount();
+    if (n == 0)
         return;
-    for (TChartAxis *axis : {Source->GetHorizAxis(), Source->GetVertAxis()})
+    TChartAxis *horiz = Source->GetHorizAxis(), *vert = Source->GetVertAxis();
+    std::vector<double> xs, ys;
+    for (int i = 0; i < n; ++i) {
+        xs.push_back(Source->XValueAt(i));
+        ys.push_back(Source->YValueAt(i));
+    }
+    // as on the screen: x to the right, y down
+    const std::vector<int> across = PerimeterSteps(xs, horiz, false), down = PerimeterSteps(ys, vert, true);
+    TPointArray points;
+    std::vector<std::pair<TPoint, int>> pointOf; // each place and the first point there
+    for (int i = 0; i < n; ++i) {
+        const TPoint p(across[std::size_t(i)], down[std::size_t(i)]);
+        points.push_back(p);
+        pointOf.push_back({p, i});
+    }
+    std::stable_sort(pointOf.begin(), pointOf.end(), [](const auto &a, const auto &b) {
+        return a.first.X != b.first.X ? a.first.X < b.first.X : a.first.Y < b.first.Y;
+    });
+    TeCanvas::ConvexHull(points);
+    if (points.empty())
+        return;
+    points.push_back(points.front());
+    std::vector<int> hull;
+    for (const TPoint &p : points) {
+        const auto at = std::lower_bound(pointOf.begin(), pointOf.end(), p, [](const auto &e, const TPoint &q) {
+            return e.first.X != q.X ? e.first.X < q.X : e.first.Y < q.Y;
+        });
+        hull.push_back(at->second);
+    }
+    out->XValues()->SetOrder(TeEngine::loNone);
+    if (out->GetHorizAxis() == horiz && out->GetVertAxis() == vert) {
+        // the outline through the points themselves
+        for (const int i : hull)
+            out->AddPointXY(xs[std::size_t(i)], ys[std::size_t(i)], {}, clDefault);
+        return;
+    }
+    // On axes of its own the outline goes where the points are drawn, through the pixels.
+    for (TChartAxis *axis : {horiz, vert})
         if (axis && (axis->IAxisSize() == 0 || axis->Range() == 0))
             axis->RecalcMinMax();
     // An axis not yet laid out (a stored chart read and not drawn yet) has no pixels: every
-    // point would land on one and the hull would shrink to it. Such an axis gets a length of
-    // its own for this calculation, fine enough that rounding to its pixels loses nothing a
-    // drawn chart could show, and its own back afterwards.
+    // point would land on one. Such an axis gets a length of its own for this calculation,
+    // and its own back afterwards.
     std::vector<std::pair<TChartAxis *, std::pair<int, int>>> unlaid;
-    for (TChartAxis *axis : {Source->GetHorizAxis(), Source->GetVertAxis(), out->GetHorizAxis(), out->GetVertAxis()})
+    for (TChartAxis *axis : {horiz, vert, out->GetHorizAxis(), out->GetVertAxis()})
         if (axis && axis->IAxisSize() == 0 &&
             std::find_if(unlaid.begin(), unlaid.end(), [&](const auto &u) { return u.first == axis; }) == unlaid.end())
             unlaid.push_back({axis, {axis->IStartPos(), axis->IEndPos()}});
@@ -231,16 +306,9 @@ void TPerimeterFunction::CalculateFromSource(TChartSeries *Source)
     constexpr int ProvisionalLength = 30000;
     for (const auto &u : unlaid)
         u.first->SetSize(0, ProvisionalLength);
-    TPointArray points;
-    for (int i = 0; i < Source->PointCount(); ++i)
-        points.push_back(TPoint(Source->PointPixelX(i), Source->PointPixelY(i)));
-    TeCanvas::ConvexHull(points);
-    if (points.empty())
-        return;
-    out->XValues()->SetOrder(TeEngine::loNone);
-    points.push_back(points.front());
-    for (const TPoint &p : points)
-        out->AddPointXY(out->PixelToXValue(p.X), out->PixelToYValue(p.Y), {}, clDefault);
+    for (const int i : hull)
+        out->AddPointXY(out->PixelToXValue(Source->PointPixelX(i)), out->PixelToYValue(Source->PointPixelY(i)), {},
+                        clDefault);
 }
 
 namespace StatCharStats {

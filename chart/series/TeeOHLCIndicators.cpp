@@ -141,9 +141,10 @@ void TCCIFunction::CalculateFromSource(TChartSeries *Source)
     parent->ClearPoints();
     const double rounded = std::nearbyint(Period());
     const int n = s->PointCount();
-    // a constant of 0 would divide by the mean deviation alone: no channel is drawn
-    if (rounded < 1 || rounded > n || constant_ == 0)
+    if (rounded < 1 || rounded > n)
         return;
+    // A constant of 0 leaves the index in units of the mean deviation itself.
+    const double divisor = constant_ == 0 ? 1 : constant_;
     const int p = static_cast<int>(rounded);
     std::vector<double> tp(static_cast<std::size_t>(n)), sma(static_cast<std::size_t>(n - p + 1));
     for (int i = 0; i < n; ++i)
@@ -161,7 +162,7 @@ void TCCIFunction::CalculateFromSource(TChartSeries *Source)
             md += std::abs(mean - tp[a]);
         md /= p;
         if (md != 0)
-            parent->AddPointXY(s->DateValues()->Value(i), (tp[i] - mean) / (md * constant_));
+            parent->AddPointXY(s->DateValues()->Value(i), (tp[i] - mean) / (md * divisor));
     }
 }
 

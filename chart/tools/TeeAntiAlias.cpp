@@ -685,8 +685,26 @@ void TAntiAliasTool::SetActive(bool v)
 
 void TAntiAliasTool::SetParentChart(TCustomAxisPanel *Value)
 {
+    if (Value != chart_)
+        LetGoOfChart();
     TTeeCustomTool::SetParentChart(Value);
     Install();
+}
+
+// The chart the tool leaves draws plain again: it gets a plain canvas with the settings of
+// the tool's, which it frees (the tool hears of it through CanvasFreed). The tool keeps a
+// new canvas, switched as the old one was, for the chart it goes to.
+void TAntiAliasTool::LetGoOfChart()
+{
+    auto *panel = dynamic_cast<TCustomTeePanel *>(chart_);
+    if (!panel || panel->IsDestroying() || !canvas_ || owned_ || &panel->Canvas() != canvas_)
+        return;
+    const bool disabled = canvas_->Disabled;
+    panel->InstallCanvas(new TTeeCanvas3D());
+    owned_ = std::make_unique<TAntiAliasCanvas>();
+    canvas_ = owned_.get();
+    canvas_->Tool = this;
+    canvas_->Disabled = disabled;
 }
 
 void TAntiAliasTool::Install()

@@ -121,6 +121,7 @@ public:
 
 private:
     void Install();
+    void LetGoOfChart();
     TAntiAliasCanvas *canvas_ = nullptr;       // the tool's canvas, installed or not
     std::unique_ptr<TAntiAliasCanvas> owned_; // while not installed in a chart
     std::unique_ptr<TTeePicture> filters_;    // keeps the filter list and its streaming

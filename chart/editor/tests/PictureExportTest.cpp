@@ -4,9 +4,11 @@
 #include "chart/editor/TeeEmfOptions.h"
 #include "chart/editor/TeeExport.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeFilters.h"
 #include "platform/tests/PdfFacts.h"
+#include "platform/tests/ScratchFiles.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include "platform/graphics/QtBridge.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -647,3 +650,126 @@ TEST(PdfExportTitle, IsTheChartsTitleNotItsComponentName)
 }
 
 } // namespace
+
+// ---- an opaque axis title in each kind of picture
+
+namespace {
+
+// How the picture of the chart is made: drawn on a bitmap, or written through an export
+// format and read back (Qt's reader for PNG, our own player for the metafiles).
+struct TitlePictureCase {
+    const char *Name;
+    const char *Extension; // empty: drawn straight on a bitmap
+};
+
+void PrintTo(const TitlePictureCase &c, std::ostream *os) { *os << c.Name; }
+
+class OpaqueAxisTitle : public testing::TestWithParam<TitlePictureCase> {};
+
+QImage PictureOf(TChart &Chart, const TitlePictureCase &Case, int Width, int Height)
+{
+    TBitmap bitmap(Width, Height);
+    if (!*Case.Extension) {
+        ChartSample::Render(Chart, bitmap);
+        return QtBridge::ToQImage(bitmap).convertToFormat(QImage::Format_RGB32);
+    }
+    const std::string file = ScratchFiles::In(std::string("opaque-axis-title.") + Case.Extension);
+    std::unique_ptr<TTeeExportFormat> format;
+    for (auto &f : TeeExport::CreateExportFormats())
+        if (f->PictureExtension() == Case.Extension)
+            format = std::move(f);
+    if (!format) {
+        auto emf = std::make_unique<TEMFExportFormat>();
+        emf->SetEnhanced(std::string(Case.Extension) == "emf");
+        format = std::move(emf);
+    }
+    format->Panel = &Chart;
+    format->Width = Width;
+    format->Height = Height;
+    TeeExport::SaveFormatToFile(*format, file);
+    if (std::string(Case.Extension) == "png")
+        return QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_RGB32);
+    TMetafile m;
+    m.LoadFromFile(file);
+    bitmap.Canvas().Brush().SetColor(clWhite);
+    bitmap.Canvas().FillRect(TRect(0, 0, Width, Height));
+    m.Draw(bitmap.Canvas(), TRect(0, 0, Width, Height));
+    return QtBridge::ToQImage(bitmap).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// A left axis title that is not transparent, yellow, with a blue caption: the box is yellow
+// from end to end behind the caption, whose pixels are blue or blends of blue and yellow;
+// nothing inside the frame is black or of another colour.
+TEST_P(OpaqueAxisTitle, IsItsColourBehindACaptionInItsFontColour)
+{
+    const int width = 500, height = 350;
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, width, height);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.SetColor(clWhite);
+    auto *line = new TLineSeries(&chart);
+    line->SetParentChart(&chart);
+    line->SetSeriesColor(clRed);
+    for (int i = 0; i < 5; ++i)
+        line->AddPointXY(i, i * i);
+    TChartAxisTitle &title = chart.LeftAxis()->Title;
+    title.SetCaption("Wavelength \u00b5m \u00b0");
+    title.SetTransparent(false);
+    title.SetColor(clYellow);
+    title.SetShadow(nullptr);
+    title.Font()->SetColor(clBlue);
+    title.Font()->SetSize(12);
+    const QImage image = PictureOf(chart, GetParam(), width, height);
+    image.save(QString::fromStdString(ScratchFiles::Kept(std::string("chart-pictures/opaque-axis-title-") +
+                                                         GetParam().Name + ".png")));
+    ASSERT_EQ(image.width(), width);
+
+    // The yellow box, left of the axis's labels and across the axis's middle.
+    const QRgb yellow = qRgb(255, 255, 0);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (yellow & 0xFFFFFF)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no yellow";
+    const TChartAxis *axis = chart.LeftAxis();
+    EXPECT_LT(right, axis->PosLabels);
+    EXPECT_LT(top, axis->ICenterPos());
+    EXPECT_GT(bottom, axis->ICenterPos());
+    EXPECT_GT(bottom - top, right - left); // turned with the caption
+
+    // Inside the frame: yellow (r = g = 255 - b) or towards blue, never black.
+    int captionPixels = 0, yellowPixels = 0, stray = 0;
+    for (int y = top + 2; y <= bottom - 2; ++y)
+        for (int x = left + 2; x <= right - 2; ++x) {
+            const QRgb c = image.pixel(x, y);
+            const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+            if (std::abs(r - g) > 40 || std::abs(r + b - 255) > 60)
+                ++stray;
+            if (b > 160 && r < 96)
+                ++captionPixels;
+            if (c == yellow)
+                ++yellowPixels;
+        }
+    EXPECT_EQ(stray, 0);
+    EXPECT_GT(captionPixels, 30);
+    const int inner = (bottom - top - 3) * (right - left - 3);
+    EXPECT_GT(yellowPixels, inner / 2);
+    // The middle column of the box along the caption's ends: yellow at both ends.
+    const int mid = (left + right) / 2;
+    EXPECT_EQ(image.pixel(mid, top + 3), yellow);
+    EXPECT_EQ(image.pixel(mid, bottom - 3), yellow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, OpaqueAxisTitle,
+                         testing::Values(TitlePictureCase{"Bitmap", ""}, TitlePictureCase{"PNG", "png"},
+                                         TitlePictureCase{"EnhancedMetafile", "emf"},
+                                         TitlePictureCase{"PlainMetafile", "wmf"}),
+                         [](const testing::TestParamInfo<TitlePictureCase> &i) { return std::string(i.param.Name); });

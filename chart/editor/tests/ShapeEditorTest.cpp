@@ -212,12 +212,16 @@ struct BoxCase {
 void PrintTo(const BoxCase &c, std::ostream *os) { *os << c.name; }
 
 const BoxCase kBoxes[] = {
-    {"Legend", [](TChart &c) -> TTeeCustomShape * { return c.Legend(); }, nullptr},
+    {"Legend", [](TChart &c) -> TTeeCustomShape * { return c.Legend(); }, "Legend.Transparency = 40"},
     {"LegendTitle", [](TChart &c) -> TTeeCustomShape * { return c.Legend()->Title(); }, nullptr},
-    {"LeftAxisTitle", [](TChart &c) -> TTeeCustomShape * { return &c.LeftAxis()->Title; }, nullptr},
-    {"BottomAxisTitle", [](TChart &c) -> TTeeCustomShape * { return &c.BottomAxis()->Title; }, nullptr},
+    {"LeftAxisTitle", [](TChart &c) -> TTeeCustomShape * { return &c.LeftAxis()->Title; },
+     "LeftAxis.Title.Transparency = 40"},
+    {"BottomAxisTitle", [](TChart &c) -> TTeeCustomShape * { return &c.BottomAxis()->Title; },
+     "BottomAxis.Title.Transparency = 40"},
     {"Title", [](TChart &c) -> TTeeCustomShape * { return c.Title(); }, "Title.Transparency = 40"},
     {"Foot", [](TChart &c) -> TTeeCustomShape * { return c.Foot(); }, "Foot.Transparency = 40"},
+    {"SubTitle", [](TChart &c) -> TTeeCustomShape * { return c.SubTitle(); }, "SubTitle.Transparency = 40"},
+    {"SubFoot", [](TChart &c) -> TTeeCustomShape * { return c.SubFoot(); }, "SubFoot.Transparency = 40"},
     {"SeriesMarks", [](TChart &c) -> TTeeCustomShape * { return &c.SeriesAt(0)->Marks; }, "Marks.Transparency = 40"},
 };
 
@@ -282,6 +286,7 @@ TEST_P(BoxTransparency, OfferedOnlyWhereASaveKeepsIt)
         return;
     TypeOver(edit, "40");
     ASSERT_EQ(box->Transparency(), 40);
+    Shot(h.form, std::string("box-transparency-") + GetParam().name);
     // one line more in the text form, and none other changed: the default was not stored
     std::vector<std::string> added, gone;
     const std::multiset<std::string> now = TextLines(chart);
@@ -303,3 +308,4 @@ TEST_P(BoxTransparency, OfferedOnlyWhereASaveKeepsIt)
 
 INSTANTIATE_TEST_SUITE_P(Boxes, BoxTransparency, testing::ValuesIn(kBoxes),
                          [](const testing::TestParamInfo<BoxCase> &i) { return std::string(i.param.name); });
+

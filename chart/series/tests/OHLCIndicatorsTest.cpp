@@ -111,9 +111,59 @@ TEST(OHLCIndicators, CommodityChannelIndex)
     fn->SetPeriod(13);
     EXPECT_EQ(f.out->PointCount(), 0); // fewer points than the period
     fn->SetPeriod(5);
+    // A constant of 0 divides by the mean deviation alone: the same index, 0.015 times it.
     fn->SetConstant(0);
-    EXPECT_EQ(f.out->PointCount(), 0); // no division by the deviation alone
+    std::vector<double> alone;
+    for (const double v : want)
+        alone.push_back(v * 0.015);
+    ExpectNear(f.Ys(), alone);
 }
+
+// Flat candles (open, high, low and close alike) whose typical prices are 1, 2, 6, 4, 8, 8,
+// 8, with a period of 3, worked out by hand. The windows and their means: (1 2 6) 3, (2 6 4)
+// 4, (6 4 8) 6, (4 8 8) 20/3, (8 8 8) 8. Mean deviations: (2 + 1 + 3) / 3 = 2, (2 + 2 + 0) / 3
+// = 4/3, (0 + 2 + 2) / 3 = 4/3, (8/3 + 4/3 + 4/3) / 3 = 16/9, and 0 for the last window, whose
+// point is left out. With the constant 1 (and with 0, which stands for 1) the index is
+// (6 - 3) / 2 = 1.5, (4 - 4) / (4/3) = 0, (8 - 6) / (4/3) = 1.5, (8 - 20/3) / (16/9) = 0.75;
+// with 0.015 each is divided by 0.015 more.
+struct CCICase {
+    const char *name;
+    double constant;
+    std::vector<double> want;
+};
+
+void PrintTo(const CCICase &c, std::ostream *os) { *os << c.name; }
+
+class CCIByHand : public testing::TestWithParam<CCICase> {};
+
+TEST_P(CCIByHand, OfFlatCandles)
+{
+    TeeStore::RegisterChartClasses();
+    TChart chart(nullptr);
+    auto *candles = chart.AddSeriesOfClass<TCandleSeries>();
+    const double typical[] = {1, 2, 6, 4, 8, 8, 8};
+    for (int i = 0; i < 7; ++i)
+        candles->AddOHLC(10 + i, typical[i], typical[i], typical[i], typical[i]);
+    auto *out = chart.AddSeriesOfClass<TLineSeries>();
+    auto *fn = new TCCIFunction(out);
+    fn->SetPeriod(3);
+    fn->SetConstant(GetParam().constant);
+    out->SetFunction(fn);
+    out->SetDataSource(candles);
+    std::vector<double> xs, ys;
+    for (int i = 0; i < out->PointCount(); ++i) {
+        xs.push_back(out->XValues()->Value(i));
+        ys.push_back(out->YValues()->Value(i));
+    }
+    ExpectNear(ys, GetParam().want);
+    EXPECT_EQ(xs, (std::vector<double>{12, 13, 14, 15})); // at the day each window ends
+}
+
+INSTANTIATE_TEST_SUITE_P(Constants, CCIByHand,
+                         testing::Values(CCICase{"One", 1, {1.5, 0, 1.5, 0.75}},
+                                         CCICase{"Zero", 0, {1.5, 0, 1.5, 0.75}},
+                                         CCICase{"Customary", 0.015, {100, 0, 100, 50}}),
+                         [](const testing::TestParamInfo<CCICase> &i) { return std::string(i.param.name); });
 
 TEST(OHLCIndicators, VolumeOscillator)
 {

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -305,6 +307,80 @@ TEST(StatFunctions, PerimeterOfAStoredChartIsItsPointsHull)
         EXPECT_NEAR(outline->YValues()->Value(i), want.Y, dy) << "point " << i;
     }
 }
+
+// A perimeter whose source shares its axes with a series read after it: the axes' range
+// while the perimeter is worked out at reading is not the drawn chart's. The outline runs
+// through the hull's own points, so the chart read back saves the same bytes, in each form.
+class PerimeterSaved : public testing::TestWithParam<bool> {};
+
+TEST_P(PerimeterSaved, AgainAsItWasReadAlongsideSeriesOnItsAxes)
+{
+    StatCharStats::Register();
+    TeeStore::RegisterChartClasses();
+    const bool asText = GetParam();
+    TChart made(nullptr);
+    made.SetBounds(0, 0, 400, 300);
+    auto *points = new TPointSeries(&made);
+    points->SetName("Points");
+    points->SetParentChart(&made);
+    // the hull: (0.13, 1.7), (55.98, 3.21), (41.5, 30.07), (2.25, 19.9); inside it the rest
+    const std::vector<std::pair<double, double>> hull{{0.13, 1.7}, {55.98, 3.21}, {41.5, 30.07}, {2.25, 19.9}};
+    for (const auto &[x, y] : std::vector<std::pair<double, double>>{
+             {20.4, 10.1}, {0.13, 1.7}, {30.3, 5.55}, {55.98, 3.21}, {41.5, 30.07}, {12.6, 15.2}, {2.25, 19.9}})
+        points->AddPointXY(x, y);
+    auto *outline = new TLineSeries(&made);
+    outline->SetName("Outline");
+    outline->SetParentChart(&made);
+    auto *perimeter = new TPerimeterFunction(&made);
+    perimeter->SetName("Perimeter");
+    outline->SetFunction(perimeter);
+    outline->SetDataSource(points);
+    // read after the two, on the same axes, far wider
+    auto *wide = new TLineSeries(&made);
+    wide->SetName("Wide");
+    wide->SetParentChart(&made);
+    wide->AddPointXY(-317.7, -91.3);
+    wide->AddPointXY(903.1, 277.9);
+    TRecordingCanvas shown;
+    charttest::DrawOn(made, shown);
+    outline->RequestDataRefresh();
+    // the outline: every hull point once, round from the one right of the highest, closed
+    ASSERT_EQ(outline->PointCount(), int(hull.size()) + 1);
+    std::multiset<std::pair<double, double>> corners;
+    for (int i = 0; i + 1 < outline->PointCount(); ++i)
+        corners.insert({outline->XValues()->Value(i), outline->YValues()->Value(i)});
+    const std::multiset<std::pair<double, double>> hullCorners(hull.begin(), hull.end());
+    EXPECT_EQ(corners, hullCorners);
+    EXPECT_EQ(outline->XValues()->Value(0), outline->XValues()->Value(outline->PointCount() - 1));
+
+    auto save = [asText](TChart &c) {
+        TMemoryStream s;
+        TeeStore::WriteChartStream(&c, s, true, asText);
+        return s.TakeBytes();
+    };
+    auto xml = [](TChart &c) {
+        TMemoryStream s;
+        TeeStore::WriteChartXML(&c, s, true, true);
+        return s.TakeBytes();
+    };
+    const std::vector<std::uint8_t> first = save(made);
+    TChart back(nullptr);
+    back.SetBounds(0, 0, 400, 300);
+    TMemoryStream in(first);
+    TeeStore::ReadChartStream(&back, in);
+    ASSERT_EQ(back.SeriesCount(), 3);
+    const std::vector<std::uint8_t> second = save(back);
+    EXPECT_EQ(std::string(second.begin(), second.end()), std::string(first.begin(), first.end()));
+    const std::vector<std::uint8_t> xmlMade = xml(made), xmlBack = xml(back);
+    EXPECT_EQ(std::string(xmlBack.begin(), xmlBack.end()), std::string(xmlMade.begin(), xmlMade.end()));
+    // and drawn, read back, it keeps its outline
+    TRecordingCanvas again;
+    charttest::DrawOn(back, again);
+    EXPECT_EQ(save(back), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PerimeterSaved, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) { return std::string(i.param ? "Text" : "Binary"); });
 
 TEST(StatFunctions, KindsAreRegisteredOnTheirPages)
 {

@@ -5,6 +5,7 @@
 
 #include "chart/tools/TeeAntiAlias.h"
 #include "platform/Classes.h"
+#include "platform/HeldComponent.h"
 #include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,62 @@ TEST(AntiAliasTool, FreeingTheToolLeavesItsCanvasInTheChart)
     EXPECT_EQ(c->Tool, nullptr);
     t->Settle();
 }
+
+// A tool moved to another chart lets go of the first: that chart draws plain again, the
+// other smooth; the two charts then go in either order, the tool with the one that lists it.
+class AntiAliasToolMoved : public testing::TestWithParam<bool> {};
+
+TEST_P(AntiAliasToolMoved, LeavesTheFirstChartPlainAndSmoothsTheOther)
+{
+    const bool firstGoesFirst = GetParam();
+    auto first = SlantedLine(), second = SlantedLine();
+    const QImage firstPlain = first->image, secondPlain = second->image;
+    auto *aa = first->Add<TAntiAliasTool>("AntiAlias");
+    ASSERT_NE(first->image, firstPlain);
+    THeld<TAntiAliasTool> held(aa);
+
+    aa->SetParentChart(second->chart);
+    first->Settle();
+    second->Settle();
+    EXPECT_EQ(dynamic_cast<TAntiAliasCanvas *>(&first->chart->Canvas()), nullptr);
+    EXPECT_EQ(first->image, firstPlain);
+    EXPECT_EQ(&second->chart->Canvas(), aa->Canvas());
+    EXPECT_TRUE(aa->AntiAlias());
+    EXPECT_NE(second->image, secondPlain);
+    // smoothed as the tool smoothed the first chart
+    EXPECT_EQ(second->image, [&] {
+        auto again = SlantedLine();
+        again->Add<TAntiAliasTool>("AntiAlias");
+        return again->image;
+    }());
+    // Switched off where it is now, it leaves the first chart alone.
+    aa->SetAntiAlias(false);
+    first->Settle();
+    second->Settle();
+    EXPECT_EQ(first->image, firstPlain);
+    EXPECT_EQ(second->image, secondPlain);
+    aa->SetAntiAlias(true);
+
+    // The tool belongs to the first chart's form and is listed by the second chart.
+    if (firstGoesFirst) {
+        first->form.reset();
+        EXPECT_EQ(held.get(), nullptr);
+        second->Settle();
+        EXPECT_NE(second->image, secondPlain); // its canvas stays, smooth
+        second->form.reset();
+    } else {
+        second->form.reset();
+        EXPECT_EQ(held.get(), nullptr);
+        first->Settle();
+        EXPECT_EQ(first->image, firstPlain);
+        first->form.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreedInEitherOrder, AntiAliasToolMoved, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "FirstChartFreedFirst" : "SecondChartFreedFirst");
+                         });
 
 TEST(AntiAliasTool, IsStoredWithItsFiltersAndLoadedBackUnchanged)
 {

@@ -1,5 +1,6 @@
 // What the chart editor sets, a save keeps: for each page of the editor (the chart's own
-// pages, the series page of the common kinds, every tool's editor), every control a user
+// pages, the series page of the common kinds, every tool's editor) and each part a page
+// edits (every title of the titles page, every axis of the axis page), every control a user
 // can change on it is changed as a user changes it (a click on a check box or a radio
 // button, a step through a list, a number typed, a colour, pen, pattern or gradient
 // picked in its dialog). Each change must alter what the chart stores; after the changes
@@ -31,6 +32,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QPointer>
 #include <QString>
 #include <QTabBar>
@@ -535,6 +537,9 @@ struct PageCase {
     TPageKind Kind = TPageKind::Chart;
     TeeEdit::TChartEditorTab Tab = TeeEdit::cetGeneral;
     std::string ClassName; // the series kind or the tool class
+    // The control that chooses which of several parts the page edits (the titles, the
+    // axes): the page is walked for each of its parts in turn. Empty where it edits one.
+    std::string Chooser = {};
 };
 
 void PrintTo(const PageCase &c, std::ostream *os) { *os << c.Name; }
@@ -555,8 +560,8 @@ std::vector<PageCase> Cases()
     RegisterEverything();
     using namespace TeeEdit;
     std::vector<PageCase> out = {
-        {"General", TPageKind::Chart, cetGeneral, {}}, {"Axis", TPageKind::Chart, cetAxis, {}},
-        {"Titles", TPageKind::Chart, cetTitles, {}},   {"Legend", TPageKind::Chart, cetLegend, {}},
+        {"General", TPageKind::Chart, cetGeneral, {}}, {"Axis", TPageKind::Chart, cetAxis, {}, "LBAxes"},
+        {"Titles", TPageKind::Chart, cetTitles, {}, "CBTitles"}, {"Legend", TPageKind::Chart, cetLegend, {}},
         {"Panel", TPageKind::Chart, cetPanel, {}},     {"Paging", TPageKind::Chart, cetPaging, {}},
         {"Walls", TPageKind::Chart, cetWalls, {}},     {"ThreeD", TPageKind::Chart, cet3D, {}},
     };
@@ -574,6 +579,46 @@ std::vector<PageCase> Cases()
             out.push_back({tool.Name(), TPageKind::Tool, cetTools, tool.Name()});
     }
     return out;
+}
+
+// How many parts the page's chooser offers; 0 without one.
+int PartCount(TWinControl &Page, const std::string &Chooser)
+{
+    if (Chooser.empty())
+        return 0;
+    TComponent *c = Page.FindComponent(Chooser);
+    if (auto *list = dynamic_cast<TListBox *>(c))
+        return list->Items().Count();
+    if (auto *combo = dynamic_cast<TComboBox *>(c))
+        return combo->Items().Count();
+    ADD_FAILURE() << "no chooser " << Chooser;
+    return 0;
+}
+
+// Chooses the page's part at Index as a user does (a click on the list's row, the list's
+// item picked by keys) and names it.
+std::string ChoosePart(TWinControl &Page, const std::string &Chooser, int Index)
+{
+    TComponent *c = Page.FindComponent(Chooser);
+    if (auto *list = dynamic_cast<TListBox *>(c)) {
+        auto *rows = qobject_cast<QListWidget *>(list->Host());
+        if (!rows || !rows->item(Index)) {
+            ADD_FAILURE() << "no row " << Index << " in " << Chooser;
+            return {};
+        }
+        rows->scrollToItem(rows->item(Index));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualItemRect(rows->item(Index)).center());
+        QApplication::processEvents();
+        EXPECT_EQ(list->ItemIndex(), Index) << Chooser;
+        return list->Items()[Index];
+    }
+    auto *combo = dynamic_cast<TComboBox *>(c);
+    if (!combo)
+        return {};
+    PickItem(combo, Index);
+    QApplication::processEvents();
+    EXPECT_EQ(combo->ItemIndex(), Index) << Chooser;
+    return combo->Items()[Index];
 }
 
 class EditorSettingsKept : public SettingsHome, public testing::WithParamInterface<PageCase> {};
@@ -634,7 +679,9 @@ TEST_P(EditorSettingsKept, EveryControlsChangeIsStoredAndReadBack)
         }
         ASSERT_TRUE(root);
         TPageWalk walk(chart, answers);
-        walk.Walk(*root, c.Name);
+        const int parts = PartCount(*root, c.Chooser);
+        for (int part = 0; part < std::max(parts, 1); ++part)
+            walk.Walk(*root, parts > 0 ? c.Name + "/" + ChoosePart(*root, c.Chooser, part) : c.Name);
         walk.Finish(c.Name);
         failures = walk.Failures;
         driven = walk.Driven;
