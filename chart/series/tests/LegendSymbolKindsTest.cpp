@@ -6,6 +6,7 @@
 #include "chart/engine/Series.h"
 #include "chart/engine/tests/ChartViewChecks.h"
 #include "chart/series/TeeSeriesKinds.h"
+#include "chart/series/TeeSurfa.h"
 #include "platform/TypInfo.h"
 
 #include <gtest/gtest.h>
@@ -133,25 +134,33 @@ bool Differ(const TBitmap &a, const TBitmap &b, const std::vector<TPoint> &point
 // its kind's symbol shows what it draws.
 const char *Unmatched(const SymbolKindCase &c)
 {
-    static const std::set<std::string> palettes = {"TSurfaceSeries",    "TContourSeries", "TWaterFallSeries",
-                                                   "TTowerSeries",      "TTriSurfaceSeries", "TMapSeries",
-                                                   "TPolarGridSeries"};
     static const std::set<std::string> circles = {"TPolarSeries",    "TRadarSeries", "TPolarBarSeries",
                                                   "TWindRoseSeries", "TSmithSeries", "TPolarGridSeries"};
     if (c.TheLook == Look::Gradient && circles.count(c.Kind))
         return "by design: the gradient is the circle's background, not the series' fill";
     if (c.TheLook == Look::Gradient && (c.Kind == "TLineSeries" || c.Kind == "THorizLineSeries"))
         return "by design: a line's 3D symbol is a plain box in the line pen, not its ribbon's gradient";
-    if (c.TheLook == Look::Pattern && palettes.count(c.Kind))
-        return "known gap: the palette levels' symbols are solid while the cells are hatched";
     if (c.TheLook == Look::Gradient && c.Kind == "TBubbleSeries")
         return "known gap: the bubble symbol does not show the pointer's gradient";
-    if (c.Kind == "TPyramidSeries" && c.TheLook == Look::Pattern)
-        return "known gap: the pyramid's symbols are solid while its parts are hatched";
-    if (c.Kind == "TVolumePipeSeries" && c.TheLook == Look::Pattern && c.In3D)
-        return "known gap: the pipe's symbols are solid while its 3D parts are hatched";
+    if (c.Kind == "TPolarGridSeries" && c.TheLook == Look::Pattern)
+        return "known gap: the polar grid's level symbols are lines while its cells are hatched";
     if (c.Kind == "TTagCloudSeries" && c.TheLook != Look::Monochrome)
         return "known gap: the tag cloud's symbols are solid while its tags' boxes are filled";
+    return nullptr;
+}
+
+// Why the symbols the chart drew cannot show a hatch or a gradient, by design, or nullptr.
+// Either is colourless on a monochrome chart all the same.
+const char *CannotShow(TChart &chart, Look look)
+{
+    if (look == Look::Monochrome)
+        return nullptr;
+    TChartSeries *s = chart.SeriesAt(0);
+    const TLegendStyle style = chart.Legend()->ResolvedStyle();
+    if (style == Chart::lsSeries && s->ColorEachPoint())
+        return "by design: a series coloured point by point has no symbol as a series";
+    if (auto *palette = dynamic_cast<TCustom3DPaletteSeries *>(s); palette && palette->UseColorRange())
+        return "by design: a series under its colour range shows the range, not the cells' fill";
     return nullptr;
 }
 
@@ -175,6 +184,8 @@ TEST_P(LegendSymbolOfKind, ShowsWhatTheSeriesShows)
     TBitmap looked(420, 300);
     Draw(*chart, looked, "legend-symbols/" + name);
 
+    if (const char *why = CannotShow(*chart, c.TheLook))
+        GTEST_SKIP() << why;
     const TRect legend = chart->Legend()->ShapeBounds;
     const std::vector<TPoint> drawing = OutsideLegend(looked, legend);
     bool shown;
