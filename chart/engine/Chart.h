@@ -690,8 +690,6 @@ public:
     // Symbols stand on the legend's background.
     TColor LegendSymbolBackColor() const override;
     void SetLegendSymbolPen(TChartPen *p) { legendSymbolPen_ = p; }
-    // Draws a series' legend symbol for a value index inside r.
-    void DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, const TRect &r);
 
     // Overrides of the axis panel.
     TColor BackgroundColor() override;

@@ -141,23 +141,6 @@ TColor TCustomChart::LegendSymbolBackColor() const { return legend_->Color(); }
 
 void TCustomChart::PaintSymbolRect(const TRect &r) { legend_->Symbol()->DrawSymbol(Canvas().Brush().Color(), r); }
 
-void TCustomChart::DrawSeriesLegendSymbol(TChartSeries *series, int valueIndex, const TRect &r)
-{
-    if (auto *ls = dynamic_cast<TCustomLineSeries *>(series)) {
-        ls->PaintLegendSymbol(valueIndex, r);
-        return;
-    }
-    TCanvas3D &c = Canvas();
-    c.AssignPenColor(series->Pen, series->Pen.Color());
-    if (valueIndex == -1 && series->PaintsOwnSeriesSymbol()) {
-        series->PaintLegendSymbol(valueIndex, r);
-        return;
-    }
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(valueIndex == -1 ? series->SeriesColor() : series->LegendItemColor(valueIndex));
-    PaintSymbolRect(r);
-}
-
 // ---------------------------------------------------------------------------------
 // Drawing steps
 

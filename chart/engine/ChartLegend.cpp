@@ -742,7 +742,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
             symbol_->OnDraw(symbol_.get(), s, valueIndex, sr);
         else if (symbolWidth_ > 0) {
             if (s)
-                chart_->DrawSeriesLegendSymbol(s, valueIndex, sr);
+                s->DrawLegendSymbol(valueIndex, sr);
             else {
                 c.Brush().SetStyle(Graphics::bsSolid);
                 symbol_->DrawSymbol(clWhite, sr);

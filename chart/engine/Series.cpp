@@ -55,20 +55,6 @@ void TCustomLineSeries::CopyFrom(TCustomChartElement *Source)
     TChartSeries::CopyFrom(Source);
 }
 
-void TCustomLineSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
-{
-    if (!ParentChart())
-        return;
-    TCanvas3D &c = ParentChart()->Canvas();
-    const TColor color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
-    c.Brush().SetStyle(Graphics::bsSolid);
-    c.Brush().SetColor(color);
-    if (auto *chart = dynamic_cast<TCustomChart *>(ParentChart()))
-        chart->PaintSymbolRect(R);
-    else
-        c.DrawRect(R);
-}
-
 // ---------------------------------------------------------------------------------
 // TCustomSeries
 
@@ -783,11 +769,22 @@ int TCustomSeries::PointIndexAt(int X, int Y)
     return -1;
 }
 
-TBrushStyle TCustomSeries::AdjustLegendSymbol(TColor &Color)
+TBrushStyle TCustomSeries::SelectLegendSymbolPen(TColor &Color)
 {
     if (ParentChart())
         ParentChart()->Canvas().AssignPenColor(Pen, Color);
     return BrushStyle;
+}
+
+void TCustomSeries::AdjustLegendSymbol(int, TColor &, TBrushStyle &Fill)
+{
+    if (!ParentChart())
+        return;
+    // the symbol's colour is in the canvas brush: an area may fill in a colour of its own
+    TBrush &brush = ParentChart()->Canvas().Brush();
+    TColor color = brush.Color();
+    Fill = SelectLegendSymbolPen(color);
+    brush.SetColor(color);
 }
 
 void TCustomSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
@@ -801,7 +798,7 @@ void TCustomSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
     const int midY = int((static_cast<long long>(R.Top) + R.Bottom) / 2);
     if (pointer_->Visible()) {
         if (drawLine_) {
-            AdjustLegendSymbol(color);
+            SelectLegendSymbolPen(color);
             c.Line(R.Left, midY, R.Right, midY);
         }
         const TSeriesPointerStyle style =
@@ -814,15 +811,14 @@ void TCustomSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
         return;
     }
     if (!drawLine_ || drawArea_) {
-        TCustomLineSeries::PaintLegendSymbol(ValueIndex, R);
+        TChartSeries::PaintLegendSymbol(ValueIndex, R);
         return;
     }
-    const TBrushStyle bs = AdjustLegendSymbol(color);
-    if (chart->View3D()) {
-        c.Brush().SetStyle(bs);
-        c.Brush().SetColor(color);
+    SelectLegendSymbolPen(color);
+    // in 3D the line is a ribbon: the box is filled as it is, in the brush the symbol selected
+    if (chart->View3D())
         c.DrawRect(R);
-    } else {
+    else {
         c.AssignPenColor(Pen, color);
         c.Line(R.Left, midY, R.Right, midY);
     }
@@ -863,7 +859,7 @@ TLineSeries::TLineSeries(TComponent *AOwner) : TCustomSeries(AOwner)
     DrawBetweenPoints = true;
 }
 
-TBrushStyle TLineSeries::AdjustLegendSymbol(TColor &Color)
+TBrushStyle TLineSeries::SelectLegendSymbolPen(TColor &Color)
 {
     if (ParentChart())
         ParentChart()->Canvas().AssignPenColor(Pen, Color);
@@ -989,7 +985,7 @@ void TAreaSeries::CopyFrom(TCustomChartElement *Source)
         pointer_->SetVisible(false);
 }
 
-TBrushStyle TAreaSeries::AdjustLegendSymbol(TColor &Color)
+TBrushStyle TAreaSeries::SelectLegendSymbolPen(TColor &Color)
 {
     if (areaColor_ != clDefault)
         Color = areaColor_;
@@ -1009,15 +1005,13 @@ void TAreaSeries::PaintLegendSymbol(int ValueIndex, const TRect &R)
         gradient_->Draw(c, R);
         return;
     }
-    TColor color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
-    const TBrushStyle bs = AdjustLegendSymbol(color);
-    if (areaBrush_->HasImage())
+    // the symbol's brush is the area's as the symbol selected it; a picture fills it instead
+    if (areaBrush_->HasImage()) {
+        TColor color = ValueIndex == -1 ? SeriesColor() : LegendItemColor(ValueIndex);
+        SelectLegendSymbolPen(color);
         chart->SelectContrastBrush(color, *areaBrush_, chart->BackgroundColor());
-    else {
-        c.Brush().SetStyle(bs);
-        c.Brush().SetColor(color);
     }
-    c.DrawRect(R);
+    TCustomSeries::PaintLegendSymbol(ValueIndex, R);
 }
 
 void THorizAreaSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)

@@ -215,8 +215,6 @@ public:
     TTreatNullsStyle TreatNulls() const { return treatNulls_; }
     void SetTreatNulls(TTreatNullsStyle v);
     void CopyFrom(TCustomChartElement *Source) override;
-    // The legend's symbol of an item (-1: the series itself) inside R.
-    void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
 
 protected:
     TTreatNullsStyle treatNulls_ = Series::tnDontPaint;
@@ -311,9 +309,11 @@ public:
     void AssignZOrder() override;
     void CopyFrom(TCustomChartElement *Source) override;
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
-    // Selects the pen (and answers the brush style) of the legend symbol.
-    virtual TBrushStyle AdjustLegendSymbol(TColor &Color);
-    using TCustomLineSeries::AdjustLegendSymbol;
+    // The symbol's pen, colour and brush style are those the series draws its points with.
+    void AdjustLegendSymbol(int Index, TColor &BackColor, TBrushStyle &Fill) override;
+    // Selects the pen of the legend symbol of an item in Color and answers the brush
+    // style its box is filled with; a kind may change the colour too.
+    virtual TBrushStyle SelectLegendSymbolPen(TColor &Color);
 
 protected:
     bool PointerRectTouchesPlot(int Index) const;
@@ -376,7 +376,7 @@ class TLineSeries : public TCustomSeries {
     Q_PROPERTY(Graphics::TBrushStyle LineBrush READ LineBrush WRITE SetLineBrush)
 public:
     explicit TLineSeries(TComponent *AOwner);
-    TBrushStyle AdjustLegendSymbol(TColor &Color) override;
+    TBrushStyle SelectLegendSymbolPen(TColor &Color) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
 };
@@ -435,7 +435,7 @@ public:
     double MandatoryExtreme(bool Smallest) const override;
     void AssignZOrder() override;
     void CopyFrom(TCustomChartElement *Source) override;
-    TBrushStyle AdjustLegendSymbol(TColor &Color) override;
+    TBrushStyle SelectLegendSymbolPen(TColor &Color) override;
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
@@ -643,7 +643,8 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
-    void PaintLegendSymbol(int Index, const TRect &Rect) override;
+    // A symbol is a bar: the bar pen, the bar brush (its picture too) over the brush's colour.
+    void AdjustLegendSymbol(int Index, TColor &BackColor, TBrushStyle &Fill) override;
     // Stacks are drawn from the origin outwards: what lies below it in reverse order.
     std::vector<int> SeriesDrawOrder(int A, int B, int PointIndex) const override;
     std::vector<int> PointDrawOrder(int A, int B) const override;
@@ -762,6 +763,8 @@ public:
     double PointAngle(int X, int Y) const;
     TColor EffectiveCircleBackColor() const;
     bool HasCircleBackColor() const { return circleBackColor_ != clDefault && circleBackColor_ != clNone; }
+    // A symbol stands on what the circle stands on.
+    void AdjustLegendSymbol(int Index, TColor &BackColor, TBrushStyle &Fill) override;
     // Sets the circle rectangle, its centre and radii from a rectangle.
     void SetCircleRect(const TRect &R);
     void CalcCircle();
@@ -964,6 +967,14 @@ public:
     void AddSamplePoints(int Count, bool ValuesOnly) override;
     int LegendItemCount() const override;
     int LegendToValueIndex(int Index) const override;
+    // A slice's symbol in the slice's pen and pattern, and in its gradient when shown.
+    void AdjustLegendSymbol(int Index, TColor &BackColor, TBrushStyle &Fill) override;
+    void PaintLegendSymbol(int Index, const TRect &Rect) override;
+    // What a slice is drawn with: its pattern (solid unless patterns are used or the
+    // chart is monochrome), its colour (black on a monochrome chart), its pen.
+    TBrushStyle SliceBrushStyle(int Index) const;
+    TColor SliceColor(int Index) const;
+    void SelectSlicePen(TCanvas3D &Canvas, TColor Color);
     // True while the legend of the grouped slices draws: the legend then lists those.
     bool DrawingOtherLegend() const { return drawingOtherLegend_; }
     // The slices from the back of the pie to its front (top of the circle first), so that

@@ -916,16 +916,16 @@ int TCustomBarSeries::PointIndexAt(int X, int Y)
     return -1;
 }
 
-void TCustomBarSeries::PaintLegendSymbol(int Index, const TRect &Rect)
+void TCustomBarSeries::AdjustLegendSymbol(int, TColor &BackColor, TBrushStyle &Fill)
 {
-    if (!ParentChart())
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart)
         return;
-    TCanvas3D &c = ParentChart()->Canvas();
-    const TColor color = Index == -1 ? SeriesColor() : LegendItemColor(Index);
-    PrepareBarPen(c, color);
-    c.Brush().SetStyle(Brush.Style() == Graphics::bsClear ? Graphics::bsSolid : Brush.Style());
-    c.Brush().SetColor(color);
-    c.DrawRect(Rect);
+    // the canvas brush holds the item's colour, which a dark pen darkens as on the bars;
+    // a picture in the brush comes with the contrast brush the symbol then selects
+    PrepareBarPen(chart->Canvas(), chart->Canvas().Brush().Color());
+    Fill = Brush.Style();
+    BackColor = Brush.Color() == clDefault ? chart->Color() : Brush.Color();
 }
 
 void TCustomBarSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)

@@ -16,6 +16,14 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 int Rnd(double v) { return TeCanvas::Round(v); }
+
+// A slice's gradient ends in the slice's colour and starts in it made brighter or darker.
+void SetSliceGradientColors(const TGradientColorsForDrawing &Slice, TColor Color, int Bright)
+{
+    Slice.SetEndColor(Color);
+    if (Bright != 0)
+        Slice.SetStartColor(Bright < 0 ? TeCanvas::DarkenColor(Color, -Bright) : TeCanvas::LightenColor(Color, Bright));
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -164,6 +172,8 @@ double TCircledSeries::PointAngle(int X, int Y) const
         a += 2 * Pi;
     return a < 2 * Pi ? a : 0;
 }
+
+void TCircledSeries::AdjustLegendSymbol(int, TColor &BackColor, TBrushStyle &) { BackColor = EffectiveCircleBackColor(); }
 
 TColor TCircledSeries::EffectiveCircleBackColor() const
 {
@@ -745,10 +755,8 @@ void TPieSeries::DrawPoint(int Index)
     if (Index >= static_cast<int>(angles_.size()))
         return;
     TCanvas3D &c = chart->Canvas();
-    static const TBrushStyle patterns[] = {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal, Graphics::bsBDiagonal, Graphics::bsCross, Graphics::bsDiagCross};
-    const bool mono = chart->Monochrome();
-    Brush.SetStyle(usePatterns_ || mono ? patterns[Index % 6] : Graphics::bsSolid);
-    TColor color = mono ? clBlack : PointColor(Index);
+    Brush.SetStyle(SliceBrushStyle(Index));
+    const TColor color = SliceColor(Index);
     if (color == clNone) {
         c.Brush().SetStyle(Graphics::bsClear);
     } else {
@@ -756,14 +764,60 @@ void TPieSeries::DrawPoint(int Index)
     }
     // the slice's colours go into the gradient for this slice only
     const TGradientColorsForDrawing slice(*gradient_);
-    if (color != clNone && gradient_->Visible()) {
-        slice.SetEndColor(color);
-        if (gradientBright_ != 0)
-            slice.SetStartColor(gradientBright_ < 0 ? TeCanvas::DarkenColor(color, -gradientBright_)
-                                                    : TeCanvas::LightenColor(color, gradientBright_));
-    }
-    c.AssignPenColor(Pen, darkPen_ > 0 ? TeCanvas::DarkenColor(color, 255 - darkPen_) : Pen.Color());
+    if (color != clNone && gradient_->Visible())
+        SetSliceGradientColors(slice, color, gradientBright_);
+    SelectSlicePen(c, color);
     DrawSlice(Index);
+}
+
+TBrushStyle TPieSeries::SliceBrushStyle(int Index) const
+{
+    static const TBrushStyle patterns[] = {Graphics::bsHorizontal, Graphics::bsVertical, Graphics::bsFDiagonal,
+                                           Graphics::bsBDiagonal,  Graphics::bsCross,    Graphics::bsDiagCross};
+    const TCustomAxisPanel *chart = ParentChart();
+    if (!usePatterns_ && !(chart && chart->Monochrome()))
+        return Graphics::bsSolid;
+    return patterns[std::max(0, Index) % 6];
+}
+
+TColor TPieSeries::SliceColor(int Index) const
+{
+    const TCustomAxisPanel *chart = ParentChart();
+    if (chart && chart->Monochrome())
+        return clBlack;
+    return Index == -1 ? SeriesColor() : PointColor(Index);
+}
+
+void TPieSeries::SelectSlicePen(TCanvas3D &Canvas, TColor Color)
+{
+    Canvas.AssignPenColor(Pen, darkPen_ > 0 ? TeCanvas::DarkenColor(Color, 255 - darkPen_) : Pen.Color());
+}
+
+void TPieSeries::AdjustLegendSymbol(int Index, TColor &BackColor, TBrushStyle &Fill)
+{
+    TCircledSeries::AdjustLegendSymbol(Index, BackColor, Fill);
+    if (TCustomAxisPanel *chart = ParentChart())
+        SelectSlicePen(chart->Canvas(), SliceColor(Index));
+    Fill = SliceBrushStyle(Index);
+}
+
+void TPieSeries::PaintLegendSymbol(int Index, const TRect &Rect)
+{
+    TCircledSeries::PaintLegendSymbol(Index, Rect);
+    TCustomAxisPanel *chart = ParentChart();
+    const TColor color = SliceColor(Index);
+    if (!chart || !gradient_->Visible() || color == clNone)
+        return;
+    // the slice's gradient over the box, framed as the slice is
+    TCanvas3D &c = chart->Canvas();
+    {
+        const TGradientColorsForDrawing slice(*gradient_);
+        SetSliceGradientColors(slice, color, gradientBright_);
+        gradient_->Draw(c, Rect);
+    }
+    SelectSlicePen(c, color);
+    c.Brush().SetStyle(Graphics::bsClear);
+    c.DrawRect(Rect);
 }
 
 void TPieSeries::DrawSlice(int Index)

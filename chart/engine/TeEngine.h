@@ -1485,9 +1485,6 @@ public:
     virtual void DrawLegendSymbol(int Index, const TRect &Rect);
     virtual void AdjustLegendSymbol(int /*Index*/, TColor & /*BackColor*/, TBrushStyle & /*Style*/) {}
     virtual void PaintLegendSymbol(int Index, const TRect &Rect);
-    // Whether the legend box of the whole series (Index -1) is the series' own drawing
-    // rather than a box in the series colour.
-    virtual bool PaintsOwnSeriesSymbol() const { return false; }
 
     // Texts.
     std::string NameOrDefault() const;

@@ -598,7 +598,7 @@ void TVolumeSeries::DrawPoint(int Index)
         c.VerticalLine(x, o, y);
 }
 
-TBrushStyle TVolumeSeries::AdjustLegendSymbol(TColor &Color)
+TBrushStyle TVolumeSeries::SelectLegendSymbolPen(TColor &Color)
 {
     if (TCustomAxisPanel *chart = ParentChart())
         chart->Canvas().AssignPenColor(Pen, SeriesColor());
@@ -612,7 +612,7 @@ void TVolumeSeries::PaintLegendSymbol(int, const TRect &R)
     if (!chart)
         return;
     TColor color = SeriesColor();
-    AdjustLegendSymbol(color);
+    SelectLegendSymbolPen(color);
     const int mid = (R.Top + R.Bottom) / 2;
     chart->Canvas().Line(R.Left, mid, R.Right, mid);
 }

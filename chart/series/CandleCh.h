@@ -168,7 +168,7 @@ public:
     void DrawVisiblePoints() override;
     void DrawPoint(int Index) override;
     void PaintLegendSymbol(int ValueIndex, const TRect &R) override;
-    TBrushStyle AdjustLegendSymbol(TColor &Color) override;
+    TBrushStyle SelectLegendSymbolPen(TColor &Color) override;
     int PointIndexAt(int X, int Y) override;
     void HorizontalMargins(int &Left, int &Right) override;
     int DefaultSampleCount() const override { return 40; }

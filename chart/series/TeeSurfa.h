@@ -147,7 +147,6 @@ public:
     // Listed as a series under the colour range, the series shows the range: a frame
     // filled with the colours from the highest values (top) to the lowest (bottom), as
     // the palette's own items are listed.
-    bool PaintsOwnSeriesSymbol() const override { return useColorRange_; }
     void PaintLegendSymbol(int Index, const TRect &Rect) override;
     void ClearPoints() override;
     void BeforeChartDraw() override;

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace chartviews {
@@ -32,6 +34,28 @@ inline int ChannelDistance(TColor a, TColor b)
     return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
                      std::abs(GetBValue(a) - GetBValue(b))});
 }
+
+// The colours of a rectangle's pixels, an inset border left out.
+inline std::set<TColor> ColoursIn(const TBitmap &b, const TRect &r, int inset)
+{
+    std::set<TColor> out;
+    for (int y = r.Top + inset; y < r.Bottom - inset; ++y)
+        for (int x = r.Left + inset; x < r.Right - inset; ++x)
+            out.insert(PixelOf(b, TPoint(x, y)));
+    return out;
+}
+
+inline std::string HexColours(const std::set<TColor> &colours)
+{
+    std::ostringstream s;
+    s << std::hex;
+    for (TColor c : colours)
+        s << " " << c;
+    return s.str();
+}
+
+// A grey, white or black: what a monochrome drawing may show.
+inline bool Colourless(TColor c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); }
 
 enum class View { Flat, Orthogonal, Rotated };
 inline const char *ViewName(View v) { return v == View::Flat ? "2d" : v == View::Orthogonal ? "ortho" : "rotated"; }

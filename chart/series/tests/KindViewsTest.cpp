@@ -4,6 +4,7 @@
 // setting up the 3D view it is meant to be seen in. Pictures are kept in "chart-views".
 #include "chart/engine/TeeConst.h"
 #include "chart/engine/tests/ChartViewChecks.h"
+#include "chart/series/ErrorBar.h"
 #include "chart/series/TeeBoxPlot.h"
 #include "chart/series/TeeDonut.h"
 #include "chart/series/TeeSeriesKinds.h"
@@ -40,10 +41,16 @@ std::vector<std::string> KindViewsSpecialisedKinds()
 // something else (palette levels, values, the gauge's own parts), nor for a box plot,
 // whose symbol is its box, white whatever the series' colour (its outliers carry it), nor
 // for a palette kind under its colour range, whose symbol shows that range (its own test
-// probes it).
+// probes it). Nor for a series coloured point by point, which has no colour of its own and
+// no symbol as a series, nor for the error and high-low kinds, whose symbols are their
+// whiskers and lines across the box, drawn in their own pens.
 bool KindViewsLegendListsSeries(TChart &chart)
 {
     if (dynamic_cast<TCustomBoxSeries *>(chart.SeriesAt(0)))
+        return false;
+    if (chart.SeriesAt(0)->ColorEachPoint())
+        return false;
+    if (dynamic_cast<TCustomErrorSeries *>(chart.SeriesAt(0)) || dynamic_cast<TBaseHighLowSeries *>(chart.SeriesAt(0)))
         return false;
     if (auto *palette = dynamic_cast<TCustom3DPaletteSeries *>(chart.SeriesAt(0)); palette && palette->UseColorRange())
         return false;
