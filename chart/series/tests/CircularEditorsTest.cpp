@@ -21,8 +21,8 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page {
-    Page()
+struct CircularPage {
+    CircularPage()
     {
         TeeStore::RegisterChartClasses();
         TeePolar::Register();
@@ -68,7 +68,7 @@ bool Shows(TControl *c) { return c && c->Visible(); }
 
 TEST(CircularEditors, PolarEditorEditsTheSeries)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TPolarSeries>();
     s->SetTransparency(15);
     auto *e = p.EditorFor<TPolarSeriesEditor>(s);
@@ -102,7 +102,7 @@ TEST(CircularEditors, PolarEditorEditsTheSeries)
 
 TEST(CircularEditors, HidingTheLabelsDisablesTheirOptionsButKeepsThem)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TPolarSeries>();
     s->SetCircleLabels(true);
     s->SetCircleLabelsRotated(true);
@@ -123,7 +123,7 @@ TEST(CircularEditors, HidingTheLabelsDisablesTheirOptionsButKeepsThem)
 
 TEST(CircularEditors, RadarHidesTheAngleIncrement)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TRadarSeries>();
     auto *e = p.EditorFor<TPolarSeriesEditor>(s);
     ASSERT_NE(e, nullptr);
@@ -133,7 +133,7 @@ TEST(CircularEditors, RadarHidesTheAngleIncrement)
 
 TEST(CircularEditors, ClockEditorShowsItsHandsAndNoColorEach)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TClockSeries>();
     auto *e = p.EditorFor<TClockEditor>(s);
     ASSERT_NE(e, nullptr);
@@ -149,7 +149,7 @@ TEST(CircularEditors, ClockEditorShowsItsHandsAndNoColorEach)
 
 TEST(CircularEditors, WindRoseEditorMirrors)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TWindRoseSeries>();
     auto *e = p.EditorFor<TWindRoseEditor>(s);
     ASSERT_NE(e, nullptr);
@@ -164,7 +164,7 @@ TEST(CircularEditors, WindRoseEditorMirrors)
 
 TEST(CircularEditors, PolarGridEditorOffersCenteredInPlaceOfClosing)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TPolarGridSeries>();
     auto *e = p.EditorFor<TPolarGridEditor>(s);
     ASSERT_NE(e, nullptr);
@@ -176,7 +176,7 @@ TEST(CircularEditors, PolarGridEditorOffersCenteredInPlaceOfClosing)
 
 TEST(CircularEditors, SmithEditorEditsLabelsAndSymbol)
 {
-    Page p;
+    CircularPage p;
     auto *s = p.chart.AddSeriesOfClass<TSmithSeries>();
     auto *e = p.EditorFor<TSmithSeriesEdit>(s);
     ASSERT_NE(e, nullptr);
@@ -196,7 +196,7 @@ TEST(CircularEditors, SmithEditorEditsLabelsAndSymbol)
 
 TEST(CircularEditors, SmoothingEditorLoadsAndStoresOnApply)
 {
-    Page p;
+    CircularPage p;
     auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
     for (int i = 0; i < 6; ++i)
         source->AddPointXY(i, i * i);
@@ -223,7 +223,7 @@ TEST(CircularEditors, SmoothingEditorLoadsAndStoresOnApply)
 
 TEST(CircularEditors, WithoutAnObjectTheFormsStayEmpty)
 {
-    Page p;
+    CircularPage p;
     TPolarSeriesEditor e1(&p.form);
     TeePenDlg::EmbedFormWithTag(e1, *p.panel, nullptr);
     EXPECT_EQ(e1.Series(), nullptr);
@@ -234,7 +234,7 @@ TEST(CircularEditors, WithoutAnObjectTheFormsStayEmpty)
 
 TEST(CircularEditors, SurfaceNearestEditorListsSurfacesAndSetsColours)
 {
-    Page p;
+    CircularPage p;
     auto *surface = p.chart.AddSeriesOfClass<TSurfaceSeries>();
     surface->SetTitle("Heights");
     p.chart.AddSeriesOfClass<TPolarSeries>();

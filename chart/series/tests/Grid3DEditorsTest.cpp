@@ -27,8 +27,8 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page : PageHost {
-    Page() : PageHost(340, 200)
+struct Grid3DPage : PageHost {
+    Grid3DPage() : PageHost(340, 200)
     {
         TeeStore::RegisterChartClasses();
         TeeSurfa::Register();
@@ -54,7 +54,7 @@ struct Page : PageHost {
 
 TEST(Grid3DEditors, TowerEditorEditsShapeSizesAndOrigin)
 {
-    Page p;
+    Grid3DPage p;
     auto *t = p.chart.AddSeriesOfClass<TTowerSeries>();
     t->FillSampleValues(3);
     t->SetPercentWidth(60);
@@ -86,7 +86,7 @@ TEST(Grid3DEditors, TowerEditorEditsShapeSizesAndOrigin)
 
 TEST(Grid3DEditors, VectorEditorEditsHeadsAndTheirColours)
 {
-    Page p;
+    Grid3DPage p;
     auto *v = p.chart.AddSeriesOfClass<TVector3DSeries>();
     v->AddVector(0, 0, 0, 1, 1, 1);
     v->StartArrow()->SetColor(0x00FF00);
@@ -108,7 +108,7 @@ TEST(Grid3DEditors, VectorEditorEditsHeadsAndTheirColours)
 
 TEST(Grid3DEditors, SurfaceEditorEditsModeSidesAndTransparency)
 {
-    Page p;
+    Grid3DPage p;
     auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
     s->FillSampleValues(3);
     s->SetHideCells(true);
@@ -139,7 +139,7 @@ TEST(Grid3DEditors, SurfaceEditorEditsModeSidesAndTransparency)
 
 TEST(Grid3DEditors, WaterFallAndIsoSurfaceAddTheirPens)
 {
-    Page p;
+    Grid3DPage p;
     auto *w = p.chart.AddSeriesOfClass<TWaterFallSeries>();
     auto *we = p.EditorFor<TWaterFallEditor>(w);
     ASSERT_NE(we, nullptr);
@@ -147,7 +147,7 @@ TEST(Grid3DEditors, WaterFallAndIsoSurfaceAddTheirPens)
     EXPECT_EQ(we->Control<TButtonPen>("BWaterLines")->Pen(), w->WaterLines());
     EXPECT_TRUE(we->Control("CBSmooth")->Visible());
 
-    Page q;
+    Grid3DPage q;
     auto *iso = q.chart.AddSeriesOfClass<TIsoSurfaceSeries>();
     auto *ie = q.EditorFor<TIsoSurfaceEditor>(iso);
     ASSERT_NE(ie, nullptr);
@@ -158,7 +158,7 @@ TEST(Grid3DEditors, WaterFallAndIsoSurfaceAddTheirPens)
 
 TEST(Grid3DEditors, ColorGridEditorEditsLookGridAndPosition)
 {
-    Page p;
+    Grid3DPage p;
     auto *g = p.chart.AddSeriesOfClass<TColorGridSeries>();
     g->FillSampleValues(3);
     g->SetZGridEvery(3);
@@ -188,7 +188,7 @@ TEST(Grid3DEditors, ColorGridEditorEditsLookGridAndPosition)
 
 TEST(Grid3DEditors, ColorGridLoadFillsTheGridFromAPictureFile)
 {
-    Page p;
+    Grid3DPage p;
     auto *g = p.chart.AddSeriesOfClass<TColorGridSeries>();
     g->FillSampleValues(3);
     auto *e = p.EditorFor<TColorGridEditor>(g);
@@ -248,7 +248,7 @@ TEST(Grid3DEditors, ColorGridLoadFillsTheGridFromAPictureFile)
 
 TEST(Grid3DEditors, PalettePageSwitchesColouringAndEditsThePalette)
 {
-    Page p;
+    Grid3DPage p;
     auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
     s->FillSampleValues(4);
     s->SetPaletteStyle(TeeSurfa::psGrayScale);
@@ -303,7 +303,7 @@ TEST(Grid3DEditors, PalettePageSwitchesColouringAndEditsThePalette)
 
 TEST(Grid3DEditors, GridSizeRefillsASeriesThatCanFillItself)
 {
-    Page p;
+    Grid3DPage p;
     auto *s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
     s->OnGetYValue = [](TChartSeries *, int x, int z) { return double(x + z); };
     s->CreateValues(3, 3);
@@ -321,7 +321,7 @@ TEST(Grid3DEditors, GridSizeRefillsASeriesThatCanFillItself)
 
 TEST(Grid3DEditors, KindEditorsAddThePalettePage)
 {
-    Page p;
+    Grid3DPage p;
     auto *t = p.chart.AddSeriesOfClass<TTowerSeries>();
     auto *e = p.EditorFor<TTowerSeriesEditor>(t);
     ASSERT_NE(e, nullptr);
@@ -335,7 +335,7 @@ TEST(Grid3DEditors, KindEditorsAddThePalettePage)
 
 TEST(Grid3DEditors, ContourEditorEditsLevelsAndFollowsAutomatic)
 {
-    Page p;
+    Grid3DPage p;
     auto *c = p.chart.AddSeriesOfClass<TContourSeries>();
     for (int z = 1; z <= 3; ++z)
         for (int x = 1; x <= 3; ++x)
@@ -386,7 +386,7 @@ TEST(Grid3DEditors, ContourEditorEditsLevelsAndFollowsAutomatic)
 
 TEST(Grid3DEditors, ContourAtBottomMovesThePlaneToTheLowestValue)
 {
-    Page p;
+    Grid3DPage p;
     auto *c = p.chart.AddSeriesOfClass<TContourSeries>();
     for (int z = 1; z <= 3; ++z)
         for (int x = 1; x <= 3; ++x)
@@ -421,7 +421,7 @@ void DoubleClickCell(TCustomGrid *grid, int col, int row)
 }
 
 // A sampled surface with a palette of the given steps, its palette page open on "Colors".
-TGrid3DSeriesEditor *OpenPaletteColors(Page &p, TSurfaceSeries *&s, int steps)
+TGrid3DSeriesEditor *OpenPaletteColors(Grid3DPage &p, TSurfaceSeries *&s, int steps)
 {
     p.form.SetBounds(0, 0, 380, 260);
     s = p.chart.AddSeriesOfClass<TSurfaceSeries>();
@@ -439,7 +439,7 @@ TGrid3DSeriesEditor *OpenPaletteColors(Page &p, TSurfaceSeries *&s, int steps)
 
 TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
 {
-    Page p;
+    Grid3DPage p;
     TSurfaceSeries *s = nullptr;
     auto *e = OpenPaletteColors(p, s, 6);
     ASSERT_NE(e, nullptr);
@@ -526,7 +526,7 @@ TEST(Grid3DEditors, PaletteColorsPageListsEntriesAndAppliesNamedPalettes)
 
 TEST(Grid3DEditors, NewPaletteTakesTheRangeOfThreeColoursAndGalleryEditsTheRange)
 {
-    Page p;
+    Grid3DPage p;
     TSurfaceSeries *s = nullptr;
     auto *e = OpenPaletteColors(p, s, 5);
     ASSERT_NE(e, nullptr);

@@ -16,8 +16,8 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page : PageHost {
-    Page() : PageHost(440, 280)
+struct ScatterPage : PageHost {
+    ScatterPage() : PageHost(440, 280)
     {
         TeeStore::RegisterChartClasses();
         TeePoin3::Register();
@@ -37,7 +37,7 @@ struct Page : PageHost {
 
 TEST(ScatterKindEditors, Point3DEditorEditsDepthAndColours)
 {
-    Page p;
+    ScatterPage p;
     auto *s = p.chart.AddSeriesOfClass<TPoint3DSeries>();
     s->AddXYZ(1, 2, 3);
     s->SetDepthSize(6.4);
@@ -63,7 +63,7 @@ TEST(ScatterKindEditors, Point3DEditorEditsDepthAndColours)
 
 TEST(ScatterKindEditors, BubbleUsesThePoint3DEditor)
 {
-    Page p;
+    ScatterPage p;
     auto *b = p.chart.AddSeriesOfClass<TBubble3DSeries>();
     auto *e = p.EditorFor<TPoint3DSeriesEditor>(b);
     ASSERT_NE(e, nullptr);
@@ -73,7 +73,7 @@ TEST(ScatterKindEditors, BubbleUsesThePoint3DEditor)
 
 TEST(ScatterKindEditors, TriSurfaceEditorEditsItsSettings)
 {
-    Page p;
+    ScatterPage p;
     auto *s = p.chart.AddSeriesOfClass<TTriSurfaceSeries>();
     s->SetTransparency(15);
     auto *e = p.EditorFor<TTriSurfaceSeriesEditor>(s);
@@ -93,7 +93,7 @@ TEST(ScatterKindEditors, TriSurfaceEditorEditsItsSettings)
 
 TEST(ScatterKindEditors, WithoutASeriesTheFormsStayEmpty)
 {
-    Page p;
+    ScatterPage p;
     TPoint3DSeriesEditor e1(&p.form);
     TeePenDlg::EmbedFormWithTag(e1, *p.page, nullptr);
     EXPECT_EQ(e1.Series(), nullptr);
@@ -125,7 +125,7 @@ std::vector<std::string> ListItems(TMapSeriesEditor &e)
 
 TEST(ScatterKindEditors, MapEditorAddsAndDeletesShapes)
 {
-    Page p;
+    ScatterPage p;
     auto *m = p.chart.AddSeriesOfClass<TMapSeries>();
     auto *e = p.EditorFor<TMapSeriesEditor>(m);
     ASSERT_NE(e, nullptr);
@@ -158,7 +158,7 @@ TEST(ScatterKindEditors, MapEditorAddsAndDeletesShapes)
 
 TEST(ScatterKindEditors, MapEditorEditsTheSelectedShape)
 {
-    Page p;
+    ScatterPage p;
     auto *m = p.chart.AddSeriesOfClass<TMapSeries>();
     TTeePolygon *a = m->Shapes()->Add();
     a->AddXY(1, 1);
@@ -211,7 +211,7 @@ TEST(ScatterKindEditors, MapEditorEditsTheSelectedShape)
 
 TEST(ScatterKindEditors, MapEditorShapeChecksShowAndHideTheirShapes)
 {
-    Page p;
+    ScatterPage p;
     p.chart.SetBounds(0, 0, 200, 200);
     p.chart.Legend()->SetVisible(false);
     p.chart.SetView3D(false);

@@ -20,8 +20,8 @@ using namespace EditorTestKit;
 
 namespace {
 
-struct Page : kindchecks::FunctionEditorPage {
-    Page() : FunctionEditorPage(380, 280)
+struct StatPage : kindchecks::FunctionEditorPage {
+    StatPage() : FunctionEditorPage(380, 280)
     {
         TeeStore::RegisterChartClasses();
         TeeCurveFitEdit::Register();
@@ -34,7 +34,7 @@ struct Page : kindchecks::FunctionEditorPage {
 
 TEST(StatEditors, CurveFittingEditorLoadsAndStoresOnApply)
 {
-    Page p;
+    StatPage p;
     auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
     for (int i = 0; i < 8; ++i)
         source->AddPointXY(i, i * i);
@@ -65,7 +65,7 @@ TEST(StatEditors, CurveFittingEditorLoadsAndStoresOnApply)
 
 TEST(StatEditors, RMSEditorSetsCompleteOfEitherFunction)
 {
-    Page p;
+    StatPage p;
     auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
     for (int i = 0; i < 4; ++i)
         source->AddPointXY(i, i);
@@ -89,7 +89,7 @@ TEST(StatEditors, RMSEditorSetsCompleteOfEitherFunction)
 
 TEST(StatEditors, SubsetEditorOffersTheRangeOfTheChosenList)
 {
-    Page p;
+    StatPage p;
     auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
     for (int i = 0; i < 8; ++i)
         source->AddPointXY(i, 10 * i);
@@ -138,7 +138,7 @@ TEST(StatEditors, SubsetEditorOffersTheRangeOfTheChosenList)
 
 TEST(StatEditors, CurveFittingDisplayAllDrawsOverTheWholeSource)
 {
-    Page p;
+    StatPage p;
     auto *source = p.chart.AddSeries(new TLineSeries(nullptr));
     for (int i = 0; i < 8; ++i)
         source->AddPointXY(i, 2 * i + 1);
