@@ -351,18 +351,67 @@ int TCustomDBGrid::FontRowHeight() const
 int TCustomDBGrid::TitleHeight() const { return options_.Contains(RzDBGrid::dgTitles) ? FontRowHeight() : 0; }
 int TCustomDBGrid::IndicatorWidth() const { return options_.Contains(RzDBGrid::dgIndicator) ? 11 : 0; }
 
-int TCustomDBGrid::FittingRowCount() const
+int TCustomDBGrid::FittingRowCount() const { return FittingRowCountTo(CellArea().Bottom); }
+
+int TCustomDBGrid::FittingRowCountTo(int Bottom) const
 {
     const int b = BorderInset();
     const int titleH = TitleHeight();
     const int top = b + (titleH > 0 ? titleH + GridLineWidth() : 0);
-    return std::max(1, (Height() - b - top) / (FontRowHeight() + GridLineWidth()));
+    return std::max(1, (Bottom - top) / (FontRowHeight() + GridLineWidth()));
+}
+
+// ---- scroll bars
+
+TCustomGrid::TScrollInfo TCustomDBGrid::ScrollInfo(TScrollBarKind Kind) const
+{
+    DB::TDataSet *ds = DataSet();
+    if (Kind != StdCtrls::sbVertical || !link_->Active() || !ds)
+        return TCustomGrid::ScrollInfo(Kind);
+    const int count = std::max(1, ds->WindowRowCount());
+    const int at = ds->State() == DB::TDataSetState::dsInsert ? ds->InsertRow() + 1 : ds->RecNo();
+    return {1, count, FittingRowCount(), std::clamp(at, 1, count)};
+}
+
+bool TCustomDBGrid::NeedsScrollBar(TScrollBarKind Kind, const TRect &Area) const
+{
+    if (Kind != StdCtrls::sbVertical)
+        return TCustomGrid::NeedsScrollBar(Kind, Area);
+    DB::TDataSet *ds = DataSet();
+    return link_->Active() && ds && ds->WindowRowCount() > FittingRowCountTo(Area.Bottom);
+}
+
+void TCustomDBGrid::ScrollBarStep(TScrollBarKind Kind, Grids::TScrollCode Code, int Position)
+{
+    if (Kind != StdCtrls::sbVertical) {
+        TCustomGrid::ScrollBarStep(Kind, Code, Position);
+        return;
+    }
+    // A step of the bar brings the focus to the grid; one the grid cannot take (another
+    // control keeps it) is no step.
+    auto hasFocus = [this] { return Focused() || (InplaceEditor() && InplaceEditor()->Focused()); };
+    if (!hasFocus() && CanFocus()) {
+        SetFocus();
+        if (!hasFocus())
+            return;
+    }
+    if (Code != Grids::SB_THUMBTRACK)
+        Scroll(Code, Position);
+}
+
+void TCustomDBGrid::ScrollBarsShownChanged()
+{
+    UpdateLayout();
+    if (link_)
+        link_->SetBufferCount(FittingRowCount());
 }
 
 void TCustomDBGrid::UpdateLayout()
 {
     if (updatingLayout_)
         return;
+    // The bars follow the layout once it is whole.
+    TScrollBarsLock bars(*this);
     TOnExit done([this] { updatingLayout_ = false; });
     updatingLayout_ = true;
     // The lines of the data grid's options are the grid's line options.
@@ -449,6 +498,7 @@ void TCustomDBGrid::LinkActive()
     UpdateLayout();
     link_->SetBufferCount(FittingRowCount());
     FollowCurrent(true);
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -456,6 +506,7 @@ void TCustomDBGrid::LayoutChanged()
 {
     RebuildDefaultColumns();
     UpdateLayout();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -469,6 +520,7 @@ void TCustomDBGrid::DataChanged()
         if (!ds || ds->State() == DB::TDataSetState::dsBrowse)
             HideEditor();
     }
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -484,6 +536,7 @@ void TCustomDBGrid::EditingChanged()
     DB::TDataSet *ds = DataSet();
     if (EditorMode() && !options_.Contains(RzDBGrid::dgAlwaysShowEditor) && ds && ds->State() == DB::TDataSetState::dsBrowse)
         HideEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -492,6 +545,7 @@ void TCustomDBGrid::Scrolled(int)
     FollowCurrent(false);
     if (EditorMode())
         LoadEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -880,6 +934,7 @@ void TCustomDBGrid::CMExit()
 void TCustomDBGrid::Resize()
 {
     TCustomControl::Resize();
+    UpdateScrollBars();
     UpdateLayout();
     if (link_)
         link_->SetBufferCount(FittingRowCount());
@@ -1076,7 +1131,9 @@ void TCustomDBGrid::Paint()
     const int titleH = TitleHeight();
     const int indW = IndicatorWidth();
     const int b = BorderInset();
-    const int right = client.Right - b, bottom = client.Bottom - b;
+    // The cells stop at the scroll bars.
+    const TRect area = CellArea();
+    const int right = area.Right, bottom = area.Bottom;
     DB::TDataSet *ds = DataSet();
     const bool focused = Focused() || (InplaceEditor() && InplaceEditor()->Focused());
 

@@ -32,10 +32,20 @@ Q_ENUM_NS(TDBGridOption)
 enum TRzQuickCompareOperation { qcoEqual, qcoLessThan, qcoLessThanOrEqual, qcoGreaterThan, qcoGreaterThanOrEqual,
                                 qcoNotEqual };
 Q_ENUM_NS(TRzQuickCompareOperation)
-// Scroll codes of the vertical scroll bar.
-enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
-                   SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8 };
-Q_ENUM_NS(TScrollCode)
+} // namespace RzDBGrid
+
+// Scroll codes of the vertical scroll bar: the grid's.
+namespace RzDBGrid {
+using Grids::TScrollCode;
+using Grids::SB_LINEUP;
+using Grids::SB_LINEDOWN;
+using Grids::SB_PAGEUP;
+using Grids::SB_PAGEDOWN;
+using Grids::SB_THUMBPOSITION;
+using Grids::SB_THUMBTRACK;
+using Grids::SB_TOP;
+using Grids::SB_BOTTOM;
+using Grids::SB_ENDSCROLL;
 } // namespace RzDBGrid
 
 // The options as a published set ("[dgEditing, dgTitles]"): each element is the bit
@@ -268,9 +278,17 @@ protected:
     class TGridDataLink;
     std::unique_ptr<TGridDataLink> link_;
 
+    // The vertical bar runs through the records: it shows while they do not all fit, stands
+    // at the current one, and its steps move the current record.
+    TScrollInfo ScrollInfo(TScrollBarKind Kind) const override;
+    bool NeedsScrollBar(TScrollBarKind Kind, const TRect &Area) const override;
+    void ScrollBarStep(TScrollBarKind Kind, Grids::TScrollCode Code, int Position) override;
+    void ScrollBarsShownChanged() override;
+
 private:
-    // Data rows that fit the height below the titles.
+    // Data rows that fit the height below the titles (in an area whose bottom is Bottom).
     int FittingRowCount() const;
+    int FittingRowCountTo(int Bottom) const;
     int FontRowHeight() const;
     // The current cell follows the selected column and the current record.
     void FollowCurrent(bool Show);

@@ -12,6 +12,7 @@
 #include "platform/rtl/Streams.h"
 
 #include <QImage>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,90 @@ TEST_F(GridFixture, ScrollingMovesByRecords)
     const auto texts = CellTexts(0);
     EXPECT_EQ(texts.back(), "30");
     EXPECT_EQ(texts.front(), std::to_string(31 - rows));
+}
+
+// The user works the grid's scroll bar with the mouse: an arrow moves the current record by
+// one, the page area by the rows in view, the thumb to where it is let go; the grid takes
+// the focus from the control that had it.
+TEST_F(GridFixture, ScrollBarArrowsPageAreasAndThumbMoveTheCurrentRecord)
+{
+    auto *other = new TEdit(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(310, 10, 80, 21);
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    other->SetFocus();
+    QScrollBar *bar = UserInput::ShownScrollBar(*grid, Qt::Vertical);
+    ASSERT_NE(bar, nullptr);
+    // Inside the frame, and the cells keep to its left.
+    EXPECT_LE(bar->x() + bar->width(), grid->Width() - 1);
+    EXPECT_LE(grid->DataCellRect(2, 0).Right, bar->x());
+    EXPECT_EQ(UserInput::ShownScrollBar(*grid, Qt::Horizontal), nullptr);
+
+    UserInput::ClickScrollBar(*bar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(WL(), 2);
+    EXPECT_EQ(UserInput::FocusControl(), grid);
+    UserInput::ClickScrollBar(*bar, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(WL(), 3);
+    UserInput::ClickScrollBar(*bar, QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(WL(), 2);
+    const auto shown = CellTexts(0);
+    const int rows = static_cast<int>(shown.size());
+    ASSERT_GE(rows, 3);
+    UserInput::ClickScrollBar(*bar, QStyle::SC_ScrollBarAddPage);
+    EXPECT_EQ(WL(), 2 + rows);
+    UserInput::ClickScrollBar(*bar, QStyle::SC_ScrollBarSubPage);
+    EXPECT_EQ(WL(), 2);
+    // The thumb dragged to the bottom: the last record, shown in the last row.
+    UserInput::DragThumb(*bar, QPoint(bar->width() / 2, bar->height() - 1));
+    EXPECT_EQ(WL(), 30);
+    EXPECT_EQ(CellTexts(0).back(), "30");
+    EXPECT_EQ(bar->value(), bar->maximum());
+    UserInput::DragThumb(*bar, QPoint(bar->width() / 2, 0));
+    EXPECT_EQ(WL(), 1);
+    // Keys still move the record, and the bar follows.
+    UserInput::Key(Qt::Key_Down);
+    UserInput::Key(Qt::Key_Down);
+    EXPECT_EQ(WL(), 3);
+    EXPECT_EQ(bar->value(), 3);
+}
+
+// The bar shows while the records do not all fit, and a horizontal one while the columns
+// do not: the last column then scrolls into view beside the vertical bar.
+TEST_F(GridFixture, ScrollBarsShowWhereRecordsOrColumnsDoNotFit)
+{
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    EXPECT_NE(UserInput::ShownScrollBar(*grid, Qt::Vertical), nullptr);
+    cds->Last();
+    while (cds->RecordCount() > 3)
+        cds->Delete();
+    EXPECT_EQ(UserInput::ShownScrollBar(*grid, Qt::Vertical), nullptr);
+    for (int i = 4; i <= 30; ++i) {
+        cds->Append();
+        cds->FieldByName("WL")->SetAsFloat(i);
+        cds->Post();
+    }
+    QScrollBar *down = UserInput::ShownScrollBar(*grid, Qt::Vertical);
+    ASSERT_NE(down, nullptr);
+
+    grid->SetWidth(160);
+    QScrollBar *across = UserInput::ShownScrollBar(*grid, Qt::Horizontal);
+    ASSERT_NE(across, nullptr);
+    down = UserInput::ShownScrollBar(*grid, Qt::Vertical);
+    ASSERT_NE(down, nullptr);
+    EXPECT_LE(across->y() + across->height(), grid->Height() - 1);
+    UserInput::ClickScrollBar(*across, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(grid->LeftCol(), 2);
+    UserInput::DragThumb(*across, QPoint(across->width() - 1, across->height() / 2));
+    const TRect note = grid->DataCellRect(2, 0);
+    EXPECT_EQ(note.Width(), 60);
+    EXPECT_LE(note.Right, down->x());
+    // The rows stop above the horizontal bar.
+    const int rows = grid->VisibleRowCount();
+    EXPECT_LE(grid->DataCellRect(2, rows - 1).Bottom, across->y());
+    // The record bar still moves the record.
+    cds->First();
+    UserInput::ClickScrollBar(*down, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(WL(), 2);
 }
 
 TEST_F(GridFixture, KeysAndWheelMoveThroughRecordsAndColumns)

@@ -9,8 +9,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <string>
 
@@ -94,6 +98,54 @@ inline void DoubleClick(TControl &Control, int X, int Y)
     QPoint p(X, Y);
     QWidget *target = TargetAt(Control, p);
     QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, p);
+}
+
+// ---- scroll bars, as a person works them: pressed where the window shows their parts
+
+// The scroll bar of the orientation the control shows of its own (not one of a control
+// inside it); nullptr when none shows.
+inline QScrollBar *ShownScrollBar(TControl &Control, Qt::Orientation Orientation)
+{
+    for (QScrollBar *b : Control.Host()->findChildren<QScrollBar *>(Qt::FindDirectChildrenOnly))
+        if (b->orientation() == Orientation && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+// Where a part of the bar shows (its arrows SC_ScrollBarSubLine and SC_ScrollBarAddLine,
+// the page areas SC_ScrollBarSubPage and SC_ScrollBarAddPage, the thumb
+// SC_ScrollBarSlider), in the coordinates of the bar, as its style lays it out.
+inline QRect ScrollBarPart(const QScrollBar &Bar, QStyle::SubControl Part)
+{
+    struct Access : QScrollBar {
+        static void Init(const QScrollBar &B, QStyleOptionSlider &O) { (B.*(&Access::initStyleOption))(&O); }
+    };
+    QStyleOptionSlider option;
+    Access::Init(Bar, option);
+    return Bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, Part, &Bar);
+}
+
+// A point of a widget in the coordinates of its window, and that window's handle.
+inline QPoint InWindow(const QWidget &Widget, QPoint P) { return Widget.mapTo(Widget.window(), P); }
+inline QWindow *WindowOf(const QWidget &Widget) { return Widget.window()->windowHandle(); }
+
+// A left click on the middle of a part of the bar, sent to its window.
+inline void ClickScrollBar(const QScrollBar &Bar, QStyle::SubControl Part)
+{
+    const QPoint at = InWindow(Bar, ScrollBarPart(Bar, Part).center());
+    QTest::mouseClick(WindowOf(Bar), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The thumb taken at its middle and let go at a point of the bar.
+inline void DragThumb(const QScrollBar &Bar, QPoint To)
+{
+    QWindow *window = WindowOf(Bar);
+    const QPoint from = InWindow(Bar, ScrollBarPart(Bar, QStyle::SC_ScrollBarSlider).center());
+    const QPoint to = InWindow(Bar, To);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window, (from + to) / 2);
+    QTest::mouseMove(window, to);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
 }
 
 } // namespace UserInput

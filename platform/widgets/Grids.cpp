@@ -1,5 +1,15 @@
 #include "platform/widgets/Grids.h"
 
+#include "platform/rtl/ScopeGuards.h"
+
+#include <QAbstractSlider>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QWheelEvent>
+#include <QWidget>
+
 #include <algorithm>
 
 using Grids::TGridOption;
@@ -39,6 +49,43 @@ private:
     TCustomGrid *grid_;
 };
 
+// A scroll bar of the grid: its steps go to the grid, which sets where the bar stands.
+class TGridScrollBar : public QScrollBar {
+public:
+    TGridScrollBar(TCustomGrid *Grid, TScrollBarKind Kind, QWidget *Parent)
+        : QScrollBar(Kind == StdCtrls::sbVertical ? Qt::Vertical : Qt::Horizontal, Parent), grid_(Grid), kind_(Kind)
+    {
+        // The grid keeps the focus, and the thumb moves the grid when it is let go (or as
+        // it is dragged, when the grid tracks the thumb).
+        setFocusPolicy(Qt::NoFocus);
+        setContextMenuPolicy(Qt::PreventContextMenu);
+        setTracking(false);
+        QObject::connect(this, &QAbstractSlider::actionTriggered, this,
+                         [this](int Action) { grid_->BarAction(kind_, Action); });
+    }
+protected:
+    // The wheel over a bar does what it does over the cells.
+    void wheelEvent(QWheelEvent *Event) override
+    {
+        QWidget *cells = parentWidget();
+        QWheelEvent there(mapTo(cells, Event->position()), Event->globalPosition(), Event->pixelDelta(),
+                          Event->angleDelta(), Event->buttons(), Event->modifiers(), Event->phase(),
+                          Event->inverted(), Event->source());
+        QCoreApplication::sendEvent(cells, &there);
+        Event->accept();
+    }
+
+private:
+    TCustomGrid *grid_;
+    TScrollBarKind kind_;
+};
+
+struct TCustomGrid::TBars {
+    TGridScrollBar *vertical = nullptr, *horizontal = nullptr;
+    // The square between the two bars, in the bars' own background.
+    QWidget *corner = nullptr;
+};
+
 TCustomGrid::TCustomGrid(TComponent *AOwner)
     : TCustomControl(AOwner), colWidths_(5, 64), rowHeights_(5, 24)
 {
@@ -62,6 +109,7 @@ void TCustomGrid::SetColCount(int Value)
     col_ = std::clamp(col_, fixedCols_, Value - 1);
     leftCol_ = std::clamp(leftCol_, fixedCols_, Value - 1);
     SizeChanged(oldCols, RowCount());
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -77,6 +125,7 @@ void TCustomGrid::SetRowCount(int Value)
     row_ = std::clamp(row_, fixedRows_, Value - 1);
     topRow_ = std::clamp(topRow_, fixedRows_, Value - 1);
     SizeChanged(ColCount(), oldRows);
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -87,6 +136,7 @@ void TCustomGrid::SetFixedCols(int Value)
     fixedCols_ = Value;
     col_ = std::max(col_, Value);
     leftCol_ = std::max(leftCol_, Value);
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -97,6 +147,7 @@ void TCustomGrid::SetFixedRows(int Value)
     fixedRows_ = Value;
     row_ = std::max(row_, Value);
     topRow_ = std::max(topRow_, Value);
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -105,6 +156,7 @@ void TCustomGrid::SetDefaultColWidth(int Value)
     defaultColWidth_ = std::max(Value, 0);
     std::fill(colWidths_.begin(), colWidths_.end(), defaultColWidth_);
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -113,6 +165,7 @@ void TCustomGrid::SetDefaultRowHeight(int Value)
     defaultRowHeight_ = std::max(Value, 0);
     std::fill(rowHeights_.begin(), rowHeights_.end(), defaultRowHeight_);
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -136,6 +189,7 @@ void TCustomGrid::SetColWidths(int Index, int Value)
         OutOfBounds(Index);
     colWidths_[std::size_t(Index)] = std::max(Value, 0);
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -152,6 +206,7 @@ void TCustomGrid::SetRowHeights(int Index, int Value)
         OutOfBounds(Index);
     rowHeights_[std::size_t(Index)] = std::max(Value, 0);
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -159,6 +214,7 @@ void TCustomGrid::SetGridLineWidth(int Value)
 {
     gridLineWidth_ = std::max(Value, 0);
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -173,6 +229,7 @@ void TCustomGrid::SetOptions(TGridOptions Value)
     options_ = Value;
     if (!options_.Contains(Grids::goEditing))
         HideEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -204,11 +261,22 @@ void TCustomGrid::SetSelection(const TGridRect &Value)
 
 // ---------------------------------------------------------------- geometry
 
-TRect TCustomGrid::CellArea() const
+TRect TCustomGrid::InsideBorder() const
 {
     const int b = BorderInset();
     const TRect c = ClientRect();
     return TRect(c.Left + b, c.Top + b, std::max(c.Left + b, c.Right - b), std::max(c.Top + b, c.Bottom - b));
+}
+
+TRect TCustomGrid::CellArea() const
+{
+    TRect r = InsideBorder();
+    const int extent = BarExtent();
+    if (vertShown_)
+        r.Right = std::max(r.Left, r.Right - extent);
+    if (horzShown_)
+        r.Bottom = std::max(r.Top, r.Bottom - extent);
+    return r;
 }
 
 int TCustomGrid::ColLeft(int ACol) const
@@ -296,6 +364,7 @@ void TCustomGrid::SetLeftCol(int Value)
         return;
     leftCol_ = Value;
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -306,6 +375,7 @@ void TCustomGrid::SetTopRow(int Value)
         return;
     topRow_ = Value;
     PlaceEditor();
+    UpdateScrollBars();
     Invalidate();
 }
 
@@ -332,7 +402,209 @@ void TCustomGrid::InvalidateCell(int, int) { Invalidate(); }
 void TCustomGrid::Resize()
 {
     TCustomControl::Resize();
+    UpdateScrollBars();
     PlaceEditor();
+}
+
+// ---------------------------------------------------------------- scroll bars
+
+int TCustomGrid::BarExtent() const
+{
+    const QWidget *host = Host();
+    return host ? host->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+}
+
+namespace {
+// The first scrolling row (column) from which the last ones fill Room, lines between them:
+// the place a bar scrolls to at its end.
+int LastStart(const std::vector<int> &Sizes, int Fixed, int Room, int Line)
+{
+    for (int i = 0; i < Fixed; ++i)
+        Room -= Sizes[std::size_t(i)] + Line;
+    int start = int(Sizes.size()) - 1;
+    int used = Sizes[std::size_t(start)];
+    while (start > Fixed && used + Line + Sizes[std::size_t(start - 1)] <= Room) {
+        --start;
+        used += Line + Sizes[std::size_t(start)];
+    }
+    return std::max(start, Fixed);
+}
+} // namespace
+
+int TCustomGrid::MaxTopRow() const
+{
+    return LastStart(rowHeights_, fixedRows_, CellArea().Height(), gridLineWidth_);
+}
+
+int TCustomGrid::MaxLeftCol() const
+{
+    return LastStart(colWidths_, fixedCols_, CellArea().Width(), gridLineWidth_);
+}
+
+void TCustomGrid::SetScrollBars(TScrollStyle Value)
+{
+    if (scrollBars_ == Value)
+        return;
+    scrollBars_ = Value;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+bool TCustomGrid::ScrollBarShown(TScrollBarKind Kind) const
+{
+    return Kind == StdCtrls::sbVertical ? vertShown_ : horzShown_;
+}
+
+TCustomGrid::TScrollInfo TCustomGrid::ScrollInfo(TScrollBarKind Kind) const
+{
+    if (Kind == StdCtrls::sbVertical)
+        return {fixedRows_, MaxTopRow(), VisibleRowCount(), std::min(topRow_, MaxTopRow())};
+    return {fixedCols_, MaxLeftCol(), VisibleColCount(), std::min(leftCol_, MaxLeftCol())};
+}
+
+bool TCustomGrid::NeedsScrollBar(TScrollBarKind Kind, const TRect &Area) const
+{
+    // Every row (column) laid end to end, lines between them, against the area.
+    const bool vertical = Kind == StdCtrls::sbVertical;
+    const std::vector<int> &sizes = vertical ? rowHeights_ : colWidths_;
+    const int fixed = vertical ? fixedRows_ : fixedCols_;
+    if (int(sizes.size()) <= fixed + 1)
+        return false;
+    long long total = -gridLineWidth_;
+    for (int size : sizes)
+        total += size + gridLineWidth_;
+    return total > (vertical ? Area.Height() : Area.Width());
+}
+
+void TCustomGrid::ScrollBarStep(TScrollBarKind Kind, Grids::TScrollCode Code, int Position)
+{
+    const bool vertical = Kind == StdCtrls::sbVertical;
+    const int first = vertical ? fixedRows_ : fixedCols_;
+    const int last = vertical ? MaxTopRow() : MaxLeftCol();
+    const int now = vertical ? topRow_ : leftCol_;
+    const int page = vertical ? VisibleRowCount() : VisibleColCount();
+    int to = now;
+    switch (Code) {
+    case Grids::SB_LINEUP: to = now - 1; break;
+    case Grids::SB_LINEDOWN: to = now + 1; break;
+    case Grids::SB_PAGEUP: to = now - page; break;
+    case Grids::SB_PAGEDOWN: to = now + page; break;
+    case Grids::SB_THUMBPOSITION: to = Position; break;
+    case Grids::SB_THUMBTRACK:
+        if (!options_.Contains(Grids::goThumbTracking))
+            return;
+        to = Position;
+        break;
+    case Grids::SB_TOP: to = first; break;
+    case Grids::SB_BOTTOM: to = last; break;
+    default: return;
+    }
+    // Never past the place where the last row (column) shows in full.
+    to = std::clamp(to, first, std::max({first, last, now}));
+    if (vertical)
+        SetTopRow(to);
+    else
+        SetLeftCol(to);
+}
+
+void TCustomGrid::BarAction(TScrollBarKind Kind, int Action)
+{
+    TGridScrollBar *bar = Kind == StdCtrls::sbVertical ? bars_->vertical : bars_->horizontal;
+    Grids::TScrollCode code;
+    switch (Action) {
+    case QAbstractSlider::SliderSingleStepSub: code = Grids::SB_LINEUP; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = Grids::SB_LINEDOWN; break;
+    case QAbstractSlider::SliderPageStepSub: code = Grids::SB_PAGEUP; break;
+    case QAbstractSlider::SliderPageStepAdd: code = Grids::SB_PAGEDOWN; break;
+    case QAbstractSlider::SliderToMinimum: code = Grids::SB_TOP; break;
+    case QAbstractSlider::SliderToMaximum: code = Grids::SB_BOTTOM; break;
+    case QAbstractSlider::SliderMove:
+        code = bar->isSliderDown() ? Grids::SB_THUMBTRACK : Grids::SB_THUMBPOSITION;
+        break;
+    default: return;
+    }
+    const int position = bar->sliderPosition();
+    ScrollBarStep(Kind, code, position);
+    // The bar stands where the grid now is (Qt applies the slider position it finds once
+    // this returns); a thumb being dragged stays under the pointer.
+    if (code != Grids::SB_THUMBTRACK)
+        UpdateScrollBars();
+}
+
+void TCustomGrid::UpdateScrollBars()
+{
+    QWidget *host = Host();
+    if (!host || updatingBars_ || barsLock_ > 0)
+        return;
+    TOnExit done([this] { updatingBars_ = false; });
+    updatingBars_ = true;
+    const bool allowV = scrollBars_ == StdCtrls::ssVertical || scrollBars_ == StdCtrls::ssBoth;
+    const bool allowH = scrollBars_ == StdCtrls::ssHorizontal || scrollBars_ == StdCtrls::ssBoth;
+    const TRect inside = InsideBorder();
+    const int extent = BarExtent();
+    // Each bar takes room from the other direction.
+    auto less = [](TRect r, bool right, bool bottom, int e) {
+        if (right)
+            r.Right = std::max(r.Left, r.Right - e);
+        if (bottom)
+            r.Bottom = std::max(r.Top, r.Bottom - e);
+        return r;
+    };
+    bool v = allowV && NeedsScrollBar(StdCtrls::sbVertical, inside);
+    const bool h = allowH && NeedsScrollBar(StdCtrls::sbHorizontal, less(inside, v, false, extent));
+    if (h && !v)
+        v = allowV && NeedsScrollBar(StdCtrls::sbVertical, less(inside, false, true, extent));
+    // Bars only where they leave room for a cell.
+    if (inside.Width() < 2 * extent || inside.Height() < 2 * extent)
+        v = false;
+    const bool hShown = h && inside.Width() >= 2 * extent && inside.Height() >= 2 * extent;
+    const bool changed = v != vertShown_ || hShown != horzShown_;
+    vertShown_ = v;
+    horzShown_ = hShown;
+    if (!bars_)
+        bars_ = std::make_unique<TBars>();
+    if ((v || hShown) && !bars_->vertical) {
+        bars_->vertical = new TGridScrollBar(this, StdCtrls::sbVertical, host);
+        bars_->horizontal = new TGridScrollBar(this, StdCtrls::sbHorizontal, host);
+        bars_->corner = new QWidget(host);
+        bars_->corner->setAutoFillBackground(true);
+        bars_->vertical->hide();
+        bars_->horizontal->hide();
+        bars_->corner->hide();
+    }
+    if (changed) {
+        ScrollBarsShownChanged();
+        Invalidate();
+    }
+    if (!bars_->vertical)
+        return;
+    bars_->vertical->setTracking(options_.Contains(Grids::goThumbTracking));
+    bars_->horizontal->setTracking(options_.Contains(Grids::goThumbTracking));
+    const TRect area = CellArea();
+    auto place = [&](TGridScrollBar *bar, bool shown, TScrollBarKind kind, const QRect &where) {
+        if (!shown) {
+            bar->hide();
+            return;
+        }
+        const TScrollInfo info = ScrollInfo(kind);
+        const QSignalBlocker quiet(bar);
+        bar->setRange(info.Min, std::max(info.Min, info.Max));
+        bar->setPageStep(std::max(1, info.Page));
+        bar->setSingleStep(1);
+        if (!bar->isSliderDown())
+            bar->setValue(std::clamp(info.Position, info.Min, std::max(info.Min, info.Max)));
+        bar->setGeometry(where);
+        bar->show();
+        bar->raise();
+    };
+    place(bars_->vertical, v, StdCtrls::sbVertical, QRect(area.Right, inside.Top, extent, area.Height()));
+    place(bars_->horizontal, hShown, StdCtrls::sbHorizontal, QRect(inside.Left, area.Bottom, area.Width(), extent));
+    if (v && hShown) {
+        bars_->corner->setGeometry(area.Right, area.Bottom, extent, extent);
+        bars_->corner->show();
+        bars_->corner->raise();
+    } else
+        bars_->corner->hide();
 }
 
 // ---------------------------------------------------------------- current cell

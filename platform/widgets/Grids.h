@@ -10,6 +10,8 @@
 
 #include <QtCore/qflags.h>
 
+#include <memory>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +25,11 @@ enum TGridOption { goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goR
 Q_ENUM_NS(TGridOption)
 enum TGridDrawStateFlag { gdSelected, gdFocused, gdFixed };
 Q_ENUM_NS(TGridDrawStateFlag)
+// What a step of a scroll bar asks for: a line or a page back or on, the thumb let go at a
+// position (or dragged through one), the first or the last place.
+enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+                   SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8 };
+Q_ENUM_NS(TScrollCode)
 } // namespace Grids
 
 // The options as a published set ("[goVertLine, goEditing]"): each element is the bit
@@ -116,6 +123,13 @@ public:
     int VisibleColCount() const;
     int VisibleRowCount() const;
 
+    // The scroll bars the grid may show; each shows only while the cells it scrolls do not
+    // fit, at the right (and the bottom) inside the border, and the cells keep clear of it.
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle Value);
+    // Whether the bar shows now.
+    bool ScrollBarShown(TScrollBarKind Kind) const;
+
     // The cell's rectangle in client coordinates; empty when it is out of view.
     TRect CellRect(int ACol, int ARow) const;
     // The cell under a client point; false (and -1, -1) outside every cell.
@@ -180,9 +194,52 @@ protected:
     int ColLeft(int ACol) const;
     int RowTop(int ARow) const;
 
+    // ---- scroll bars
+    // What a bar shows: the range its position runs through, the part of it in view (the
+    // thumb's share) and where it stands.
+    struct TScrollInfo {
+        int Min = 0, Max = 0, Page = 1, Position = 0;
+    };
+    // The base scrolls the rows by the top row and the columns by the left column.
+    virtual TScrollInfo ScrollInfo(TScrollBarKind Kind) const;
+    // Whether the bar is needed when the cells have Area to show in.
+    virtual bool NeedsScrollBar(TScrollBarKind Kind, const TRect &Area) const;
+    // A step of a bar the user took: the base moves the top row (the left column) by a
+    // line, by the rows (columns) in view, or to where the thumb was let go, leaving the
+    // current cell where it is.
+    virtual void ScrollBarStep(TScrollBarKind Kind, Grids::TScrollCode Code, int Position);
+    // After a bar came or went: the cells have another area.
+    virtual void ScrollBarsShownChanged() {}
+    // Brings the bars in line with the grid: which show, their ranges and positions.
+    void UpdateScrollBars();
+    // The last top row (left column) at which the scrolling cells still fill the area.
+    int MaxTopRow() const;
+    int MaxLeftCol() const;
+    // Holds the bars still while a descendant changes many things at once; the last one
+    // out brings them in line.
+    class TScrollBarsLock {
+    public:
+        explicit TScrollBarsLock(TCustomGrid &Grid) : grid_(Grid) { ++grid_.barsLock_; }
+        ~TScrollBarsLock()
+        {
+            if (--grid_.barsLock_ == 0)
+                grid_.UpdateScrollBars();
+        }
+        TScrollBarsLock(const TScrollBarsLock &) = delete;
+        TScrollBarsLock &operator=(const TScrollBarsLock &) = delete;
+
+    private:
+        TCustomGrid &grid_;
+    };
+
 private:
+    friend class TGridScrollBar;
     void MoveCurrent(int ACol, int ARow);
     void ScrollIntoView(int ACol, int ARow);
+    // The area inside the border, bars not taken off.
+    TRect InsideBorder() const;
+    int BarExtent() const;
+    void BarAction(TScrollBarKind Kind, int Action);
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
@@ -200,6 +257,13 @@ private:
     std::string editStartText_;
     bool editorModified_ = false;
     bool fillingEditor_ = false;
+    TScrollStyle scrollBars_ = StdCtrls::ssBoth;
+    bool vertShown_ = false, horzShown_ = false;
+    int barsLock_ = 0;
+    bool updatingBars_ = false;
+    // The bars and the corner between them, children of the grid's window.
+    struct TBars;
+    std::unique_ptr<TBars> bars_;
 };
 
 class EInvalidGridOperation : public SysUtils::Exception {
@@ -220,6 +284,7 @@ class TStringGrid : public TCustomGrid {
     Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
     Q_PROPERTY(TColor FixedColor READ FixedColor WRITE SetFixedColor)
     Q_PROPERTY(GridOptionSet::TGridOptions Options READ PublishedOptions WRITE SetPublishedOptions)
+    Q_PROPERTY(StdCtrls::TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars)
 public:
     explicit TStringGrid(TComponent *AOwner);
 

@@ -9,7 +9,12 @@
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/tests/SettingsHome.h"
+#include "platform/tests/UserInput.h"
 #include "platform/widgets/Menus.h"
+
+#include <QScrollBar>
+
+#include <string>
 
 using namespace EditorTestKit;
 using namespace TeeEdit;
@@ -158,5 +163,46 @@ TEST_F(DataPage, PopupOffersColourItemsOnlyOnAColourCell)
         p.MenuItem("Makenullpoint1")->Click();
         p.PopupDataPopup(nullptr);
         EXPECT_FALSE(p.MenuItem("Makenullpoint1")->Visible);
+    });
+}
+
+// A chart of more points and series than the page shows: the grid's bars, worked with the
+// mouse, scroll its rows (an arrow by one, the page area by the rows in view, the thumb to
+// the last point) and its columns (the last series' column beside the vertical bar).
+TEST_F(DataPage, ScrollBarsBringTheLastPointAndTheLastSeriesIntoView)
+{
+    for (int i = 3; i < 60; ++i)
+        series->AddValue(i);
+    for (int k = 2; k <= 12; ++k) {
+        auto *more = new TLineSeries(&chart);
+        more->SetName("Series" + std::to_string(k));
+        more->SetParentChart(&chart);
+        for (int i = 0; i < 60; ++i)
+            more->AddValue(i * k);
+    }
+    OnPage([](TChartEditForm &, TChartEditDataPage &p) {
+        TChartGrid &grid = *p.ChartGrid1();
+        QScrollBar *down = UserInput::ShownScrollBar(grid, Qt::Vertical);
+        QScrollBar *across = UserInput::ShownScrollBar(grid, Qt::Horizontal);
+        ASSERT_NE(down, nullptr);
+        ASSERT_NE(across, nullptr);
+        const int top = grid.TopRow();
+        UserInput::ClickScrollBar(*down, QStyle::SC_ScrollBarAddLine);
+        EXPECT_EQ(grid.TopRow(), top + 1);
+        const int rows = grid.VisibleRowCount();
+        UserInput::ClickScrollBar(*down, QStyle::SC_ScrollBarAddPage);
+        EXPECT_EQ(grid.TopRow(), top + 1 + rows);
+        UserInput::DragThumb(*down, QPoint(down->width() / 2, down->height() - 1));
+        const TRect lastRow = grid.CellRect(0, grid.RowCount() - 1);
+        ASSERT_GT(lastRow.Height(), 0);
+        EXPECT_LE(lastRow.Bottom, across->y());
+
+        const int left = grid.LeftCol();
+        UserInput::ClickScrollBar(*across, QStyle::SC_ScrollBarAddLine);
+        EXPECT_EQ(grid.LeftCol(), left + 1);
+        UserInput::DragThumb(*across, QPoint(across->width() - 1, across->height() / 2));
+        const TRect lastColumn = grid.CellRect(grid.ColCount() - 1, 0);
+        ASSERT_GT(lastColumn.Width(), 0);
+        EXPECT_LE(lastColumn.Right, down->x());
     });
 }
