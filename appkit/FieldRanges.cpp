@@ -42,8 +42,12 @@ struct TFieldRanges::TKept {
 
 void TFieldRanges::Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wording)
 {
-    auto kept = std::make_shared<TKept>(
-        TKept{&Edit, TRange{Label, Edit.Min(), Edit.Max(), Edit.IntegersOnly(), Wording}, Edit.Value()});
+    Keep(Edit, TRange{Label, Edit.Min(), Edit.Max(), Edit.IntegersOnly(), Wording});
+}
+
+void TFieldRanges::Keep(TRzSpinEdit &Edit, const TRange &Range)
+{
+    auto kept = std::make_shared<TKept>(TKept{&Edit, Range, Edit.Value()});
     kept_.push_back(kept);
     // The handlers hold the entry with them: an edit told of a change or an exit while its
     // window is being freed still finds its range.

@@ -41,6 +41,9 @@ public:
     // goes on to a Cancel button (a window's Close) gives the text up for that number too.
     // Set after the window's own OnChange, OnExit and OnKeyDown.
     void Keep(TRzSpinEdit &Edit, const std::string &Label, TWording Wording = wdField);
+    // The same with a range of its own, narrower than the edit's (what a record stores of a
+    // setting the edit steps through whole).
+    void Keep(TRzSpinEdit &Edit, const TRange &Range);
     // Empty when every edit's text is taken; otherwise the refusal of the first that is not.
     std::string Refusal() const;
     // True when every edit's text is taken; otherwise the first refused is told, and the

@@ -1,6 +1,7 @@
 #include "materials/FittingMonitor.h"
 
 #include "appkit/ComputationSettings.h"
+#include "appkit/FieldRanges.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalDB.h"
 #include "appkit/GlobalInit.h"
@@ -35,51 +36,6 @@ TFFittingMonitor *FFittingMonitor = nullptr;
 
 using WindowParts::Make;
 
-namespace {
-
-// What a run setting may be: the record stores a number of restarts from 1 to 100 and a
-// stagnation length from 0.05 to 1 (a restart that may not stagnate at all ends at once).
-struct TSettingRange {
-    const char *Label;
-    long double Min, Max;
-    bool Whole;
-};
-constexpr TSettingRange RestartsRange{"Number of Restarts", 1, 100, true};
-constexpr TSettingRange StagnationRange{"Stagnation Length", 0.05L, 1, false};
-
-// Empty for a text that reads as a number of the range; otherwise what is wrong with it, in
-// the words the database fields use.
-std::string SettingRefusal(const std::string &Typed, const TSettingRange &Range, long double &Value)
-{
-    const std::string shown = SysUtils::Trim(Typed);
-    long double v = 0;
-    const bool number = SysUtils::TryStrToFloat(shown, v) && std::isfinite(v);
-    if (number && v >= Range.Min && v <= Range.Max && (!Range.Whole || v == std::floor(v))) {
-        Value = v;
-        return {};
-    }
-    const std::string range = SysUtils::FloatToStr(Range.Min) + " to " + SysUtils::FloatToStr(Range.Max);
-    return (shown.empty() ? std::string("A blank") : shown) + " is not a valid value for field '" + Range.Label + "'. "
-           + (Range.Whole ? "The allowed values are the whole numbers " + range : "The allowed range is " + range);
-}
-
-} // namespace
-
-bool TFFittingMonitor::AcceptSetting(TRzSpinEdit &Edit, long double &Accepted)
-{
-    const TSettingRange &range = &Edit == seRestarts ? RestartsRange : StagnationRange;
-    long double v = 0;
-    const std::string refusal = SettingRefusal(Edit.Text(), range, v);
-    if (refusal.empty()) {
-        Accepted = v;
-        return true;
-    }
-    // The edit shows what the run will use before the message is read.
-    Edit.SetValue(Accepted);
-    Application().ShowError(refusal);
-    return false;
-}
-
 long double TFFittingMonitor::ContractionValue(int ItemIndex)
 {
     return std::pow(10.0L, -(ItemIndex + 2));
@@ -107,8 +63,6 @@ TFFittingMonitor::TFFittingMonitor(TComponent *AOwner)
         seRestarts->SetValue(m.FieldByName("NRestarts")->AsInteger());
         SetLogScale(m.FieldByName("LogScale")->AsBoolean());
         seStagnation->SetValue(m.FieldByName("StagnationLength")->AsFloat());
-        restartsAccepted_ = seRestarts->Value();
-        stagnationAccepted_ = seStagnation->Value();
         const std::string stored = SysUtils::FloatToStr(m.FieldByName("LimitingSwarmContraction")->AsFloat());
         cbContraction->SetItemIndex(-1);
         for (int i = 0; i < 8; ++i)
@@ -212,8 +166,9 @@ void TFFittingMonitor::CreateControls()
     seRestarts = Make<TRzSpinEdit>(this, gbSettings, "seRestarts");
     seRestarts->SetBounds(180, 72, 100, 23);
     seRestarts->AllowKeyEdit = true;
-    seRestarts->SetMin(RestartsRange.Min);
-    seRestarts->SetMax(RestartsRange.Max);
+    // What the record stores: 1 to 100 restarts.
+    seRestarts->SetMin(1);
+    seRestarts->SetMax(100);
     seRestarts->SetValue(20);
     gbRestart = Make<TRzGroupBox>(this, gbSettings, "gbRestart");
     gbRestart->SetBounds(10, 102, 380, 86);
@@ -233,14 +188,15 @@ void TFFittingMonitor::CreateControls()
     seStagnation->SetIntegersOnly(false);
     seStagnation->SetDecimals(4);
     seStagnation->Increment = 0.01L;
-    // The edit's own range; what the record stores is held to on leaving it.
     seStagnation->SetMin(0);
-    seStagnation->SetMax(StagnationRange.Max);
+    seStagnation->SetMax(1);
     seStagnation->SetValue(0.25L);
-    // Leaving a setting refuses what the run could not use, before the edit would put its
-    // nearest bound in its place without a word.
-    seRestarts->OnExit = [this](TObject *) { AcceptSetting(*seRestarts, restartsAccepted_); };
-    seStagnation->OnExit = [this](TObject *) { AcceptSetting(*seStagnation, stagnationAccepted_); };
+    // Leaving a setting refuses what the run could not use, by the field's label and range,
+    // and keeps the focus on it, before the edit would put its nearest bound in without a word.
+    ranges_.Keep(*seRestarts, "Number of Restarts");
+    // The record stores a stagnation length from 0.05 to 1 (a restart that may not stagnate
+    // at all ends at once).
+    ranges_.Keep(*seStagnation, FieldRanges::TRange{"Stagnation Length", 0.05L, 1, false});
 
     auto *gbCurrent = Make<TRzGroupBox>(this, pnlUpper, "gbCurrent");
     gbCurrent->SetBounds(412, 4, 330, 196);
@@ -332,7 +288,7 @@ void TFFittingMonitor::btnRunClick(TObject *)
     if (!FFittingMain || guard_.Running())
         return;
     // A setting still being typed is held to its range as leaving it would.
-    if (!AcceptSetting(*seRestarts, restartsAccepted_) || !AcceptSetting(*seStagnation, stagnationAccepted_))
+    if (!ranges_.Check())
         return;
     // Without a chosen contraction the run keeps the one it had.
     settings_ = Global::FittingSettings;
@@ -357,8 +313,8 @@ void TFFittingMonitor::RunFit()
     FFittingMain->LoadMeasuredBRDF();
     if (cbContraction->ItemIndex() >= 0)
         settings_.LimitingSwarmContraction = ContractionValue(cbContraction->ItemIndex());
-    settings_.NRestarts = uint8_t(restartsAccepted_);
-    settings_.StagnationLength = stagnationAccepted_;
+    settings_.NRestarts = uint8_t(seRestarts->Value());
+    settings_.StagnationLength = seStagnation->Value();
     Global::FittingSettings = settings_;
     DB::TDataSet &m = *FFittingMain->cds3C;
     SetFitTitle(m.IsEmpty() ? std::string()

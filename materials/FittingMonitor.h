@@ -2,6 +2,7 @@
 // storing the result into the fitting database when the run ends.
 #pragma once
 
+#include "appkit/FieldRanges.h"
 #include "core/PSO_BRDF.h"
 #include "materials/FittingMain.h"
 #include "materials/WindowRun.h"
@@ -106,11 +107,10 @@ private:
     std::vector<TControl *> RunDisturbers() const;
     // The fit itself and the offer of its result, while the run guard holds.
     void RunFit();
-    // A run setting as typed: true when it is a number the record can store; otherwise the
-    // refusal, with the setting's label and range, is shown and the edit gets back the value
-    // it held before.
-    bool AcceptSetting(TRzSpinEdit &Edit, long double &Accepted);
-    long double restartsAccepted_ = 20, stagnationAccepted_ = 0.25L;
+    // The run settings held to what the record can store: a text beyond it is refused by
+    // the setting's label and range as the edit is left or Run is pressed, and stays there
+    // for the user to mend.
+    FieldRanges::TFieldRanges ranges_;
     std::unique_ptr<PSO_BRDF::TSwarmRun> run_;
     // Run, Close, the settings and the store buttons stay off from Run until the fit has
     // returned, also while Stop waits for the current iteration: the swarm pumps messages,

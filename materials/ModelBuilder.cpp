@@ -712,6 +712,14 @@ void TFModelBuilder::btnPlotClick(TObject *Sender)
     } else if (Sender == btnPlotDHRIA) {
         Forms::ShowOwnedModal<TFDHRIA>(this);
     } else if (Sender == btnPlot3D) {
+        // A row the splitting has not computed (none run yet, or one that failed or was
+        // stopped) has partial reflectances of 0: its BRDF is 0 everywhere, a plot without
+        // a surface. Said as Save Table says it of the same row.
+        if (Global::CurrentWavelengthIndex > 0
+            && !Rows()[static_cast<std::size_t>(Global::CurrentWavelengthIndex - 1)].Computed) {
+            Application().ShowInformation("No calculation results found");
+            return;
+        }
         if (!FPlot3D)
             FPlot3D = Application().CreateForm<TFPlot3D>();
         FPlot3D->ShowModal();
@@ -964,32 +972,40 @@ void TFModelBuilder::btnComputeClick(TObject *)
             pbSplitting->SetPercent(static_cast<int>(std::nearbyint(100.0L * (i + 1) / count)));
         };
         showRow(0);
-        SplittingRun::Run<TRowResult>(
-            count, threads,
-            [&](std::size_t i, DHR_WGMD::CubatureWorkStore &store) {
-                TRowResult r;
-                r.Row = results[i];
-                r.Ok = ModelBuilder::SplitRow(shape, shares, ia0, r.Row, r.ErrorText, r.Warnings, &store);
-                return r;
-            },
-            [&](std::size_t i, TRowResult &r) {
-                if (!goesOn(r.Warnings.Stopped, r.Ok, r.ErrorText))
-                    return false;
-                model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
-                results[i] = r.Row;
-                if (r.Warnings.IterationLimit) {
-                    warnings.IterationLimit = true;
-                    warnings.IterationLimitText = r.Warnings.IterationLimitText;
-                }
-                if (r.Warnings.InsufficientAccuracy) {
-                    warnings.InsufficientAccuracy = true;
-                    warnings.InsufficientAccuracyText = r.Warnings.InsufficientAccuracyText;
-                }
-                if (i + 1 < count)
-                    showRow(i + 1);
-                return true;
-            },
-            poll);
+        const auto deliverRow = [&](std::size_t i, TRowResult &r) {
+            if (!goesOn(r.Warnings.Stopped, r.Ok, r.ErrorText))
+                return false;
+            model.Wavelength[static_cast<int>(i) + 1] = results[i].WL;
+            results[i] = r.Row;
+            if (r.Warnings.IterationLimit) {
+                warnings.IterationLimit = true;
+                warnings.IterationLimitText = r.Warnings.IterationLimitText;
+            }
+            if (r.Warnings.InsufficientAccuracy) {
+                warnings.InsufficientAccuracy = true;
+                warnings.InsufficientAccuracyText = r.Warnings.InsufficientAccuracyText;
+            }
+            if (i + 1 < count)
+                showRow(i + 1);
+            return true;
+        };
+        // The first row alone, then the others side by side: a model that cannot split the
+        // first wavelength (an angle the model does not reach) says so once that row is
+        // known, without the others' work before it.
+        const auto rowsFrom = [&](std::size_t first, std::size_t n) {
+            SplittingRun::Run<TRowResult>(
+                n, threads,
+                [&, first](std::size_t k, DHR_WGMD::CubatureWorkStore &store) {
+                    TRowResult r;
+                    r.Row = results[first + k];
+                    r.Ok = RowSplitter(shape, shares, ia0, r.Row, r.ErrorText, r.Warnings, &store);
+                    return r;
+                },
+                [&, first](std::size_t k, TRowResult &r) { return deliverRow(first + k, r); }, poll);
+        };
+        rowsFrom(0, 1);
+        if (!stopped && !failed)
+            rowsFrom(1, count - 1);
     }
     if (SplittingRun::Ended(stopped, failed, showEnd))
         return;

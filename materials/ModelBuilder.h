@@ -10,6 +10,7 @@
 #include "platform/HeldComponent.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,6 +173,16 @@ public:
     void RefreshSplittingCharts();
     bool Running() const { return run_.Running(); }
     bool CloseQuery() override;
+    // How a run computes one row (ModelBuilder::SplitRow); a test counts the rows a run
+    // computes, or stops a row's integration after so many of its evaluations.
+    using TRowSplitter = std::function<bool(const MaterialRecord &, const ModelBuilder::TShares &, long double,
+                                            ModelBuilder::TSplitRow &, std::string &, Global::SolveWarnings &,
+                                            DHR_WGMD::CubatureWorkStore *)>;
+    TRowSplitter RowSplitter = [](const MaterialRecord &Model, const ModelBuilder::TShares &Shares, long double IA0,
+                                  ModelBuilder::TSplitRow &Row, std::string &ErrorText,
+                                  Global::SolveWarnings &Warnings, DHR_WGMD::CubatureWorkStore *Store) {
+        return ModelBuilder::SplitRow(Model, Shares, IA0, Row, ErrorText, Warnings, Store);
+    };
 
 private:
     void CreateControls();

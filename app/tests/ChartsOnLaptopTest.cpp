@@ -237,7 +237,7 @@ std::string TitleOverrun(TChart &Chart, TChartAxis &Axis)
     const int along = canvas.TextWidth(caption), across = canvas.TextHeight(caption);
     const int length = Axis.Horizontal() ? Chart.Width() : Chart.Height();
     const int breadth = Axis.Horizontal() ? Chart.Height() : Chart.Width();
-    const int from = Axis.ICenterPos() - along / 2, to = from + along;
+    const int from = Axis.TitleCentre() - along / 2, to = from + along;
     std::ostringstream why;
     if (from < 0 || to > length)
         why << "\"" << caption << "\" runs over " << from << ".." << to << " of a chart " << length << " long";
@@ -252,7 +252,8 @@ protected:
     {
         TScreen::SetKeepsWindowsInside(true);
         program_ = std::make_unique<TFittedProgram>("charts-laptop");
-        TScreen::SetWorkAreaOverride(Rect(0, 0, 1366, 768));
+        // A laptop's 768 pixels less the title bar the window manager gives a window.
+        TScreen::SetWorkAreaOverride(Rect(0, 0, 1366, 768 - 34));
     }
     void TearDown() override
     {

@@ -674,6 +674,9 @@ public:
     int WidestLabel();
     void CalcPositions(TRect &R, bool Reserve);
     void Draw(bool CalcPosAxis);
+    // Where along the axis its title is centred: the axis's centre, moved as far as keeps a
+    // title written along the axis inside the chart.
+    int TitleCentre();
     void DrawWithScale(double AIncrement, double AMax, double AMin, int PosL, int PosT, int APos);
     TRect HitRect();
     bool ContainsPoint(int X, int Y);

@@ -577,9 +577,28 @@ void TChartAxis::DrawTitle()
         }
     } restore{*this, exp, c};
     if (horizontal_)
-        DrawLabel(iCenter_, PosTitle, Title.Caption(), Title.Angle());
+        DrawLabel(TitleCentre(), PosTitle, Title.Caption(), Title.Angle());
     else
-        DrawLabel(PosTitle, iCenter_, Title.Caption(), Title.Angle());
+        DrawLabel(PosTitle, TitleCentre(), Title.Caption(), Title.Angle());
+}
+
+int TChartAxis::TitleCentre()
+{
+    // A title written along the axis is centred on it, and moved along it as far as keeps it
+    // inside the chart: centred on a short axis low in a chart, a long title ran over the
+    // chart's top edge and lost its first letters. One longer than the chart is centred on it.
+    const int angle = ((Title.Angle() % 360) + 360) % 360;
+    const bool along = horizontal_ ? (angle == 0 || angle == 180) : (angle == 90 || angle == 270);
+    if (!chart_ || !along || isDepth_)
+        return iCenter_;
+    TCanvas3D &c = chart_->Canvas();
+    c.AssignFont(*Title.Font());
+    const int length = c.TextWidth(Title.Caption());
+    const TRect &b = chart_->ChartBounds;
+    const int from = horizontal_ ? b.Left : b.Top, to = horizontal_ ? b.Right : b.Bottom;
+    if (length >= to - from)
+        return (from + to) / 2;
+    return std::clamp(iCenter_, from + (length + 1) / 2, to - (length + 1) / 2);
 }
 
 void TChartAxis::DrawSolidAxisLine()

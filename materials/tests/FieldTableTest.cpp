@@ -397,11 +397,18 @@ TEST_P(FieldTable, TakesWhatAMaterialCanHaveAndRefusesTheRestByName)
     EXPECT_EQ(MessagesSince(dialogs, before),
               expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{expected});
 
-    // What the field holds: in the run window what the edit shows as it is left, in the other
-    // windows what the table keeps once the window is closed (a refused value may still be
-    // pending in its edit or cell until then).
+    // What the field holds: in the run window what the edit shows as it is left (a refused
+    // text stays there for the user to mend, with the focus), in the other windows what the
+    // table keeps once the window is closed (a refused value may still be pending in its edit
+    // or cell until then).
     const bool stored = typedIn && outcome.taken;
     const auto holds = [&](const char *When) {
+        if (spin && !field && typedIn && !outcome.taken) {
+            EXPECT_EQ(spin->Text(), v == TValue::Huge ? std::string(f.huge) : text) << When << ", typed \"" << text
+                                                                                      << "\"";
+            EXPECT_EQ(UserInput::FocusControl(), spin) << When << ", typed \"" << text << "\"";
+            return;
+        }
         const double value = stored && !text.empty() ? std::stod(text) : held;
         const bool blank = stored ? text.empty() : heldBlank;
         if (field) {
