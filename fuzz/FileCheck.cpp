@@ -52,6 +52,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -593,8 +594,26 @@ std::string CheckMetafile(const std::string &FileName, TRoundTrip *Trip)
     return PictureSize(m) + (m.Empty() ? ", empty" : ", played back");
 }
 
+// The size a chart is drawn at here is the check's, not the chart's: the chart is given
+// back its own place and size, which it stores.
+class TKeptBounds {
+public:
+    explicit TKeptBounds(TCustomAxisPanel &Chart)
+        : chart_(Chart), left_(Chart.Left()), top_(Chart.Top()), width_(Chart.Width()), height_(Chart.Height())
+    {
+    }
+    ~TKeptBounds() { chart_.SetBounds(left_, top_, width_, height_); }
+    TKeptBounds(const TKeptBounds &) = delete;
+    TKeptBounds &operator=(const TKeptBounds &) = delete;
+
+private:
+    TCustomAxisPanel &chart_;
+    int left_, top_, width_, height_;
+};
+
 void DrawChart(TCustomAxisPanel &Chart)
 {
+    const TKeptBounds kept(Chart);
     TBitmap picture(64, 48);
     ChartSample::Render(Chart, picture);
 }
@@ -783,6 +802,7 @@ std::string ApplyView(TCustomChart &Chart, const TView &View, TRoundTrip *Trip)
 // screen, on a bitmap of that size.
 void DrawChartInto(TCustomAxisPanel &Chart, int Width, int Height)
 {
+    const TKeptBounds kept(Chart);
     TBitmap picture(std::max(Width, 1), std::max(Height, 1));
     Chart.SetBounds(0, 0, Width, Height);
     Chart.SetBufferedDisplay(false);
@@ -803,20 +823,32 @@ std::string CheckChart(const std::string &InputName, TRoundTrip *Trip)
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
     std::string viewed;
+    std::optional<TView> view;
     if (trailer.Present()) {
-        const TView view = ViewOf(trailer.Settings(), MaxDrawnPixels);
-        viewed = "; " + ApplyView(chart, view, Trip) + ", drawn at " + std::to_string(view.Width) + " x " +
-                 std::to_string(view.Height);
-        DrawChartInto(chart, view.Width, view.Height);
+        view = ViewOf(trailer.Settings(), MaxDrawnPixels);
+        viewed = "; " + ApplyView(chart, *view, Trip) + ", drawn at " + std::to_string(view->Width) + " x " +
+                 std::to_string(view->Height);
     }
+    // Drawing never changes a stored value: the chart as read is saved before it is drawn,
+    // and the saves after drawing are compared with those.
+    const bool asText = IsTextChartFile(FileName);
+    TBytes undrawn, undrawnXML;
+    if (Trip)
+        Trip->Run([&] {
+            undrawn = SaveChart(chart, asText);
+            undrawnXML = SaveChartXML(chart);
+        });
+    if (view)
+        DrawChartInto(chart, view->Width, view->Height);
     DrawChart(chart);
     std::size_t points = 0;
     for (int i = 0; i < chart.SeriesCount(); ++i)
         points += std::size_t(chart.SeriesAt(i)->PointCount());
     if (Trip)
         Trip->Run([&] {
-            const bool asText = IsTextChartFile(FileName);
             const TBytes first = SaveChart(chart, asText), firstXML = SaveChartXML(chart);
+            Trip->Compare(std::string(asText ? "text" : "binary") + " (before and after drawing)", asText, undrawn, first);
+            Trip->Compare("XML (before and after drawing)", true, undrawnXML, firstXML);
             TChart back(nullptr);
             TMemoryStream in(first);
             TeeStore::LoadChartFromStream(&back, in);
@@ -1009,9 +1041,10 @@ std::string CheckChartEditor(const std::string &InputName, TRoundTrip *Trip)
     const std::string &FileName = InputName;
     TChart chart(nullptr);
     TeeStore::LoadChartFromFile(&chart, FileName);
-    DrawChart(chart);
+    // saved before the chart is first drawn: drawing must not change it either
     const bool asText = IsTextChartFile(FileName);
     const TBytes before = SaveChart(chart, asText);
+    DrawChart(chart);
     for (const bool tree : {false, true}) {
         auto form = std::make_unique<TChartEditForm>(nullptr);
         form->Tree()->SetVisible(tree);
@@ -1026,7 +1059,7 @@ std::string CheckChartEditor(const std::string &InputName, TRoundTrip *Trip)
         QApplication::processEvents();
     }
     if (Trip)
-        Trip->Run([&] { Trip->Compare(asText ? "text (before and after the editor)" : "binary (before and after the editor)",
+        Trip->Run([&] { Trip->Compare(asText ? "text (before drawing and after the editor)" : "binary (before drawing and after the editor)",
                                       asText, before, SaveChart(chart, asText)); });
     return Plural(std::size_t(chart.SeriesCount()), "series", "series") + ", looked at in the editor";
 }
@@ -1060,6 +1093,11 @@ std::string CheckChartExports(const std::string &InputName, TRoundTrip *Trip)
         width = std::max(view.Width, 1);
         height = std::max(view.Height, 1);
     }
+    // Exporting draws the chart: it must not change a stored value.
+    const bool asText = IsTextChartFile(trailer.FileName());
+    TBytes before;
+    if (Trip)
+        Trip->Run([&] { before = SaveChart(chart, asText); });
     int written = 0;
     for (std::unique_ptr<TTeeExportFormat> &format : TeeExport::CreateExportFormats()) {
         auto *metafile = dynamic_cast<TEMFExportFormat *>(format.get());
@@ -1103,6 +1141,11 @@ std::string CheckChartExports(const std::string &InputName, TRoundTrip *Trip)
             });
         }
     }
+    if (Trip)
+        Trip->Run([&] {
+            Trip->Compare(asText ? "text (before and after the exports)" : "binary (before and after the exports)", asText,
+                          before, SaveChart(chart, asText));
+        });
     return std::to_string(width) + " x " + std::to_string(height) + ", " + Plural(std::size_t(written), "export", "exports") +
            viewed;
 }

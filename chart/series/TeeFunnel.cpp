@@ -5,6 +5,10 @@
 #include "chart/series/TeeFunnelEditor.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 TFunnelSeries::TFunnelSeries(TComponent *AOwner) : TChartSeries(AOwner)
 {
     yValues_->SetName("QuoteValues");
@@ -36,7 +40,6 @@ void TFunnelSeries::SortQuotes()
 {
     yValues_->SortByOrder();
     xValues_->FillSequence();
-    sorted_ = true;
 }
 
 int TFunnelSeries::AddSegment(double Quote, double Opportunity, const std::string &Label, TColor Color)
@@ -50,14 +53,38 @@ int TFunnelSeries::AddSegment(double Quote, double Opportunity, const std::strin
     return index;
 }
 
+void TFunnelSeries::OrderSegments()
+{
+    const int n = PointCount();
+    pointOfSegment_.resize(std::size_t(n));
+    std::iota(pointOfSegment_.begin(), pointOfSegment_.end(), 0);
+    // Points added by AddSegment are sorted when added; a chart read from a file or filled
+    // point by point may hold them in any order, which stays as stored: only the drawing
+    // takes them largest quote first (equal quotes in stored order, NaN last).
+    if (!quotesSorted_)
+        std::stable_sort(pointOfSegment_.begin(), pointOfSegment_.end(), [this](int a, int b) {
+            const double qa = yValues_->Value(a), qb = yValues_->Value(b);
+            return qa > qb || (!std::isnan(qa) && std::isnan(qb));
+        });
+    segmentOfPoint_.assign(std::size_t(n), 0);
+    for (int k = 0; k < n; ++k)
+        segmentOfPoint_[std::size_t(pointOfSegment_[std::size_t(k)])] = k;
+}
+
+int TFunnelSeries::SegmentOf(int Index) const
+{
+    if (Index >= 0 && std::size_t(Index) < segmentOfPoint_.size() && segmentOfPoint_.size() == std::size_t(PointCount()))
+        return segmentOfPoint_[std::size_t(Index)];
+    return Index;
+}
+
 void TFunnelSeries::UpdateBounds()
 {
-    if (!sorted_ && !quotesSorted_)
-        SortQuotes();
+    OrderSegments();
     const int n = PointCount();
     if (n > 0) {
-        first_ = yValues_->Value(0);
-        last_ = yValues_->Value(n - 1);
+        first_ = yValues_->Value(pointOfSegment_.front());
+        last_ = yValues_->Value(pointOfSegment_.back());
         slope_ = (first_ - last_) * 0.5 / n;
     }
 }
@@ -76,8 +103,9 @@ TColor TFunnelSeries::StatusColor(int Index) const
     return (1 - r) * 100 > differenceLimit_ ? belowColor_ : withinColor_;
 }
 
-std::vector<TPoint> TFunnelSeries::Outline(int i) const
+std::vector<TPoint> TFunnelSeries::Outline(int Index) const
 {
+    const int i = SegmentOf(Index);
     const double F = first_, s = slope_;
     return {TPoint(XValueToPixel(i - 0.5), YValueToPixel(F - i * s)),
             TPoint(XValueToPixel(i + 0.5), YValueToPixel(F - (i + 1) * s)),
@@ -85,10 +113,11 @@ std::vector<TPoint> TFunnelSeries::Outline(int i) const
             TPoint(XValueToPixel(i - 0.5), YValueToPixel(i * s))};
 }
 
-std::vector<TPoint> TFunnelSeries::FilledPolygon(int i) const
+std::vector<TPoint> TFunnelSeries::FilledPolygon(int Index) const
 {
-    const std::vector<TPoint> P = Outline(i);
-    const double F = first_, s = slope_, r = Ratio(i);
+    const std::vector<TPoint> P = Outline(Index);
+    const int i = SegmentOf(Index);
+    const double F = first_, s = slope_, r = Ratio(Index);
     const double height = F - 2 * s * i;
     const int f = YValueToPixel(height * r + i * s);
     if (f <= P[0].Y)
@@ -127,8 +156,7 @@ void TFunnelSeries::DrawPoint(int Index)
 
 void TFunnelSeries::DrawVisiblePoints()
 {
-    if (!sorted_ && !quotesSorted_)
-        UpdateBounds();
+    UpdateBounds();
     TChartSeries::DrawVisiblePoints();
     TCustomAxisPanel *chart = ParentChart();
     const int n = PointCount();
@@ -161,7 +189,7 @@ void TFunnelSeries::DrawVisiblePoints()
 
 void TFunnelSeries::DrawMark(int Index, const std::string &, TSeriesMarkPosition &)
 {
-    TSeriesMarkPosition p = MeasureMark(RatioText(Index), XValueToPixel(Index), YValueToPixel(first_ * 0.5));
+    TSeriesMarkPosition p = MeasureMark(RatioText(Index), XValueToPixel(SegmentOf(Index)), YValueToPixel(first_ * 0.5));
     TChartSeries::DrawMark(Index, RatioText(Index), p);
 }
 

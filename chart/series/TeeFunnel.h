@@ -52,6 +52,9 @@ public:
     double LastQuote() const { return last_; }
     double Slope() const { return slope_; }
 
+    // Where point Index stands in the funnel, 0 for the largest quote: the drawing orders the
+    // points by quote without reordering the stored ones.
+    int SegmentOf(int Index) const;
     // Opportunity over quote; 0 for a quote of 0.
     double Ratio(int Index) const;
     TColor StatusColor(int Index) const;
@@ -78,10 +81,13 @@ public:
 
 private:
     void SortQuotes();
+    void OrderSegments();
     TColor aboveColor_ = 0x008000, withinColor_ = 0x00FFFF, belowColor_ = 0x0000FF;
     double differenceLimit_ = 30;
-    bool autoUpdate_ = true, quotesSorted_ = false, sorted_ = false;
+    bool autoUpdate_ = true, quotesSorted_ = false;
     TChartPen linesPen_{[this](TObject *s) { AttributeChanged(s); }};
     TChartValueList *opportunities_ = nullptr;
     double first_ = 0, last_ = 0, slope_ = 0;
+    // drawing-time state: segment → point and point → segment
+    std::vector<int> pointOfSegment_, segmentOfPoint_;
 };

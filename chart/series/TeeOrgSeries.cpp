@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 // ---------------------------------------------------------------------------------
 // TOrgShape, TOrgItem, TOrgItemCollection, TSpacing
@@ -246,15 +248,30 @@ void TOrgSeries::DrawVisiblePoints()
     if (!chart)
         return;
     const int n = std::min(items_->Count(), PointCount());
+    // A node shows its point's label. Where the box's own text differs (a chart stored so,
+    // or a label changed by a program) a copy of the box carries the label for this drawing:
+    // drawing never writes the stored text.
+    std::vector<std::unique_ptr<TOrgShape>> relabelled(static_cast<std::size_t>(n));
+    const auto shown = [&](int i) -> TOrgShape * {
+        TOrgShape *s = items_->Item(i)->Format();
+        return relabelled[std::size_t(i)] ? relabelled[std::size_t(i)].get() : s;
+    };
     for (int i = 0; i < n; ++i) {
         TOrgShape *s = items_->Item(i)->Format();
         s->SetParentPanel(chart);
-        if (s->Text() != PointLabel(i))
-            s->SetText(PointLabel(i));
+        if (s->Text() != PointLabel(i)) {
+            auto copy = std::make_unique<TOrgShape>();
+            copy->Assign(s);
+            copy->SetText(PointLabel(i));
+            copy->SetParentPanel(chart);
+            relabelled[std::size_t(i)] = std::move(copy);
+        }
         if (s->AutoSize()) {
+            TOrgShape *measured = shown(i);
             const TRect old = s->ShapeBounds;
-            s->CalcAutoSize(chart);
-            s->ShapeBounds = TRect(old.Left, old.Top, old.Left + s->ShapeBounds.Right, old.Top + s->ShapeBounds.Bottom);
+            measured->CalcAutoSize(chart);
+            const TRect size = measured->ShapeBounds;
+            s->ShapeBounds = TRect(old.Left, old.Top, old.Left + size.Right, old.Top + size.Bottom);
         }
     }
     std::vector<char> isBreak(std::size_t(n), 0);
@@ -325,10 +342,11 @@ void TOrgSeries::DrawVisiblePoints()
                     line(centre, lineY, centre, b.Top);
                 }
             }
-            const std::string &text = s->Text();
+            TOrgShape *drawn = shown(nodes[k]);
+            const std::string &text = drawn->Text();
             // the box splits its text at the line separator only (a line feed is dropped)
             const int lines = int(std::count(text.begin(), text.end(), TeeProcs::TeeLineSeparator)) + 1;
-            s->DrawText(*chart, b, lines, 0);
+            drawn->DrawText(*chart, b, lines, 0);
             c.AssignPen(Pen);
             H = std::max(H, b.Bottom - b.Top + 1);
             x0 += w + 1;

@@ -171,7 +171,8 @@ void TOrgSeriesEditor::ShowNode()
         return;
     const bool was = filling_;
     filling_ = true;
-    Control<TMemo>("Memo1")->Lines().SetText(shape->Text());
+    // the node's text is its point's label, which the chart draws
+    Control<TMemo>("Memo1")->Lines().SetText(series_->PointLabel(SelectedNode()));
     Control<TUpDown>("UDWidth")->SetPosition(std::clamp(shape->BoundsWidth(), 0, 32000));
     Control<TUpDown>("UDHeight")->SetPosition(std::clamp(shape->BoundsHeight(), 0, 32000));
     Control<TCheckBox>("CBVisible")->SetChecked(shape->Visible());

@@ -14,6 +14,7 @@
 #include "chart/engine/TeeProcs.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -639,8 +641,19 @@ void TCustom3DGridSeries::BuildGridIndex(int FirstIndex)
         // Positions outside what a table can hold are refused before any rounding.
         const double limit = double(MaxGridCells);
         if (inGrid > 0 && !(std::abs(lowX) < limit && std::abs(highX) < limit && std::abs(lowZ) < limit &&
-                            std::abs(highZ) < limit))
-            refuse(0, 0);
+                            std::abs(highZ) < limit)) {
+            // name the first such value: a grid of "0 x 0 cells" says nothing of the cause
+            for (int i = 0; i < count; ++i) {
+                if (!placed(i))
+                    continue;
+                for (const auto &[name, list] : {std::pair{"X", xValues_}, std::pair{"Z", zValues_}})
+                    if (!(std::abs(list->Value(i)) < limit))
+                        throw ChartException("The " + std::string(name) + " value " + SysUtils::FloatToStr(list->Value(i)) +
+                                             " of point " + std::to_string(i) +
+                                             " cannot be placed on a grid: grid positions reach from -" +
+                                             std::to_string(MaxGridCells) + " to " + std::to_string(MaxGridCells));
+            }
+        }
         const long long x0 = inGrid > 0 ? RoundEvenWide(lowX) - 1 : 0, z0 = inGrid > 0 ? RoundEvenWide(lowZ) - 1 : 0;
         columns = inGrid > 0 ? RoundEvenWide(highX) - x0 : 0;
         rows = inGrid > 0 ? RoundEvenWide(highZ) - z0 : 0;

@@ -6,7 +6,9 @@
 #include "chart/engine/Series.h"
 #include "chart/series/ImaPoint.h"
 #include "chart/series/TeeCircularGauge.h"
+#include "chart/series/TeeFunnel.h"
 #include "chart/series/TeeLinearGauge.h"
+#include "chart/series/TeeOrgSeries.h"
 #include "chart/series/TeePolar.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/TeeSurfa.h"
@@ -267,5 +269,118 @@ std::vector<DrawnTripUserCase> DrawnTripUserCases()
 
 INSTANTIATE_TEST_SUITE_P(UserCharts, UserChartDrawnTrip, testing::ValuesIn(DrawnTripUserCases()),
                          [](const testing::TestParamInfo<DrawnTripUserCase> &i) { return i.param.Name; });
+
+// Charts whose drawing works out an order or texts of its own: the chart as the program made
+// it, and as read back from its save, saved in each of the three forms before and after it
+// is drawn gives the same bytes.
+std::string DrawnTripSaveAs(TCustomChart *Chart, const std::string &Form)
+{
+    TMemoryStream s;
+    if (Form == "XML")
+        TeeStore::WriteChartXML(Chart, s, true, true);
+    else
+        TeeStore::WriteChartStream(Chart, s, true, Form == "text");
+    const std::vector<std::uint8_t> b = s.TakeBytes();
+    return std::string(b.begin(), b.end());
+}
+
+class DrawingKeepsEveryForm : public testing::TestWithParam<DrawnTripUserCase> {};
+
+TEST_P(DrawingKeepsEveryForm, SavedBeforeAndAfterDrawingGivesTheSameBytes)
+{
+    DrawnTripRegisterAll();
+    TChart made(nullptr);
+    GetParam().Make(made);
+    made.SetBounds(0, 0, DrawnTripWidth, DrawnTripHeight);
+    const std::string stored = DrawnTripSave(&made);
+    ASSERT_NE(stored.find("Series1"), std::string::npos) << "the series is not in the save";
+    TChart loaded(nullptr);
+    {
+        TMemoryStream in(std::vector<std::uint8_t>(stored.begin(), stored.end()));
+        TeeStore::ReadChartStream(&loaded, in);
+    }
+    for (TChart *chart : {&made, &loaded}) {
+        const char *which = chart == &made ? "as made" : "as loaded";
+        std::vector<std::string> before;
+        for (const std::string form : {"binary", "text", "XML"})
+            before.push_back(DrawnTripSaveAs(chart, form));
+        DrawnTripDraw(*chart);
+        std::size_t k = 0;
+        for (const std::string form : {"binary", "text", "XML"}) {
+            const std::string after = DrawnTripSaveAs(chart, form);
+            EXPECT_EQ(after, before[k]) << which << ", " << form << ": "
+                                        << (form == "binary" ? std::string("the bytes differ")
+                                                             : DrawnTripFirstDifference(before[k], after));
+            ++k;
+        }
+    }
+}
+
+// A series the chart owns, so that the chart's save holds it.
+template <class T> T *DrawingKeepsSeries(TChart &Chart)
+{
+    auto *s = new T(&Chart);
+    s->SetName("Series1");
+    s->SetParentChart(&Chart);
+    return s;
+}
+
+std::vector<DrawnTripUserCase> DrawingKeepsCases()
+{
+    return {
+        {"FunnelOfQuotesAddedUnsorted",
+         [](TChart &c) {
+             auto *f = DrawingKeepsSeries<TFunnelSeries>(c);
+             const double quotes[] = {60, 100, 80}, xs[] = {7, 3, 5};
+             for (int i = 0; i < 3; ++i) {
+                 f->OpportunityValues()->TempValue = quotes[i] / 2;
+                 f->AddPointXY(xs[i], quotes[i], "q" + std::to_string(i));
+             }
+         }},
+        {"FunnelDeclaredSortedButNot",
+         [](TChart &c) {
+             auto *f = DrawingKeepsSeries<TFunnelSeries>(c);
+             f->SetQuotesSorted(true);
+             f->AddSegment(10, 5, "small");
+             f->AddSegment(90, 80, "large");
+         }},
+        {"OrgChartWhoseLabelsTheProgramChanged",
+         [](TChart &c) {
+             auto *o = DrawingKeepsSeries<TOrgSeries>(c);
+             const int boss = o->AddNode("Boss", -1);
+             o->AddNode("Clerk", boss);
+             o->SetPointLabel(boss, "Chair");
+         }},
+        {"OrgChartWhoseBoxTextIsNotItsLabel",
+         [](TChart &c) {
+             auto *o = DrawingKeepsSeries<TOrgSeries>(c);
+             const int boss = o->AddNode("Boss", -1);
+             o->AddNode("Clerk", boss);
+             o->Items()->Item(1)->Format()->SetText("Old text");
+         }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderOrTextsOfTheirOwn, DrawingKeepsEveryForm, testing::ValuesIn(DrawingKeepsCases()),
+                         [](const testing::TestParamInfo<DrawnTripUserCase> &i) { return i.param.Name; });
+
+// The funnel draws its segments largest quote first whatever the stored order.
+TEST(FunnelDrawingOrder, SegmentsFollowTheQuotesNotTheStoredOrder)
+{
+    DrawnTripRegisterAll();
+    TChart chart(nullptr);
+    auto *f = DrawingKeepsSeries<TFunnelSeries>(chart);
+    for (const double q : {60.0, 100.0, 80.0})
+        f->AddPointXY(0, q);
+    DrawnTripDraw(chart);
+    EXPECT_DOUBLE_EQ(f->QuoteValues()->Value(0), 60);
+    EXPECT_EQ(f->SegmentOf(0), 2);
+    EXPECT_EQ(f->SegmentOf(1), 0);
+    EXPECT_EQ(f->SegmentOf(2), 1);
+    EXPECT_DOUBLE_EQ(f->FirstQuote(), 100);
+    EXPECT_DOUBLE_EQ(f->LastQuote(), 60);
+    EXPECT_LT(f->Outline(1)[0].X, f->Outline(2)[0].X);
+    EXPECT_LT(f->Outline(2)[0].X, f->Outline(0)[0].X);
+}
 
 } // namespace

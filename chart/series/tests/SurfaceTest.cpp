@@ -234,6 +234,38 @@ TEST(GridSeries, HugeSparseGridIsRefusedNotAllocated)
     EXPECT_TRUE(c.Polygons().empty());
 }
 
+// A value no grid position reaches is named in the refusal, with its point, whichever of the
+// grid kinds holds it.
+TEST(GridSeries, AValueBeyondEveryGridPositionIsNamed)
+{
+    const struct {
+        const char *name;
+        double x, z;
+        const char *told;
+    } cases[] = {
+        {"X of 1e308", 1e308, 2, "The X value 1E308 of point 2 cannot be placed on a grid"},
+        {"Z of -1e308", 2, -1e308, "The Z value -1E308 of point 2 cannot be placed on a grid"},
+        {"X just past the grid", 2e7, 2, "The X value 20000000 of point 2 cannot be placed on a grid"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::unique_ptr<TCustom3DGridSeries>> kinds;
+        kinds.push_back(std::make_unique<TSurfaceSeries>(nullptr));
+        kinds.push_back(std::make_unique<TContourSeries>(nullptr));
+        kinds.push_back(std::make_unique<TWaterFallSeries>(nullptr));
+        for (const auto &s : kinds) {
+            s->AddXYZ(1, 1, 1);
+            s->AddXYZ(2, 2, 1);
+            s->AddXYZ(c.x, 3, c.z);
+            try {
+                s->BuildGridIndex();
+                ADD_FAILURE() << c.name << ", " << s->ClassName() << ": the grid was built";
+            } catch (const ChartException &e) {
+                EXPECT_EQ(std::string(e.what()).rfind(c.told, 0), 0u) << c.name << ", " << s->ClassName() << ": " << e.what();
+            }
+        }
+    }
+}
+
 TEST(GridSeries, CreateValuesFillsRowByRowFromTheFunction)
 {
     TSurfaceSeries s(nullptr);
