@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -71,21 +72,39 @@ BENCHMARK(BM_ChartOfManySeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(bench
 void BM_ChartOfManyGroupedSeriesLoad(benchmark::State &state) { LoadChartOf(state, ChartOfGroupedSeries); }
 BENCHMARK(BM_ChartOfManyGroupedSeriesLoad)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same chart read, saved, read back and saved again (in the text form and in XML), as
-// "check-file --round-trip" does it.
+// A chart of Count series of one class, without points.
+std::string ChartOfSeriesOf(const std::string &Class, int Count)
+{
+    std::string text = "object TChart\n";
+    for (int i = 1; i <= Count; ++i)
+        text += "  object Series" + std::to_string(i) + ": " + Class + "\n  end\n";
+    return text + "end\n";
+}
+
+// Such a chart read, saved, read back and saved again (in the text form and in XML), as
+// "check-file --round-trip" does it; for series of each kind (bars lay out together with
+// the chart's other bars).
+const char *const RoundTripKinds[] = {"TLineSeries", "TBarSeries", "THorizBarSeries", "TAreaSeries", "TPointSeries"};
+
 void BM_ChartOfManySeriesRoundTrip(benchmark::State &state)
 {
-    const int count = int(state.range(0));
-    const std::string text = ChartOfSeries(count);
+    const std::string kind = RoundTripKinds[state.range(0)];
+    const int count = int(state.range(1));
+    const std::string text = ChartOfSeriesOf(kind, count);
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(text.data());
     for (auto _ : state) {
         const FileCheck::TResult r = FileCheck::CheckBytes("tee", bytes, text.size(), FileCheck::TMode::RoundTrip);
         if (!r.Ok || !r.RoundTrip.empty())
             state.SkipWithError((r.Text + " " + r.RoundTrip).c_str());
     }
+    state.SetLabel(kind);
     PerSeries(state, count);
 }
-BENCHMARK(BM_ChartOfManySeriesRoundTrip)->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChartOfManySeriesRoundTrip)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(RoundTripKinds)) - 1, 1), {500, 5000, 20000}})
+    ->ArgNames({"kind", "series"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A chart read from the text form, made outside the timing.
 std::unique_ptr<TChart> LoadedChart(const std::string &text)

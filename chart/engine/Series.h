@@ -676,6 +676,8 @@ protected:
     // layout
     int barSize_ = 0, numBars_ = 1, order_ = 1, earlierPoints_ = 0, maxCount_ = -1;
     bool barSizeKnown_ = false;
+    // The drawing whose layout an earlier bar worked out for this one, until it begins.
+    unsigned laidOutIn_ = 0;
 };
 
 class TBarSeries : public TCustomBarSeries {

@@ -139,16 +139,31 @@ void TCustomBarSeries::CopyFrom(TCustomChartElement *Source)
 
 void TCustomBarSeries::BeforeChartDraw()
 {
+    TCustomAxisPanel *chart = ParentChart();
+    // Laid out already in this drawing, with the bars that share the space with it.
+    const unsigned pass = chart ? chart->SeriesLayoutPass() : 0;
+    if (pass != 0 && laidOutIn_ == pass) {
+        laidOutIn_ = 0;
+        return;
+    }
+    laidOutIn_ = 0;
     order_ = 1;
     earlierPoints_ = 0;
     numBars_ = 0;
     maxCount_ = -1;
     barSizeKnown_ = false;
-    TCustomAxisPanel *chart = ParentChart();
     if (!chart)
         return;
+    // One walk over the chart's series lays out this bar and every later one that sees
+    // the chart's series as it does (of its class, sharing the space alike): a walk for
+    // each bar took time as the square of the number of series.
+    struct TPlace {
+        TCustomBarSeries *Bar;
+        int Order, EarlierPoints, Group;
+    };
+    std::vector<TPlace> places;
     std::vector<int> groups;
-    int groupOrder = 0;
+    int counted = 0, points = 0;
     bool before = true;
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         TChartSeries *s = chart->SeriesAt(i);
@@ -162,41 +177,55 @@ void TCustomBarSeries::BeforeChartDraw()
             if (b->sideMargins_ && n > 0)
                 ++n;
             maxCount_ = std::max(maxCount_, n);
-            bool counted = false;
+            int group = 0;
+            bool countedHere = false;
             switch (multiBar_) {
             case Series::mbNone:
             case Series::mbSelfStack: numBars_ = 1; break;
             case Series::mbStacked:
-            case Series::mbStacked100:
-                if (std::find(groups.begin(), groups.end(), b->stackGroup_) == groups.end()) {
+            case Series::mbStacked100: {
+                auto at = std::find(groups.begin(), groups.end(), b->stackGroup_);
+                if (at == groups.end()) {
                     groups.push_back(b->stackGroup_);
                     ++numBars_;
-                    counted = true;
+                    countedHere = true;
+                    at = groups.end() - 1;
                 }
-                if (b == this)
-                    groupOrder = static_cast<int>(std::find(groups.begin(), groups.end(), stackGroup_) -
-                                                  groups.begin()) + 1;
+                group = static_cast<int>(at - groups.begin()) + 1;
                 break;
+            }
             default:
                 ++numBars_;
-                counted = true;
+                countedHere = true;
             }
-            if (before && b != this) {
-                if (counted)
-                    ++order_;
-                earlierPoints_ += b->Count();
-            }
+            if (b == this || (!before && b->ClassType() == ClassType() && b->multiBar_ == multiBar_ &&
+                              b->YMandatory() == YMandatory()))
+                places.push_back({b, 1 + counted, points, group});
+            if (countedHere)
+                ++counted;
+            points += b->Count();
         } else if (s->YMandatory() == YMandatory())
             maxCount_ = std::max(maxCount_, s->Count());
     }
-    if (Stacking())
-        order_ = groupOrder;
     numBars_ = std::max(1, numBars_);
     const int perPage = chart->Pages().MaxPointsPerPage();
     if (multiBar_ == Series::mbSelfStack)
         maxCount_ = perPage > 0 ? perPage : numBars_;
     else if (perPage > 0)
         maxCount_ = perPage;
+    // A series not shown stands after all (stacked, in no group).
+    order_ = Stacking() ? 0 : 1 + counted;
+    earlierPoints_ = points;
+    for (const TPlace &p : places) {
+        TCustomBarSeries *b = p.Bar;
+        b->order_ = Stacking() ? p.Group : p.Order;
+        b->earlierPoints_ = p.EarlierPoints;
+        b->numBars_ = numBars_;
+        b->maxCount_ = maxCount_;
+        b->barSizeKnown_ = false;
+        if (b != this)
+            b->laidOutIn_ = pass;
+    }
 }
 
 void TCustomBarSeries::CalcBarSize()

@@ -2052,6 +2052,10 @@ public:
     void UpdateViewTurned();
     void AssignZOrders();
     int SeriesDepth() const { return seriesDepth_; }
+    // While the series are told a drawing begins (BeforeChartDraw), the number of that
+    // drawing, and 0 otherwise: what series lay out together (bars side by side or
+    // stacked) is worked out once for all of them in a drawing.
+    unsigned SeriesLayoutPass() const { return seriesLayoutPass_; }
     int MaxZOrder = 0;
     virtual int WallSizeForAxis(TChartAxis *) { return 0; }
     // Whether a published property of one of the chart's axes is stored, for a chart whose
@@ -2119,6 +2123,7 @@ private:
     TChartAxis *bottomAxis_ = nullptr, *topAxis_ = nullptr, *leftAxis_ = nullptr,
                *rightAxis_ = nullptr, *depthAxis_ = nullptr, *depthTopAxis_ = nullptr;
     int seriesDepth_ = 0;
+    unsigned drawingNumber_ = 0, seriesLayoutPass_ = 0;
     bool destroying_ = false;
     const TDepthRows *depthRows_ = nullptr;
     // While every series is freed: the groups each one stands in.

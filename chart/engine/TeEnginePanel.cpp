@@ -1061,9 +1061,13 @@ void TCustomAxisPanel::DrawContents(const TRect &R)
         PaintPanel(R);
     NotifyTools(2);
     FireBeforeDrawChart();
-    for (int i = 0; i < SeriesCount(); ++i)
-        if (SeriesAt(i)->Active())
-            SeriesAt(i)->BeforeChartDraw();
+    {
+        seriesLayoutPass_ = ++drawingNumber_ == 0 ? ++drawingNumber_ : drawingNumber_;
+        TOnExit passEnds([this] { seriesLayoutPass_ = 0; });
+        for (int i = 0; i < SeriesCount(); ++i)
+            if (SeriesAt(i)->Active())
+                SeriesAt(i)->BeforeChartDraw();
+    }
     if (!true3D)
         DrawTitlesAndLegend(true);
     AssignZOrders();

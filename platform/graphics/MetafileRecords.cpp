@@ -2527,6 +2527,10 @@ double SmallestStretch(const QTransform &m)
     return std::sqrt(std::max(0.0, half - std::sqrt(std::max(0.0, half * half - det * det))));
 }
 
+// The largest em on the device, in pixels, whose glyphs are drawn from the font library's
+// rendered glyphs; larger text is filled as outlines.
+constexpr double LargestRenderedGlyph = 256;
+
 // Hands everything a picture plays on to another painter, placed by a transform, as the
 // picture holds it; only text is drawn no larger on the device than a file's largest font,
 // and nothing narrower than a pixel: played smaller than recorded, a line or a figure's
@@ -2691,7 +2695,21 @@ public:
         const Qt::LayoutDirection direction = t_.layoutDirection();
         t_.setLayoutDirection(item.renderFlags() & QTextItem::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         t_.setFont(f);
-        t_.drawText(p, text);
+        // Glyphs large on pixels, turned or widened by the font's stretch, are filled as
+        // outlines: the font library renders a glyph of a thousand pixels turned into a
+        // buffer it overflows, and the glyph cache then copies from nowhere. A recording
+        // keeps text as text.
+        const QTransform device = transform_ * base_;
+        const double widened = f.stretch() > 100 ? f.stretch() / 100.0 : 1.0;
+        const bool turned = device.m12() != 0 || device.m21() != 0 || widened > 1;
+        if (turned && t_.device()->devType() != QInternal::Picture &&
+            std::min(em, double(MetafileRecords::MaxFontPixels) / stretch) * stretch * widened > LargestRenderedGlyph) {
+            QPainterPath outline;
+            outline.addText(p, t_.font(), text);
+            t_.fillPath(outline, t_.pen().brush());
+        } else {
+            t_.drawText(p, text);
+        }
         t_.setLayoutDirection(direction);
     }
 

@@ -27,6 +27,8 @@ struct FontSizeCase {
     const char *Name;
     int Pixels;      // the recorded font's size
     bool PointSize;  // recorded in points rather than pixels
+    int Turn = 0;      // degrees the text is turned by when recorded
+    int Stretch = 0;   // the font's stretch in percent (0: left as it is)
 };
 
 void PrintTo(const FontSizeCase &c, std::ostream *os) { *os << c.Name; }
@@ -38,6 +40,11 @@ const FontSizeCase kFontSizes[] = {
     {"AMillionPixels", 1000000, false},
     {"TheLargestQtKeeps", 0xFFFFFF, false},
     {"AMillionPoints", 1000000, true},
+    // Turned or widened, glyphs of far fewer pixels overflow the font library's renderer.
+    {"AThousandPixelsTurned", 1000, false, 45, 100},
+    {"AMillionPixelsTurned", 1000000, false, 45, 100},
+    {"AThousandPixelsWidened", 1000, false, 0, 400},
+    {"AMillionPixelsWidened", 1000000, false, 0, 4000},
 };
 
 // The recording of the older form: "VMF1", width and height (32 bits each, least
@@ -74,6 +81,8 @@ void ExpectFontsWithinTheLargest(const std::string &Emf)
     }
 }
 
+
+
 } // namespace
 
 TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
@@ -87,6 +96,11 @@ TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
             f.setPointSize(c.Pixels);
         else
             f.setPixelSize(c.Pixels);
+        if (c.Stretch) {
+            f.setStretch(c.Stretch);
+            f.setLetterSpacing(QFont::PercentageSpacing, 100);
+        }
+        p.rotate(c.Turn);
         p.setFont(f);
         p.setPen(Qt::black);
         p.drawText(QPointF(10, 40), QString("Hg"));
@@ -109,6 +123,14 @@ TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
     if (c.Pixels <= 100 && !c.PointSize) {
         EXPECT_GT(inked, 0);
     }
+    // Shrunk into a small picture and stretched over a panel and along a strip, as a
+    // window or a chart's back picture shows it.
+    TBitmap small(32, 32);
+    small.Canvas().Draw(0, 0, &m);
+    m.Draw(small.Canvas(), TRect(0, 0, 32, 32));
+    TBitmap panel(320, 240);
+    for (const TRect &r : {TRect(0, 0, 320, 240), TRect(0, 100, 320, 104), TRect(150, 0, 154, 240)})
+        m.Draw(panel.Canvas(), r);
 
     // Saved as a metafile, and drawn into another recording that is saved: every font the
     // files keep is at most the largest a metafile holds, as a reader takes it back.
