@@ -177,7 +177,9 @@ TCustomGauge::TCustomGauge(TComponent *AOwner) : TChartSeries(AOwner)
     frame_ = std::make_unique<TFramedBorder>(this);
     SetShowInLegend(false);
     CalcVisiblePoints = false;
-    TChartSeries::AddValue(RandomBelow(100));
+    // A fixed start: a gauge read from a file that holds no value opens at this one each
+    // time. Sample values are the gallery's and the designer's to fill.
+    TChartSeries::AddValue(0);
 }
 
 TCustomGauge::~TCustomGauge() = default;
@@ -488,6 +490,15 @@ void TNumericGauge::SetValue(double v)
 {
     TCustomGauge::SetValue(v);
     UpdateValueText();
+}
+
+int TNumericGauge::AddPointXY(double X, double Y, const std::string &Label, TColor Color)
+{
+    const int index = TCustomGauge::AddPointXY(X, Y, Label, Color);
+    // the first point is the value: its text shows it, as after SetValue
+    if (index == 0)
+        UpdateValueText();
+    return index;
 }
 
 void TNumericGauge::SetValueFormat(const std::string &v)
