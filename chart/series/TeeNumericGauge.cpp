@@ -554,8 +554,12 @@ void TNumericGauge::CopyFrom(TCustomChartElement *Source)
         markers_.Clear();
         for (int i = 0; i < g->markers_.Count(); ++i)
             AddMarker({})->Assign(g->markers_.At(i));
+        TCustomGauge::CopyFrom(Source);
+        return;
     }
     TCustomGauge::CopyFrom(Source);
+    // another kind's points became the value: its text shows it, as after SetValue
+    UpdateValueText();
 }
 
 void TNumericGauge::AddSamplePoints(int, bool) { SetValue(RandomBelow(30)); }

@@ -119,11 +119,6 @@ const std::set<std::string> &ChangedKindKnownDifferences()
         "TLineSeries->TIsoSurfaceSeries", "TBarSeries->TIsoSurfaceSeries", "TPointSeries->TIsoSurfaceSeries",
         "TAreaSeries->TIsoSurfaceSeries", "TNumericGauge->TIsoSurfaceSeries",
         "TCandleSeries->TIsoSurfaceSeries",
-        // Into a numeric gauge: the old series' points reach the gauge by a way that leaves
-        // its value text at the start value ("0"); read back, the text shows the value.
-        "TLineSeries->TNumericGauge", "TBarSeries->TNumericGauge", "TPieSeries->TNumericGauge",
-        "TPointSeries->TNumericGauge", "TAreaSeries->TNumericGauge", "TSurfaceSeries->TNumericGauge",
-        "TCandleSeries->TNumericGauge",
         // A pie into a box plot: the first save holds Pointer.Dark3D = True, the box plot
         // read back saves its pointer's brush colour there instead.
         "TPieSeries->TBoxSeries", "TPieSeries->THorizBoxSeries",
