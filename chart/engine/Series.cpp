@@ -891,7 +891,7 @@ TPointSeries::TPointSeries(TComponent *AOwner) : TCustomSeries(AOwner)
     drawLine_ = false;
     clickableLine_ = false;
     // a point's mark sits right on its pointer
-    Marks.Callout()->SetLength(0);
+    Marks.SetKindCalloutLength(0);
 }
 
 void TPointSeries::SetColorEachPoint(bool v)

@@ -46,7 +46,7 @@ TCustomBarSeries::TCustomBarSeries(TComponent *AOwner) : TChartSeries(AOwner)
     // Bars show their marks from the start: hidden marks are the change a stream keeps.
     Marks.SetVisible(true);
     Marks.RecordDefault("Visible");
-    Marks.Callout()->SetLength(20);
+    Marks.SetKindCalloutLength(20);
     DrawBetweenPoints = false;
 }
 

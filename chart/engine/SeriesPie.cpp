@@ -478,7 +478,7 @@ TPieSeries::TPieSeries(TComponent *AOwner) : TCircledSeries(AOwner)
     // Slices show their marks from the start: hidden marks are the change a stream keeps.
     Marks.SetVisible(true);
     Marks.RecordDefault("Visible");
-    Marks.Callout()->SetLength(8);
+    Marks.SetKindCalloutLength(8);
     SetColorEachPoint(true);
     UseSeriesColor = false;
     UseNotMandatory = false;

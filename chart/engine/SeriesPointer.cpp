@@ -5,6 +5,7 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <string>
 #include <cstdint>
 #include <cstdlib>
 
@@ -497,7 +498,11 @@ void TMarksCallout::Assign(TPersistent *Source)
 
 std::optional<bool> TMarksCallout::PropStored(std::string_view name) const
 {
-    if (Classes::SameText(name, "Length"))
-        return length_ != 8;
+    // A kind's own length (a bar's 20) is recorded as its default: another one, taken over
+    // from the kind a series was changed from, is written.
+    if (Classes::SameText(name, "Length")) {
+        const std::string *def = DefaultText("Length");
+        return def ? std::to_string(length_) != *def : length_ != 8;
+    }
     return TCallout::PropStored(name);
 }

@@ -1153,6 +1153,10 @@ public:
     // The callout and the symbol are made on first use; assigning nil frees them.
     TMarksCallout *Callout();
     TMarksCallout *CalloutIfAny() const { return callout_.get(); }
+    // A kind's own callout length, set by its constructor: recorded as the callout's
+    // default, so that another length (taken over from the kind a series was changed from)
+    // is saved, and one left out of a file reads back as this one.
+    void SetKindCalloutLength(int Length);
     void SetCallout(TMarksCallout *v);
     // The callout's sizes without making one: a fresh callout has length 8, distance 0.
     int CalloutLength() const;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -381,6 +382,12 @@ void TSeriesMarks::SetCallout(TMarksCallout *v)
         Callout()->Assign(v);
 }
 
+void TSeriesMarks::SetKindCalloutLength(int Length)
+{
+    Callout()->SetLength(Length);
+    callout_->RecordDefault("Length");
+}
+
 TTeeCustomShapeBrushPen *TSeriesMarks::CalloutObject() { return Callout(); }
 int TSeriesMarks::CalloutLength() const { return callout_ ? callout_->Length() : 8; }
 int TSeriesMarks::CalloutDistance() const { return callout_ ? callout_->Distance() : 0; }
@@ -684,10 +691,20 @@ void TSeriesMarks::CopyFrom(TSeriesMarks *Source)
     if (!Source || Source == this)
         return;
     angle_ = Source->angle_;
-    if (Source->callout_)
+    if (Source->callout_) {
         Callout()->Assign(Source->callout_.get());
-    else
-        callout_.reset();
+    } else if (callout_) {
+        // The source's marks draw as with a new callout. A callout of the kind's own (a
+        // bar's, whose recorded length is not a new one's) stays with a new one's values, so
+        // that the length other than the kind's is saved; any other is freed.
+        TMarksCallout fresh(series_);
+        const std::string *own = callout_->DefaultText("Length");
+        const std::string *plain = fresh.DefaultText("Length");
+        if (own && plain && *own != *plain)
+            callout_->Assign(&fresh);
+        else
+            callout_.reset();
+    }
     clip_ = Source->clip_;
     drawEvery_ = Source->drawEvery_;
     style_ = Source->style_;

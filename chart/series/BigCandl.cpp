@@ -9,7 +9,7 @@ TBigCandleSeries::TBigCandleSeries(TComponent *AOwner) : TCandleSeries(AOwner)
 {
     Marks.SetVisible(true);
     Marks.RecordDefault("Visible");
-    Marks.SetArrowLength(0);
+    Marks.SetKindCalloutLength(0);
     RecordDefaults();
 }
 

@@ -88,7 +88,7 @@ TCustomBoxSeries::TCustomBoxSeries(TComponent *AOwner) : TPointSeries(AOwner)
     pointer_->Pen()->RecordDefault("Width");
     pointer_->Brush()->RecordDefault("Color");
     Marks.SetVisible(false);
-    Marks.Callout()->SetLength(0);
+    Marks.SetKindCalloutLength(0);
     XValues()->SetName("");
     YValues()->SetName("Samples");
     CalcVisiblePoints = false;

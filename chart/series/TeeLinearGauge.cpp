@@ -243,7 +243,6 @@ TLinearGauge::TLinearGauge(TComponent *AOwner) : TCustomGaugeMinMax(AOwner)
     green_->SetEndValue(40);
     red_->SetStartValue(80);
     red_->SetEndValue(100);
-    SetYValueAt(0, RandomBelow(100));
     RecordGaugeDefaults({ticks_.get(), minorTicks_.get(), hand_.get(), green_.get(), red_.get(), maxIndicator_.get(),
                          valueArea_.get()});
 }

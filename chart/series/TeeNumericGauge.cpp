@@ -177,7 +177,9 @@ TCustomGauge::TCustomGauge(TComponent *AOwner) : TChartSeries(AOwner)
     frame_ = std::make_unique<TFramedBorder>(this);
     SetShowInLegend(false);
     CalcVisiblePoints = false;
-    TChartSeries::AddValue(RandomBelow(100));
+    // A fixed start: a gauge read from a file that holds no value opens at this one each
+    // time. Sample values are the gallery's and the designer's to fill.
+    TChartSeries::AddValue(0);
 }
 
 TCustomGauge::~TCustomGauge() = default;
@@ -490,6 +492,15 @@ void TNumericGauge::SetValue(double v)
     UpdateValueText();
 }
 
+int TNumericGauge::AddPointXY(double X, double Y, const std::string &Label, TColor Color)
+{
+    const int index = TCustomGauge::AddPointXY(X, Y, Label, Color);
+    // the first point is the value: its text shows it, as after SetValue
+    if (index == 0)
+        UpdateValueText();
+    return index;
+}
+
 void TNumericGauge::SetValueFormat(const std::string &v)
 {
     TCustomGauge::SetValueFormat(v);
@@ -543,8 +554,12 @@ void TNumericGauge::CopyFrom(TCustomChartElement *Source)
         markers_.Clear();
         for (int i = 0; i < g->markers_.Count(); ++i)
             AddMarker({})->Assign(g->markers_.At(i));
+        TCustomGauge::CopyFrom(Source);
+        return;
     }
     TCustomGauge::CopyFrom(Source);
+    // another kind's points became the value: its text shows it, as after SetValue
+    UpdateValueText();
 }
 
 void TNumericGauge::AddSamplePoints(int, bool) { SetValue(RandomBelow(30)); }

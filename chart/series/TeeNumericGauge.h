@@ -258,6 +258,7 @@ public:
     void CopyFrom(TCustomChartElement *Source) override;
     void SetParentChart(TCustomAxisPanel *Value) override;
     void AddSamplePoints(int Count, bool ValuesOnly) override;
+    int AddPointXY(double X, double Y, const std::string &Label = {}, TColor Color = clDefault) override;
     void SetupGalleryPreview(bool Enabled) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;

@@ -1232,8 +1232,7 @@ void TWaterFallSeries::ApplyGalleryStyle(int Choice)
 TColorGridSeries::TColorGridSeries(TComponent *AOwner) : TCustom3DGridSeries(AOwner)
 {
     frame_.SetVisible(false);
-    Marks.SetArrowLength(0);
-    Marks.RecordDefault("ArrowLength");
+    Marks.SetKindCalloutLength(0);
     RecordDefaults();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -346,17 +349,24 @@ TEST(GaugeFamily, EachKindIsWrittenAndReadBackUnchanged)
     EXPECT_TRUE(d->Frame()->Circled());
 }
 
+namespace {
+// The four gauge kinds, registered with the chart classes.
+std::vector<TTeeClassRef> GaugeFamilyKinds()
+{
+    TeeStore::RegisterChartClasses();
+    TeeGauges::Register();
+    TeeCircularGauge::Register();
+    return {TeeClassOf<TNumericGauge>(), TeeClassOf<TLinearGauge>(), TeeClassOf<TCircularGauge>(),
+            TeeClassOf<TGaugeSeries>()};
+}
+} // namespace
+
 // A gauge's Value is its one point, and a stored chart holds both, the points after the
 // settings: a Value that differs from the stored point (a chart edited by hand) is the
 // value read, and the chart is saved with it in both places.
 TEST(GaugeFamily, AStoredValueIsReadOverTheStoredPoint)
 {
-    TeeStore::RegisterChartClasses();
-    TeeGauges::Register();
-    TeeCircularGauge::Register();
-    const TTeeClassRef kinds[] = {TeeClassOf<TNumericGauge>(), TeeClassOf<TLinearGauge>(),
-                                  TeeClassOf<TCircularGauge>(), TeeClassOf<TGaugeSeries>()};
-    for (const TTeeClassRef &kind : kinds) {
+    for (const TTeeClassRef &kind : GaugeFamilyKinds()) {
         SCOPED_TRACE(kind.Name());
         TChart chart(nullptr);
         TChartSeries *gauge = Chart::CreateNewSeries(&chart, &chart, kind);
@@ -377,6 +387,57 @@ TEST(GaugeFamily, AStoredValueIsReadOverTheStoredPoint)
                 EXPECT_EQ(numeric->ValueMarker()->Text(), "55");
             }
             text = kindchecks::Written(loaded, true);
+        }
+    }
+}
+
+// A numeric gauge's value text follows its value however the value came: points added
+// one by one (as a change of kind copies the old series' points) show as SetValue does.
+TEST(GaugeFamily, ANumericGaugeFilledPointByPointShowsItsValue)
+{
+    TeeStore::RegisterChartClasses();
+    TChart chart(nullptr);
+    auto *numeric = static_cast<TNumericGauge *>(Chart::CreateNewSeries(&chart, &chart, TeeClassOf<TNumericGauge>()));
+    numeric->ClearPoints();
+    numeric->AddPointXY(0, 42);
+    EXPECT_EQ(numeric->Value(), 42);
+    EXPECT_EQ(numeric->ValueMarker()->Text(), "42");
+    numeric->ClearPoints();
+    numeric->AddPointXY(3, 17.5, "x");
+    EXPECT_EQ(numeric->ValueMarker()->Text(), SysUtils::FormatFloat(numeric->ValueFormat(), 17.5));
+}
+
+// A stored gauge that holds no value (a chart saved without its data, or written by
+// hand) opens at one value each time, so the file saves one way.
+TEST(GaugeFamily, AGaugeStoredWithoutAValueOpensAtOneValue)
+{
+    for (const TTeeClassRef &kind : GaugeFamilyKinds()) {
+        SCOPED_TRACE(kind.Name());
+        // the chart saved without its data, and its Value taken out
+        std::string text;
+        {
+            TChart chart(nullptr);
+            Chart::CreateNewSeries(&chart, &chart, kind);
+            TMemoryStream out;
+            TeeStore::WriteChartStream(&chart, out, false, true);
+            const std::vector<std::uint8_t> bytes = out.TakeBytes();
+            std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(" Value = ") == std::string::npos)
+                    text += line + "\n";
+        }
+        std::vector<double> values;
+        std::vector<std::string> saves;
+        for (int read = 0; read < 6; ++read) {
+            TChart loaded(nullptr);
+            kindchecks::Read(text, loaded);
+            ASSERT_EQ(loaded.SeriesCount(), 1);
+            values.push_back(TypInfo::GetFloatProp(loaded.SeriesAt(0), "Value"));
+            saves.push_back(kindchecks::Written(loaded, true));
+        }
+        for (int read = 1; read < 6; ++read) {
+            EXPECT_EQ(values[read], values[0]) << "read " << read;
+            EXPECT_TRUE(saves[read] == saves[0]) << "read " << read;
         }
     }
 }
