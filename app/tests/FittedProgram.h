@@ -3,11 +3,14 @@
 // is first shown: the windows as a user sees them.
 #pragma once
 
+#include "app/Main.h"
 #include "app/ProgramWindows.h"
 #include "app/tests/SavedFolders.h"
 #include "appkit/Global.h"
 #include "appkit/GlobalInit.h"
 #include "platform/Forms.h"
+#include "platform/db/DB.h"
+#include "platform/db/DBClient.h"
 #include "platform/widgets/LayoutScale.h"
 
 #include <unistd.h>
@@ -44,6 +47,18 @@ public:
     TFittedProgram &operator=(const TFittedProgram &) = delete;
 
     TApplication &App() { return *app_; }
+
+    // A cavity dataset the main window takes as it is, for windows shown with one.
+    static void AppendBlackbodyDataset()
+    {
+        DB::TClientDataSet &m = *FMain->cdsDatasets;
+        m.Append();
+        m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
+        m.FieldByName("Length")->SetAsFloat(8);
+        m.FieldByName("R")->SetAsFloat(1.5);
+        m.FieldByName("Angle")->SetAsFloat(60);
+        m.Post();
+    }
 
 private:
     std::filesystem::path folder_;

@@ -48,13 +48,7 @@ struct TGridCase {
 // The main window's tables belong to a cavity dataset; one the window takes as it is.
 TCustomForm *MainWithADataset(TApplication &)
 {
-    DB::TClientDataSet &m = *FMain->cdsDatasets;
-    m.Append();
-    m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
-    m.FieldByName("Length")->SetAsFloat(8);
-    m.FieldByName("R")->SetAsFloat(1.5);
-    m.FieldByName("Angle")->SetAsFloat(60);
-    m.Post();
+    TFittedProgram::AppendBlackbodyDataset();
     return FMain;
 }
 

@@ -646,14 +646,8 @@ const TWindowCase filledWindowCases[] = {
      false},
     {"MainWindowWithADataset",
      [](TApplication &) -> TCustomForm * {
-         DB::TClientDataSet &m = *FMain->cdsDatasets;
-         m.Append();
-         m.FieldByName("DatasetName")->SetAsString("Blackbody BB-1");
-         m.FieldByName("Length")->SetAsFloat(8);
-         m.FieldByName("R")->SetAsFloat(1.5);
-         m.FieldByName("Angle")->SetAsFloat(60);
-         m.Post();
-         EXPECT_EQ(m.RecordCount(), 1);
+         TFittedProgram::AppendBlackbodyDataset();
+         EXPECT_EQ(FMain->cdsDatasets->RecordCount(), 1);
          return FMain;
      },
      false},
