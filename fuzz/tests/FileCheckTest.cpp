@@ -460,3 +460,14 @@ TEST(FileCheck, TurnedTextOfAMillionPixelsIsChecked)
                                                        sizeof kTurnedTextOfAMillionPixels);
     EXPECT_TRUE(r.Ok) << r.Text;
 }
+
+// Saved, read back and saved again, the recording's text keeps its place and its advances:
+// the first save measured the characters in the recorded font's hinting, the second in the
+// font read back, a pixel apart.
+TEST(FileCheck, TurnedTextOfAMillionPixelsGoesRound)
+{
+    const FileCheck::TResult r = FileCheck::CheckBytes("metafile", kTurnedTextOfAMillionPixels,
+                                                       sizeof kTurnedTextOfAMillionPixels, FileCheck::TMode::RoundTrip);
+    EXPECT_TRUE(r.Ok) << r.Text;
+    EXPECT_EQ(r.RoundTrip, "");
+}

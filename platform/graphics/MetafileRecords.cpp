@@ -96,6 +96,10 @@ QFont UnmarkedFont(QFont f)
     return f;
 }
 
+// The font a reader makes of a font record (face, height, weight, lines, quality).
+QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike,
+             std::uint8_t quality);
+
 std::int16_t Clamp16(double v)
 {
     if (!std::isfinite(v))
@@ -1390,7 +1394,19 @@ public:
         const QPointF m = transform_.map(baseline);
         const QPoint at(int(std::lround(std::clamp(m.x(), -double(MaxCoord), double(MaxCoord)))),
                         int(std::lround(std::clamp(m.y(), -double(MaxCoord), double(MaxCoord)))));
-        sink_.Text(at, text, CharacterEnds(text, written, scale));
+        // Measured in the font a reader makes of the font record, with the spacing the
+        // canvas gave the text: read back, the text is laid out in that font, and saved
+        // again it is given the same advances. A recording of an earlier version may hold
+        // another hinting or a widened font, which no record keeps.
+        QFont measured = FontOf(key.Family, 1, key.Weight, key.Italic, key.Underline, key.StrikeOut,
+                                key.Smooth ? U_ANTIALIASED_QUALITY : U_DEFAULT_QUALITY);
+        if (written.pixelSize() > 0)
+            measured.setPixelSize(written.pixelSize());
+        else
+            measured.setPointSizeF(written.pointSizeF());
+        measured.setLetterSpacing(written.letterSpacingType(), written.letterSpacing());
+        measured.setWordSpacing(written.wordSpacing());
+        sink_.Text(at, text, CharacterEnds(text, measured, scale));
     }
 
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override
@@ -1774,8 +1790,6 @@ QImage ReadDib(const TRecord &r, std::size_t offBmi, std::uint64_t cbBmi, std::s
 }
 
 // The objects and state records select, played onto a painter.
-QFont FontOf(const QString &face, std::int32_t height, std::int32_t weight, bool italic, bool underline, bool strike,
-             std::uint8_t quality);
 
 class TPlayer {
 public:

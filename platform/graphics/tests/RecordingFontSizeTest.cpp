@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct FontSizeCase {
     bool PointSize;  // recorded in points rather than pixels
     int Turn = 0;      // degrees the text is turned by when recorded
     int Stretch = 0;   // the font's stretch in percent (0: left as it is)
+    bool Boxed = false; // two lines laid out in a rectangle rather than one at a point
 };
 
 void PrintTo(const FontSizeCase &c, std::ostream *os) { *os << c.Name; }
@@ -45,6 +47,9 @@ const FontSizeCase kFontSizes[] = {
     {"AMillionPixelsTurned", 1000000, false, 45, 100},
     {"AThousandPixelsWidened", 1000, false, 0, 400},
     {"AMillionPixelsWidened", 1000000, false, 0, 4000},
+    {"AMillionPixelsTurnedAndWidened", 1000000, false, 30, 4000},
+    {"AMillionPixelsInARectangle", 1000000, false, 0, 0, true},
+    {"AMillionPixelsInARectangleTurned", 1000000, false, 90, 0, true},
 };
 
 // The recording of the older form: "VMF1", width and height (32 bits each, least
@@ -83,11 +88,10 @@ void ExpectFontsWithinTheLargest(const std::string &Emf)
 
 
 
-} // namespace
-
-TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
+// The recording of the case's text: "Hg" at (10, 40), or two lines of it in the middle of
+// the picture.
+QPicture RecordedText(const FontSizeCase &c)
 {
-    const FontSizeCase &c = GetParam();
     QPicture picture;
     {
         QPainter p(&picture);
@@ -103,8 +107,27 @@ TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
         p.rotate(c.Turn);
         p.setFont(f);
         p.setPen(Qt::black);
-        p.drawText(QPointF(10, 40), QString("Hg"));
+        if (c.Boxed)
+            p.drawText(QRectF(0, 0, 100, 60), Qt::AlignCenter, QString("Hg\nHg"));
+        else
+            p.drawText(QPointF(10, 40), QString("Hg"));
     }
+    return picture;
+}
+
+std::string Saved(const TMetafile &M)
+{
+    std::ostringstream out;
+    M.SaveToStream(out);
+    return out.str();
+}
+
+} // namespace
+
+TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
+{
+    const FontSizeCase &c = GetParam();
+    const QPicture picture = RecordedText(c);
     TMetafile m;
     std::istringstream in(OlderRecording(100, 60, picture));
     m.LoadFromStream(in);
@@ -148,6 +171,28 @@ TEST_P(RecordingFontSize, TextIsDrawnNoLargerThanTheLargestFont)
     std::ostringstream out;
     page.SaveToStream(out);
     ExpectFontsWithinTheLargest(out.str());
+}
+
+// Saved as an EMF file and as a WMF file, each read back and saved again: the second save
+// is the first byte for byte, the text where and as wide as it was (its characters are
+// measured in the font a reader makes of the file's font).
+TEST_P(RecordingFontSize, SavedReadBackAndSavedAgainAlike)
+{
+    const FontSizeCase &c = GetParam();
+    TMetafile m;
+    std::istringstream in(OlderRecording(100, 60, RecordedText(c)));
+    m.LoadFromStream(in);
+    for (const bool enhanced : {true, false}) {
+        SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+        m.SetEnhanced(enhanced);
+        const std::string first = Saved(m);
+        TMetafile back;
+        std::istringstream again(first);
+        back.LoadFromStream(again);
+        TBitmap shown(100, 60);
+        shown.Canvas().Draw(0, 0, &back);
+        EXPECT_TRUE(first == Saved(back)) << first.size() << " bytes saved first";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RecordingFontSize, testing::ValuesIn(kFontSizes),
