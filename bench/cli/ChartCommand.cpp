@@ -1,9 +1,12 @@
 // velmora-bench chart kinds | sample --kind K (--png OUT.png | OUT.tee) [--width W] [--height H] [--3d]
-// | render IN.tee OUT.EXT [--width W] [--height H] | convert IN OUT --to binary|text|xml: lists
-// the registered series kinds, draws or stores a small sample chart of one kind, renders a
-// stored chart (binary or text form) as a picture in the export format its extension names
-// (bmp, emf, wmf, jpg, gif, png, pdf), or converts a stored chart between the forms. Errors
-// print "error: ..." and exit with status 1.
+// | render IN.tee OUT.EXT [--width W] [--height H] | convert IN OUT --to binary|text|xml
+// | many-series [--kind K] [--count N]: lists the registered series kinds, draws or stores a
+// small sample chart of one kind, renders a stored chart (binary or text form) as a picture in
+// the export format its extension names (bmp, emf, wmf, jpg, gif, png, pdf), converts a
+// stored chart between the forms, or times the round trip of a chart of many series without
+// points (read, drawn, saved, read back, drawn and saved again, as "check-file --kind tee
+// --round-trip" does it) for 2,500, 5,000, 10,000 and 20,000 series (or N) of every kind (or
+// K). Errors print "error: ..." and exit with status 1.
 #include "bench/cli/BenchCommand.h"
 
 #include "chart/editor/TeeExport.h"
@@ -13,14 +16,20 @@
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/tools/TeeSelectorTool.h"
 #include "chart/tools/TeeTools.h"
+#include "fuzz/FileCheck.h"
 #include "platform/OffscreenApplication.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,11 +96,58 @@ std::unique_ptr<TTeeExportFormat> PictureFormatFor(const std::string &fileName)
                                 fileName + "'");
 }
 
+// A chart of Count series of one class without points, in the text form.
+std::string ChartOfManySeries(const std::string &Class, int Count)
+{
+    std::string text = "object TChart\n";
+    for (int i = 1; i <= Count; ++i)
+        text += "  object Series" + std::to_string(i) + ": " + Class + "\n  end\n";
+    return text + "end\n";
+}
+
+// The round trip of charts of many series, one line a kind and a count: how the time grows
+// with the number of series.
+int ManySeries(const BenchCommand::Options &opt)
+{
+    std::vector<std::string> kinds = ChartSample::KindNames();
+    if (opt.Has("kind")) {
+        const std::string kind = opt.Text("kind");
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            throw std::invalid_argument("unknown series kind '" + kind + "'");
+        kinds = {kind};
+    }
+    std::vector<int> counts = {2500, 5000, 10000, 20000};
+    if (opt.Has("count")) {
+        const long long n = opt.Integer("count", 0);
+        if (n < 1 || n > 1000000)
+            throw std::invalid_argument("option --count must be between 1 and 1000000");
+        counts = {int(n)};
+    }
+    OffscreenApplication::Ensure();
+    int failed = 0;
+    for (const std::string &kind : kinds)
+        for (const int count : counts) {
+            const std::string text = ChartOfManySeries(kind, count);
+            const auto t0 = std::chrono::steady_clock::now();
+            const FileCheck::TResult r = FileCheck::CheckBytes(
+                "tee", reinterpret_cast<const std::uint8_t *>(text.data()), text.size(), FileCheck::TMode::RoundTrip);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!r.Ok || !r.RoundTrip.empty()) {
+                std::printf("error: %s, %d series: %s\n", kind.c_str(), count, (r.Ok ? r.RoundTrip : r.Text).c_str());
+                ++failed;
+                continue;
+            }
+            std::printf("%s, %d series: saved, read back and saved again in %.2f s\n", kind.c_str(), count, seconds);
+            std::fflush(stdout);
+        }
+    return failed ? 1 : 0;
+}
+
 int RunChart(const std::vector<std::string> &args)
 {
     RegisterKinds();
     if (args.empty())
-        throw std::invalid_argument("a sub-command is required: kinds, sample, render or convert");
+        throw std::invalid_argument("a sub-command is required: kinds, sample, render, convert or many-series");
     const std::string sub = args[0];
     if (sub == "kinds") {
         if (args.size() > 1)
@@ -102,6 +158,11 @@ int RunChart(const std::vector<std::string> &args)
     }
     const Parsed p = Split(args, 1);
     const BenchCommand::Options opt(p.options);
+    if (sub == "many-series") {
+        if (!p.files.empty())
+            throw std::invalid_argument("unexpected argument '" + p.files[0] + "'");
+        return ManySeries(opt);
+    }
     const int width = Size(opt, "width", 600), height = Size(opt, "height", 400);
     if (sub == "sample") {
         const std::string kind = opt.Text("kind");
@@ -187,7 +248,8 @@ int Chart(const std::vector<std::string> &args)
 
 const BenchCommand::Register registerChart("chart",
                                  "kinds | sample --kind CLASS (--png OUT.png | OUT.tee) [--width W --height H --3d] | "
-                                 "render IN.tee OUT.bmp|emf|wmf|jpg|gif|png|pdf [--width W --height H] | convert IN OUT --to binary|text|xml",
+                                 "render IN.tee OUT.bmp|emf|wmf|jpg|gif|png|pdf [--width W --height H] | convert IN OUT --to binary|text|xml | "
+                                 "many-series [--kind CLASS] [--count N]",
                                  Chart);
 
 } // namespace

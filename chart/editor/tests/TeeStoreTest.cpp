@@ -862,6 +862,57 @@ TEST_P(FormChartStream, KeepsEverySeriesAndPointTheFormOwns)
 INSTANTIATE_TEST_SUITE_P(Forms, FormChartStream, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
                          FormName);
 
+// A chart of thousands of series of the kinds that lay out together (bars side by side, each
+// direction of its own) and of others, named out of their order and some not "SeriesN", read,
+// drawn and saved, read back and saved again: every series comes back in its place with its
+// kind and name, its title and its colour, and the second save is the first.
+class ManySeriesChartStream : public testing::TestWithParam<Form> {};
+TEST_P(ManySeriesChartStream, KeepsEverySeriesWithItsNameInItsPlace)
+{
+    constexpr int Count = 3000;
+    const char *const kinds[] = {"TBarSeries", "THorizBarSeries", "TLineSeries", "TAreaSeries", "TPointSeries"};
+    const auto nameOf = [&](int k) {
+        return k % 7 == 3 ? "Bar" + std::to_string(k) : "Series" + std::to_string(Count - k);
+    };
+    std::string text = "object TChart\n";
+    for (int k = 0; k < Count; ++k) {
+        text += "  object " + nameOf(k) + ": " + kinds[k % std::size(kinds)] + "\n";
+        if (k % 5 == 1)
+            text += "    Title = 'T" + std::to_string(k) + "'\n";
+        if (k % 11 == 0)
+            text += "    SeriesColor = " + std::to_string((k * 2654435761u) & 0xFFFFFF) + "\n";
+        text += "  end\n";
+    }
+    text += "end\n";
+    TChart chart(nullptr);
+    Load(&chart, FromText(text));
+    ASSERT_EQ(chart.SeriesCount(), Count);
+    chart.SetBounds(0, 0, 320, 200);
+    TBitmap shown(320, 200);
+    ChartSample::Render(chart, shown);
+
+    const bool asText = GetParam() == Form::Text;
+    const Bytes first = GetParam() == Form::BinaryFromText ? Save(&chart, true, true) : Save(&chart, true, asText);
+    TChart back(nullptr);
+    Load(&back, first);
+    ASSERT_EQ(back.SeriesCount(), Count);
+    for (int k = 0; k < Count; ++k) {
+        TChartSeries *a = chart.SeriesAt(k), *b = back.SeriesAt(k);
+        ASSERT_EQ(b->Name(), nameOf(k)) << "series " << k;
+        EXPECT_EQ(b->ClassType()->className(), std::string(kinds[k % std::size(kinds)])) << b->Name();
+        EXPECT_EQ(b->Title(), a->Title()) << b->Name();
+        EXPECT_EQ(b->SeriesColor(), a->SeriesColor()) << b->Name();
+        EXPECT_EQ(back.FindComponent(nameOf(k)), b);
+    }
+    if (GetParam() == Form::BinaryFromText) {
+        EXPECT_EQ(Save(&back, true, false), Save(&chart, true, false));
+    } else {
+        EXPECT_TRUE(Save(&back, true, asText) == first) << "the second save differs from the first";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Forms, ManySeriesChartStream, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
+                         FormName);
+
 struct FileNameCase {
     const char *Name;
     const char *Given, *Expected;
