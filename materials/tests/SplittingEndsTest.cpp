@@ -74,6 +74,8 @@ protected:
 enum class TStopMoment {
     // While the row's integrations run: the row waits until the click has been handled.
     WhileTheRowComputes,
+    // The same from the keyboard: Compute pressed with Space, then Space again.
+    KeyWhileTheRowComputes,
     // Once the row has failed on its worker, before the window has the failure: the click
     // waits among the window's messages as the result comes in.
     AsTheRowsFailureComesIn,
@@ -86,15 +88,16 @@ struct TStopCase {
 
 const TStopCase kStopCases[] = {
     {"WhileTheRowComputes", TStopMoment::WhileTheRowComputes},
+    {"KeyWhileTheRowComputes", TStopMoment::KeyWhileTheRowComputes},
     {"AsTheRowsFailureComesIn", TStopMoment::AsTheRowsFailureComesIn},
 };
 
 class StopOnAFailingFirstRow : public SplittingEnds, public ::testing::WithParamInterface<TStopCase> {
 protected:
-    // A person's click on Stop, sent to the window where the button shows.
-    void ClickStop()
+    // A person's click on a button, sent to the window where the button shows.
+    static void ClickOn(TControl *Button)
     {
-        QWidget *button = form->btnStop->Host();
+        QWidget *button = Button->Host();
         QTest::mouseClick(UserInput::WindowOf(*button), Qt::LeftButton, Qt::NoModifier,
                           UserInput::InWindow(*button, button->rect().center()));
     }
@@ -210,10 +213,13 @@ TEST_F(SplittingEnds, Plot3DOfARowWithoutResultsSaysSoAndDoesNotOpen)
 // shown ends the run as "Interrupted.", without the failure's box, whether the click comes
 // while the row's integrations run or only as the row's failure reaches the window (the
 // click then still waits among the window's messages, and the box shown first swallowed
-// it: "Failed." came although Stop had been pressed).
+// it: "Failed." came although Stop had been pressed). From the keyboard, Compute pressed
+// with Space hands the focus to Stop, so that Space again stops the run (the focus went
+// to the page's tab, and the run went on to its failure); Compute has it back at the end.
 TEST_P(StopOnAFailingFirstRow, IsInterruptedWithoutTheFailure)
 {
     const TStopMoment moment = GetParam().moment;
+    const bool byKey = moment == TStopMoment::KeyWhileTheRowComputes;
     SixRows("85");
     ASSERT_TRUE(UserInput::ShowActive(*form));
     form->pcMain->SetActivePage(form->tsSplitting);
@@ -231,7 +237,7 @@ TEST_P(StopOnAFailingFirstRow, IsInterruptedWithoutTheFailure)
                             DHR_WGMD::CubatureWorkStore *Store) {
         std::unique_lock<std::mutex> lock(mutex);
         ++rows;
-        if (moment == TStopMoment::WhileTheRowComputes) {
+        if (moment != TStopMoment::AsTheRowsFailureComesIn) {
             atRow = true;
             changed.wait(lock, [&] { return clicked; });
         }
@@ -251,14 +257,20 @@ TEST_P(StopOnAFailingFirstRow, IsInterruptedWithoutTheFailure)
         if (clicked || !(atRow || clickWaiting))
             return;
         lock.unlock();
-        ClickStop();
+        if (byKey)
+            UserInput::Key(Qt::Key_Space);
+        else
+            ClickOn(form->btnStop);
         lock.lock();
         clicked = true;
         changed.notify_all();
     };
-    QWidget *compute = form->btnCompute->Host();
-    QTest::mouseClick(UserInput::WindowOf(*compute), Qt::LeftButton, Qt::NoModifier,
-                      UserInput::InWindow(*compute, compute->rect().center()));
+    if (byKey) {
+        form->btnCompute->SetFocus();
+        UserInput::Key(Qt::Key_Space);
+    } else {
+        ClickOn(form->btnCompute);
+    }
     dialogs.OnProcessMessages = nullptr;
 
     EXPECT_TRUE(clicked) << "Stop was clicked during the run";
@@ -274,6 +286,9 @@ TEST_P(StopOnAFailingFirstRow, IsInterruptedWithoutTheFailure)
     EXPECT_EQ(form->pbSplitting->Percent(), 0);
     EXPECT_TRUE(form->btnCompute->Enabled());
     EXPECT_FALSE(form->btnStop->Enabled());
+    if (byKey) {
+        EXPECT_EQ(UserInput::FocusControl(), form->btnCompute) << "the focus is back on Compute";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, StopOnAFailingFirstRow, ::testing::ValuesIn(SplittingEndsTesting::kStopCases),
