@@ -22,10 +22,10 @@ namespace SplittingRun {
 // Computes compute(i, store) for i in 0..count-1 on up to `threads` workers (0: every core),
 // each with a cubature store of its own, and hands each result to deliver(i, result) on the
 // calling thread, in ascending i. poll runs on the calling thread before the first result,
-// after every result delivered but the last and every few milliseconds while none arrives
-// (the window lets its messages through and answers whether to go on). poll or deliver returning false ends the
-// run: the integrations in progress are told to stop, and the call returns once they have.
-// True when every result was delivered.
+// before every result is delivered, after every result delivered but the last and every few
+// milliseconds while none arrives (the window lets its messages through and answers whether
+// to go on). poll or deliver returning false ends the run: the integrations in progress are
+// told to stop, and the call returns once they have. True when every result was delivered.
 template <class R>
 bool Run(std::size_t count, int threads, const std::function<R(std::size_t, DHR_WGMD::CubatureWorkStore &)> &compute,
          const std::function<bool(std::size_t, R &)> &deliver, const std::function<bool()> &poll)
@@ -51,7 +51,10 @@ bool Run(std::size_t count, int threads, const std::function<R(std::size_t, DHR_
             return compute(i, *store);
         },
         [&](std::size_t i, R &&result) {
-            if (deliver(i, result))
+            // A Stop pressed before this result came wins over it, even one whose click still
+            // waits among the window's messages: they run first. Otherwise a failure that ends
+            // the row in hand would be shown, and its box would swallow the click.
+            if (poll() && deliver(i, result))
                 return true;
             stop = true;
             return false;

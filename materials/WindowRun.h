@@ -17,7 +17,11 @@ class TRun;
 // One run from Begin to the end of the scope that holds it, however that scope is left.
 class TRunScope {
 public:
-    TRunScope(TRunScope &&Other) noexcept : run_(std::exchange(Other.run_, nullptr)), off_(std::move(Other.off_)) {}
+    TRunScope(TRunScope &&Other) noexcept
+        : run_(std::exchange(Other.run_, nullptr)), off_(std::move(Other.off_)),
+          focusBack_(std::exchange(Other.focusBack_, nullptr))
+    {
+    }
     TRunScope(const TRunScope &) = delete;
     TRunScope &operator=(const TRunScope &) = delete;
     TRunScope &operator=(TRunScope &&) = delete;
@@ -29,9 +33,14 @@ private:
         TControl *control;
         bool wasEnabled;
     };
-    TRunScope(TRun *Run, std::vector<TOff> Off) : run_(Run), off_(std::move(Off)) {}
+    TRunScope(TRun *Run, std::vector<TOff> Off, TWinControl *FocusBack)
+        : run_(Run), off_(std::move(Off)), focusBack_(FocusBack)
+    {
+    }
     TRun *run_;
     std::vector<TOff> off_;
+    // The control whose focus Stop took (one of the form's own, which outlive the run).
+    TWinControl *focusBack_;
 };
 
 class TRun {
@@ -50,22 +59,34 @@ public:
     bool Running() const { return running_; }
 
     // Clears the stop flag, turns the controls given off (each gets back the state it had)
-    // and Stop on, until the scope returned ends.
+    // and Stop on, until the scope returned ends. When the focus was in a control turned off
+    // (the Compute or Run button pressed from the keyboard), Stop takes it, so that the next
+    // Space or Enter stops the run; the control gets it back at the end.
     [[nodiscard]] TRunScope Begin(const std::vector<TControl *> &Off)
     {
+        TWinControl *const focused = Controls::FocusedControl();
+        bool focusGoesOff = false;
         std::vector<TRunScope::TOff> off;
         off.reserve(Off.size());
         for (TControl *c : Off)
             if (c) {
+                focusGoesOff = focusGoesOff || Holds(c, focused);
                 off.push_back({c, c->Enabled()});
                 c->SetEnabled(false);
             }
         stop_ = false;
         closePending_ = false;
         running_ = true;
-        if (stopButton_)
+        TWinControl *focusBack = nullptr;
+        if (stopButton_) {
             stopButton_->SetEnabled(true);
-        return TRunScope(this, std::move(off));
+            auto *stop = dynamic_cast<TWinControl *>(stopButton_);
+            if (focusGoesOff && stop && stop->CanFocus()) {
+                stop->SetFocus();
+                focusBack = focused;
+            }
+        }
+        return TRunScope(this, std::move(off), focusBack);
     }
 
     // True once Stop was pressed or the window was asked to close.
@@ -84,6 +105,14 @@ public:
 
 private:
     friend class TRunScope;
+    // Whether Focused is Control or lies inside it.
+    static bool Holds(const TControl *Control, const TControl *Focused)
+    {
+        for (const TControl *c = Focused; c; c = c->Parent())
+            if (c == Control)
+                return true;
+        return false;
+    }
     void End()
     {
         running_ = false;
@@ -110,6 +139,10 @@ inline TRunScope::~TRunScope()
         return;
     for (auto it = off_.rbegin(); it != off_.rend(); ++it)
         it->control->SetEnabled(it->wasEnabled);
+    // Stop is about to go off: the focus it took, if it still has it, goes back where it was.
+    const auto *stop = dynamic_cast<const TWinControl *>(run_->stopButton_);
+    if (focusBack_ && stop && stop->Focused() && focusBack_->CanFocus())
+        focusBack_->SetFocus();
     run_->End();
 }
 

@@ -4,6 +4,7 @@
 // the run left without results says why there is nothing to plot instead of showing nothing.
 #include "materials/ModelBuilder.h"
 #include "materials/Plot3D.h"
+#include "materials/SplittingRun.h"
 
 #include "appkit/ComputationSettings.h"
 #include "appkit/Global.h"
@@ -12,11 +13,19 @@
 #include "controls/RzPrgres.h"
 #include "controls/RzSpnEdt.h"
 #include "controls/RzStatus.h"
+#include "controls/RzTabs.h"
 #include "core/DHR_WGMD.h"
 #include "materials/tests/MaterialsFixture.h"
+#include "platform/tests/UserInput.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,9 +70,44 @@ protected:
     }
 };
 
+// When, during the first row's work, the user's click on Stop comes.
+enum class TStopMoment {
+    // While the row's integrations run: the row waits until the click has been handled.
+    WhileTheRowComputes,
+    // The same from the keyboard: Compute pressed with Space, then Space again.
+    KeyWhileTheRowComputes,
+    // Once the row has failed on its worker, before the window has the failure: the click
+    // waits among the window's messages as the result comes in.
+    AsTheRowsFailureComesIn,
+};
+
+struct TStopCase {
+    const char *name;
+    TStopMoment moment;
+};
+
+const TStopCase kStopCases[] = {
+    {"WhileTheRowComputes", TStopMoment::WhileTheRowComputes},
+    {"KeyWhileTheRowComputes", TStopMoment::KeyWhileTheRowComputes},
+    {"AsTheRowsFailureComesIn", TStopMoment::AsTheRowsFailureComesIn},
+};
+
+class StopOnAFailingFirstRow : public SplittingEnds, public ::testing::WithParamInterface<TStopCase> {
+protected:
+    // A person's click on a button, sent to the window where the button shows.
+    static void ClickOn(TControl *Button)
+    {
+        QWidget *button = Button->Host();
+        QTest::mouseClick(UserInput::WindowOf(*button), Qt::LeftButton, Qt::NoModifier,
+                          UserInput::InWindow(*button, button->rect().center()));
+    }
+};
+
 } // namespace SplittingEndsTesting
 
 using SplittingEndsTesting::SplittingEnds;
+using SplittingEndsTesting::StopOnAFailingFirstRow;
+using SplittingEndsTesting::TStopMoment;
 
 // At 85° the default model reaches no quasi-specular partial reflectance for the first
 // wavelength: the run says so, with that wavelength, and computes no further row.
@@ -163,4 +207,118 @@ TEST_F(SplittingEnds, Plot3DOfARowWithoutResultsSaysSoAndDoesNotOpen)
     EXPECT_TRUE(dialogs.Done());
     EXPECT_EQ(shown, 1);
     FPlot3D = nullptr;
+}
+
+// At 85° the first row cannot be split. Stop clicked on the window before that failure is
+// shown ends the run as "Interrupted.", without the failure's box, whether the click comes
+// while the row's integrations run or only as the row's failure reaches the window (the
+// click then still waits among the window's messages, and the box shown first swallowed
+// it: "Failed." came although Stop had been pressed). From the keyboard, Compute pressed
+// with Space hands the focus to Stop, so that Space again stops the run (the focus went
+// to the page's tab, and the run went on to its failure); Compute has it back at the end.
+TEST_P(StopOnAFailingFirstRow, IsInterruptedWithoutTheFailure)
+{
+    const TStopMoment moment = GetParam().moment;
+    const bool byKey = moment == TStopMoment::KeyWhileTheRowComputes;
+    SixRows("85");
+    ASSERT_TRUE(UserInput::ShowActive(*form));
+    form->pcMain->SetActivePage(form->tsSplitting);
+    QCoreApplication::processEvents();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool atRow = false, clickWaiting = false, clicked = false;
+    int rows = 0;
+    bool rowOk = true;
+    std::string rowError;
+    const TFModelBuilder::TRowSplitter split = form->RowSplitter;
+    form->RowSplitter = [&](const MaterialRecord &Model, const ModelBuilder::TShares &Shares, long double IA0,
+                            ModelBuilder::TSplitRow &Row, std::string &ErrorText, Global::SolveWarnings &Warnings,
+                            DHR_WGMD::CubatureWorkStore *Store) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++rows;
+        if (moment != TStopMoment::AsTheRowsFailureComesIn) {
+            atRow = true;
+            changed.wait(lock, [&] { return clicked; });
+        }
+        lock.unlock();
+        const bool ok = split(Model, Shares, IA0, Row, ErrorText, Warnings, Store);
+        lock.lock();
+        if (moment == TStopMoment::AsTheRowsFailureComesIn) {
+            rowOk = ok;
+            rowError = ErrorText;
+            clickWaiting = true;
+        }
+        return ok;
+    };
+    // The window's message pump: a click that has come is handled there.
+    dialogs.OnProcessMessages = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (clicked || !(atRow || clickWaiting))
+            return;
+        lock.unlock();
+        if (byKey)
+            UserInput::Key(Qt::Key_Space);
+        else
+            ClickOn(form->btnStop);
+        lock.lock();
+        clicked = true;
+        changed.notify_all();
+    };
+    if (byKey) {
+        form->btnCompute->SetFocus();
+        UserInput::Key(Qt::Key_Space);
+    } else {
+        ClickOn(form->btnCompute);
+    }
+    dialogs.OnProcessMessages = nullptr;
+
+    EXPECT_TRUE(clicked) << "Stop was clicked during the run";
+    EXPECT_EQ(dialogs.Log().size(), 0u) << "an interrupted run shows no box";
+    EXPECT_EQ(form->spState->Caption(), "Interrupted.");
+    EXPECT_EQ(rows, 1);
+    if (moment == TStopMoment::AsTheRowsFailureComesIn) {
+        EXPECT_FALSE(rowOk) << "the row had failed on its worker";
+        EXPECT_NE(rowError.find("Partial Reflectance for Specular Component cannot be found"), std::string::npos)
+            << rowError;
+    }
+    EXPECT_FALSE(AnyComputed());
+    EXPECT_EQ(form->pbSplitting->Percent(), 0);
+    EXPECT_TRUE(form->btnCompute->Enabled());
+    EXPECT_FALSE(form->btnStop->Enabled());
+    if (byKey) {
+        EXPECT_EQ(UserInput::FocusControl(), form->btnCompute) << "the focus is back on Compute";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopOnAFailingFirstRow, ::testing::ValuesIn(SplittingEndsTesting::kStopCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+// The splitting's run hands a result over only after the window's messages have run: a
+// Stop pressed before the result came wins over it, even when the result is a failure
+// that would end the run (both windows' splittings end this way).
+TEST(SplittingRunStop, StopWaitingAmongTheMessagesWinsOverAResultThatCameAfterIt)
+{
+    std::atomic<bool> clickWaiting{false};
+    bool stopped = false;
+    std::vector<std::size_t> delivered;
+    const bool all = SplittingRun::Run<bool>(
+        3, 2,
+        [&](std::size_t i, DHR_WGMD::CubatureWorkStore &) {
+            // The first result fails; the click on Stop came just before it.
+            if (i == 0)
+                clickWaiting = true;
+            return i != 0;
+        },
+        [&](std::size_t i, bool &) {
+            delivered.push_back(i);
+            return false;
+        },
+        [&] {
+            stopped = stopped || clickWaiting;
+            return !stopped;
+        });
+    EXPECT_FALSE(all);
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(delivered.empty()) << "the failure was handed over before the Stop that came first";
 }
