@@ -983,7 +983,12 @@ void TChartSeries::CopySettings(TChartSeries *Source)
     Marks.Assign(&Source->Marks);
     seriesColor_ = Source->seriesColor_;
     autoColor_ = Source->autoColor_;
-    colorEachPoint_ = Source->colorEachPoint_;
+    // A colour of its own goes through this kind's setter, as when read from a file: a kind
+    // whose pen or brush wears the series colour (a fast line, a shape) wears it now too.
+    if (seriesColor_ != clDefault)
+        SetSeriesColor(seriesColor_);
+    // through this kind's setter too: a point series then lets each point colour its pointer
+    SetColorEachPoint(Source->colorEachPoint_);
     valueFormat_ = Source->valueFormat_;
     percentFormat_ = Source->percentFormat_;
     horizAxis_ = Source->horizAxis_;
