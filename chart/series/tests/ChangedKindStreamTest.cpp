@@ -201,6 +201,25 @@ TEST(ChangedKindAtOnce, ShowsWhatTheChartReadBackShows)
     EXPECT_FALSE(loaded.SeriesAt(3)->ColorEachPoint());
 }
 
+// A copy of the same kind keeps what the source holds even where the kind's setters would
+// give something else: a fast line's own pen colour beside its series colour, a point
+// series' pointer colour beside colouring each point.
+TEST(ChangedKindAtOnce, ACloneKeepsItsOwnPenAndPointer)
+{
+    ChangedKindRegister();
+    TChart chart(nullptr);
+    TChartSeries *line = Chart::CreateNewSeries(&chart, &chart, ChangedKindClass("TFastLineSeries"));
+    line->SetSeriesColor(TColor(0x0000FF));
+    line->Pen.SetColor(TColor(0xFF0000));
+    TChartSeries *points = Chart::CreateNewSeries(&chart, &chart, ChangedKindClass("TPointSeries"));
+    points->SetColorEachPoint(true);
+    static_cast<TPointSeries *>(points)->Pointer()->Brush()->SetColor(TColor(0x00FF00));
+    TChartSeries *lineCopy = Chart::CloneSeries(line);
+    TChartSeries *pointsCopy = Chart::CloneSeries(points);
+    EXPECT_EQ(lineCopy->Pen.Color(), TColor(0xFF0000));
+    EXPECT_EQ(static_cast<TPointSeries *>(pointsCopy)->Pointer()->Brush()->Color(), TColor(0x00FF00));
+}
+
 // A surface whose points a user keeps in X order is read back keeping them so.
 TEST(ChangedKindGridOrder, ASurfaceOrderedByXIsReadBackOrdered)
 {
