@@ -755,12 +755,21 @@ void TPieSeries::DrawPoint(int Index)
     if (Index >= static_cast<int>(angles_.size()))
         return;
     TCanvas3D &c = chart->Canvas();
-    Brush.SetStyle(SliceBrushStyle(Index));
     const TColor color = SliceColor(Index);
     if (color == clNone) {
         c.Brush().SetStyle(Graphics::bsClear);
     } else {
-        chart->SelectContrastBrush(color, Brush, EffectiveCircleBackColor());
+        // The slice's pattern is drawn with a brush of its own: the series' brush is a stored
+        // setting. A picture brush draws its picture whatever the pattern, and the canvas
+        // keeps pointing at that picture, so it is given as it is.
+        if (Brush.HasImage() || Brush.Bitmap()) {
+            chart->SelectContrastBrush(color, Brush, EffectiveCircleBackColor());
+        } else {
+            TChartBrush slice;
+            slice.SetColor(Brush.Color());
+            slice.SetStyle(SliceBrushStyle(Index));
+            chart->SelectContrastBrush(color, slice, EffectiveCircleBackColor());
+        }
     }
     // the slice's colours go into the gradient for this slice only
     const TGradientColorsForDrawing slice(*gradient_);

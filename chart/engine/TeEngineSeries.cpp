@@ -984,6 +984,17 @@ void TChartSeries::CopySettings(TChartSeries *Source)
     seriesColor_ = Source->seriesColor_;
     autoColor_ = Source->autoColor_;
     colorEachPoint_ = Source->colorEachPoint_;
+    // A colour of its own and colouring each point, taken over from another kind, go through
+    // this kind's setters too, as when read from a file: a kind whose pen or brush wears the
+    // series colour (a fast line, a shape) wears it now, a point series lets each point colour
+    // its pointer. A copy of the same kind (a clone) keeps the source's pen and pointer as
+    // they are, which may differ from what the setters give.
+    if (Source->ClassType() != ClassType()) {
+        if (seriesColor_ != clDefault)
+            SetSeriesColor(seriesColor_);
+        if (colorEachPoint_)
+            SetColorEachPoint(true);
+    }
     valueFormat_ = Source->valueFormat_;
     percentFormat_ = Source->percentFormat_;
     horizAxis_ = Source->horizAxis_;

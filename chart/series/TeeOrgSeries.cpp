@@ -392,6 +392,10 @@ void TOrgSeries::CopyFrom(TCustomChartElement *Source)
         items_->Assign(o->items_.get());
         lineStyle_ = o->lineStyle_;
         spacing_->Assign(o->spacing_.get());
+    } else {
+        // Points taken over from another kind get their boxes now, as a file holding the
+        // points alone gets them when read, so that what is saved is what is read back.
+        FillItems();
     }
 }
 

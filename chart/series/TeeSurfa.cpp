@@ -12,6 +12,7 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
@@ -474,6 +475,12 @@ void TCustom3DPaletteSeries::CopyFrom(TCustomChartElement *Source)
         RecalcColorRange();
     }
     TCustom3DSeries::CopyFrom(Source);
+    // A file sets a palette or a colour range other than this kind's own after the series'
+    // ColorEachPoint, which turns colouring each point off: so does taking them over from
+    // another kind, and the series reads back as it was saved.
+    if (ColorEachPoint() && ((usePalette_ && TypInfo::IsStoredProp(this, "UsePalette")) ||
+                             (useColorRange_ && TypInfo::IsStoredProp(this, "UseColorRange"))))
+        SetColorEachPoint(false);
 }
 
 void TCustom3DPaletteSeries::ListGalleryStyles(const std::function<void(const std::string &)> &Callback)
@@ -734,7 +741,9 @@ bool TCustom3DGridSeries::GetCellPoints(int X, int Z)
 void TCustom3DGridSeries::ClearPoints()
 {
     TCustom3DPaletteSeries::ClearPoints();
-    xValues_->SetOrder(TeEngine::loNone);
+    // The points read from a file come in the order the file's XValues.Order kept them.
+    if (!IsLoading())
+        xValues_->SetOrder(TeEngine::loNone);
     ResetGridIndex(numX_, numZ_);
 }
 
