@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
-#include <unordered_set>
 #include <vector>
 
 // ---- TPoint3DSeries
@@ -86,14 +85,45 @@ struct TFigureKey {
     std::array<int, 9> v;
     bool operator==(const TFigureKey &) const = default;
 };
-struct TFigureKeyHash {
-    std::size_t operator()(const TFigureKey &k) const
+std::uint64_t HashOf(const TFigureKey &k)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const int x : k.v)
+        h = (h ^ static_cast<std::uint32_t>(x)) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// The keys met so far, as indices into the keys, in a table twice their number at least
+// (open addressing): a million keys without a node each.
+class TFigureKeySet {
+public:
+    TFigureKeySet(const std::vector<TFigureKey> &Keys, std::size_t Count) : keys_(Keys)
     {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const int x : k.v)
-            h = (h ^ static_cast<std::uint32_t>(x)) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
+        std::size_t size = 16;
+        while (size < 2 * Count)
+            size *= 2;
+        slots_.assign(size, -1);
+        mask_ = size - 1;
     }
+    // False when an equal key was met before.
+    bool Insert(int Index)
+    {
+        const TFigureKey &key = keys_[static_cast<std::size_t>(Index)];
+        for (std::size_t at = static_cast<std::size_t>(HashOf(key)) & mask_;; at = (at + 1) & mask_) {
+            int &slot = slots_[at];
+            if (slot < 0) {
+                slot = Index;
+                return true;
+            }
+            if (keys_[static_cast<std::size_t>(slot)] == key)
+                return false;
+        }
+    }
+
+private:
+    const std::vector<TFigureKey> &keys_;
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
 };
 bool PaintsOpaque(const TChartPen &Pen)
 {
@@ -153,15 +183,13 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     }
     markerDrawnAgain_.assign(n, false);
     lineDrawnAgain_.assign(n, false);
-    std::unordered_set<TFigureKey, TFigureKeyHash> markers, lines;
-    markers.reserve(n);
-    lines.reserve(n);
+    TFigureKeySet markers(marker, n), lines(line, n);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::size_t k = static_cast<std::size_t>(*it - FirstValueIndex);
         if (!drawn[k])
             continue;
-        markerDrawnAgain_[k] = !markers.insert(marker[k]).second;
-        lineDrawnAgain_[k] = !lines.insert(line[k]).second;
+        markerDrawnAgain_[k] = !markers.Insert(static_cast<int>(k));
+        lineDrawnAgain_[k] = !lines.Insert(static_cast<int>(k));
     }
 }
 
