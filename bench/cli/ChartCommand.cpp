@@ -1,12 +1,13 @@
 // velmora-bench chart kinds | sample --kind K (--png OUT.png | OUT.tee) [--width W] [--height H] [--3d]
+// [--count N] [--no-marks]
 // | render IN.tee OUT.EXT [--width W] [--height H] | convert IN OUT --to binary|text|xml
 // | many-series [--kind K] [--count N]: lists the registered series kinds, draws or stores a
-// small sample chart of one kind, renders a stored chart (binary or text form) as a picture in
-// the export format its extension names (bmp, emf, wmf, jpg, gif, png, pdf), converts a
-// stored chart between the forms, or times the round trip of a chart of many series without
-// points (read, drawn, saved, read back, drawn and saved again, as "check-file --kind tee
-// --round-trip" does it) for 2,500, 5,000, 10,000 and 20,000 series (or N) of every kind (or
-// K). Errors print "error: ..." and exit with status 1.
+// small sample chart of one kind (of N points, without marks), renders a stored chart (binary
+// or text form) as a picture in the export format its extension names (bmp, emf, wmf, jpg,
+// gif, png, pdf), converts a stored chart between the forms, or times the round trip of a
+// chart of many series without points (read, drawn, saved, read back, drawn and saved again,
+// as "check-file --kind tee --round-trip" does it) for 2,500, 5,000, 10,000 and 20,000 series
+// (or N) of every kind (or K). Errors print "error: ..." and exit with status 1.
 #include "bench/cli/BenchCommand.h"
 
 #include "chart/editor/TeeExport.h"
@@ -33,10 +34,12 @@
 
 namespace {
 
-// Options as "--name value" pairs, "--3d" alone, and the remaining plain arguments.
+// Options as "--name value" pairs, "--3d" and "--no-marks" alone, and the remaining plain
+// arguments.
 struct Parsed {
     std::vector<std::string> options, files;
     bool is3D = false;
+    bool noMarks = false;
 };
 
 Parsed Split(const std::vector<std::string> &args, std::size_t from)
@@ -45,6 +48,8 @@ Parsed Split(const std::vector<std::string> &args, std::size_t from)
     for (std::size_t i = from; i < args.size(); ++i) {
         if (args[i] == "--3d")
             p.is3D = true;
+        else if (args[i] == "--no-marks")
+            p.noMarks = true;
         else if (args[i].rfind("--", 0) == 0) {
             if (i + 1 >= args.size())
                 throw std::invalid_argument("option " + args[i] + " needs a value");
@@ -174,7 +179,18 @@ int RunChart(const std::vector<std::string> &args)
         if (png.empty() && p.files.empty())
             throw std::invalid_argument("option --png or an output chart file is required");
         OffscreenApplication::Ensure();
+        // A sample of many points shows what drawing costs when the data holds far more than
+        // the page can show.
+        const long long count = opt.Integer("count", 0);
+        if (count < 0 || count > 10'000'000)
+            throw std::invalid_argument("option --count must be between 0 (the kind's own count) and 10000000");
         const auto chart = ChartSample::MakeFromSamples(kind, p.is3D);
+        for (int i = 0; i < chart->SeriesCount(); ++i) {
+            if (count > 0)
+                chart->SeriesAt(i)->FillSampleValues(static_cast<int>(count));
+            if (p.noMarks)
+                chart->SeriesAt(i)->Marks.SetVisible(false);
+        }
         if (!png.empty()) {
             ChartSample::RenderPng(*chart, width, height, png);
             std::printf("ok: %s %dx%d\n", png.c_str(), width, height);
@@ -247,7 +263,8 @@ int Chart(const std::vector<std::string> &args)
 }
 
 const BenchCommand::Register registerChart("chart",
-                                 "kinds | sample --kind CLASS (--png OUT.png | OUT.tee) [--width W --height H --3d] | "
+                                 "kinds | sample --kind CLASS (--png OUT.png | OUT.tee) [--width W --height H --3d "
+                                 "--count N --no-marks] | "
                                  "render IN.tee OUT.bmp|emf|wmf|jpg|gif|png|pdf [--width W --height H] | convert IN OUT --to binary|text|xml | "
                                  "many-series [--kind CLASS] [--count N]",
                                  Chart);

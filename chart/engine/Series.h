@@ -982,6 +982,10 @@ public:
     // The slices from the back of the pie to its front (top of the circle first), so that
     // nearer ones cover farther.
     void DrawPointsFarthestFirst();
+    // In a 3D view, the first slice of the run of neighbouring slices narrower than a pixel
+    // of the rim that the slice ends (the run is drawn once, as one slice, by the last of
+    // them), -1 for the other slices of a run, the slice itself otherwise.
+    int RunStart(int Index) const;
     void CopyFrom(TCustomChartElement *Source) override;
     void ListGalleryStyles(const std::function<void(const std::string &)> &Callback) override;
     void ApplyGalleryStyle(int Choice) override;
@@ -999,6 +1003,9 @@ private:
     std::unique_ptr<TPieMarks> pieMarks_;
     TSliceValueList exploded_{this}, heights_{this};
     std::vector<TPieAngle> angles_;
+    // Per visible slice while a 3D pie draws (see RunStart); empty when each slice draws.
+    std::vector<int> runStart_;
+    void GatherThinSlices(bool CutFaces);
     bool isExploded_ = false;
     bool drawingOtherLegend_ = false;
     // The custom mark place of an "Other" point taken out for a save, for the next one.

@@ -711,6 +711,10 @@ void TPieSeries::DrawVisiblePoints()
     TCanvas3D &c = chart->Canvas();
     const bool plainOrder = !chart->View3D() || (!isExploded_ && donutPercent_ == 0 && angleSize_ == 360) ||
                             c.DrawsInTrue3D();
+    runStart_.clear();
+    TOnExit noRuns([this] { runStart_.clear(); });
+    if (chart->View3D() && !c.DrawsInTrue3D())
+        GatherThinSlices(!plainOrder && !isExploded_);
     if (plainOrder)
         TChartSeries::DrawVisiblePoints();
     else
@@ -728,15 +732,70 @@ void TPieSeries::DrawVisiblePoints()
     }
 }
 
+// A pie of a million slices has a rim of a few thousand pixels: each slice costs the
+// figures of a slice, yet a slice narrower than a pixel shows as no more than its outline
+// (its inside covers no pixel's middle). Neighbouring slices narrower than a pixel of the
+// rim are drawn as one slice, in the look of the last of them (the one drawn over the
+// others), as wide as they are together; a run ends once it spans a pixel. A slice pulled
+// out, raised, grouped, or showing a cut face is drawn on its own.
+void TPieSeries::GatherThinSlices(bool CutFaces)
+{
+    const int radius = std::max(xRadius_, yRadius_);
+    if (FirstValueIndex < 0 || radius <= 0 || LastValueIndex >= static_cast<int>(angles_.size()))
+        return;
+    const double pixel = 1.0 / radius;
+    runStart_.assign(static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1), 0);
+    const auto at = [&](int i) -> int & { return runStart_[static_cast<std::size_t>(i - FirstValueIndex)]; };
+    int open = -1, last = -1;
+    const auto close = [&] {
+        if (last >= 0)
+            at(last) = open;
+        open = last = -1;
+    };
+    for (int i = FirstValueIndex; i <= LastValueIndex; ++i) {
+        at(i) = i;
+        if (IsGrouped(i))
+            continue;
+        const TPieAngle &a = angles_[static_cast<std::size_t>(i)];
+        const bool own = a.EndAngle - a.StartAngle >= pixel || exploded_.Value(i) > 0 || heights_.Value(i) != 0 ||
+                         (CutFaces && (i == FirstValueIndex || i == LastValueIndex));
+        if (own) {
+            close();
+            continue;
+        }
+        if (open < 0)
+            open = i;
+        if (last >= 0)
+            at(last) = -1;
+        last = i;
+        if (a.EndAngle - angles_[static_cast<std::size_t>(open)].StartAngle >= pixel)
+            close();
+    }
+    close();
+}
+
+int TPieSeries::RunStart(int Index) const
+{
+    if (runStart_.empty() || Index < FirstValueIndex || Index > LastValueIndex)
+        return Index;
+    return runStart_[static_cast<std::size_t>(Index - FirstValueIndex)];
+}
+
 void TPieSeries::DrawPointsFarthestFirst()
 {
     std::vector<int> order;
-    for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
-        order.push_back(i);
+    std::vector<double> height(static_cast<std::size_t>(std::max(0, LastValueIndex - FirstValueIndex + 1)));
     // The pie is seen from above: the slice whose middle lies nearest the top of the circle
     // (a quarter turn) is the farthest from the viewer and goes first, the lowest ones last.
-    const auto height = [&](int i) { return std::sin(angles_[static_cast<std::size_t>(i)].MidAngle + rotationRadians_); };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return height(a) > height(b); });
+    for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
+        if (RunStart(i) >= 0) {
+            order.push_back(i);
+            height[static_cast<std::size_t>(i - FirstValueIndex)] =
+                std::sin(angles_[static_cast<std::size_t>(i)].MidAngle + rotationRadians_);
+        }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return height[static_cast<std::size_t>(a - FirstValueIndex)] > height[static_cast<std::size_t>(b - FirstValueIndex)];
+    });
     const bool cutFaces = !isExploded_ && (donutPercent_ != 0 || angleSize_ != 360);
     for (int i : order) {
         const bool saved = isExploded_;
@@ -752,7 +811,7 @@ void TPieSeries::DrawPoint(int Index)
     TCustomAxisPanel *chart = ParentChart();
     if (!chart || circleWidth_ < 5 || circleHeight_ < 5 || IsGrouped(Index))
         return;
-    if (Index >= static_cast<int>(angles_.size()))
+    if (Index >= static_cast<int>(angles_.size()) || RunStart(Index) < 0)
         return;
     TCanvas3D &c = chart->Canvas();
     const TColor color = SliceColor(Index);
@@ -837,7 +896,9 @@ void TPieSeries::DrawSlice(int Index)
     if (ParentChart()->View3D()) {
         const int h = heights_.Value(Index);
         const int z1 = h > 0 ? StartZ + Rnd(h * (EndZ - StartZ) / 100.0) : EndZ;
-        c.Pie3D(xCenter_ + o.X, yCenter_ - o.Y, xRadius_, yRadius_, StartZ, z1, a.StartAngle + rotationRadians_,
+        const int first = RunStart(Index);
+        const double start = first >= 0 && first < Index ? angles_[static_cast<std::size_t>(first)].StartAngle : a.StartAngle;
+        c.Pie3D(xCenter_ + o.X, yCenter_ - o.Y, xRadius_, yRadius_, StartZ, z1, start + rotationRadians_,
                 a.EndAngle + rotationRadians_, dark3D_, isExploded_, donutPercent_,
                 gradient_->Visible() ? gradient_.get() : nullptr);
         return;

@@ -6,7 +6,11 @@
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
 
 // ---- TPoint3DSeries
 
@@ -65,7 +69,128 @@ TSeriesPointerStyle TPoint3DSeries::StyleOf(int Index)
 void TPoint3DSeries::DrawVisiblePoints()
 {
     first_ = true;
+    TOnExit forget([this] {
+        markerDrawnAgain_.clear();
+        lineDrawnAgain_.clear();
+        plannedAt_.clear();
+    });
+    FindFiguresDrawnAgain();
     TCustom3DSeries::DrawVisiblePoints();
+}
+
+namespace {
+// What decides the pixels of a point's marker, or of the line that joins it to the point
+// before it.
+struct TFigureKey {
+    std::array<int, 9> v;
+    bool operator==(const TFigureKey &) const = default;
+};
+std::uint64_t HashOf(const TFigureKey &k)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const int x : k.v)
+        h = (h ^ static_cast<std::uint32_t>(x)) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+// The keys met so far, as indices into the keys, in a table twice their number at least
+// (open addressing): a million keys without a node each.
+class TFigureKeySet {
+public:
+    TFigureKeySet(const std::vector<TFigureKey> &Keys, std::size_t Count) : keys_(Keys)
+    {
+        std::size_t size = 16;
+        while (size < 2 * Count)
+            size *= 2;
+        slots_.assign(size, -1);
+        mask_ = size - 1;
+    }
+    // False when an equal key was met before.
+    bool Insert(int Index)
+    {
+        const TFigureKey &key = keys_[static_cast<std::size_t>(Index)];
+        for (std::size_t at = static_cast<std::size_t>(HashOf(key)) & mask_;; at = (at + 1) & mask_) {
+            int &slot = slots_[at];
+            if (slot < 0) {
+                slot = Index;
+                return true;
+            }
+            if (keys_[static_cast<std::size_t>(slot)] == key)
+                return false;
+        }
+    }
+
+private:
+    const std::vector<TFigureKey> &keys_;
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
+};
+bool PaintsOpaque(const TChartPen &Pen)
+{
+    return !Pen.Visible() || (Pen.Mode() == Graphics::pmCopy && Pen.Style() == Graphics::psSolid);
+}
+} // namespace
+
+// Points by the thousand on a chart of a few hundred pixels fall on one another: a marker
+// drawn where the same marker is drawn again later, after whatever lies between, is
+// covered by that one pixel for pixel, and is not drawn (the joining lines likewise). Only
+// where every figure paints its pixels over what lies below: no transparency, no shadow,
+// no pen mixing with the pixels or dashed in step with what came before, the plain canvas.
+void TPoint3DSeries::FindFiguresDrawnAgain()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    if (!chart || FirstValueIndex < 0 || LastValueIndex < FirstValueIndex)
+        return;
+    TCanvas3D &c = chart->Canvas();
+    if (typeid(c) != typeid(TTeeCanvas3D) || OnGetPointerStyle || pointer_->Transparency() > 0 ||
+        pointer_->Shadow()->Visible() || !PaintsOpaque(*pointer_->Pen()) || !PaintsOpaque(Pen))
+        return;
+    std::vector<int> order = PointDrawOrder(FirstValueIndex, LastValueIndex);
+    if (!DrawsForward())
+        std::reverse(order.begin(), order.end());
+    const std::size_t n = static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1);
+    std::vector<TFigureKey> marker(n), line(n);
+    plannedAt_.assign(n, {0, 0, 0});
+    std::vector<bool> drawn(n, false);
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    {
+        TOnExit keepSizes([&] {
+            pointer_->StoreHorizSize(horizSize);
+            pointer_->StoreVertSize(vertSize);
+        });
+        bool first = true;
+        int px = 0, py = 0, pz = 0;
+        for (const int i : order) {
+            const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
+            const TColor color = PointColor(i);
+            if (color == clNone || color == clDefault || !std::isfinite(XValueAt(i)) || !std::isfinite(YValueAt(i)) ||
+                !std::isfinite(zValues_->Value(i)))
+                continue;
+            CalcPointDepths(i);
+            PreparePointer(i);
+            const int x = PointPixelX(i), y = PointPixelY(i);
+            drawn[k] = true;
+            plannedAt_[k] = {x, y, MiddleZ};
+            marker[k].v = {x, y, StartZ, MiddleZ, EndZ, pointer_->HorizSize(), pointer_->VertSize(),
+                           static_cast<int>(color), 0};
+            // a line drawn as the first point's has no start: never the same as another
+            line[k].v = {px, py, pz, x, y, MiddleZ, first ? 1 : 0, first ? i : 0, 1};
+            px = x;
+            py = y;
+            pz = MiddleZ;
+            first = false;
+        }
+    }
+    markerDrawnAgain_.assign(n, false);
+    lineDrawnAgain_.assign(n, false);
+    TFigureKeySet markers(marker, n), lines(line, n);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const std::size_t k = static_cast<std::size_t>(*it - FirstValueIndex);
+        if (!drawn[k])
+            continue;
+        markerDrawnAgain_[k] = !markers.Insert(static_cast<int>(k));
+        lineDrawnAgain_[k] = !lines.Insert(static_cast<int>(k));
+    }
 }
 
 void TPoint3DSeries::DrawPoint(int Index)
@@ -77,6 +202,16 @@ void TPoint3DSeries::DrawPoint(int Index)
     // a position that is not a number is a null point
     if (!std::isfinite(XValueAt(Index)) || !std::isfinite(YValueAt(Index)) || !std::isfinite(zValues_->Value(Index)))
         return;
+    const std::size_t k = static_cast<std::size_t>(Index - FirstValueIndex);
+    const bool again = Index >= FirstValueIndex && k < markerDrawnAgain_.size();
+    if (again && markerDrawnAgain_[k] && lineDrawnAgain_[k] && !baseLine_.Visible()) {
+        // nothing of this point shows: the next line starts from it
+        prevX_ = plannedAt_[k][0];
+        prevY_ = plannedAt_[k][1];
+        prevZ_ = plannedAt_[k][2];
+        first_ = false;
+        return;
+    }
     CalcPointDepths(Index);
     const int x = PointPixelX(Index), y = PointPixelY(Index);
     TCanvas3D &c = chart->Canvas();
@@ -87,7 +222,7 @@ void TPoint3DSeries::DrawPoint(int Index)
         pointer_->StoreVertSize(vertSize);
     });
     PreparePointer(Index);
-    if (pointer_->Visible()) {
+    if (pointer_->Visible() && !(again && markerDrawnAgain_[k])) {
         pointer_->PrepareCanvas(c, color);
         pointer_->DrawShape(c, chart->View3D(), x, y, pointer_->HorizSize(), pointer_->VertSize(), color,
                             StyleOf(Index));
@@ -100,7 +235,7 @@ void TPoint3DSeries::DrawPoint(int Index)
             c.LineAtZ(x, from, x, floor, CalcZPos(Index));
         }
     }
-    if (!first_ && Pen.Visible()) {
+    if (!first_ && Pen.Visible() && !(again && lineDrawnAgain_[k])) {
         c.AssignPen(Pen);
         c.SetBackgroundMode(cbmTransparent);
         c.MoveTo3D(prevX_, prevY_, prevZ_);

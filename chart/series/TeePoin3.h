@@ -5,9 +5,11 @@
 #include "chart/engine/Series.h"
 #include "chart/series/TeeSurfa.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TeePoin3 {
 void Register();
@@ -70,6 +72,12 @@ private:
     double depthSize_ = 0;
     bool first_ = true;
     int prevX_ = 0, prevY_ = 0, prevZ_ = 0;
+    // While the points draw: per visible point (from the first), whether the same marker,
+    // or the same joining line, is drawn again later in the drawing over the same pixels.
+    std::vector<bool> markerDrawnAgain_, lineDrawnAgain_;
+    // the point's place (x, y, middle depth) as worked out for that
+    std::vector<std::array<int, 3>> plannedAt_;
+    void FindFiguresDrawnAgain();
 };
 
 class TBubble3DSeries : public TPoint3DSeries {

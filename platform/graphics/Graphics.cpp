@@ -1,5 +1,6 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/ObjectBeingRead.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/RegionsImpl.h"
@@ -584,8 +585,18 @@ struct CanvasEngine {
     }
     TCanvas::State &st() { return *c.state_; }
 
+    // The clip that fillSpans applies to the spans themselves while a figure of pixels
+    // is painted on a surface that keeps shapes (see paint).
+    const QRegion *clipByHand = nullptr;
+
     // Runs fn with a painter on the device, clipped, with the right mix mode.
-    template <class F> void paint(bool raster, F &&fn)
+    //
+    // A surface that keeps shapes writes the painter's clip into its file again with each
+    // figure: a PDF page of a 3D chart (clipped to the projected walls, a region of a row
+    // per pixel of the page) got the region's thousands of rows for each face of each
+    // marker, megabytes for a thousand markers and seconds to write. A figure given as its
+    // pixels (pixelsOnly) is cut to the clip before it goes there instead: the same pixels.
+    template <class F> void paint(bool raster, F &&fn, bool pixelsOnly = false)
     {
         TCanvas::Device *d = c.device_.get();
         if (!d)
@@ -596,8 +607,11 @@ struct CanvasEngine {
         QPainter *p = d->begin(raster);
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
-            if (st().clip)
+            const bool byHand = pixelsOnly && st().clip && keepsShapes(*p);
+            if (st().clip && !byHand)
                 p->setClipRegion(*st().clip);
+            clipByHand = byHand ? &*st().clip : nullptr;
+            TOnExit done([this] { clipByHand = nullptr; });
             fn(*p);
             d->end(p);
         }
@@ -682,6 +696,28 @@ struct CanvasEngine {
         p.fillPath(GraphicsImpl::PixelsOutline(rects), b);
     }
 
+    // The parts of rows of pixels (each one pixel high) within a clip region: the region's
+    // rectangles come in bands from top to bottom, so each row looks at the band it lies in.
+    static std::vector<QRect> RowsWithin(const std::vector<QRect> &rows, const QRegion &clip)
+    {
+        const std::vector<QRect> bands(clip.begin(), clip.end());
+        std::vector<QRect> out;
+        out.reserve(rows.size());
+        for (const QRect &row : rows) {
+            const int y = row.top();
+            auto it = std::lower_bound(bands.begin(), bands.end(), y,
+                                       [](const QRect &r, int v) { return r.bottom() < v; });
+            for (; it != bands.end() && it->top() <= y; ++it) {
+                if (it->bottom() < y)
+                    continue;
+                const int x1 = std::max(row.left(), it->left()), x2 = std::min(row.right(), it->right());
+                if (x1 <= x2)
+                    out.emplace_back(x1, y, x2 - x1 + 1, 1);
+            }
+        }
+        return out;
+    }
+
     void fillSpans(QPainter &p, const std::vector<Span> &spans, const QBrush &b)
     {
         if (keepsShapes(p)) {
@@ -689,9 +725,13 @@ struct CanvasEngine {
             rows.reserve(spans.size());
             for (const Span &s : spans)
                 rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
+            if (clipByHand)
+                rows = RowsWithin(rows, *clipByHand);
             fillRectsAsOneShape(p, rows, b);
             return;
         }
+        if (clipByHand)
+            p.setClipRegion(*clipByHand);
         for (const Span &s : spans)
             p.fillRect(QRect(s.x1, s.y, s.x2 - s.x1 + 1, 1), b);
     }
@@ -745,7 +785,7 @@ struct CanvasEngine {
                                      ? QPainter::CompositionMode_SourceOver
                                      : RopMode(mode));
             fillSpans(p, spans, br);
-        });
+        }, true);
     }
 
     bool penVisible() const { return c.pen_.Style() != Graphics::psClear && c.pen_.Mode() != Graphics::pmNop; }

@@ -133,3 +133,83 @@ TEST(DepthRows, PiesAndBarsOverAllSeriesDrawOnTheirOwn)
     EXPECT_FALSE(p->SharesDepthSlot());
     EXPECT_FALSE(q->SharesDepthSlot());
 }
+
+namespace {
+
+// A 3D pie of three wide slices and a quarter made of thousands of slices, each far
+// narrower than a pixel of the rim, as a user's pie of many small values is.
+struct ThinSlicesCase {
+    const char *name;
+    int explode;
+    int angleSize;
+    bool pen;
+};
+
+class ThinPieSlices : public ::testing::TestWithParam<ThinSlicesCase> {};
+
+// The wide slices show their colours at their places and the quarter of thin slices shows
+// theirs all over it, as the pie of the same quarter in one slice does; slices narrower
+// than a pixel are drawn together, a pixel of the rim at a time.
+TEST_P(ThinPieSlices, ShowWhereThePageShowsThem)
+{
+    const ThinSlicesCase &c = GetParam();
+    constexpr int kThin = 4000;
+    const TColor wide[] = {clRed, clGreen, clBlue}, thin = clYellow;
+    const auto makeChart = [&](bool asOne) {
+        auto chart = std::make_unique<TChart>(nullptr);
+        chart->SetColor(kBack);
+        chart->Legend()->SetVisible(false);
+        chart->SetView3D(true);
+        auto *pie = new TPieSeries(chart.get());
+        pie->SetParentChart(chart.get());
+        pie->Marks.SetVisible(false);
+        pie->Shadow()->SetVisible(false);
+        pie->Gradient()->SetVisible(false);
+        pie->Pen.SetVisible(c.pen);
+        pie->SetAngleSize(c.angleSize);
+        for (TColor w : wide)
+            pie->AddValue(30, "", w);
+        if (asOne)
+            pie->AddValue(30, "", thin);
+        else
+            for (int i = 0; i < kThin; ++i)
+                pie->AddValue(30.0 / kThin, "", thin);
+        pie->SetExplodeBiggest(c.explode);
+        return chart;
+    };
+    auto chart = makeChart(false);
+    TBitmap bitmap(320, 320);
+    Draw(*chart, bitmap, std::string("thin-slices-") + c.name);
+    auto *pie = dynamic_cast<TPieSeries *>(chart->SeriesAt(0));
+    ASSERT_NE(pie, nullptr);
+    ExpectSlicesShown(*chart, bitmap, *pie, c.name);
+    // The quarter of thin slices, probed away from its edges (where the pen or the
+    // neighbouring slice's edge may lie) on its face, as the one-slice pie shows it there.
+    auto reference = makeChart(true);
+    TBitmap one(320, 320);
+    Draw(*reference, one, std::string("thin-slices-as-one-") + c.name);
+    const double from = pie->Angles()[3].StartAngle, to = pie->Angles()[std::size_t(pie->Count() - 1)].EndAngle;
+    ASSERT_GT(to - from, 0.5) << c.name;
+    for (int k = 1; k <= 5; ++k)
+        for (const double out : {0.35, 0.6, 0.85}) {
+            const double angle = from + (to - from) * k / 6;
+            const TPoint p = pie->PointOnCircle(angle, pie->XRadius() * out, pie->YRadius() * out);
+            const TPoint s = Projected(*chart, p.X, p.Y, pie->EndZ);
+            EXPECT_EQ(PixelOf(one, s), thin) << c.name << " reference at " << s.X << "," << s.Y;
+            if (!c.pen)
+                EXPECT_EQ(PixelOf(bitmap, s), thin) << c.name << " at " << s.X << "," << s.Y;
+            else
+                // every thin slice's outline crosses the quarter: the pen or the slices show
+                EXPECT_TRUE(PixelOf(bitmap, s) == thin || PixelOf(bitmap, s) == clBlack)
+                    << c.name << " at " << s.X << "," << s.Y;
+        }
+}
+
+const ThinSlicesCase kThinCases[] = {
+    {"Whole", 0, 360, false},     {"WholeWithPen", 0, 360, true}, {"Exploded", 10, 360, false},
+    {"SemiPie", 0, 180, false},   {"SemiPieWithPen", 0, 180, true},
+};
+INSTANTIATE_TEST_SUITE_P(PieViews, ThinPieSlices, ::testing::ValuesIn(kThinCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/series/tests/KindChecks.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
+#include "chart/engine/tests/ChartViewChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -211,3 +212,77 @@ TEST_P(Point3DStream, SettingsAndPointsComeBack)
 
 INSTANTIATE_TEST_SUITE_P(Forms, Point3DStream, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Text" : "Binary"; });
+
+namespace {
+
+// Points by the hundred drawn again and again over the same places, in colours of their
+// own, the markers overlapping their neighbours: what a user's chart of many points shows.
+struct CrowdedCase {
+    const char *name;
+    TSeriesPointerStyle style;
+    bool lines;
+    chartviews::View view;
+};
+
+class Point3DCrowded : public ::testing::TestWithParam<CrowdedCase> {};
+
+std::unique_ptr<TChart> CrowdedChart(const CrowdedCase &c, bool plainEveryPoint)
+{
+    TeePoin3::Register();
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->Legend()->SetVisible(false);
+    chartviews::SetView(*chart, c.view);
+    auto *s = new TPoint3DSeries(chart.get());
+    s->SetParentChart(chart.get());
+    s->Marks.SetVisible(false);
+    s->Pointer()->SetStyle(c.style);
+    s->LinePen()->SetVisible(c.lines);
+    const TColor colours[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua, clMaroon};
+    for (int round = 0; round < 8; ++round)
+        for (int p = 0; p < 120; ++p)
+            s->AddXYZ((p % 20) * 0.5, (p / 20) * 1.3, p % 5, "", colours[(p * 3 + p / 20) % 7]);
+    if (plainEveryPoint)
+        // a user's choice of the same style for every point: each point is drawn as it comes
+        s->OnGetPointerStyle = [](TPoint3DSeries *series, int) { return series->Pointer()->Style(); };
+    return chart;
+}
+
+// Markers and lines drawn again later over the same pixels are left out the first time:
+// the picture is the one of every point drawn, pixel for pixel, and the last points show
+// their colours where they lie.
+TEST_P(Point3DCrowded, PictureIsTheOneOfEveryPointDrawn)
+{
+    const CrowdedCase &c = GetParam();
+    auto chart = CrowdedChart(c, false);
+    auto every = CrowdedChart(c, true);
+    TBitmap shown(360, 300), full(360, 300);
+    chartviews::Draw(*chart, shown, std::string("point3d-crowded-") + c.name);
+    chartviews::Draw(*every, full, std::string("point3d-crowded-every-") + c.name);
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 360; ++x)
+            if (chartviews::PixelOf(shown, TPoint(x, y)) != chartviews::PixelOf(full, TPoint(x, y)) && differing++ < 5)
+                ADD_FAILURE() << c.name << ": pixel " << x << "," << y << " differs";
+    EXPECT_EQ(differing, 0) << c.name;
+    if (c.lines)
+        return;
+    // The last round's markers of the top row: nothing is drawn over them later.
+    auto *s = dynamic_cast<TPoint3DSeries *>(chart->SeriesAt(0));
+    ASSERT_NE(s, nullptr);
+    for (int i = s->Count() - 20; i < s->Count(); i += 3) {
+        s->CalcPointDepths(i);
+        const TPoint at = chartviews::Projected(*chart, s->PointPixelX(i), s->PointPixelY(i), s->StartZ);
+        EXPECT_EQ(chartviews::PixelOf(shown, at), s->PointColor(i)) << c.name << " point " << i;
+    }
+}
+
+const CrowdedCase kCrowdedCases[] = {
+    {"CubesJoined", Series::psRectangle, true, chartviews::View::Orthogonal},
+    {"CubesRotated", Series::psRectangle, false, chartviews::View::Rotated},
+    {"Circles", Series::psCircle, false, chartviews::View::Orthogonal},
+    {"DiamondsJoined", Series::psDiamond, true, chartviews::View::Rotated},
+};
+INSTANTIATE_TEST_SUITE_P(Point3D, Point3DCrowded, ::testing::ValuesIn(kCrowdedCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+} // namespace

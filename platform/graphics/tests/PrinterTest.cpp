@@ -170,3 +170,89 @@ TEST(Printer, TextsDrawnOnAPageReadBackAsText)
     std::filesystem::remove(out);
     std::filesystem::remove(file);
 }
+
+namespace {
+
+// The colour of a pixel of a page as pdftoppm renders it at the resolution given.
+struct TRenderedPage {
+    int Width = 0, Height = 0;
+    std::string Pixels;
+    bool Red(int x, int y) const
+    {
+        const std::size_t at = (std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3;
+        return static_cast<unsigned char>(Pixels[at]) > 200 && static_cast<unsigned char>(Pixels[at + 1]) < 60 &&
+               static_cast<unsigned char>(Pixels[at + 2]) < 60;
+    }
+    bool White(int x, int y) const
+    {
+        const std::size_t at = (std::size_t(y) * std::size_t(Width) + std::size_t(x)) * 3;
+        return static_cast<unsigned char>(Pixels[at]) > 240 && static_cast<unsigned char>(Pixels[at + 1]) > 240 &&
+               static_cast<unsigned char>(Pixels[at + 2]) > 240;
+    }
+};
+
+TRenderedPage RenderedPage(const std::string &pdf, int dpi)
+{
+    TRenderedPage page;
+    const std::string out = pdf + "-colour";
+    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + pdf + "' '" + out + "'";
+    if (std::system(command.c_str()) != 0)
+        return page;
+    const std::string ppm = FileText(out + ".ppm");
+    std::filesystem::remove(out + ".ppm");
+    std::istringstream head(ppm);
+    std::string magic;
+    int max = 0;
+    head >> magic >> page.Width >> page.Height >> max;
+    const std::size_t start = std::size_t(head.tellg()) + 1;
+    const std::size_t size = std::size_t(std::max(page.Width, 0)) * std::size_t(std::max(page.Height, 0)) * 3;
+    if (magic != "P6" || size == 0 || ppm.size() < start + size)
+        return TRenderedPage{};
+    page.Pixels = ppm.substr(start, size);
+    return page;
+}
+
+} // namespace
+
+// A figure in a clip of thousands of rows (a slanted band, as a 3D chart's projected walls
+// are) is cut to it on the page: inside both it shows, beside the band and above the figure
+// the page stays white. The clip goes to the file once, not with every figure.
+TEST(Printer, FiguresInAClipOfManyRowsAreCutToItOnThePage)
+{
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("velmora-clip-" + std::to_string(::getpid()) + ".pdf")).string();
+    TPrinter printer;
+    printer.SetFileName(file);
+    printer.SetOrientation(Printers::TPrinterOrientation::poLandscape);
+    const int unit = printer.PixelsPerInchX() / 4; // a quarter of an inch
+    printer.BeginDoc();
+    TCanvas &c = printer.Canvas();
+    // the band: from (4u, 4u)-(8u, 4u) at the top down to (12u, 12u)-(16u, 12u)
+    const TPoint band[4] = {{4 * unit, 4 * unit}, {8 * unit, 4 * unit}, {16 * unit, 12 * unit}, {12 * unit, 12 * unit}};
+    const TRegion clip = TRegion::CreatePolygon(band, 4, GDI::ALTERNATE);
+    c.SelectClipRgn(&clip);
+    c.Brush().SetColor(clRed);
+    c.Pen().SetStyle(Graphics::psClear);
+    // figures one after another, each cut by the band
+    for (int k = 0; k < 6; ++k)
+        c.Rectangle(2 * unit, 5 * unit + k * unit, 18 * unit, 6 * unit + k * unit);
+    printer.EndDoc();
+
+    const int dpi = 40;
+    const TRenderedPage page = RenderedPage(file, dpi);
+    ASSERT_GT(page.Width, 0) << "pdftoppm did not render " << file;
+    const double scale = double(dpi) / printer.PixelsPerInchX();
+    const auto at = [&](double x, double y) { return std::pair<int, int>(int(x * scale), int(y * scale)); };
+    for (const double row : {5.5, 7.5, 9.5}) {
+        const double y = row * unit, left = 4 * unit + (y - 4 * unit); // the band's left edge at y
+        const auto inside = at(left + 2 * unit, y), before = at(left - unit, y), after = at(left + 5 * unit, y);
+        EXPECT_TRUE(page.Red(inside.first, inside.second)) << "row " << row;
+        EXPECT_TRUE(page.White(before.first, before.second)) << "row " << row;
+        EXPECT_TRUE(page.White(after.first, after.second)) << "row " << row;
+    }
+    // in the band, above the first figure
+    const auto above = at(6.5 * unit, 4.5 * unit);
+    EXPECT_TRUE(page.White(above.first, above.second));
+    EXPECT_LT(FileText(file).size(), 20000u) << "the clip is written once, not with each figure";
+    std::filesystem::remove(file);
+}

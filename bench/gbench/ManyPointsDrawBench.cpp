@@ -1,0 +1,91 @@
+// Drawing charts whose data hold far more than their pages can show: a 3D pie of a million
+// slices, a 3D point series of a million points falling on ten thousand places, and the PDF
+// page of a 3D point series of a thousand points stored 50 x 40 pixels. Each should cost
+// what the page shows, not what the data hold.
+#include "chart/editor/TeeExport.h"
+#include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
+#include "chart/series/TeePoin3.h"
+#include "platform/OffscreenApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::unique_ptr<TChart> PieChart(int Slices)
+{
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->SetView3D(true);
+    auto *pie = new TPieSeries(chart.get());
+    pie->SetParentChart(chart.get());
+    pie->Marks.SetVisible(false);
+    for (int i = 0; i < Slices; ++i)
+        pie->AddValue(1 + i % 997);
+    return chart;
+}
+
+std::unique_ptr<TChart> PointChart(int Points, int Places)
+{
+    TeePoin3::Register();
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->SetView3D(true);
+    auto *s = new TPoint3DSeries(chart.get());
+    s->SetParentChart(chart.get());
+    s->Marks.SetVisible(false);
+    for (int i = 0; i < Points; ++i) {
+        const int p = i % Places;
+        s->AddXYZ(p % 100, (p / 100) % 100, (p * 37) % 100);
+    }
+    return chart;
+}
+
+void BM_Pie3DDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    const auto chart = PieChart(int(state.range(0)));
+    TBitmap picture(600, 400);
+    for (auto _ : state)
+        ChartSample::Render(*chart, picture);
+    state.counters["slices"] = double(state.range(0));
+}
+BENCHMARK(BM_Pie3DDraw)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Point3DDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    const auto chart = PointChart(int(state.range(0)), int(state.range(1)));
+    TBitmap picture(600, 400);
+    for (auto _ : state)
+        ChartSample::Render(*chart, picture);
+    state.counters["points"] = double(state.range(0));
+    state.counters["places"] = double(state.range(1));
+}
+BENCHMARK(BM_Point3DDraw)->Args({10000, 10000})->Args({1000000, 10000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Point3DPdf(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    // the sample chart in 3D, as "velmora-bench chart sample --kind TPoint3DSeries --3d"
+    // makes it: its view turned, so the series is clipped to the projected walls
+    TeePoin3::Register();
+    const auto chart = ChartSample::MakeFromSamples("TPoint3DSeries", true);
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        chart->SeriesAt(i)->FillSampleValues(int(state.range(0)));
+    chart->SetBounds(0, 0, 50, 40);
+    chart->SetBufferedDisplay(false);
+    TPDFExportFormat pdf;
+    pdf.Panel = chart.get();
+    pdf.Width = 50;
+    pdf.Height = 40;
+    for (auto _ : state) {
+        std::ostringstream out;
+        pdf.WritePicture(out);
+        state.counters["bytes"] = double(out.str().size());
+    }
+}
+BENCHMARK(BM_Point3DPdf)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
