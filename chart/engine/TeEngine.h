@@ -10,6 +10,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -211,9 +212,13 @@ private:
     double max_ = 0, min_ = 0, total_ = 0, totalAbs_ = 0;
 };
 
-// The point labels of a series; an empty entry means "no label".
+// The point labels of a series; an empty entry means "no label". A stored series keeps
+// each label behind one length byte, so a label is held to MaxBytes bytes of UTF-8 as it
+// comes in, from whatever gives it (a program, a data source, the data grid, a paste, an
+// imported file): every series can be saved, and reads back as it was.
 class TLabelsList {
 public:
+    static constexpr std::size_t MaxBytes = 255;
     explicit TLabelsList(TChartSeries *AOwner) : owner_(AOwner) {}
     int Count() const { return static_cast<int>(items_.size()); }
     std::string LabelAt(int Index) const;
