@@ -1880,7 +1880,11 @@ public:
     void Assign(TPersistent *Source) override;
     bool AutoScale() const { return autoScale_; }
     void SetAutoScale(bool v);
-    int Current() const { return current_; }
+    // The page shown: the page asked for, held within the pages the chart has now. A stored
+    // chart may ask for a page its points do not reach yet (they come from a data source or
+    // the program after the read), or points may be taken away after a page was set: the
+    // last page is shown then, and becomes the asked page again when the points are back.
+    int Current() const;
     void SetCurrent(int v);
     int MaxPointsPerPage() const { return maxPoints_; }
     void SetMaxPointsPerPage(int v);
@@ -1890,7 +1894,7 @@ public:
     void PreviousPage();
     int PageCount() const;
     int PageCountForAxis(TChartAxis *Axis) const;
-    int FirstIndexOfPage() const { return (current_ - 1) * maxPoints_; }
+    int FirstIndexOfPage() const;
     // Tells the chart's listeners and handlers that the pages changed.
     void BroadcastChange();
     void CopyFrom(const TChartPage &o)

@@ -1301,6 +1301,58 @@ TEST(ChartStreamLinks, AGroupKeepsOnlyTheSeriesFoundAndThePageStaysInRange)
 
 namespace {
 
+// Pages a stored chart may ask for beyond those its points make.
+struct StoredPage {
+    const char *Name;
+    const char *PerPage;
+    int Shown, FirstIndex;
+};
+
+void PrintTo(const StoredPage &p, std::ostream *os) { *os << p.Name; }
+
+class ChartStreamPages : public testing::TestWithParam<StoredPage> {};
+
+} // namespace
+
+// The last page is shown, with its first point worked out without overflow, and drawing it
+// changes nothing the chart saves (the legend's first value stays as stored): the chart
+// saves as it was read, and reads back the same again.
+TEST_P(ChartStreamPages, BeyondTheLastShowTheLastAndSaveAsRead)
+{
+    const StoredPage &p = GetParam();
+    const std::string text = std::string("object TChart\n"
+                                         "  Pages.Current = 2147483647\n"
+                                         "  Pages.MaxPointsPerPage = ") +
+                             p.PerPage +
+                             "\n"
+                             "  object Series1: TLineSeries\n"
+                             "    Data = {\n      0003000000000000000000F03F00000000000000400000000000001040}\n"
+                             "  end\n"
+                             "end\n";
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 400, 300);
+    Load(&chart, FromText(text));
+    EXPECT_EQ(chart.Pages().Current(), p.Shown);
+    EXPECT_EQ(chart.Pages().FirstIndexOfPage(), p.FirstIndex);
+    const Bytes read = Save(&chart, true, true);
+    TRecordingCanvas shown;
+    charttest::DrawOn(chart, shown);
+    EXPECT_EQ(chart.Legend()->FirstValue(), 0);
+    EXPECT_EQ(AsString(Save(&chart, true, true)), AsString(read));
+    TChart back(nullptr);
+    Load(&back, read);
+    EXPECT_EQ(back.Pages().Current(), p.Shown);
+    EXPECT_EQ(AsString(Save(&back, true, true)), AsString(read));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ChartStreamPages,
+                         testing::Values(StoredPage{"TwoPointsAPage", "2", 2, 2},
+                                         StoredPage{"PagesOfTheLargestSize", "2147483647", 1, 0},
+                                         StoredPage{"NoPaging", "0", 1, 0}),
+                         [](const testing::TestParamInfo<StoredPage> &i) { return std::string(i.param.Name); });
+
+namespace {
+
 // Periods a damaged or edited stream may hold, and the sound period each behaves as.
 struct OddPeriod {
     const char *Name;

@@ -819,6 +819,45 @@ TEST(AxisPanel, SeriesListEventsAndColours)
     EXPECT_EQ(chart.SeriesCount(), 1);
 }
 
+// A page kept beyond the points (points taken away after it was set) shows as the last page,
+// with its first point among the points; the page comes back with the points. Pages and
+// page sizes up to the largest int give first points without overflow.
+TEST(AxisPanel, PagingShowsTheLastPageWhilePointsAreAway)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 25; ++i)
+        s->AddPointXY(i, i);
+    TChartPage &pages = chart.Pages();
+    pages.SetMaxPointsPerPage(10);
+    pages.SetCurrent(3);
+    while (s->PointCount() > 5)
+        s->DeletePoint(s->PointCount() - 1);
+    EXPECT_EQ(pages.PageCount(), 1);
+    EXPECT_EQ(pages.Current(), 1);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 0);
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), true), 0);
+    pages.PreviousPage();
+    EXPECT_EQ(pages.Current(), 1);
+    for (int i = 5; i < 25; ++i)
+        s->AddPointXY(i, i);
+    EXPECT_EQ(pages.Current(), 3);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 20);
+    pages.PreviousPage();
+    EXPECT_EQ(pages.Current(), 2);
+
+    pages.SetCurrent(std::numeric_limits<int>::max());
+    EXPECT_EQ(pages.Current(), 3);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 20);
+    pages.NextPage();
+    EXPECT_EQ(pages.Current(), 3);
+    pages.SetMaxPointsPerPage(std::numeric_limits<int>::max());
+    EXPECT_EQ(pages.PageCount(), 1);
+    EXPECT_EQ(pages.Current(), 1);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 0);
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), false), 24);
+}
+
 TEST(AxisPanel, PagingCountsAndClamps)
 {
     TCustomAxisPanel chart(nullptr);
