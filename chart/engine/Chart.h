@@ -489,6 +489,10 @@ public:
     // Of the last drawing: the index of the last item shown (-1 before any), and how many
     // items there were from the first shown on (those of the current page when paging).
     int LastShownIndex() const { return lastShown_; }
+    // The index of the first item the legend shows: FirstValue, or with the chart in pages
+    // the first point of the current page (values of a legend that follows the page) or 0.
+    // Worked out for each drawing, never stored in FirstValue.
+    int FirstShownIndex() const;
     int RemainingItemCount() const { return itemCount_; }
     int ItemCount() const;
     int ItemsTop() const { return itemsTop_; }
@@ -551,7 +555,7 @@ private:
 
     // layout state
     TLegendStyle resolvedStyle_ = Chart::lsAuto;
-    int symbolWidth_ = 0, lastShown_ = -1, itemCount_ = 0, columns_ = 1, rows_ = 0;
+    int symbolWidth_ = 0, firstShown_ = 0, lastShown_ = -1, itemCount_ = 0, columns_ = 1, rows_ = 0;
     int itemHeight_ = 0, itemsTop_ = 0, pad_ = 0, spaceWidth_ = 0, totalTextWidth_ = 0;
     int columnWidths_[2] = {0, 0};
     int textX_ = 0, symbolX_ = 0, checkBoxX_ = -1;

@@ -164,6 +164,14 @@ void TCustomChartLegend::SetFirstValue(int v)
     Set(firstValue_, v);
 }
 
+int TCustomChartLegend::FirstShownIndex() const
+{
+    const TChartPage *pages = chart_ ? &chart_->Pages() : nullptr;
+    if (!pages || pages->MaxPointsPerPage() <= 0)
+        return firstValue_;
+    return ResolveStyle() == Chart::lsValues && currentPage_ ? pages->FirstIndexOfPage() : 0;
+}
+
 void TCustomChartLegend::SetLegendStyle(TLegendStyle v)
 {
     legendStyle_ = v;
@@ -260,7 +268,7 @@ int TCustomChartLegend::ItemCount() const
         break;
     case Chart::lsValues: {
         TChartSeries *s = LegendSeries();
-        n = s && s->ShowInLegend() ? s->LegendItemCount() - firstValue_ : 0;
+        n = s && s->ShowInLegend() ? s->LegendItemCount() - FirstShownIndex() : 0;
         break;
     }
     default:
@@ -269,7 +277,7 @@ int TCustomChartLegend::ItemCount() const
             if (s->ShowInLegend() && (checkBoxes_ || s->Active()))
                 ++n;
         }
-        n -= firstValue_;
+        n -= FirstShownIndex();
     }
     return std::max(0, n);
 }
@@ -421,14 +429,8 @@ void TCustomChartLegend::DrawLegend()
 
     // paging
     const int perPage = chart_->Pages().MaxPointsPerPage();
-    int count;
-    if (perPage > 0) {
-        if (resolvedStyle_ == Chart::lsValues && currentPage_)
-            firstValue_ = (chart_->Pages().Current() - 1) * perPage;
-        else
-            firstValue_ = 0;
-    }
-    count = ItemCount();
+    firstShown_ = FirstShownIndex();
+    int count = ItemCount();
     if (perPage > 0 && resolvedStyle_ == Chart::lsValues && currentPage_)
         count = std::min(count, perPage);
     itemCount_ = count;
@@ -452,8 +454,8 @@ void TCustomChartLegend::DrawLegend()
         if (!CustomItems)
             items_.clear();
         columnWidths_[0] = columnWidths_[1] = 0;
-        for (int i = firstValue_; i <= last; ++i) {
-            const std::size_t k = static_cast<std::size_t>(i - firstValue_);
+        for (int i = firstShown_; i <= last; ++i) {
+            const std::size_t k = static_cast<std::size_t>(i - firstShown_);
             if (!CustomItems || k >= items_.size()) {
                 const std::string t = chart_->FormattedLegendText(*this, i);
                 const std::size_t sep = t.find('\x06');
@@ -492,11 +494,11 @@ void TCustomChartLegend::DrawLegend()
         rows_ = itemsTop_ >= cr.Bottom ? 0 : std::min((cr.Bottom - 2 * F - itemsTop_) / H, count);
         rows_ = std::max(rows_, 0);
         visibleItems = std::min(count, rows_);
-        lastShown_ = firstValue_ + visibleItems - 1;
+        lastShown_ = firstShown_ + visibleItems - 1;
         measure(lastShown_);
         symbolWidth_ = 0;
     } else {
-        lastShown_ = firstValue_ + count - 1;
+        lastShown_ = firstShown_ + count - 1;
         measure(lastShown_);
         symbolWidth_ = resolvedStyle_ == Chart::lsSeriesGroups ? 0 : symbol_->SymbolWidth(totalTextWidth_, H);
         if (!custom) {
@@ -519,9 +521,9 @@ void TCustomChartLegend::DrawLegend()
         columns_ = std::max(columns_, 0);
         rows_ = columns_ == 0 ? 0 : std::min((count + columns_ - 1) / columns_, maxNumRows_);
         visibleItems = std::min(count, columns_ * rows_);
-        lastShown_ = firstValue_ + visibleItems - 1;
+        lastShown_ = firstShown_ + visibleItems - 1;
     }
-    if (lastShown_ < firstValue_) {
+    if (lastShown_ < firstShown_) {
         if (custom) {
             ShapeBounds.Left -= shift.X;
             ShapeBounds.Right -= shift.X;
@@ -615,7 +617,7 @@ void TCustomChartLegend::DrawLegend()
 
     // items
     for (int p = 0; p < visibleItems; ++p) {
-        const int index = inverted_ ? lastShown_ - p : firstValue_ + p;
+        const int index = inverted_ ? lastShown_ - p : firstShown_ + p;
         DrawItem(index, p);
     }
     chart_->SetLegendSymbolPen(nullptr);
@@ -688,7 +690,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
             c.Font().SetColor(ls->LegendItemColor(index));
     }
 
-    const std::size_t k = static_cast<std::size_t>(index - firstValue_);
+    const std::size_t k = static_cast<std::size_t>(index - firstShown_);
     if (k >= items_.size())
         items_.resize(k + 1);
     TLegendItem &item = items_[k];
@@ -784,7 +786,7 @@ void TCustomChartLegend::DrawItem(int index, int position)
 
 int TCustomChartLegend::ItemAtPoint(int x, int y) const
 {
-    if (!chart_ || lastShown_ < firstValue_)
+    if (!chart_ || lastShown_ < firstShown_)
         return -1;
     int right = ShapeBounds.Right;
     if (!AdjustSizeListeners.Empty()) {
@@ -800,10 +802,10 @@ int TCustomChartLegend::ItemAtPoint(int x, int y) const
     const int r = (y - itemsTop_ - 1) / H;
     if (r < 0 || r >= rows_)
         return -1;
-    const int shown = lastShown_ - firstValue_ + 1;
+    const int shown = lastShown_ - firstShown_ + 1;
     if (IsVertical()) {
         const int index = inverted_ ? rows_ - r - 1 : r;
-        return index < shown ? firstValue_ + index : -1;
+        return index < shown ? firstShown_ + index : -1;
     }
     // a legend without columns has no items to find
     if (columns_ <= 0)
@@ -823,7 +825,7 @@ int TCustomChartLegend::ItemAtPoint(int x, int y) const
     }
     if (index < 0 || index >= shown)
         return -1;
-    return firstValue_ + index;
+    return firstShown_ + index;
 }
 
 bool TCustomChartLegend::ToggleItem(int index)

@@ -10,6 +10,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -211,9 +212,13 @@ private:
     double max_ = 0, min_ = 0, total_ = 0, totalAbs_ = 0;
 };
 
-// The point labels of a series; an empty entry means "no label".
+// The point labels of a series; an empty entry means "no label". A stored series keeps
+// each label behind one length byte, so a label is held to MaxBytes bytes of UTF-8 as it
+// comes in, from whatever gives it (a program, a data source, the data grid, a paste, an
+// imported file): every series can be saved, and reads back as it was.
 class TLabelsList {
 public:
+    static constexpr std::size_t MaxBytes = 255;
     explicit TLabelsList(TChartSeries *AOwner) : owner_(AOwner) {}
     int Count() const { return static_cast<int>(items_.size()); }
     std::string LabelAt(int Index) const;
@@ -1875,7 +1880,11 @@ public:
     void Assign(TPersistent *Source) override;
     bool AutoScale() const { return autoScale_; }
     void SetAutoScale(bool v);
-    int Current() const { return current_; }
+    // The page shown: the page asked for, held within the pages the chart has now. A stored
+    // chart may ask for a page its points do not reach yet (they come from a data source or
+    // the program after the read), or points may be taken away after a page was set: the
+    // last page is shown then, and becomes the asked page again when the points are back.
+    int Current() const;
     void SetCurrent(int v);
     int MaxPointsPerPage() const { return maxPoints_; }
     void SetMaxPointsPerPage(int v);
@@ -1885,7 +1894,7 @@ public:
     void PreviousPage();
     int PageCount() const;
     int PageCountForAxis(TChartAxis *Axis) const;
-    int FirstIndexOfPage() const { return (current_ - 1) * maxPoints_; }
+    int FirstIndexOfPage() const;
     // Tells the chart's listeners and handlers that the pages changed.
     void BroadcastChange();
     void CopyFrom(const TChartPage &o)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -112,22 +113,32 @@ void TChartPage::SetScaleLastPage(bool v)
     }
 }
 
+int TChartPage::Current() const { return std::clamp(current_, 1, PageCount()); }
+
 void TChartPage::SetCurrent(int v)
 {
-    // While loading, the series that make the pages are not there yet: the chart holds
-    // the page within range once they are.
+    // While loading, the series that make the pages are not there yet: the page asked for
+    // is kept, and shown as far as the points reach.
     if (chart_->IsLoading()) {
         current_ = std::max(1, v);
         return;
     }
-    v = std::clamp(v, 1, std::max(1, PageCount()));
-    if (v == current_)
+    const int shown = Current();
+    current_ = std::clamp(v, 1, PageCount());
+    if (current_ == shown)
         return;
-    current_ = v;
     chart_->Invalidate();
     BroadcastChange();
     if (chart_->OnPageChange)
         chart_->OnPageChange(nullptr);
+}
+
+int TChartPage::FirstIndexOfPage() const
+{
+    // The page shown is within the points, so its first point is an index of them; worked
+    // out wide all the same, as a page of any size times any page number is no int.
+    const std::int64_t first = std::int64_t(Current() - 1) * maxPoints_;
+    return int(std::min<std::int64_t>(first, std::numeric_limits<int>::max()));
 }
 
 void TChartPage::BroadcastChange()
@@ -156,14 +167,14 @@ void TChartPage::SetMaxPointsPerPage(int v)
 
 void TChartPage::NextPage()
 {
-    if (maxPoints_ > 0 && current_ < PageCount())
-        SetCurrent(current_ + 1);
+    if (const int shown = Current(); maxPoints_ > 0 && shown < PageCount())
+        SetCurrent(shown + 1);
 }
 
 void TChartPage::PreviousPage()
 {
-    if (maxPoints_ > 0 && current_ > 1)
-        SetCurrent(current_ - 1);
+    if (const int shown = Current(); maxPoints_ > 0 && shown > 1)
+        SetCurrent(shown - 1);
 }
 
 int TChartPage::PageCountForAxis(TChartAxis *Axis) const
@@ -525,7 +536,8 @@ void TCustomAxisPanel::PrintPages(int FromPage, int ToPage)
     const int oldPage = pages_->Current();
     if (FromPage <= 0)
         FromPage = 1;
-    if (ToPage <= 0)
+    // Pages beyond the last are not there to print (and counting up to them would not end).
+    if (ToPage <= 0 || ToPage > pages_->PageCount())
         ToPage = pages_->PageCount();
     printer.BeginDoc(Name());
     {
@@ -1367,6 +1379,4 @@ void TCustomAxisPanel::Loaded()
                 group->AppendSeries(found->second);
         }
     }
-    const int page = pages_->Current();
-    pages_->SetCurrent(page);
 }

@@ -73,10 +73,6 @@ int TeEngine::SeriesDataContents(const TChartSeries *Series)
 std::vector<std::uint8_t> TChartSeries::WriteDataStream()
 {
     const int flags = TeEngine::SeriesDataContents(this);
-    for (int t = 0; t < PointCount(); ++t)
-        if (PointLabel(t).size() > 255)
-            throw ChartException("Series " + NameOrDefault() + ": the label of point " +
-                                 std::to_string(t) + " is longer than 255 characters.");
     TMemoryStream w;
     w.WriteUInt8(static_cast<std::uint8_t>(flags));
     const int n = PointCount();
@@ -90,6 +86,7 @@ std::vector<std::uint8_t> TChartSeries::WriteDataStream()
         if (flags & dcColors)
             w.WriteInt32(StoredPointColor(t));
         if (flags & dcLabels) {
+            // The labels list holds every label to what the length byte counts.
             const std::string l = PointLabel(t);
             w.WriteUInt8(static_cast<std::uint8_t>(l.size()));
             w.WriteString(l);

@@ -3,6 +3,7 @@
 #include "chart/engine/TeeConst.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -391,7 +392,7 @@ void TLabelsList::SetLabelAt(int Index, const std::string &Text)
     if (!Text.empty()) {
         if (Index >= Count())
             items_.resize(static_cast<std::size_t>(Index) + 1);
-        items_[static_cast<std::size_t>(Index)] = Text;
+        items_[static_cast<std::size_t>(Index)] = CodePage::Utf8Prefix(Text, MaxBytes);
     } else if (Index < Count()) {
         items_[static_cast<std::size_t>(Index)].clear();
     }
@@ -408,7 +409,7 @@ void TLabelsList::InsertLabel(int Index, const std::string &Text)
         return;
     if (Index > Count())
         items_.resize(static_cast<std::size_t>(Index));
-    items_.insert(items_.begin() + Index, Text);
+    items_.insert(items_.begin() + Index, std::string(CodePage::Utf8Prefix(Text, MaxBytes)));
 }
 
 void TLabelsList::DeleteLabel(int Index)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -618,7 +619,7 @@ int TLegendScrollBar::Position() const
 void TLegendScrollBar::SetPosition(int Value)
 {
     if (Paging()) {
-        ParentChart()->Pages().SetCurrent(Value + 1);
+        ParentChart()->Pages().SetCurrent(Value < std::numeric_limits<int>::max() ? Value + 1 : Value);
         return;
     }
     if (TCustomChartLegend *legend = ChartLegend())
@@ -636,7 +637,7 @@ bool TLegendScrollBar::CalcBounds(TRect &Bounds)
     const int lastShown = legend_->LastShownIndex();
     if (count < 1 || lastShown < 0)
         return false;
-    if (DrawStyle() == TeeLegendScrollBar::dsWhenNeeded && lastShown + 1 >= count && legend_->FirstValue() <= 0)
+    if (DrawStyle() == TeeLegendScrollBar::dsWhenNeeded && lastShown + 1 >= count && legend_->FirstShownIndex() <= 0)
         return false;
     Bounds = legend_->ShapeBounds;
     // Bars before this one in the chart's tool list stand nearer the legend: this one stands

@@ -226,6 +226,22 @@ std::size_t Utf8LastCharStart(std::string_view utf8)
     return last;
 }
 
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t MaxBytes)
+{
+    if (utf8.size() <= MaxBytes)
+        return utf8;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        const std::size_t len = DecodeUtf8(utf8, i, c);
+        const std::size_t next = i + (len == 0 ? 1 : len);
+        if (next > MaxBytes)
+            break;
+        i = next;
+    }
+    return utf8.substr(0, i);
+}
+
 std::string FirstCharacterWithoutAnsiByte(std::string_view utf8)
 {
     std::size_t i = 0;

@@ -37,6 +37,10 @@ int Utf16Length(std::string_view utf8);
 std::size_t Utf8OffsetOf(std::string_view utf8, int Pos);
 // The byte offset where the text's last character starts (0 for an empty text).
 std::size_t Utf8LastCharStart(std::string_view utf8);
+// The longest start of the text that takes at most MaxBytes bytes and ends between two
+// characters, for a field of a fixed number of bytes: a "µ" is kept whole or left out, never
+// halved. Bytes that form no character count as one each.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t MaxBytes);
 
 // The first well-formed UTF-8 character of the text that Windows-1252 lacks (Utf8ToAnsi
 // would write it as '?'), as UTF-8 text; empty when there is none. Bytes that form no

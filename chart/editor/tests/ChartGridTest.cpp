@@ -1,5 +1,6 @@
 // The chart data grid and its navigator driven as a user does: clicks on cells, typed
 // keys, the navigator's buttons; what the series and the chart then hold.
+#include "chart/editor/TeeStore.h"
 #include "chart/editor/ZezIdadeGrid.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "chart/engine/Series.h"
@@ -205,6 +206,34 @@ TEST_F(ChartGrid, LabelColumnLabelsEverySeries)
     EXPECT_EQ(first->PointLabel(0), "Jan");
     EXPECT_EQ(second->PointLabel(0), "Jan");
     EXPECT_EQ(grid->CellText(1, H + 0), "Jan");
+}
+
+// A label typed longer than a stored label holds (255 bytes) is cut between two characters
+// as the grid gives it to the series: the cell then shows what the series keeps, and the
+// chart saves it and reads it back the same.
+TEST_F(ChartGrid, ALabelTypedTooLongIsCutBetweenCharactersAndSaved)
+{
+    ClickCell(1, H + 0);
+    const QString typed = QString(254, 'm') + QString::fromUtf8("\u00b5") + QString(45, 'k');
+    ASSERT_EQ(typed.size(), 300);
+    for (const QChar ch : typed) {
+        QWidget *w = QApplication::focusWidget(); // the cell editor once it shows
+        ASSERT_TRUE(w);
+        QTest::keyClicks(w, QString(ch));
+    }
+    Key(Qt::Key_Return);
+    const std::string kept(254, 'm');
+    EXPECT_EQ(first->PointLabel(0), kept);
+    EXPECT_EQ(second->PointLabel(0), kept);
+    EXPECT_EQ(grid->CellText(1, H + 0), kept);
+    TMemoryStream saved;
+    TeeStore::WriteChartStream(chart, saved, true, false);
+    TChart back(nullptr);
+    TMemoryStream in(saved.Bytes());
+    TeeStore::ReadChartStream(&back, in);
+    ASSERT_EQ(back.SeriesCount(), 2);
+    EXPECT_EQ(back.SeriesAt(0)->PointLabel(0), kept);
+    EXPECT_EQ(back.SeriesAt(1)->PointLabel(0), kept);
 }
 
 TEST_F(ChartGrid, DownAtTheLastRowAppendsOnlyWhenInsertingIsAllowed)

@@ -9,6 +9,7 @@
 #include "chart/editor/TeeGalleryPanel.h"
 #include "chart/editor/TeeEdit.h"
 #include "chart/editor/TeeEditCha.h"
+#include "chart/editor/TeeStore.h"
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/SettingsHome.h"
 #include "chart/engine/Series.h"
@@ -538,6 +539,37 @@ TEST_F(ChartPages, PageNavigatorTakesOnlyAChartAndFollowsItsPages)
     Click(nav.Button(TChartPageNavigator::nbLast));
     EXPECT_EQ(clicked, int(TChartPageNavigator::nbLast));
     EXPECT_EQ(chart.Pages().Current(), 2);
+}
+
+// A stored chart asking for a page its points do not reach when it is read (they are given
+// by the program afterwards) shows the last page once they are there, and the paging page
+// and its navigator say so; moving back goes to the page before the last.
+TEST_F(ChartPages, AStoredPageBeyondThePointsShowsTheLastOnceTheyCome)
+{
+    const std::string text = "object TChart\n"
+                             "  Pages.Current = 2147483647\n"
+                             "  Pages.MaxPointsPerPage = 10\n"
+                             "  object Series1: TLineSeries\n"
+                             "  end\n"
+                             "end\n";
+    TMemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
+    TeeStore::ReadChartStream(&chart, in);
+    series = nullptr;
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    EXPECT_EQ(chart.Pages().Current(), 1);
+    for (int i = 0; i < 31; ++i)
+        chart.SeriesAt(0)->AddPointXY(i, i % 5);
+    EXPECT_EQ(chart.Pages().Current(), 4);
+    EXPECT_EQ(chart.Pages().FirstIndexOfPage(), 30);
+    OnPage<TFormTeePage>(cetPaging, [this](TChartEditForm &, TFormTeePage &p) {
+        EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 4 of 4");
+        TChartPageNavigator &nav = *p.Navigator();
+        EXPECT_FALSE(nav.Button(TChartPageNavigator::nbNext)->Enabled());
+        EXPECT_TRUE(nav.Button(TChartPageNavigator::nbPrior)->Enabled());
+        Click(nav.Button(TChartPageNavigator::nbPrior));
+        EXPECT_EQ(chart.Pages().Current(), 3);
+        EXPECT_EQ(p.Control<TLabel>("LabelPages")->Caption(), "Page 3 of 4");
+    });
 }
 
 TEST_F(ChartPages, VisibleGradientMakesATransparentWallOpaque)

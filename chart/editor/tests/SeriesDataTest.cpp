@@ -335,13 +335,18 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(SeriesDataFixture, LongLabelIsWrittenWholeInTextAndCutTo255InTheWorksheet)
+// A series holds a label to the 255 bytes a stored chart keeps of it (cut where it is given):
+// every export writes the label as the series holds it, the worksheet's 255 included.
+TEST_F(SeriesDataFixture, LongLabelIsWrittenAsTheSeriesHoldsItInTextAndWorksheet)
 {
-    const std::string longLabel(300, 'L');
-    TLineSeries *s = AddLine("A", {1, 2}, {longLabel, std::string(255, 'M')});
-    EXPECT_NE(TSeriesDataText(&chart, s).AsString().find(longLabel), std::string::npos);
-    EXPECT_NE(TSeriesDataXML(&chart, s).AsString().find(longLabel), std::string::npos);
-    EXPECT_NE(TSeriesDataHTML(&chart, s).AsString().find(longLabel), std::string::npos);
+    const std::string held(255, 'L');
+    TLineSeries *s = AddLine("A", {1, 2}, {std::string(300, 'L'), std::string(255, 'M')});
+    ASSERT_EQ(s->PointLabel(0), held);
+    for (const std::string &text : {TSeriesDataText(&chart, s).AsString(), TSeriesDataXML(&chart, s).AsString(),
+                                    TSeriesDataHTML(&chart, s).AsString()}) {
+        EXPECT_NE(text.find(held), std::string::npos);
+        EXPECT_EQ(text.find(held + "L"), std::string::npos);
+    }
     const WalkedSheet sheet = Walk(TSeriesDataXLS(&chart, s).Bytes());
     ASSERT_TRUE(sheet.WellFormed);
     EXPECT_EQ(sheet.Texts.at({0, 0}), std::string(255, 'L'));

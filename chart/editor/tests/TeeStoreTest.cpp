@@ -10,12 +10,16 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/tests/ScratchFiles.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QXmlStreamReader>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -968,8 +972,21 @@ TEST_F(ChartFiles, AFailedSaveLeavesTheOldFileAndNoPartOfTheNewOne)
     const std::string file = (dir / "chart.tee").string();
     TeeStore::SaveChartToFile(c.get(), file, true, false);
     const Bytes old = Save(c.get(), true, false);
-    c->SeriesAt(0)->AddPointXY(9, 9, std::string(256, 'x'));
-    EXPECT_THROW(TeeStore::SaveChartToFile(c.get(), file, true, false), ChartException);
+    c->SeriesAt(0)->AddPointXY(9, 9, "new");
+    ASSERT_GT(Save(c.get(), true, false).size(), 100u);
+    {
+        // The disk fills up part way: no file may grow beyond 100 bytes while the chart is saved.
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        TOnExit restored([&] {
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, handler);
+        });
+        const rlimit limited{100, before.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        EXPECT_THROW(TeeStore::SaveChartToFile(c.get(), file, true, false), std::exception);
+    }
     EXPECT_EQ(Files(), std::vector<std::string>{"chart.tee"});
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), old);
@@ -980,6 +997,98 @@ TEST_F(ChartFiles, AFailedSaveLeavesTheOldFileAndNoPartOfTheNewOne)
     Load(&loaded, Save(c.get(), true, false));
     EXPECT_EQ(loaded.SeriesAt(0)->PointLabel(5), std::string(255, 'y'));
 }
+
+namespace {
+
+// Labels longer than a stored label holds (one length byte): "µ" across byte 255, "°" ending
+// on it, 300 characters each.
+const std::string LongMicroLabel = std::string(254, 'm') + "\u00b5" + std::string(45, 'k');
+const std::string LongDegreeLabel = std::string(253, 'd') + "\u00b0" + std::string(46, 'k');
+
+std::vector<std::string> PointLabelsOf(const TChartSeries &Series)
+{
+    std::vector<std::string> r;
+    for (int i = 0; i < Series.PointCount(); ++i)
+        r.push_back(Series.PointLabel(i));
+    return r;
+}
+
+// The "Data" of every series of a chart's XML form as a standard XML reader gives it: the
+// lines of hexadecimal digits under each Data element, decoded.
+std::vector<Bytes> SeriesDataInXml(const std::string &Xml)
+{
+    std::vector<Bytes> data;
+    QXmlStreamReader r(QByteArray::fromStdString(Xml));
+    int inData = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("Data")) {
+            ++inData;
+            data.emplace_back();
+        } else if (r.isEndElement() && r.name() == QLatin1String("Data")) {
+            --inData;
+        } else if (inData && r.isStartElement() && r.name() == QLatin1String("String")) {
+            const QByteArray bytes = QByteArray::fromHex(r.attributes().value("value").toLatin1());
+            data.back().insert(data.back().end(), bytes.begin(), bytes.end());
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return data;
+}
+
+enum class LabelForm { Binary, Text, Xml };
+
+class LongLabelsStream : public testing::TestWithParam<LabelForm> {};
+
+std::string LabelFormName(const testing::TestParamInfo<LabelForm> &i)
+{
+    static const char *const names[] = {"Binary", "Text", "Xml"};
+    return names[static_cast<int>(i.param)];
+}
+
+} // namespace
+
+// A label longer than a stored label holds is cut between two characters where the series
+// takes it, from a program or from a source series, so the chart is saved in every form
+// and reads back with the labels it shows.
+TEST_P(LongLabelsStream, AreCutWhereGivenAndReadBackAsShown)
+{
+    auto c = ChartSample::Make("TLineSeries", false);
+    TChartSeries *s = c->SeriesAt(0);
+    s->AddPointXY(5, 7, LongMicroLabel);
+    s->SetPointLabel(0, LongDegreeLabel);
+    TChartSeries *copy = c->SeriesAt(1);
+    copy->SetDataSource(s);
+    const std::string micro(254, 'm'), degree = std::string(253, 'd') + "\u00b0";
+    ASSERT_EQ(s->PointCount(), 6);
+    EXPECT_EQ(s->PointLabel(5), micro);
+    EXPECT_EQ(s->PointLabel(0), degree);
+    EXPECT_EQ(PointLabelsOf(*copy), PointLabelsOf(*s));
+
+    if (GetParam() == LabelForm::Xml) {
+        TMemoryStream xml;
+        TeeStore::WriteChartXML(c.get(), xml, true, true);
+        const std::vector<Bytes> data = SeriesDataInXml(AsString(xml.Bytes()));
+        ASSERT_EQ(data.size(), 2u);
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            TChartSeries back(nullptr);
+            back.ReadDataStream(data[i]);
+            EXPECT_EQ(PointLabelsOf(back), PointLabelsOf(*s)) << i;
+        }
+        return;
+    }
+    const bool asText = GetParam() == LabelForm::Text;
+    const Bytes saved = Save(c.get(), true, asText);
+    TChart back(nullptr);
+    Load(&back, saved);
+    ASSERT_EQ(back.SeriesCount(), 2);
+    EXPECT_EQ(PointLabelsOf(*back.SeriesAt(0)), PointLabelsOf(*s));
+    EXPECT_EQ(PointLabelsOf(*back.SeriesAt(1)), PointLabelsOf(*s));
+    EXPECT_EQ(Save(&back, true, asText), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LongLabelsStream, testing::Values(LabelForm::Binary, LabelForm::Text, LabelForm::Xml),
+                         LabelFormName);
 
 TEST(ChartXml, IsWellFormedAndNestsThePropertyPaths)
 {
@@ -1240,6 +1349,58 @@ TEST(ChartStreamLinks, AGroupKeepsOnlyTheSeriesFoundAndThePageStaysInRange)
     // Three points, two to a page.
     EXPECT_EQ(back.Pages().Current(), 2);
 }
+
+namespace {
+
+// Pages a stored chart may ask for beyond those its points make.
+struct StoredPage {
+    const char *Name;
+    const char *PerPage;
+    int Shown, FirstIndex;
+};
+
+void PrintTo(const StoredPage &p, std::ostream *os) { *os << p.Name; }
+
+class ChartStreamPages : public testing::TestWithParam<StoredPage> {};
+
+} // namespace
+
+// The last page is shown, with its first point worked out without overflow, and drawing it
+// changes nothing the chart saves (the legend's first value stays as stored): the chart
+// saves as it was read, and reads back the same again.
+TEST_P(ChartStreamPages, BeyondTheLastShowTheLastAndSaveAsRead)
+{
+    const StoredPage &p = GetParam();
+    const std::string text = std::string("object TChart\n"
+                                         "  Pages.Current = 2147483647\n"
+                                         "  Pages.MaxPointsPerPage = ") +
+                             p.PerPage +
+                             "\n"
+                             "  object Series1: TLineSeries\n"
+                             "    Data = {\n      0003000000000000000000F03F00000000000000400000000000001040}\n"
+                             "  end\n"
+                             "end\n";
+    TChart chart(nullptr);
+    chart.SetBounds(0, 0, 400, 300);
+    Load(&chart, FromText(text));
+    EXPECT_EQ(chart.Pages().Current(), p.Shown);
+    EXPECT_EQ(chart.Pages().FirstIndexOfPage(), p.FirstIndex);
+    const Bytes read = Save(&chart, true, true);
+    TRecordingCanvas shown;
+    charttest::DrawOn(chart, shown);
+    EXPECT_EQ(chart.Legend()->FirstValue(), 0);
+    EXPECT_EQ(AsString(Save(&chart, true, true)), AsString(read));
+    TChart back(nullptr);
+    Load(&back, read);
+    EXPECT_EQ(back.Pages().Current(), p.Shown);
+    EXPECT_EQ(AsString(Save(&back, true, true)), AsString(read));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ChartStreamPages,
+                         testing::Values(StoredPage{"TwoPointsAPage", "2", 2, 2},
+                                         StoredPage{"PagesOfTheLargestSize", "2147483647", 1, 0},
+                                         StoredPage{"NoPaging", "0", 1, 0}),
+                         [](const testing::TestParamInfo<StoredPage> &i) { return std::string(i.param.Name); });
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -739,16 +741,58 @@ TEST(DataStream, GarbageAroundValidPointsIsRefused)
     EXPECT_EQ(t.PointCount(), 2);
 }
 
-TEST(DataStream, LabelsLongerThanTheLengthByteAreNotCut)
+// A stored label is one length byte and the UTF-8 bytes: a longer label is cut to 255 bytes
+// where it comes into the series, between two characters, and what is written reads back as
+// the series holds it.
+struct LongLabel {
+    const char *Name;
+    std::string Given, Held;
+};
+
+void PrintTo(const LongLabel &c, std::ostream *os) { *os << c.Name; }
+
+class DataStreamLabels : public testing::TestWithParam<LongLabel> {};
+
+TEST_P(DataStreamLabels, AreHeldToTheLengthByteAndReadBackAsHeld)
 {
+    const LongLabel &c = GetParam();
     TChartSeries s(nullptr);
-    s.AddPointXY(0, 1, std::string(256, 'x'));
-    EXPECT_THROW(s.WriteDataStream(), ChartException);
-    s.SetPointLabel(0, std::string(255, 'y'));
+    s.AddPointXY(0, 1, c.Given);
+    s.AddPointXY(1, 2, "short");
+    s.SetPointLabel(1, c.Given);
+    s.Labels().SetLabelAt(3, c.Given); // beyond the points, as a data source may give it
+    for (int i : {0, 1, 3})
+        EXPECT_EQ(s.Labels().LabelAt(i), c.Held) << i;
     TChartSeries t(nullptr);
     t.ReadDataStream(s.WriteDataStream());
-    EXPECT_EQ(t.PointLabel(0), std::string(255, 'y'));
+    ASSERT_EQ(t.PointCount(), 2);
+    EXPECT_EQ(t.PointLabel(0), c.Held);
+    EXPECT_EQ(t.PointLabel(1), c.Held);
+    EXPECT_EQ(t.WriteDataStream(), s.WriteDataStream());
 }
+
+// Labels of the micro and degree signs, two bytes each in UTF-8.
+std::string LongLabelOf(const std::string &Lead, const char *Sign, int Signs, int Tail)
+{
+    std::string t = Lead;
+    for (int i = 0; i < Signs; ++i)
+        t += Sign;
+    return t + std::string(std::size_t(Tail), 'z');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, DataStreamLabels,
+    testing::Values(LongLabel{"ExactlyTheLimit", std::string(255, 'y'), std::string(255, 'y')},
+                    LongLabel{"OneByteOver", std::string(256, 'x'), std::string(255, 'x')},
+                    // "µ" would take bytes 255 and 256: it is left out whole.
+                    LongLabel{"MicroAcrossTheCut", LongLabelOf(std::string(254, 'x'), "\xC2\xB5", 1, 44),
+                              std::string(254, 'x')},
+                    // "°" ends at byte 255: it is kept whole.
+                    LongLabel{"DegreeEndingAtTheCut", LongLabelOf(std::string(253, 'x'), "\xC2\xB0", 1, 45),
+                              LongLabelOf(std::string(253, 'x'), "\xC2\xB0", 1, 0)},
+                    LongLabel{"ThreeHundredMicros", LongLabelOf("", "\xC2\xB5", 300, 0),
+                              LongLabelOf("", "\xC2\xB5", 127, 0)}),
+    [](const testing::TestParamInfo<LongLabel> &i) { return std::string(i.param.Name); });
 
 // ---------------------------------------------------------------------------------
 // The axis panel
@@ -773,6 +817,45 @@ TEST(AxisPanel, SeriesListEventsAndColours)
     EXPECT_THROW(chart.SeriesAt(1), ChartException);
     delete a;
     EXPECT_EQ(chart.SeriesCount(), 1);
+}
+
+// A page kept beyond the points (points taken away after it was set) shows as the last page,
+// with its first point among the points; the page comes back with the points. Pages and
+// page sizes up to the largest int give first points without overflow.
+TEST(AxisPanel, PagingShowsTheLastPageWhilePointsAreAway)
+{
+    TCustomAxisPanel chart(nullptr);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    for (int i = 0; i < 25; ++i)
+        s->AddPointXY(i, i);
+    TChartPage &pages = chart.Pages();
+    pages.SetMaxPointsPerPage(10);
+    pages.SetCurrent(3);
+    while (s->PointCount() > 5)
+        s->DeletePoint(s->PointCount() - 1);
+    EXPECT_EQ(pages.PageCount(), 1);
+    EXPECT_EQ(pages.Current(), 1);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 0);
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), true), 0);
+    pages.PreviousPage();
+    EXPECT_EQ(pages.Current(), 1);
+    for (int i = 5; i < 25; ++i)
+        s->AddPointXY(i, i);
+    EXPECT_EQ(pages.Current(), 3);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 20);
+    pages.PreviousPage();
+    EXPECT_EQ(pages.Current(), 2);
+
+    pages.SetCurrent(std::numeric_limits<int>::max());
+    EXPECT_EQ(pages.Current(), 3);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 20);
+    pages.NextPage();
+    EXPECT_EQ(pages.Current(), 3);
+    pages.SetMaxPointsPerPage(std::numeric_limits<int>::max());
+    EXPECT_EQ(pages.PageCount(), 1);
+    EXPECT_EQ(pages.Current(), 1);
+    EXPECT_EQ(pages.FirstIndexOfPage(), 0);
+    EXPECT_EQ(chart.AxisExtreme(chart.BottomAxis(), false), 24);
 }
 
 TEST(AxisPanel, PagingCountsAndClamps)

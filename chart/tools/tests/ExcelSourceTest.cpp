@@ -245,6 +245,32 @@ TEST_F(ExcelSource, LabelsComeFromTheFirstColumnOfTheirRange)
     EXPECT_EQ(LabelsOf(series), (std::vector<std::string>{"", "", ""}));
 }
 
+// A cell longer than a stored label holds (255 bytes) gives a label cut between two
+// characters: "µ" across the cut is left out whole, "°" ending on it is kept. The chart
+// saves in each form and reads back with the labels the series shows.
+TEST_F(ExcelSource, LabelsLongerThanAStoredLabelAreCutBetweenCharacters)
+{
+    const std::string micro = std::string(254, 'm') + "\u00b5" + std::string(45, 'k'),
+                      degree = std::string(253, 'd') + "\u00b0" + std::string(46, 'k');
+    const std::string name = Scratch("long-labels.xlsx");
+    XlsxWriter::WriteWorkbook(name, {{"Data", {{"A1", "10"}, {"B1", micro, 'i'}, {"A2", "20"}, {"B2", degree, 'i'}}}});
+    Set(name, "Data", "A1", "A2");
+    source->SetLabelsFrom("B1");
+    source->SetLabelsTo("B2");
+    ASSERT_EQ(LoadError(), "");
+    const std::vector<std::string> kept{std::string(254, 'm'), std::string(253, 'd') + "\u00b0"};
+    EXPECT_EQ(LabelsOf(series), kept);
+    for (const bool asText : {false, true}) {
+        TMemoryStream saved;
+        TeeStore::WriteChartStream(&chart, saved, true, asText);
+        TChart back(nullptr);
+        TMemoryStream in(saved.Bytes());
+        TeeStore::ReadChartStream(&back, in);
+        ASSERT_EQ(back.SeriesCount(), 1);
+        EXPECT_EQ(LabelsOf(back.SeriesAt(0)), kept) << (asText ? "text" : "binary");
+    }
+}
+
 TEST_F(ExcelSource, ActivatingLoadsAndAnyChangedSettingCloses)
 {
     Set(Book(), "Data", "A1", "A3");

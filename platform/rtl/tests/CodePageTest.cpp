@@ -90,3 +90,19 @@ TEST(CodePage, PositionsInUtf8TextCountUtf16Units)
     EXPECT_EQ(CodePage::Utf8LastCharStart(""), 0u);
     EXPECT_EQ(CodePage::AnsiCharToUtf8(static_cast<char>(0x80)), "\xE2\x82\xAC");
 }
+
+// A field of a fixed number of bytes takes whole characters only: a two-, three- or four-byte
+// character that would not fit is left out rather than halved.
+TEST(CodePage, APrefixOfAtMostSomeBytesEndsBetweenCharacters)
+{
+    const std::string t = "a\xC2\xB5\xE2\x82\xAC\xF0\x9F\x98\x80" "b"; // a µ € 😀 b
+    struct Case {
+        std::size_t max, length;
+    };
+    for (const Case &c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 3}, Case{5, 3}, Case{6, 6}, Case{9, 6},
+                          Case{10, 10}, Case{11, 11}, Case{99, 11}})
+        EXPECT_EQ(CodePage::Utf8Prefix(t, c.max), t.substr(0, c.length)) << c.max;
+    // Bytes that are no character count as one each and may be cut between.
+    EXPECT_EQ(CodePage::Utf8Prefix("\x80\x80\x80", 2), "\x80\x80");
+    EXPECT_EQ(CodePage::Utf8Prefix("a\xC2", 1), "a");
+}
