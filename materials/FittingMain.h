@@ -301,6 +301,9 @@ private:
     // The fit packed for a plot, with spectra when there are spectral rows; false after its
     // error was shown.
     bool PackForPlot();
+    // Whether the current spectral row holds all three partial reflectances of a splitting
+    // (pending edits of the table posted first).
+    bool SpectralRowSplit();
     WindowRun::TRun run_;
     void OpenDatabase(const std::string &Folder);
     void ClearFitFields(bool WithMetric);

@@ -656,24 +656,33 @@ void TFFittingMain::btnPlot2DClick(TObject *)
     Forms::ShowOwnedModal<TFPlot2D>(this);
 }
 
+bool TFFittingMain::SpectralRowSplit()
+{
+    Global::PostIfEditing(*cdsSDHR);
+    return !cdsSDHR->IsEmpty() && !cdsSDHR->FieldByName("RD")->IsNull() && !cdsSDHR->FieldByName("RS")->IsNull()
+           && !cdsSDHR->FieldByName("RG")->IsNull();
+}
+
 void TFFittingMain::btnPlot3DClick(TObject *)
 {
-    if (cds3C->IsEmpty() || !PackForPlot())
+    if (cds3C->IsEmpty())
+        return;
+    // A spectral row the splitting left without results (a run that failed or was stopped
+    // before it) is said so, rather than the packing's complaint about whichever row it
+    // meets first without them.
+    const bool results = cdsSDHR->IsEmpty() || SpectralRowSplit();
+    if (results && !PackForPlot())
         return;
     Global::CurrentWavelengthIndex = cdsSDHR->IsEmpty() ? 0 : cdsSDHR->RecNo();
-    if (!FPlot3D)
-        FPlot3D = Application().CreateForm<TFPlot3D>();
-    FPlot3D->ShowModal();
+    Plot3D::ShowForRow(results);
 }
 
 void TFFittingMain::btnDHRIAClick(TObject *)
 {
     if (cds3C->IsEmpty())
         return;
-    Global::PostIfEditing(*cdsSDHR);
     // A row without all three partial reflectances has nothing of its own to tabulate.
-    const bool split = !cdsSDHR->IsEmpty() && !cdsSDHR->FieldByName("RD")->IsNull()
-                       && !cdsSDHR->FieldByName("RS")->IsNull() && !cdsSDHR->FieldByName("RG")->IsNull();
+    const bool split = SpectralRowSplit();
     Global::CurrentWavelengthIndex = split ? cdsSDHR->RecNo() : 0;
     if (!PackForPlot())
         return;

@@ -712,17 +712,9 @@ void TFModelBuilder::btnPlotClick(TObject *Sender)
     } else if (Sender == btnPlotDHRIA) {
         Forms::ShowOwnedModal<TFDHRIA>(this);
     } else if (Sender == btnPlot3D) {
-        // A row the splitting has not computed (none run yet, or one that failed or was
-        // stopped) has partial reflectances of 0: its BRDF is 0 everywhere, a plot without
-        // a surface. Said as Save Table says it of the same row.
-        if (Global::CurrentWavelengthIndex > 0
-            && !Rows()[static_cast<std::size_t>(Global::CurrentWavelengthIndex - 1)].Computed) {
-            Application().ShowInformation("No calculation results found");
-            return;
-        }
-        if (!FPlot3D)
-            FPlot3D = Application().CreateForm<TFPlot3D>();
-        FPlot3D->ShowModal();
+        // A row the splitting has not computed packs partial reflectances of 0.
+        Plot3D::ShowForRow(Global::CurrentWavelengthIndex == 0
+                           || Rows()[static_cast<std::size_t>(Global::CurrentWavelengthIndex - 1)].Computed);
     }
 }
 
@@ -1030,7 +1022,7 @@ void TFModelBuilder::btnSaveTableClick(TObject *)
     }
     const std::vector<ModelBuilder::TSplitRow> rows = Rows();
     if (!rows[static_cast<std::size_t>(std::max(0, CurrentRow()))].Computed) {
-        Application().ShowInformation("No calculation results found");
+        Application().ShowInformation(Plot3D::NoResultsText);
         return;
     }
     const std::string file =

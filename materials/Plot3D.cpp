@@ -31,6 +31,17 @@
 
 TFPlot3D *FPlot3D = nullptr;
 
+void Plot3D::ShowForRow(bool RowHasResults)
+{
+    if (!RowHasResults) {
+        Application().ShowInformation(NoResultsText);
+        return;
+    }
+    if (!FPlot3D)
+        FPlot3D = Application().CreateForm<TFPlot3D>();
+    FPlot3D->ShowModal();
+}
+
 using WindowParts::Make;
 
 namespace {

@@ -32,6 +32,13 @@ class TRzClockStatus;
 namespace Plot3D {
 // The rendered picture as a 24-bit bitmap.
 std::unique_ptr<TBitmap> ToBitmap(const Plot3DScene::TImage &image);
+// What is said of a spectral splitting row without results (no run yet, or one that failed
+// or was stopped before it).
+inline constexpr const char *NoResultsText = "No calculation results found";
+// Shows the program's 3D plot window (made on first use) modally, for CurrentModel at
+// CurrentWavelengthIndex, when the row plotted has results; without them its BRDF is 0
+// everywhere, a plot without a surface, and NoResultsText says why instead.
+void ShowForRow(bool RowHasResults);
 } // namespace Plot3D
 
 // The drawing area: shows the picture of the scene. A change of the scene only marks the

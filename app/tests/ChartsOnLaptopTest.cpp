@@ -1,7 +1,9 @@
 // Every chart of every window, each window opened as the program opens it on a laptop's
-// screen of 1366 x 768, with data in the charts where the window has some: each axis title
-// shows whole inside its chart (measured with the chart's own font), and each axis the data
-// is drawn against shows at least three value labels, enough to read a value off it.
+// screen of 1366 x 768 (under a window manager's title bar, and with a panel beside it), with
+// data in the charts where the window has some: each axis title shows whole inside its chart
+// (measured with the font it is written in, and found whole among the chart's drawn pixels),
+// and each axis the data is drawn against shows at least three value labels, enough to read
+// a value off it.
 #include "app/About.h"
 #include "app/Interpolation3C.h"
 #include "app/Main.h"
@@ -23,6 +25,7 @@
 #include "materials/Plot2D.h"
 #include "platform/Forms.h"
 #include "platform/db/DBClient.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/tests/AnsweringDialogs.h"
 #include "platform/widgets/ComCtrls.h"
 
@@ -39,6 +42,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace ChartsOnLaptopTesting {
@@ -226,18 +230,24 @@ struct TAxisRead {
     TChartAxis *axis;
 };
 
-// What is wrong with the axis title as drawn on the chart: its text runs beyond the chart.
+bool Shows(TChartAxis &Axis)
+{
+    return Axis.Visible() && Axis.Title.Visible() && !Axis.Title.Caption().empty();
+}
+
+// What is wrong with the axis title as the chart lays it out: its text runs beyond the chart.
 std::string TitleOverrun(TChart &Chart, TChartAxis &Axis)
 {
     const std::string &caption = Axis.Title.Caption();
-    if (!Axis.Visible() || !Axis.Title.Visible() || caption.empty())
+    if (!Shows(Axis))
         return {};
     TCanvas3D &canvas = Chart.Canvas();
-    canvas.AssignFont(*Axis.Title.Font());
+    // Where the title goes, and in the font it is written in (the canvas is left with it).
+    const int centre = Axis.TitleCentre();
     const int along = canvas.TextWidth(caption), across = canvas.TextHeight(caption);
     const int length = Axis.Horizontal() ? Chart.Width() : Chart.Height();
     const int breadth = Axis.Horizontal() ? Chart.Height() : Chart.Width();
-    const int from = Axis.TitleCentre() - along / 2, to = from + along;
+    const int from = centre - along / 2, to = from + along;
     std::ostringstream why;
     if (from < 0 || to > length)
         why << "\"" << caption << "\" runs over " << from << ".." << to << " of a chart " << length << " long";
@@ -246,14 +256,60 @@ std::string TitleOverrun(TChart &Chart, TChartAxis &Axis)
     return why.str();
 }
 
-class ChartsOnLaptop : public ::testing::TestWithParam<TChartWindow> {
+// What is wrong with the axis title among the chart's pixels: written in a colour nothing
+// else of the chart has, its letters are missing, or reach the chart's edge along the axis
+// (where a title running beyond the chart is cut off).
+std::string TitleCut(TChart &Chart, TChartAxis &Axis)
+{
+    if (!Shows(Axis))
+        return {};
+    TFont &font = *Axis.Title.Font();
+    const TColor colour = font.Color();
+    font.SetColor(TColor(0xFF00FF)); // magenta
+    const QImage shot = Chart.RenderImage().convertToFormat(QImage::Format_RGB32);
+    font.SetColor(colour);
+    int first = -1, last = -1, count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            // Magenta, or magenta blended into what the letters are drawn on.
+            if (qRed(p) - qGreen(p) < 80 || qBlue(p) - qGreen(p) < 80)
+                continue;
+            const int at = Axis.Horizontal() ? x : y;
+            first = first < 0 ? at : std::min(first, at);
+            last = std::max(last, at);
+            ++count;
+        }
+    const int length = Axis.Horizontal() ? shot.width() : shot.height();
+    std::ostringstream why;
+    if (count == 0)
+        why << "\"" << Axis.Title.Caption() << "\" is not drawn";
+    else if (first < 1 || last > length - 2)
+        why << "\"" << Axis.Title.Caption() << "\" is cut: drawn over " << first << ".." << last << " of a chart "
+            << length << " long";
+    return why.str();
+}
+
+// A laptop's 768 pixels less what the window manager keeps for itself.
+struct TWorkArea {
+    const char *name;
+    int height;
+};
+
+const TWorkArea workAreas[] = {
+    {"UnderATitleBar", 768 - 34},
+    {"UnderATitleBarBesideAPanel", 768 - 34 - 32},
+};
+
+void PrintTo(const TWorkArea &a, std::ostream *os) { *os << a.name; }
+
+class ChartsOnLaptop : public ::testing::TestWithParam<std::tuple<TChartWindow, TWorkArea>> {
 protected:
     void SetUp() override
     {
         TScreen::SetKeepsWindowsInside(true);
         program_ = std::make_unique<TFittedProgram>("charts-laptop");
-        // A laptop's 768 pixels less the title bar the window manager gives a window.
-        TScreen::SetWorkAreaOverride(Rect(0, 0, 1366, 768 - 34));
+        TScreen::SetWorkAreaOverride(Rect(0, 0, 1366, std::get<1>(GetParam()).height));
     }
     void TearDown() override
     {
@@ -264,11 +320,13 @@ protected:
     }
     TCustomForm &Open()
     {
-        TCustomForm *form = GetParam().open(program_->App());
-        if (GetParam().made)
+        TCustomForm *form = Window().open(program_->App());
+        if (Window().made)
             made_.reset(form);
         return *form;
     }
+
+    static const TChartWindow &Window() { return std::get<0>(GetParam()); }
 
     TAnsweringDialogs dialogs_;
 
@@ -292,13 +350,16 @@ TEST_P(ChartsOnLaptop, EveryAxisShowsItsTitleWholeAndThreeLabels)
             continue; // a chart the window does not show at all (a separate window's copy)
         const QImage shot = chart->RenderImage();
         if (const char *dir = std::getenv("CHART_SHOTS"))
-            shot.save(QString::fromStdString(std::string(dir) + "/" + GetParam().name + "-" + chart->Name() + ".png"));
+            shot.save(QString::fromStdString(std::string(dir) + "/" + Window().name + "-"
+                                             + std::get<1>(GetParam()).name + "-" + chart->Name() + ".png"));
         const std::string where = chart->Name() + " (" + std::to_string(chart->Width()) + " x "
                                   + std::to_string(chart->Height()) + ")";
         for (const TAxisRead &a : {TAxisRead{"left", chart->LeftAxis()}, TAxisRead{"bottom", chart->BottomAxis()},
                                    TAxisRead{"right", chart->RightAxis()}, TAxisRead{"top", chart->TopAxis()}}) {
             const std::string overrun = TitleOverrun(*chart, *a.axis);
             EXPECT_TRUE(overrun.empty()) << where << ", " << a.side << " axis: " << overrun;
+            const std::string cut = TitleCut(*chart, *a.axis);
+            EXPECT_TRUE(cut.empty()) << where << ", " << a.side << " axis: " << cut;
         }
         // The axes the data is drawn against.
         std::vector<TChartAxis *> valueAxes;
@@ -322,7 +383,10 @@ TEST_P(ChartsOnLaptop, EveryAxisShowsItsTitleWholeAndThreeLabels)
     form.Hide();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, ChartsOnLaptop, ::testing::ValuesIn(chartWindows),
-                         [](const auto &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWindow, ChartsOnLaptop,
+                         ::testing::Combine(::testing::ValuesIn(chartWindows), ::testing::ValuesIn(workAreas)),
+                         [](const auto &c) {
+                             return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param).name;
+                         });
 
 } // namespace ChartsOnLaptopTesting

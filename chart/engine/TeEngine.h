@@ -680,8 +680,11 @@ public:
     void CalcPositions(TRect &R, bool Reserve);
     void Draw(bool CalcPosAxis);
     // Where along the axis its title is centred: the axis's centre, moved as far as keeps a
-    // title written along the axis inside the chart.
+    // title written along the axis inside the chart. Leaves the chart's canvas with the font
+    // the title is written in: its own, or a smaller one where the chart is shorter than it.
     int TitleCentre();
+    // The least size, in points, a title written along its axis is made smaller to.
+    static constexpr int MinTitleFontSize = 6;
     void DrawWithScale(double AIncrement, double AMax, double AMin, int PosL, int PosT, int APos);
     TRect HitRect();
     bool ContainsPoint(int X, int Y);

@@ -576,10 +576,13 @@ void TChartAxis::DrawTitle()
             c->EndGroup();
         }
     } restore{*this, exp, c};
+    // Leaves the canvas with the title's font as it is written (smaller where the chart is
+    // too short for it).
+    const int centre = TitleCentre();
     if (horizontal_)
-        DrawLabel(TitleCentre(), PosTitle, Title.Caption(), Title.Angle());
+        DrawLabel(centre, PosTitle, Title.Caption(), Title.Angle());
     else
-        DrawLabel(PosTitle, TitleCentre(), Title.Caption(), Title.Angle());
+        DrawLabel(PosTitle, centre, Title.Caption(), Title.Angle());
 }
 
 int TChartAxis::TitleCentre()
@@ -593,9 +596,19 @@ int TChartAxis::TitleCentre()
         return iCenter_;
     TCanvas3D &c = chart_->Canvas();
     c.AssignFont(*Title.Font());
-    const int length = c.TextWidth(Title.Caption());
     const TRect &b = chart_->ChartBounds;
     const int from = horizontal_ ? b.Left : b.Top, to = horizontal_ ? b.Right : b.Bottom;
+    // A title longer than the chart (a chart kept low by a short screen, a window manager's
+    // panel and title bar) is written in a smaller font, down to one still read: centred on
+    // the chart in its own font, it lost letters at both ends. Only the canvas's copy of the
+    // font is made smaller; the title keeps its own. It steps by whole points: a height
+    // between two is written at the nearer point size, as long as before.
+    int length = c.TextWidth(Title.Caption());
+    TFont &f = c.Font();
+    for (int size = f.Size() - 1; length >= to - from && size >= MinTitleFontSize; --size) {
+        f.SetSize(size);
+        length = c.TextWidth(Title.Caption());
+    }
     if (length >= to - from)
         return (from + to) / 2;
     return std::clamp(iCenter_, from + (length + 1) / 2, to - (length + 1) / 2);

@@ -9,8 +9,11 @@
 #include "controls/RzPrgres.h"
 #include "controls/RzStatus.h"
 #include "core/DHR_WGMD.h"
+#include "materials/Plot3D.h"
 
 #include "controls/RzTabs.h"
+#include "platform/Dialogs.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/tests/UserInput.h"
 
 #include <QCoreApplication>
@@ -105,6 +108,50 @@ TEST_F(FittingSplittingTest, ZeroWeightComponentGetsZeroAndStopEndsAtTheNextRow)
     EXPECT_EQ(form->spSpectral->Caption(), "Done.");
     S().Last();
     EXPECT_FALSE(S().FieldByName("RS")->IsNull());
+}
+
+// After a splitting that failed, the 3D plot of a row it left without results says why there
+// is nothing to plot (its BRDF would be 0 everywhere) and does not open; once the splitting
+// has gone through, the same row opens.
+TEST_F(FittingSplittingTest, Plot3DOfARowTheSplittingLeftWithoutResultsSaysSo)
+{
+    OpenEmpty();
+    Add("A");
+    // Diffuse and glossy halves: a measured DHR of 1 asks the glossy lobe for more than a
+    // partial reflectance of 1 gives.
+    SetFit(0.5, 0, 0.5);
+    AddSpectral(20, {{0.5, 0.3}, {1.0, 1.0}});
+    dialogs.ExpectMessage("Record # 2; Wavelength =     1.0000 \xC2\xB5m\rPartial Reflectance for Glossy Component",
+                          true);
+    form->btnComputeClick(nullptr);
+    ASSERT_EQ(form->spSpectral->Caption(), "Failed.");
+
+    const TOnExit freePlot3D([] {
+        delete FPlot3D;
+        FPlot3D = nullptr;
+    });
+    FPlot3D = app->CreateForm<TFPlot3D>();
+    int shown = 0;
+    FPlot3D->OnShow = [&](TObject *) {
+        ++shown;
+        FPlot3D->SetModalResult(Dialogs::mrOk);
+    };
+    S().Last();
+    dialogs.ExpectMessage("No calculation results found");
+    QTest::mouseClick(form->btnPlot3D->Host(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(shown, 0);
+
+    S().Edit();
+    S().FieldByName("SDHR")->SetAsFloat(0.3);
+    S().Post();
+    form->btnComputeClick(nullptr);
+    ASSERT_EQ(form->spSpectral->Caption(), "Done.");
+    S().Last();
+    QTest::mouseClick(form->btnPlot3D->Host(), Qt::LeftButton);
+    EXPECT_TRUE(dialogs.Done());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Global::CurrentWavelengthIndex, 2);
 }
 
 TEST_F(FittingSplittingTest, SpectralFileRejectsValuesAboveOne)
