@@ -1194,6 +1194,11 @@ public:
     // Keeps a computed position for hit tests and streaming; a position the user
     // moved replaces the computed one, its arrow still starting at the point.
     void StorePosition(int Index, TSeriesMarkPosition &P);
+    // For a mark placed at P on a flat chart: the rectangle holding every pixel painting it
+    // may touch (its arrow, shadow and frame included; empty when that is not known), and
+    // the one whose pixels its painting surely covers whatever lay beneath (empty when none).
+    TRect PaintedReach(TTeeCustomShape &Format, const TSeriesMarkPosition &P);
+    TRect PaintedOver(TTeeCustomShape &Format, const TSeriesMarkPosition &P) const;
     void DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, const std::string &Text);
     void ApplyCallout(TSeriesMarkPosition &P);
     // Moves P up or down out of the marks stored from First to Index - 1.
@@ -1448,7 +1453,10 @@ public:
     virtual void DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position);
     // A mark's box for the text in a format, centred on X with its bottom at Y, both
     // arrow ends at (X, Y).
-    void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y);
+    // Roughly: a box at least as wide as the text can be, found from its bytes and the
+    // font's widest character without shaping the text where that bounds it.
+    void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
+                     bool Roughly = false);
     TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
     void StoreMarkPosition(int Index, TSeriesMarkPosition &P) { Marks.StorePosition(Index, P); }
     void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const { Marks.AvoidOverlap(First, Index, P); }
@@ -1466,6 +1474,10 @@ public:
     virtual bool IsViewFront() const;
     bool DrawBetweenPoints = false;
     bool CalcVisiblePoints = true;
+    // Set by a kind whose marks are painted by DrawMark as the series paints them: marks
+    // that later ones wholly paint over are then placed but not painted, so that a page
+    // of marks costs the marks it shows, not every point's.
+    bool SkipsCoveredMarks = false;
     bool UseSeriesColor = true;
     bool UseNotMandatory = true;
     bool HasZValues = false;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 int FontHeightOn(TCanvas3D *c, TTeeFont &f)
@@ -1125,24 +1127,118 @@ void TChartSeries::DrawVisiblePoints()
         DrawPoint(i);
 }
 
+namespace {
+
+// The pixels of a drawing area already painted over, row by row: each pixel leads to the
+// first one at or right of it that is not (union by the next pixel, paths halved), so that
+// asking about a rectangle costs its rows and painting one the pixels it newly covers.
+class TPaintedOver {
+public:
+    explicit TPaintedOver(const TRect &Area)
+        : area_(Area), width_(Area.Right - Area.Left), height_(Area.Bottom - Area.Top),
+          next_(std::size_t(std::max(width_ + 1, 0)) * std::size_t(std::max(height_, 0)))
+    {
+        for (std::size_t i = 0; i < next_.size(); ++i)
+            next_[i] = int(i % std::size_t(width_ + 1));
+    }
+
+    // Whether every pixel of R has been painted over.
+    bool Covers(const TRect &R)
+    {
+        if (R.Left < area_.Left || R.Top < area_.Top || R.Right > area_.Right || R.Bottom > area_.Bottom)
+            return false;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            if (Next(y - area_.Top, R.Left - area_.Left) < R.Right - area_.Left)
+                return false;
+        return true;
+    }
+
+    void Paint(const TRect &R)
+    {
+        const int left = std::max(R.Left, area_.Left) - area_.Left, right = std::min(R.Right, area_.Right) - area_.Left;
+        for (int y = std::max(R.Top, area_.Top); y < std::min(R.Bottom, area_.Bottom); ++y)
+            for (int x = Next(y - area_.Top, left); x < right; x = Next(y - area_.Top, x + 1))
+                Row(y - area_.Top)[x] = x + 1;
+    }
+
+private:
+    int *Row(int Y) { return next_.data() + std::size_t(Y) * std::size_t(width_ + 1); }
+    int Next(int Y, int X)
+    {
+        int *row = Row(Y);
+        while (row[X] != X) {
+            row[X] = row[row[X]];
+            X = row[X];
+        }
+        return X;
+    }
+    TRect area_;
+    int width_, height_;
+    std::vector<int> next_;
+};
+
+// Beyond this many pixels the drawing area is not kept track of: every mark is painted.
+constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
+
+} // namespace
+
 void TChartSeries::DrawAllMarks()
 {
-    // One position serves every mark of a drawing.
-    TSeriesMarkPosition p;
     const int every = Marks.DrawEveryStep();
-    for (int i = FirstValueIndex; i >= 0 && i <= LastValueIndex; ++i) {
+    // The text and placement of a mark to be painted (roughly: in a box at least as wide),
+    // or no format for a point without one.
+    const auto place = [&](int i, std::string &t, TSeriesMarkPosition &p, bool roughly) -> TTeeCustomShape * {
         if (i % every != 0 || IsNullPoint(i))
-            continue;
-        const std::string t = MarkText(i);
+            return nullptr;
+        t = MarkText(i);
         if (t.empty())
-            continue;
+            return nullptr;
         TTeeCustomShape &format = *Marks.FormatOf(i);
         if (!format.Visible())
-            continue;
+            return nullptr;
         p = TSeriesMarkPosition();
-        MeasureMark(format, t, p, PointPixelX(i), PointPixelY(i));
-        DrawMark(i, t, p);
+        MeasureMark(format, t, p, PointPixelX(i), PointPixelY(i), roughly);
+        return &format;
+    };
+    std::string t;
+    // One position serves every mark of a drawing.
+    TSeriesMarkPosition p;
+    const TRect area = chart_ ? chart_->ChartBounds : TRect();
+    const std::int64_t pixels = std::int64_t(area.Right - area.Left) * std::int64_t(area.Bottom - area.Top);
+    if (!SkipsCoveredMarks || !chart_ || chart_->View3D() || pixels <= 0 || pixels > MostTrackedPixels ||
+        FirstValueIndex < 0 || LastValueIndex < FirstValueIndex) {
+        for (int i = FirstValueIndex; i >= 0 && i <= LastValueIndex; ++i)
+            if (place(i, t, p, false))
+                DrawMark(i, t, p);
+        return;
     }
+    // Last painted first: a mark whose every pixel the marks after it paint over cannot be
+    // seen. It keeps a place unpainted (for clicks: one inside marks that cover it), found
+    // without shaping its text when a box as wide as the text can be is covered already.
+    TPaintedOver over(area);
+    std::vector<bool> painted(std::size_t(LastValueIndex - FirstValueIndex + 1), false);
+    for (int i = LastValueIndex; i >= FirstValueIndex; --i) {
+        TTeeCustomShape *format = place(i, t, p, true);
+        if (!format)
+            continue;
+        TSeriesMarkPosition rough = p;
+        Marks.StorePosition(i, rough);
+        TRect reach = Marks.PaintedReach(*format, rough);
+        if (!reach.IsEmpty() && over.Covers(reach))
+            continue;
+        place(i, t, p, false);
+        Marks.StorePosition(i, p);
+        reach = Marks.PaintedReach(*format, p);
+        if (!reach.IsEmpty() && over.Covers(reach))
+            continue;
+        painted[std::size_t(i - FirstValueIndex)] = true;
+        const TRect covered = Marks.PaintedOver(*format, p);
+        if (!covered.IsEmpty())
+            over.Paint(covered);
+    }
+    for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
+        if (painted[std::size_t(i - FirstValueIndex)] && place(i, t, p, false))
+            DrawMark(i, t, p);
 }
 
 void TChartSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -570,6 +571,112 @@ void TSeriesMarks::DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, con
     PaintMark(*FormatOf(Index), Color, P, Text);
 }
 
+namespace {
+
+// Whether marks are painted flat, unturned, as plain text: their pixels are then known
+// from their boxes.
+bool PaintedFlat(TCustomAxisPanel *Chart, int Angle, const TTeeCustomShape &Format)
+{
+    return Chart && !Chart->View3D() && !Chart->Canvas().DrawsInTrue3D() && Angle % 360 == 0 &&
+           Format.TextFormat() != TeCanvas::ttfHtml;
+}
+
+// The box PaintMark paints a mark placed at P in.
+TRect MarkBox(TCustomAxisPanel &Chart, const TSeriesMarkPosition &P)
+{
+    const TPoint origin = P.Custom ? TPoint(Chart.ChartBounds.Left, Chart.ChartBounds.Top) : TPoint(0, 0);
+    return TRect(P.Left + origin.X, P.Top + origin.Y, P.Left + origin.X + P.Width, P.Top + origin.Y + P.Height);
+}
+
+int ShadowReach(const TTeeShadow *Shadow)
+{
+    if (!Shadow || !Shadow->Visible())
+        return 0;
+    return 2 * (std::abs(Shadow->HorizSize()) + std::abs(Shadow->VertSize())) + 2;
+}
+
+// R grown by how far a shadow falls beyond it: a blurred one spreads from the shape's
+// corner over twice its offset and a pixel more, towards the offset.
+TRect WithShadow(const TRect &R, const TTeeShadow *Shadow)
+{
+    if (!Shadow || !Shadow->Visible())
+        return R;
+    const int h = Shadow->HorizSize(), v = Shadow->VertSize();
+    return TRect(R.Left - (h < 0 ? -2 * h : 0), R.Top - (v < 0 ? -2 * v : 0), R.Right + 1 + (h > 0 ? 2 * h : 0),
+                 R.Bottom + 1 + (v > 0 ? 2 * v : 0));
+}
+
+TRect Grown(const TRect &R, int By) { return TRect(R.Left - By, R.Top - By, R.Right + By, R.Bottom + By); }
+
+TRect Joined(const TRect &A, const TRect &B)
+{
+    return TRect(std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+                 std::max(A.Bottom, B.Bottom));
+}
+
+} // namespace
+
+TRect TSeriesMarks::PaintedReach(TTeeCustomShape &Format, const TSeriesMarkPosition &P)
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    if (!PaintedFlat(chart, angle_, Format))
+        return TRect();
+    // A wide frame and the shadows reach past the box, drawn by the pixel rules of the
+    // canvas; the text was measured to fit inside it.
+    const TChartPen &frame = *Format.Pen();
+    int by = frame.Visible() && frame.Width() > 1 ? frame.Width() / 2 + 1 : 0;
+    if (symbol_ && symbol_->ShouldDraw())
+        by += ShadowReach(symbol_->ShadowIfAny()) + std::max(symbol_->Pen()->Width(), 1);
+    const TRect box = Grown(MarkBox(*chart, P), by);
+    TRect reach = Joined(WithShadow(box, Format.ShadowIfAny()), WithShadow(box, Format.Font()->ShadowIfAny()));
+    TMarksCallout &callout = EffectiveCallout();
+    if (callout.Visible() || callout.Arrow()->Visible()) {
+        const TPoint origin = P.Custom ? TPoint(chart->ChartBounds.Left, chart->ChartBounds.Top) : TPoint(0, 0);
+        const TPoint from = P.ArrowFix ? TPoint(0, 0) : origin;
+        TRect line(P.ArrowFromX + from.X, P.ArrowFromY + from.Y, P.ArrowFromX + from.X, P.ArrowFromY + from.Y);
+        line = Joined(line, TRect(P.ArrowToX + origin.X, P.ArrowToY + origin.Y, P.ArrowToX + origin.X,
+                                  P.ArrowToY + origin.Y));
+        if (P.HasMid)
+            line = Joined(line, TRect(P.MidPointX + origin.X, P.MidPointY + origin.Y, P.MidPointX + origin.X,
+                                      P.MidPointY + origin.Y));
+        int ends = 2 + std::max(callout.Arrow()->Width(), 1);
+        if (callout.ArrowHead() != Series::ahNone)
+            ends += std::abs(callout.ArrowHeadSize());
+        if (callout.Visible())
+            ends += std::max(std::abs(callout.HorizSize()), std::abs(callout.VertSize())) +
+                    std::max(callout.Pen()->Width(), 1) + ShadowReach(callout.Shadow()) + 2;
+        reach = Joined(reach, Grown(line, ends));
+    }
+    return reach;
+}
+
+TRect TSeriesMarks::PaintedOver(TTeeCustomShape &Format, const TSeriesMarkPosition &P) const
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    if (!PaintedFlat(chart, angle_, Format) || Format.Transparent() || Format.Transparency() > 0)
+        return TRect();
+    const TChartBrush &brush = *Format.Brush();
+    const TBackImage *picture = Format.PictureIfAny();
+    const TTeeGradient *gradient = Format.GradientIfAny();
+    const bool solid = brush.Style() == Graphics::bsSolid && !brush.HasImage() && !brush.Bitmap() &&
+                       Format.Color() != clNone && Format.Color() != clDefault &&
+                       !(picture && picture->HasGraphic()) && !(gradient && gradient->Visible());
+    const TChartObjectShapeStyle shape = Format.ShapeStyle();
+    if (!solid || (shape != TeeProcs::fosRectangle && shape != TeeProcs::fosRoundRectangle))
+        return TRect();
+    // A solid frame paints the box's edge, a fill alone one pixel less; rounded corners and
+    // a bevel are kept clear of.
+    const TChartPen &frame = *Format.Pen();
+    int in = frame.Visible() && frame.Style() == Graphics::psSolid && frame.Color() != clNone ? 0 : 1;
+    if (Format.Bevel() != ExtCtrls::bvNone)
+        in += std::max(Format.BevelWidth(), 0);
+    if (shape == TeeProcs::fosRoundRectangle)
+        in += std::max(Format.RoundSize(), 0);
+    const TRect box = MarkBox(*chart, P);
+    TRect over(box.Left + in, box.Top + in, box.Right - in, box.Bottom - in);
+    return over.Right > over.Left && over.Bottom > over.Top ? over : TRect();
+}
+
 void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPosition &P, const std::string &Text)
 {
     TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
@@ -818,7 +925,34 @@ void TSeriesMarks::DefineProperties(TFiler *Filer)
 
 // ============================================================ the series' side
 
-void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y)
+namespace {
+
+// At least the width the lines of a plain text take in a font whose widest character is
+// Widest pixels: a byte of a character beyond ASCII counts twice (fallback fonts may be
+// wider); -1 for a text with other control characters (a tab's width is the tab stop's).
+int WidthAtMost(const std::string &Text, int Widest, int &Lines)
+{
+    Lines = Text.empty() ? 0 : 1;
+    std::int64_t line = 0, most = 0;
+    for (const char ch : Text) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == '\r') {
+            ++Lines;
+            most = std::max(most, line);
+            line = 0;
+        } else if (b < 0x20 && b != '\n')
+            return -1;
+        else
+            line += b < 0x80 ? Widest : 2 * std::int64_t(Widest);
+    }
+    most = std::max(most, line) + 4;
+    return most > (std::int64_t(1) << 24) ? -1 : int(most);
+}
+
+} // namespace
+
+void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
+                               bool Roughly)
 {
     int w = 0, h = 0, lh = 0;
     if (chart_) {
@@ -834,7 +968,11 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
             h = e.cy;
         } else {
             int lines = 0;
-            w = chart_->MultiLineTextWidth(Text, lines);
+            w = -1;
+            if (Roughly && c.TargetCanvas())
+                w = WidthAtMost(Text, std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1), lines);
+            if (w < 0)
+                w = chart_->MultiLineTextWidth(Text, lines);
             h = lines * lh;
         }
         Marks.Margins()->CalcPixels(w, h, std::abs(c.Font().Height()));

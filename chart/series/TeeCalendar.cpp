@@ -102,6 +102,8 @@ TCalendarSeries::TCalendarSeries(TComponent *AOwner)
     AddNullPoint();
     SetShowInLegend(false);
     UseSeriesColor = false;
+    // the marks stand at the points over the month: of many, only those on top show
+    SkipsCoveredMarks = true;
     RecordDefaults();
 }
 

@@ -5,6 +5,7 @@
 #include "chart/series/TeeTagCloudEdit.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,12 +51,11 @@ void TTagCloudSeries::SortTags(int Kind, TeEngine::TChartListOrder Order)
 
 int TTagCloudSeries::TagFontSize(int Index) const
 {
+    // The range of the values is kept by the list: measuring one tag never walks them all,
+    // so laying out a page of tags costs the tags it shows, not that many times every value.
+    TChartValueList &values = *YValues();
+    const double hi = values.HighestValue(), lo = values.LowestValue();
     const int full = font_->Size();
-    double hi = YValueAt(Index), lo = hi;
-    for (int i = 0; i < PointCount(); ++i) {
-        hi = std::max(hi, YValueAt(i));
-        lo = std::min(lo, YValueAt(i));
-    }
     const double d = hi - YValueAt(Index);
     int s = full;
     if (d > 0)

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 using SysUtils::TDateTime;
 
@@ -335,4 +336,112 @@ TEST_F(CalendarEditor, ChecksShowRowsDaysAndButtonsAndTabsEditTheCells)
         }
     ASSERT_NE(e->CellEditor("TabSunday"), nullptr);
     EXPECT_EQ(e->CellEditor("TabSunday")->Shape(), s->Sunday());
+}
+
+namespace {
+
+// A calendar carrying many points with their marks shown, each mark naming its point.
+struct MarkedCalendar : CalendarChart {
+    explicit MarkedCalendar(int Points)
+    {
+        for (int i = 0; i < Points; ++i)
+            cal->AddValue((i * 37) % 101, "p" + std::to_string(i));
+        cal->Marks.SetVisible(true);
+    }
+    TBitmap Picture()
+    {
+        TBitmap b(chart.Width(), chart.Height());
+        ChartSample::Render(chart, b);
+        return b;
+    }
+};
+
+struct CoveredMarksCase {
+    const char *name;
+    void (*style)(TSeriesMarks &);
+    bool somePassedOver; // whether marks in that style hide those beneath
+};
+
+class CalendarCoveredMarks : public ::testing::TestWithParam<CoveredMarksCase> {};
+
+} // namespace
+
+// Marks wholly painted over by later ones are left unpainted: the picture is, pixel for
+// pixel, the one painting every mark gives, whatever the marks look like.
+TEST_P(CalendarCoveredMarks, LeavingCoveredMarksUnpaintedKeepsEveryPixel)
+{
+    MarkedCalendar c(3000);
+    GetParam().style(c.cal->Marks);
+    c.cal->SkipsCoveredMarks = false;
+    TBitmap all = c.Picture();
+    c.Record();
+    std::set<std::string> everyText;
+    for (const auto &r : c.canvas.Records())
+        if (r.Op == "TextOut")
+            everyText.insert(r.Text);
+    c.cal->SkipsCoveredMarks = true;
+    TBitmap shown = c.Picture();
+    int differing = 0;
+    for (int y = 0; y < all.Height(); ++y)
+        for (int x = 0; x < all.Width(); ++x)
+            differing += all.Canvas().Pixels(x, y) != shown.Canvas().Pixels(x, y);
+    EXPECT_EQ(differing, 0);
+    // the last mark is painted, and (in an opaque style) some earlier one is not
+    c.Record();
+    std::set<std::string> painted;
+    for (const auto &r : c.canvas.Records())
+        if (r.Op == "TextOut")
+            painted.insert(r.Text);
+    EXPECT_TRUE(painted.count("p2999"));
+    EXPECT_TRUE(everyText.count("p0"));
+    EXPECT_EQ(painted.size() < everyText.size(), GetParam().somePassedOver);
+    // every mark keeps its place, painted or not
+    for (int i = 1; i <= 3000; ++i)
+        EXPECT_NE(c.cal->Marks.Positions.PositionAt(i), nullptr) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, CalendarCoveredMarks,
+    ::testing::Values(
+        CoveredMarksCase{"Plain", [](TSeriesMarks &) {}, true},
+        CoveredMarksCase{"Shadowed",
+                         [](TSeriesMarks &m) {
+                             m.Shadow()->SetVisible(true);
+                             m.Shadow()->SetHorizSize(4);
+                             m.Shadow()->SetVertSize(4);
+                         },
+                         true},
+        // the fill of a rounded box this low leaves no pixel surely painted
+        CoveredMarksCase{"Rounded", [](TSeriesMarks &m) { m.SetShapeStyle(TeeProcs::fosRoundRectangle); }, false},
+        CoveredMarksCase{"LongArrows",
+                         [](TSeriesMarks &m) {
+                             m.Callout()->Arrow()->SetVisible(true);
+                             m.Callout()->SetLength(30);
+                         },
+                         true},
+        CoveredMarksCase{"Transparent", [](TSeriesMarks &m) { m.SetTransparent(true); }, false},
+        CoveredMarksCase{"HalfTransparent", [](TSeriesMarks &m) { m.SetTransparency(50); }, false}),
+    [](const ::testing::TestParamInfo<CoveredMarksCase> &p) { return std::string(p.param.name); });
+
+// A million points with their marks: the month still shows in its cells and the marks
+// on top stand at their points, drawn in what the page can show.
+TEST(Calendar, AMillionMarkedPointsShowTheMonthAndTheTopMarks)
+{
+    MarkedCalendar c(1000000);
+    c.Record();
+    const auto t = c.Texts();
+    EXPECT_EQ(t.count("February, 2026"), 1u);
+    EXPECT_TRUE(WrittenAt(t, "1", c.ColumnX(6.5)));
+    EXPECT_TRUE(WrittenAt(t, "28", c.ColumnX(5.5)));
+    // the last point's mark (the calendar's own point comes first) is written centred on
+    // its point, standing on it; the first point's mark has its place too
+    const int lastPoint = c.cal->PointCount() - 1;
+    const auto last = t.find("p999999");
+    ASSERT_NE(last, t.end());
+    const TSeriesMarkPosition *p = c.cal->Marks.Positions.PositionAt(lastPoint);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(last->second.X, c.cal->PointPixelX(lastPoint), 1);
+    EXPECT_LE(p->Top, c.cal->PointPixelY(lastPoint));
+    EXPECT_GE(p->Top + p->Height, c.cal->PointPixelY(lastPoint));
+    EXPECT_NE(c.cal->Marks.Positions.PositionAt(1), nullptr);
 }

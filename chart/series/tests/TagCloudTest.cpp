@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 namespace {
 
 struct CloudChart {
@@ -282,4 +287,52 @@ TEST(TagCloud, MarksOfASeriesChangedIntoACloudAreThoseOfItsTags)
         else
             EXPECT_EQ(tags, 3);
     }
+}
+
+// A million tags: the page fills with as many as fit, in rows from the corner, each sized
+// by its value against the range of all of them; those past the page are left out.
+TEST(TagCloud, AMillionTagsFillThePageSizedAgainstAllValues)
+{
+    CloudChart c;
+    c.cloud->Font()->SetSize(8);
+    const int n = 1000000;
+    const auto value = [](int i) { return double((std::int64_t(i) * 7919) % 1000); };
+    for (int i = 0; i < n; ++i)
+        c.cloud->AddTag("t" + std::to_string(i), value(i));
+    c.Draw();
+    const TRect R = c.chart.ChartRect;
+    EXPECT_EQ(c.cloud->TagRect(0).Left, R.Left);
+    int laid = 0;
+    for (; laid < n && !c.cloud->TagRect(laid).IsEmpty(); ++laid) {
+        const TRect r = c.cloud->TagRect(laid);
+        // each tag starts on the page, after the one before it in its row
+        EXPECT_GE(r.Left, R.Left) << laid;
+        EXPECT_LT(r.Left, R.Right) << laid;
+        EXPECT_GE(r.Top, R.Top) << laid;
+        if (laid > 0 && r.Left > R.Left) {
+            EXPECT_FALSE(Overlap(r, c.cloud->TagRect(laid - 1))) << laid;
+        }
+        // 8 points less three quarters of them by the value's distance below the highest
+        const int expected = std::max(1, 8 - int(std::lround(8 * ((999 - value(laid)) * 0.75) / 999)));
+        EXPECT_EQ(c.cloud->TagFontSize(laid), expected) << laid;
+    }
+    EXPECT_GT(laid, 100);
+    EXPECT_LT(laid, 100000);
+    EXPECT_TRUE(c.cloud->TagRect(n - 1).IsEmpty());
+    EXPECT_EQ(c.cloud->PointIndexAt(c.cloud->PointPixelX(laid - 1), c.cloud->PointPixelY(laid - 1)), laid - 1);
+}
+
+// The sizes follow the values as they change, the highest and lowest included.
+TEST(TagCloud, ChangedValuesResizeTheTags)
+{
+    CloudChart c;
+    c.cloud->AddTag("a", 10);
+    c.cloud->AddTag("b", 20);
+    c.cloud->AddTag("c", 30);
+    EXPECT_EQ(c.cloud->TagFontSize(0), 8);
+    c.cloud->YValues()->SetValueAt(2, 50); // the highest moves away from the others
+    EXPECT_EQ(c.cloud->TagFontSize(1), 32 - int(std::lround(32 * (30 * 0.75) / 40)));
+    c.cloud->DeletePoint(0); // the lowest goes
+    EXPECT_EQ(c.cloud->TagFontSize(0), 8);
+    EXPECT_EQ(c.cloud->TagFontSize(1), 32);
 }
