@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ThreadPool {
@@ -74,6 +75,18 @@ private:
 // Runs task(i, worker) for i in 0..count-1 on the pool, or on the calling thread (worker 0)
 // when there is no pool, and returns when all have run.
 void ForEach(TPool *pool, size_t count, const TPool::TTask &task);
+
+// Ordered's deliver for a window that computes in steps: poll runs before each result is
+// handed over. A Stop pressed before the result came wins over it, even one whose click
+// still waits among the window's messages (poll lets them through first); otherwise a
+// failed result would be shown first and its box would swallow the click.
+template <class Deliver, class Poll>
+auto PollingFirst(Deliver deliver, const Poll &poll)
+{
+    return [deliver = std::move(deliver), &poll](size_t i, auto &&result) {
+        return poll() && deliver(i, std::forward<decltype(result)>(result));
+    };
+}
 
 // Computes compute(i, worker) for i in 0..count-1 on the pool and hands each result to
 // deliver(i, result) on the calling thread, in ascending i, as soon as it and the ones

@@ -85,7 +85,8 @@ bool ComputeRow(const MaterialRecord &Model, int Slot, long double ThetaDeg, lon
 
 void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, const std::vector<long double> &Angles,
                  long double RelErr, bool SkipZeroWeights, int Threads,
-                 const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll)
+                 const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll,
+                 const TRowComputer &Compute)
 {
     const size_t count = std::max(Slots.size(), Angles.size());
     if (count == 0 || Slots.empty() || Angles.empty())
@@ -103,10 +104,11 @@ void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, con
             TComputedRow out;
             const int slot = Slots[std::min(i, Slots.size() - 1)];
             const long double theta = Angles[std::min(i, Angles.size() - 1)];
-            out.Ok = ComputeRow(Model, slot, theta, RelErr, SkipZeroWeights, out.Row, out.ErrorText, store.get());
+            out.Ok = Compute(Model, slot, theta, RelErr, SkipZeroWeights, out.Row, out.ErrorText, store.get());
             return out;
         },
-        [&](size_t i, TComputedRow &&row) { return Deliver(i, row) && row.Ok; }, Poll,
+        ThreadPool::PollingFirst([&](size_t i, TComputedRow &&row) { return Deliver(i, row) && row.Ok; }, Poll),
+        Poll,
         // As a table run of one thread does: the window's messages run once per row.
         std::chrono::steady_clock::duration::zero());
 }
@@ -358,7 +360,8 @@ bool TFDHRIA::RunAngles(const std::vector<long double> &Angles, long double RelE
                 return false;
             }
             return true;
-        });
+        },
+        RowComputer);
     if (failed)
         return false;
     spState->SetCaption(stopped ? "Calculations interrupted by user's intervention" : "Done.");

@@ -59,7 +59,9 @@ std::vector<long double> IncidenceAngles(long double Min, long double Max, int N
 bool ComputeRow(const MaterialRecord &Model, int Slot, long double ThetaDeg, long double RelErr,
                 bool SkipZeroWeights, TDHRRow &Row, std::string &ErrorText,
                 DHR_WGMD::CubatureWorkStore *Store = nullptr);
-
+// How a table computes one row: ComputeRow, or a stand-in (a row held or failing on cue).
+using TRowComputer = std::function<bool(const MaterialRecord &, int, long double, long double, bool, TDHRRow &,
+                                        std::string &, DHR_WGMD::CubatureWorkStore *)>;
 // A row of a table computed on a worker, with what its cubature said.
 struct TComputedRow {
     TDHRRow Row;
@@ -68,13 +70,14 @@ struct TComputedRow {
 };
 // The rows at the given slots and angles (pairs of equal length, or one angle for all)
 // computed side by side on a pool of `Threads` workers (0: every core), each with a work
-// store of its own. Every row that is ready, and every one before it, goes to Deliver in
-// order on the calling thread; Poll runs there after every row delivered but the last.
-// Either returning false ends the run; a row whose cubature failed is delivered and ends
-// it too.
+// store of its own, by Compute. Every row that is ready, and every one before it, goes to
+// Deliver in order on the calling thread; Poll runs there before every row is delivered
+// and after every row delivered but the last. Either returning false ends the run; a row
+// whose cubature failed is delivered and ends it too.
 void ComputeRows(const MaterialRecord &Model, const std::vector<int> &Slots, const std::vector<long double> &Angles,
                  long double RelErr, bool SkipZeroWeights, int Threads,
-                 const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll);
+                 const std::function<bool(size_t, const TComputedRow &)> &Deliver, const std::function<bool()> &Poll,
+                 const TRowComputer &Compute = ComputeRow);
 
 // The Save text: header and one line per row, CR LF.
 std::string SaveText(const std::vector<TDHRRow> &Rows);
@@ -145,6 +148,8 @@ public:
     DHRIA::TDHRTable Table;
     // The table of the last run, ascending angle.
     std::vector<DHRIA::TDHRRow> Rows() const { return Table.Rows(); }
+    // Computes each row on a worker.
+    DHRIA::TRowComputer RowComputer = DHRIA::ComputeRow;
 
     void btnRunClick(TObject *Sender);
     void btnStopClick(TObject *Sender);

@@ -213,7 +213,8 @@ bool TFDHRWL::RunSlots(long double RelErr)
                 return false;
             }
             return true;
-        });
+        },
+        RowComputer);
     if (failed)
         return false;
     spState->SetCaption(stopped ? "Calculations interrupted by user's intervention" : "Done.");

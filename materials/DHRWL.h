@@ -45,6 +45,8 @@ public:
     DHRIA::TDHRTable Table;
     // The table of the last run, ascending wavelength.
     std::vector<DHRIA::TDHRRow> Rows() const { return Table.Rows(); }
+    // Computes each row on a worker.
+    DHRIA::TRowComputer RowComputer = DHRIA::ComputeRow;
 
     void btnRunClick(TObject *Sender);
     void btnStopClick(TObject *Sender);

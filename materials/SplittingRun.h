@@ -40,6 +40,13 @@ bool Run(std::size_t count, int threads, const std::function<R(std::size_t, DHR_
     // own on its first task and touches no other. The stores outlive the pool's workers.
     std::vector<std::unique_ptr<DHR_WGMD::CubatureWorkStore>> stores(std::size_t(ThreadPool::ThreadCount(workers)));
     ThreadPool::TPool pool(workers);
+    // Stop asked for (poll false) tells the integrations in progress to stop.
+    const std::function<bool()> goOn = [&] {
+        if (poll())
+            return true;
+        stop = true;
+        return false;
+    };
     return ThreadPool::Ordered<R>(
         pool, count,
         [&](std::size_t i, int worker) {
@@ -50,21 +57,15 @@ bool Run(std::size_t count, int threads, const std::function<R(std::size_t, DHR_
             }
             return compute(i, *store);
         },
-        [&](std::size_t i, R &&result) {
-            // A Stop pressed before this result came wins over it, even one whose click still
-            // waits among the window's messages: they run first. Otherwise a failure that ends
-            // the row in hand would be shown, and its box would swallow the click.
-            if (poll() && deliver(i, result))
-                return true;
-            stop = true;
-            return false;
-        },
-        [&] {
-            if (poll())
-                return true;
-            stop = true;
-            return false;
-        },
+        ThreadPool::PollingFirst(
+            [&](std::size_t i, R &&result) {
+                if (deliver(i, result))
+                    return true;
+                stop = true;
+                return false;
+            },
+            goOn),
+        goOn,
         std::chrono::milliseconds(20));
 }
 

@@ -18,12 +18,15 @@
 #include "platform/db/DBClient.h"
 #include "platform/tests/AnsiTextFile.h"
 #include "platform/tests/ScratchFiles.h"
+#include "platform/tests/UserInput.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include <cmath>
+#include <mutex>
 
 using namespace MaterialsTesting;
 
@@ -300,3 +303,91 @@ TEST_F(DHRWindowTest, TableAgainstWavelengthKeepsTheWavelengthsInOrder)
     // The total at the second wavelength, in black where the chart puts it.
     EXPECT_TRUE(WindowCheck::SeriesDrawnAt(image, ChartProbe::PointInWindow(*form->chDHR, 0, 1), QColor(0, 0, 0)));
 }
+
+namespace {
+
+// A table window as the Stop test drives it.
+struct TTableWindow {
+    TForm *form;
+    TRzBitBtn *run, *stop;
+    TRzStatusPane *state;
+    DHRIA::TRowComputer *rowComputer;
+    std::function<size_t()> rows;
+};
+
+struct TFailingRowCase {
+    const char *name;
+    std::function<TTableWindow(TComponent *)> open;
+};
+
+const TFailingRowCase kFailingRowCases[] = {
+    {"AgainstIncidenceAngle",
+     [](TComponent *owner) {
+         Global::CurrentModel = PaintModel(0);
+         Global::CurrentWavelengthIndex = 0;
+         auto *f = new TFDHRIA(owner);
+         f->edNumber->SetValue(3);
+         return TTableWindow{f, f->btnRun, f->btnStop, f->spState, &f->RowComputer,
+                             [f] { return f->Rows().size(); }};
+     }},
+    {"AgainstWavelength",
+     [](TComponent *owner) {
+         Global::CurrentModel = PaintModel(3);
+         auto *f = new TFDHRWL(owner);
+         return TTableWindow{f, f->btnRun, f->btnStop, f->spState, &f->RowComputer,
+                             [f] { return f->Rows().size(); }};
+     }},
+};
+
+class DHRStopOnAFailingRow : public DHRWindowTest, public ::testing::WithParamInterface<TFailingRowCase> {};
+
+// A person's click on a button where it shows.
+void ClickOn(TRzBitBtn &Button)
+{
+    QWidget *host = Button.Host();
+    QTest::mouseClick(UserInput::WindowOf(*host), Qt::LeftButton, Qt::NoModifier,
+                      UserInput::InWindow(*host, host->rect().center()));
+}
+
+} // namespace
+
+// Every row fails on its worker. Stop clicked as the first failure comes in, the click still
+// waiting among the window's messages, ends the run interrupted: the failure's box shown
+// first swallowed the click and the run ended on the error although Stop had been pressed.
+TEST_P(DHRStopOnAFailingRow, IsInterruptedWithoutTheFailure)
+{
+    const TTableWindow w = GetParam().open(app.get());
+    ASSERT_TRUE(UserInput::ShowActive(*w.form));
+    QCoreApplication::processEvents();
+    std::mutex mutex;
+    bool failed = false, clicked = false;
+    *w.rowComputer = [&](const MaterialRecord &, int, long double, long double, bool, DHRIA::TDHRRow &,
+                         std::string &ErrorText, DHR_WGMD::CubatureWorkStore *) {
+        ErrorText = "Specular Component: Error Code = 1";
+        std::lock_guard<std::mutex> lock(mutex);
+        failed = true;
+        return false;
+    };
+    // The window's message pump: the click made as the failure came is handled there.
+    dialogs.OnProcessMessages = [&] {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (clicked || !failed)
+                return;
+            clicked = true;
+        }
+        ClickOn(*w.stop);
+    };
+    ClickOn(*w.run);
+    dialogs.OnProcessMessages = nullptr;
+
+    EXPECT_TRUE(clicked) << "Stop was clicked during the run";
+    EXPECT_EQ(dialogs.Log().size(), 0u) << "an interrupted run shows no box";
+    EXPECT_EQ(w.state->Caption(), "Calculations interrupted by user's intervention");
+    EXPECT_EQ(w.rows(), 0u);
+    EXPECT_TRUE(w.run->Enabled());
+    EXPECT_FALSE(w.stop->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, DHRStopOnAFailingRow, ::testing::ValuesIn(kFailingRowCases),
+                         [](const ::testing::TestParamInfo<TFailingRowCase> &Case) { return Case.param.name; });

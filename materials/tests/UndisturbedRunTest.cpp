@@ -113,8 +113,10 @@ TEST_F(UndisturbedRunTest, ClosingTheTableWindowDuringARunStopsItFirst)
     bool visibleAfterClose = false;
     int closes = 0;
     form->OnClose = [&](TObject *, TCloseAction &) { ++closes; };
+    bool closed = false;
     dialogs.OnProcessMessages = [&] {
-        if (dialogs.pumped == 2) {
+        if (!closed && form->Rows().size() == 2) {
+            closed = true;
             form->Host()->close();
             visibleAfterClose = form->Visible();
         }
@@ -145,7 +147,7 @@ TEST_F(UndisturbedRunTest, TableAgainstWavelengthKeepsItsAngleAndStopTurnsTheCon
             during = EnabledStates(inputs);
             QTest::keyClicks(form->edIA->Host(), "5");
             Click(form->btnRun);
-        } else if (dialogs.pumped == 2) {
+        } else if (form->Rows().size() == 2) {
             Click(form->btnStop);
         }
     };
