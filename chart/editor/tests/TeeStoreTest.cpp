@@ -28,6 +28,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,63 @@ std::string FormName(const testing::TestParamInfo<Form> &i)
 
 INSTANTIATE_TEST_SUITE_P(Forms, MarksStreamRoundTrip, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
                          FormName);
+
+// A large chart read back from a stream held in memory or in a file: a title of about a
+// megabyte over many lines (quotes, control characters, characters beyond ASCII, empty
+// lines, one very long line) and many labelled points come back exactly, in both forms.
+class LargeChartStream : public testing::TestWithParam<std::tuple<Form, bool>> {};
+
+TEST_P(LargeChartStream, KeepsALongTitleAndManyLabelledPointsExactly)
+{
+    TChart original(nullptr);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20000; ++i)
+        lines.push_back(i % 97 == 0 ? std::string()
+                                    : "line " + std::to_string(i) + " it's \"r\u00e9flectance\" \t\x01 \u03b5=" +
+                                          std::to_string(i * 7 % 1000));
+    lines.push_back(std::string(300000, 'w') + "'");
+    for (const std::string &line : lines)
+        original.Title()->Text()->Add(line);
+    TChartSeries *s = Chart::CreateNewSeries(&original, &original, TeeClassOf<TLineSeries>());
+    constexpr int Points = 30000;
+    for (int i = 0; i < Points; ++i)
+        s->AddPointXY(i * 0.25, std::sin(i * 0.001) * 1e6 + i, i % 11 == 0 ? std::string() : "p'" + std::to_string(i));
+
+    const auto [form, fromFile] = GetParam();
+    const bool asText = form == Form::Text;
+    const Bytes saved = Save(&original, true, asText);
+    TChart loaded(nullptr);
+    loaded.Title()->Text()->Add("to be replaced");
+    if (fromFile) {
+        // read from a file, as the program opens one
+        const std::string path = ScratchFiles::In(asText ? "large-text.tee" : "large-binary.tee");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(saved.data()),
+                                                    static_cast<std::streamsize>(saved.size()));
+        TeeStore::LoadChartFromFile(&loaded, path);
+    } else {
+        Load(&loaded, saved);
+    }
+    TStrings *title = loaded.Title()->Text();
+    ASSERT_EQ(title->Count(), static_cast<int>(lines.size()));
+    for (int i = 0; i < title->Count(); ++i)
+        ASSERT_EQ(title->Strings(i), lines[static_cast<std::size_t>(i)]) << "title line " << i;
+    ASSERT_EQ(loaded.SeriesCount(), 1);
+    TChartSeries *back = loaded.SeriesAt(0);
+    ASSERT_EQ(back->PointCount(), Points);
+    for (int i = 0; i < Points; ++i) {
+        ASSERT_EQ(back->XValues()->Value(i), s->XValues()->Value(i)) << "point " << i;
+        ASSERT_EQ(back->YValues()->Value(i), s->YValues()->Value(i)) << "point " << i;
+        ASSERT_EQ(back->PointLabel(i), s->PointLabel(i)) << "point " << i;
+    }
+    EXPECT_EQ(Save(&loaded, true, asText), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LargeChartStream,
+                         testing::Combine(testing::Values(Form::Binary, Form::Text), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Form, bool>> &i) {
+                             return std::string(std::get<0>(i.param) == Form::Text ? "Text" : "Binary") +
+                                    (std::get<1>(i.param) ? "FromFile" : "InMemory");
+                         });
 
 // A pie grouping its small slices, with a legend of its own for the grouped ones.
 std::unique_ptr<TChart> PieWithOtherLegend()
