@@ -1,11 +1,12 @@
 // Drawing charts whose data hold far more than their pages can show: a 3D pie of a million
-// slices, a 3D point series of a million points falling on ten thousand places, and the PDF
-// page of a 3D point series of a thousand points stored 50 x 40 pixels. Each should cost
-// what the page shows, not what the data hold.
+// slices, a 3D point series of a million points falling on ten thousand places, the PDF
+// page of a 3D point series of a thousand points stored 50 x 40 pixels, and a sample tag
+// cloud of a million tags. Each should cost what the page shows, not what the data hold.
 #include "chart/editor/TeeExport.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
 #include "chart/series/TeePoin3.h"
+#include "chart/series/TeeTagCloud.h"
 #include "platform/OffscreenApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -87,5 +88,22 @@ void BM_Point3DPdf(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Point3DPdf)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample tag cloud of many tags, as "velmora-bench chart sample --kind TTagCloudSeries
+// --count N" makes and draws it: the tags made and sorted by label, then a page of them.
+void BM_TagCloudSampleDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    TeeTagCloud::Register();
+    TBitmap picture(600, 400);
+    for (auto _ : state) {
+        const auto chart = ChartSample::MakeFromSamples("TTagCloudSeries", false);
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            chart->SeriesAt(i)->FillSampleValues(int(state.range(0)));
+        ChartSample::Render(*chart, picture);
+    }
+    state.counters["tags"] = double(state.range(0));
+}
+BENCHMARK(BM_TagCloudSampleDraw)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -145,6 +146,8 @@ public:
 
     int Count() const { return count_; }
     int Capacity() const { return static_cast<int>(values_.size()); }
+    // Room for Count values at once, for adding many without growing step by step.
+    void Reserve(int Count);
 
     // The value being added; InsertOrdered stores it where Order requires.
     double TempValue = 0;
@@ -222,11 +225,14 @@ public:
     explicit TLabelsList(TChartSeries *AOwner) : owner_(AOwner) {}
     int Count() const { return static_cast<int>(items_.size()); }
     std::string LabelAt(int Index) const;
+    // The label without a copy (an empty one past the end): for comparing many of them.
+    const std::string &LabelRef(int Index) const;
     void SetLabelAt(int Index, const std::string &Text);
     void InsertLabel(int Index, const std::string &Text);
     void DeleteLabel(int Index);
     void CopyFrom(const TLabelsList &Other);
     void Clear() { items_.clear(); }
+    void Reserve(int Count) { items_.reserve(static_cast<std::size_t>(std::max(Count, 0))); }
     void Exchange(int a, int b);
 
 private:
@@ -1312,6 +1318,11 @@ public:
     virtual void ClearPoints();
     virtual void ClearLists();
     virtual void SwapPoints(int A, int B);
+    // Moves the points so that place I holds the point that stood at Placed[I], each
+    // exchanged at most once; true when any moved.
+    bool PlacePoints(const std::vector<int> &Placed);
+    // Room for Count points in every list and the labels, for adding many at once.
+    void ReservePoints(int Count);
     void SortByLabels(TChartListOrder Order);
     void ApplyMandatoryOrder();
     void CheckOrder() { ApplyMandatoryOrder(); }

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 
 // ---------------------------------------------------------------------------------
@@ -495,16 +498,46 @@ void TChartSeries::SwapPoints(int A, int B)
     }
 }
 
+bool TChartSeries::PlacePoints(const std::vector<int> &Placed)
+{
+    const std::size_t n = Placed.size();
+    std::vector<int> where(n), who(n);
+    for (std::size_t i = 0; i < n; ++i)
+        where[i] = who[i] = int(i);
+    bool moved = false;
+    for (int i = 0; i < int(n); ++i) {
+        const int want = Placed[std::size_t(i)], from = where[std::size_t(want)];
+        if (from == i)
+            continue;
+        SwapPoints(i, from);
+        const int other = who[std::size_t(i)];
+        std::swap(who[std::size_t(i)], who[std::size_t(from)]);
+        where[std::size_t(want)] = i;
+        where[std::size_t(other)] = from;
+        moved = true;
+    }
+    return moved;
+}
+
+void TChartSeries::ReservePoints(int Count)
+{
+    for (TChartValueList *l : valueLists_)
+        l->Reserve(Count);
+    labels_.Reserve(Count);
+}
+
 void TChartSeries::SortByLabels(TChartListOrder Order)
 {
-    if (Order == TeEngine::loNone || PointCount() < 2)
+    const int n = PointCount();
+    if (Order == TeEngine::loNone || n < 2)
         return;
-    auto cmp = [&](int a, int b) {
-        const std::string la = labels_.LabelAt(a), lb = labels_.LabelAt(b);
-        int r = la < lb ? -1 : (la > lb ? 1 : 0);
-        return Order == TeEngine::loDescending ? -r : r;
-    };
-    TeeProcs::QuickSortIndexed(0, PointCount() - 1, cmp, [this](int a, int b) { SwapPoints(a, b); });
+    // Sorted as places, each point then moved once to where it ends, its values, colour
+    // and label with it.
+    std::vector<std::string_view> labels(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        labels[std::size_t(i)] = labels_.LabelRef(i);
+    const std::vector<int> placed = TeeProcs::QuickSortedPlaces(labels, Order == TeEngine::loDescending);
+    PlacePoints(placed);
     NotMandatoryValueList()->FillSequence();
     RepaintChart();
 }

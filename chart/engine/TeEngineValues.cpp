@@ -38,6 +38,12 @@ void TChartValueList::Grow()
     values_.resize(cap == 0 ? 1000 : cap * 2);
 }
 
+void TChartValueList::Reserve(int Count)
+{
+    if (Count > Capacity())
+        values_.resize(static_cast<std::size_t>(Count));
+}
+
 double TChartValueList::ValueAt(int Index) const
 {
     if (Index < 0 || Index >= count_)
@@ -299,22 +305,7 @@ void TChartValueList::PlaceAsAdded()
         }
     }
     // Every list, colour and label moves with its point.
-    std::vector<int> where(n), who(n);
-    for (std::size_t i = 0; i < n; ++i)
-        where[i] = who[i] = int(i);
-    bool moved = false;
-    for (int i = 0; i < count_; ++i) {
-        const int want = placed[std::size_t(i)], from = where[std::size_t(want)];
-        if (from == i)
-            continue;
-        owner_->SwapPoints(i, from);
-        const int other = who[std::size_t(i)];
-        std::swap(who[std::size_t(i)], who[std::size_t(from)]);
-        where[std::size_t(want)] = i;
-        where[std::size_t(other)] = from;
-        moved = true;
-    }
-    if (moved)
+    if (owner_->PlacePoints(placed))
         owner_->NotifyDependents(4, 0);
 }
 
@@ -380,8 +371,14 @@ void TChartValueList::ReadMultiplier(double Value)
 
 std::string TLabelsList::LabelAt(int Index) const
 {
+    return LabelRef(Index);
+}
+
+const std::string &TLabelsList::LabelRef(int Index) const
+{
+    static const std::string none;
     if (Index < 0 || Index >= Count())
-        return {};
+        return none;
     return items_[static_cast<std::size_t>(Index)];
 }
 

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCustomTeePanel;
@@ -561,8 +562,40 @@ int FindDateTimeStep(double increment);
 double NextDateTimeStep(double increment);
 double DateTimeStepStart(int step, double value);
 void StepDateTime(bool exact, bool forward, double &value, int step, double increment);
+// Sorts places first to last by exchanging them, comparing two places (negative when the
+// first goes before the other).
+template <class Compare, class Swap> void QuickSortIndexedBy(int first, int last, Compare &&compare, Swap &&swap)
+{
+    while (first < last) {
+        int i = first, j = last, p = (first + last) / 2;
+        while (i < j) {
+            while (compare(i, p) < 0)
+                ++i;
+            while (compare(p, j) < 0)
+                --j;
+            if (i < j) {
+                swap(i, j);
+                if (i == p)
+                    p = j;
+                else if (j == p)
+                    p = i;
+            }
+            if (i <= j) {
+                ++i;
+                --j;
+            }
+        }
+        if (first < j)
+            QuickSortIndexedBy(first, j, compare, swap);
+        first = i;
+    }
+}
 void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &compare,
                       const std::function<void(int, int)> &swap);
+// Where QuickSortIndexed, comparing the texts as it exchanges them, leaves them: place I
+// ends holding the text that stood at place result[I]. Texts that are equal end in the
+// order that sort gives them.
+std::vector<int> QuickSortedPlaces(const std::vector<std::string_view> &texts, bool descending);
 std::string UniqueComponentName(TComponent *owner, const std::string &base);
 
 // Bitmap resources by name (galleries register their icons here): a loader fills

@@ -15,6 +15,10 @@
 #include <iterator>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 using TeCanvas::Round;
 
@@ -255,29 +259,47 @@ void StepDateTime(bool exact, bool forward, double &value, int s, double increme
 void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &compare,
                       const std::function<void(int, int)> &swap)
 {
-    while (first < last) {
-        int i = first, j = last, p = (first + last) / 2;
-        while (i < j) {
-            while (compare(i, p) < 0)
-                ++i;
-            while (compare(p, j) < 0)
-                --j;
-            if (i < j) {
-                swap(i, j);
-                if (i == p)
-                    p = j;
-                else if (j == p)
-                    p = i;
-            }
-            if (i <= j) {
-                ++i;
-                --j;
-            }
+    QuickSortIndexedBy(first, last, compare, swap);
+}
+
+std::vector<int> QuickSortedPlaces(const std::vector<std::string_view> &texts, bool descending)
+{
+    // The sort runs on the ranks of the texts among the distinct ones, kept in step with
+    // the places: comparing two small numbers side by side instead of two texts far apart
+    // in memory, with the same outcome for every comparison.
+    const std::size_t n = texts.size();
+    std::vector<int> placed(n), rank(n);
+    {
+        std::unordered_map<std::string_view, int> distinct;
+        std::vector<std::string_view> kinds;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [at, added] = distinct.try_emplace(texts[i], int(kinds.size()));
+            if (added)
+                kinds.push_back(texts[i]);
+            rank[i] = at->second;
         }
-        if (first < j)
-            QuickSortIndexed(first, j, compare, swap);
-        first = i;
+        std::vector<int> byText(kinds.size());
+        for (std::size_t k = 0; k < kinds.size(); ++k)
+            byText[k] = int(k);
+        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return kinds[std::size_t(a)] < kinds[std::size_t(b)]; });
+        std::vector<int> rankOf(kinds.size());
+        for (std::size_t r = 0; r < byText.size(); ++r)
+            rankOf[std::size_t(byText[r])] = int(r);
+        for (std::size_t i = 0; i < n; ++i) {
+            placed[i] = int(i);
+            rank[i] = rankOf[std::size_t(rank[i])];
+        }
     }
+    const auto compare = [&](int a, int b) {
+        const int ra = rank[std::size_t(a)], rb = rank[std::size_t(b)];
+        const int sign = ra < rb ? -1 : (ra > rb ? 1 : 0);
+        return descending ? -sign : sign;
+    };
+    QuickSortIndexedBy(0, int(n) - 1, compare, [&](int a, int b) {
+        std::swap(placed[std::size_t(a)], placed[std::size_t(b)]);
+        std::swap(rank[std::size_t(a)], rank[std::size_t(b)]);
+    });
+    return placed;
 }
 
 namespace {

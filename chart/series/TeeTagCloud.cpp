@@ -2,11 +2,15 @@
 
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProTexts.h"
+#include "chart/engine/TeeProcs.h"
 #include "chart/series/TeeTagCloudEdit.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 constexpr TColor DefaultEndColor = 0x144CF1;
@@ -190,19 +194,37 @@ void TTagCloudSeries::AddSamplePoints(int Count, bool)
 {
     const TSeriesRandomBounds b = SampleValueRange(Count);
     TTeeSeriesTypes &kinds = Chart::SeriesTypesList();
-    for (int k = 0; k < Count; ++k) {
-        std::string text = "Tag";
-        if (kinds.Count() > 0) {
-            const TTeeSeriesType *t = kinds.GetSeriesType(RandomBelow(kinds.Count()));
-            if (t->Description)
-                text = *t->Description;
-            for (char &ch : text)
-                if (ch == '\n' || ch == '\r')
-                    ch = ' ';
+    // Each tag is the name of a series kind on one line, picked at random.
+    std::vector<std::string> names(std::size_t(std::max(kinds.Count(), 1)), "Tag");
+    for (int k = 0; k < kinds.Count(); ++k)
+        if (const std::string *d = kinds.GetSeriesType(k)->Description) {
+            std::string &text = names[std::size_t(k)];
+            text = *d;
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            std::replace(text.begin(), text.end(), '\r', ' ');
         }
-        AddTag(text, RandomBelow(1000) * (b.DifY / 1000) + b.MinY);
+    std::vector<int> name(std::size_t(std::max(Count, 0)));
+    std::vector<double> value(name.size());
+    for (int k = 0; k < Count; ++k) {
+        name[std::size_t(k)] = kinds.Count() > 0 ? RandomBelow(kinds.Count()) : 0;
+        value[std::size_t(k)] = RandomBelow(1000) * (b.DifY / 1000) + b.MinY;
     }
-    SortTags(0, TeEngine::loAscending);
+    if (Count < 2) {
+        for (int k = 0; k < Count; ++k)
+            AddTag(names[std::size_t(name[std::size_t(k)])], value[std::size_t(k)]);
+        SortTags(0, TeEngine::loAscending);
+        return;
+    }
+    // Added straight where sorting them by label would leave them, without moving a million
+    // tags about.
+    std::vector<std::string_view> texts(name.size());
+    for (std::size_t k = 0; k < name.size(); ++k)
+        texts[k] = names[std::size_t(name[k])];
+    ReservePoints(PointCount() + Count);
+    for (const int k : TeeProcs::QuickSortedPlaces(texts, false))
+        AddTag(names[std::size_t(name[std::size_t(k)])], value[std::size_t(k)]);
+    NotMandatoryValueList()->FillSequence();
+    RepaintChart();
 }
 
 void TTagCloudSeries::CopyFrom(TCustomChartElement *Source)

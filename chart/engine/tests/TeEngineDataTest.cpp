@@ -1,11 +1,13 @@
 // Value lists, labels lists and the data side of series.
 #include "EngineHelperClasses.h"
 #include "chart/engine/TeEngine.h"
+#include "chart/engine/TeeProcs.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -265,6 +267,59 @@ TEST(SeriesData, SortByLabelsRenumbersX)
     s.SortByLabels(TeEngine::loDescending);
     EXPECT_EQ(s.PointLabel(0), "c");
 }
+
+// Sorting by label moves each point once to where sorting the points themselves, label
+// against label, leaves it: points of equal labels end in the same order as that sort
+// gives them, with their values and colours.
+struct LabelSortCase {
+    const char *name;
+    int count;
+    TeEngine::TChartListOrder order;
+    std::string (*label)(int);
+};
+
+class SortByLabelsAsBefore : public ::testing::TestWithParam<LabelSortCase> {};
+
+TEST_P(SortByLabelsAsBefore, EveryPointEndsWhereSortingThePointsPutsIt)
+{
+    const LabelSortCase &c = GetParam();
+    TChartSeries s(nullptr), expected(nullptr);
+    for (TChartSeries *t : {&s, &expected}) {
+        t->XValues()->SetOrder(TeEngine::loNone);
+        for (int i = 0; i < c.count; ++i)
+            t->AddPointXY(i, i * 0.5, c.label(i), i % 3 == 0 ? TColor(i) : clDefault);
+    }
+    s.SortByLabels(c.order);
+    // the points themselves exchanged as the sort compares their labels
+    TeeProcs::QuickSortIndexed(
+        0, c.count - 1,
+        [&](int a, int b) {
+            const std::string la = expected.PointLabel(a), lb = expected.PointLabel(b);
+            const int r = la < lb ? -1 : (la > lb ? 1 : 0);
+            return c.order == TeEngine::loDescending ? -r : r;
+        },
+        [&](int a, int b) { expected.SwapPoints(a, b); });
+    expected.XValues()->FillSequence();
+    ASSERT_EQ(s.PointCount(), c.count);
+    EXPECT_EQ(Values(s.YValues()), Values(expected.YValues()));
+    EXPECT_EQ(Values(s.XValues()), Values(expected.XValues()));
+    for (int i = 0; i < c.count; ++i) {
+        ASSERT_EQ(s.PointLabel(i), expected.PointLabel(i)) << i;
+        ASSERT_EQ(s.StoredPointColor(i), expected.StoredPointColor(i)) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SortByLabelsAsBefore,
+    ::testing::Values(
+        LabelSortCase{"many points of a few labels", 3000, TeEngine::loAscending,
+                      [](int i) { return std::string(1, char('a' + (i * 31) % 7)) + "µm"; }},
+        LabelSortCase{"every label its own", 700, TeEngine::loAscending, [](int i) { return std::to_string((i * 7919) % 700); }},
+        LabelSortCase{"descending with empty labels", 1000, TeEngine::loDescending,
+                      [](int i) { return i % 5 == 0 ? std::string() : "w" + std::to_string(i % 13); }},
+        LabelSortCase{"all the same label", 300, TeEngine::loAscending, [](int) { return std::string("same"); }},
+        LabelSortCase{"two points", 2, TeEngine::loAscending, [](int i) { return std::string(i == 0 ? "b" : "a"); }}),
+    CaseName::ByName());
 
 TEST(SeriesData, SortByOrderMovesEveryList)
 {

@@ -2,6 +2,8 @@
 // rectangle without overlaps, a tag too wide for any row, tags past the bottom, its
 // picture, registration and streams, and its editor.
 #include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
+#include "chart/engine/TeeProcs.h"
 #include "chart/engine/Chart.h"
 #include "chart/editor/TeeBrushDlg.h"
 #include "chart/editor/TeeEdiFont.h"
@@ -336,3 +338,59 @@ TEST(TagCloud, ChangedValuesResizeTheTags)
     EXPECT_EQ(c.cloud->TagFontSize(0), 8);
     EXPECT_EQ(c.cloud->TagFontSize(1), 32);
 }
+
+// The sample cloud is the one adding the sample tags in turn and then sorting the tags
+// themselves by label gives: the same tags in the same order, tags of one label included,
+// so the same picture, a few tags and a page crowded past its bottom alike.
+class TagCloudSamples : public ::testing::TestWithParam<int> {};
+
+TEST_P(TagCloudSamples, AreTheTagsSortingThemByLabelGives)
+{
+    const int n = GetParam();
+    CloudChart got, expected;
+    ChartSample::SeedSampleValues(77);
+    got.cloud->FillSampleValues(n);
+    // as the sample was made: the generator seeded from itself, the range, then for each
+    // tag a kind's name and a value
+    ChartSample::SeedSampleValues(77);
+    ChartSample::SeedSampleValues(unsigned(TChartSeries::RandomBelow(7774444)));
+    TTagCloudSeries &e = *expected.cloud;
+    const TChartSeries::TSeriesRandomBounds b = e.SampleValueRange(n);
+    TTeeSeriesTypes &kinds = Chart::SeriesTypesList();
+    ASSERT_GT(kinds.Count(), 1);
+    for (int k = 0; k < n; ++k) {
+        std::string text = "Tag";
+        const TTeeSeriesType *t = kinds.GetSeriesType(TChartSeries::RandomBelow(kinds.Count()));
+        if (t->Description)
+            text = *t->Description;
+        for (char &ch : text)
+            if (ch == '\n' || ch == '\r')
+                ch = ' ';
+        e.AddTag(text, TChartSeries::RandomBelow(1000) * (b.DifY / 1000) + b.MinY);
+    }
+    // then the tags themselves exchanged as the sort compares their labels
+    TeeProcs::QuickSortIndexed(
+        0, n - 1,
+        [&](int x, int y) {
+            const std::string lx = e.PointLabel(x), ly = e.PointLabel(y);
+            return lx < ly ? -1 : (lx > ly ? 1 : 0);
+        },
+        [&](int x, int y) { e.SwapPoints(x, y); });
+    e.XValues()->FillSequence();
+    ASSERT_EQ(got.cloud->PointCount(), n);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(got.cloud->PointLabel(i), e.PointLabel(i)) << i;
+        ASSERT_EQ(got.cloud->YValueAt(i), e.YValueAt(i)) << i;
+        ASSERT_EQ(got.cloud->XValueAt(i), e.XValueAt(i)) << i;
+    }
+    TBitmap a = got.Draw(), c = expected.Draw();
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            differ += a.Canvas().Pixels(x, y) != c.Canvas().Pixels(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(got.cloud->LastValueIndex, e.LastValueIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagCloudSamples, ::testing::Values(300, 5000),
+                         [](const ::testing::TestParamInfo<int> &p) { return "Tags" + std::to_string(p.param); });
