@@ -16,6 +16,9 @@ const char *const kInputs[] = {
     "pie-grouped-slices-legend-made-by-looking",
     "empty-chart-editor-closed-in-tree-mode",
     "series-freed-under-the-series-page",
+    // a chart of one circular gauge: its hand, centre, frame and ranges each a shape with
+    // pages of its own
+    "circular-gauge-of-value-50",
 };
 
 void BM_ChartEditorLooksAtEverything(benchmark::State &state)
@@ -29,6 +32,6 @@ void BM_ChartEditorLooksAtEverything(benchmark::State &state)
             state.SkipWithError(r.Text.c_str());
     }
 }
-BENCHMARK(BM_ChartEditorLooksAtEverything)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChartEditorLooksAtEverything)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
