@@ -596,7 +596,12 @@ struct CanvasEngine {
     // per pixel of the page) got the region's thousands of rows for each face of each
     // marker, megabytes for a thousand markers and seconds to write. A figure given as its
     // pixels (pixelsOnly) is cut to the clip before it goes there instead: the same pixels.
-    template <class F> void paint(bool raster, F &&fn, bool pixelsOnly = false)
+    //
+    // On pixels, a clip region given to the painter is made over into the painter's own
+    // form for the whole height of the surface each time, which for the clip of a 3D chart
+    // (a row per pixel) cost far more than a small figure: a figure given as its pixels or
+    // as runs of pixels (runsOnly: painted through fillRuns) is cut to the clip there too.
+    template <class F> void paint(bool raster, F &&fn, bool pixelsOnly = false, bool runsOnly = false)
     {
         TCanvas::Device *d = c.device_.get();
         if (!d)
@@ -607,13 +612,18 @@ struct CanvasEngine {
         QPainter *p = d->begin(raster);
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
-            const bool byHand = pixelsOnly && st().clip && keepsShapes(*p);
+            const bool byHand =
+                st().clip && (pixelsOnly ? keepsShapes(*p) || onPixels(*p) : runsOnly && onPixels(*p));
             if (st().clip && !byHand)
                 p->setClipRegion(*st().clip);
             clipByHand = byHand ? &*st().clip : nullptr;
-            TOnExit done([this] { clipByHand = nullptr; });
+            // Ended however the drawing ends: a painter kept open on the surface starts the
+            // next drawing from its fresh state only when this one gives its state back.
+            TOnExit done([this, d, p] {
+                clipByHand = nullptr;
+                d->end(p);
+            });
             fn(*p);
-            d->end(p);
         }
         c.Changed();
     }
@@ -696,23 +706,26 @@ struct CanvasEngine {
         p.fillPath(GraphicsImpl::PixelsOutline(rects), b);
     }
 
-    // The parts of rows of pixels (each one pixel high) within a clip region: the region's
-    // rectangles come in bands from top to bottom, so each row looks at the band it lies in.
-    static std::vector<QRect> RowsWithin(const std::vector<QRect> &rows, const QRegion &clip)
+    // A painter that writes pixels.
+    static bool onPixels(QPainter &p)
     {
-        const std::vector<QRect> bands(clip.begin(), clip.end());
+        const QPaintEngine *engine = p.paintEngine();
+        return engine && engine->type() == QPaintEngine::Raster;
+    }
+
+    // The parts of rectangles of pixels within a clip region: the region's rectangles come
+    // in bands from top to bottom, so each rectangle looks at the bands of its rows only.
+    static std::vector<QRect> RectsWithin(const std::vector<QRect> &rects, const QRegion &clip)
+    {
+        const QRect *first = clip.begin(), *last = clip.end();
         std::vector<QRect> out;
-        out.reserve(rows.size());
-        for (const QRect &row : rows) {
-            const int y = row.top();
-            auto it = std::lower_bound(bands.begin(), bands.end(), y,
-                                       [](const QRect &r, int v) { return r.bottom() < v; });
-            for (; it != bands.end() && it->top() <= y; ++it) {
-                if (it->bottom() < y)
-                    continue;
-                const int x1 = std::max(row.left(), it->left()), x2 = std::min(row.right(), it->right());
-                if (x1 <= x2)
-                    out.emplace_back(x1, y, x2 - x1 + 1, 1);
+        out.reserve(rects.size());
+        for (const QRect &r : rects) {
+            auto it = std::lower_bound(first, last, r.top(), [](const QRect &b, int v) { return b.bottom() < v; });
+            for (; it != last && it->top() <= r.bottom(); ++it) {
+                const QRect part = r.intersected(*it);
+                if (!part.isEmpty())
+                    out.push_back(part);
             }
         }
         return out;
@@ -726,8 +739,17 @@ struct CanvasEngine {
             for (const Span &s : spans)
                 rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
             if (clipByHand)
-                rows = RowsWithin(rows, *clipByHand);
+                rows = RectsWithin(rows, *clipByHand);
             fillRectsAsOneShape(p, rows, b);
+            return;
+        }
+        if (clipByHand && onPixels(p)) {
+            std::vector<QRect> rows;
+            rows.reserve(spans.size());
+            for (const Span &s : spans)
+                rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
+            for (const QRect &r : RectsWithin(rows, *clipByHand))
+                p.fillRect(r, b);
             return;
         }
         if (clipByHand)
@@ -794,9 +816,11 @@ struct CanvasEngine {
     // Fills single pixels, joining neighbours along a row or a column into one
     // rectangle; a pixel listed twice is filled twice, as the platform does for
     // self-crossing lines under the exclusive-or modes.
-    static void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
+    void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
     {
-        const std::vector<QRect> runs = runsOf(pts);
+        std::vector<QRect> runs = runsOf(pts);
+        if (clipByHand)
+            runs = RectsWithin(runs, *clipByHand);
         if (keepsShapes(p)) {
             fillRectsAsOneShape(p, runs, QBrush(col));
             return;
@@ -879,7 +903,7 @@ struct CanvasEngine {
             fillRuns(p, on, col);
             if (!off.empty())
                 fillRuns(p, off, QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
-        });
+        }, false, true);
     }
 
     void splitStyled(const std::vector<QPoint> &pts, std::vector<QPoint> &on, std::vector<QPoint> &off)
