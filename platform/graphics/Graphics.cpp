@@ -743,12 +743,17 @@ struct CanvasEngine {
             fillRectsAsOneShape(p, rows, b);
             return;
         }
-        if (clipByHand && onPixels(p)) {
+        const bool solid = b.style() == Qt::SolidPattern;
+        if ((clipByHand && onPixels(p)) || (solid && copiedOntoPixels(p, b.color()))) {
             std::vector<QRect> rows;
             rows.reserve(spans.size());
             for (const Span &s : spans)
                 rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
-            for (const QRect &r : RectsWithin(rows, *clipByHand))
+            if (clipByHand)
+                rows = RectsWithin(rows, *clipByHand);
+            if (solid && writePixels(p, rows, b.color()))
+                return;
+            for (const QRect &r : rows)
                 p.fillRect(r, b);
             return;
         }
@@ -825,8 +830,58 @@ struct CanvasEngine {
             fillRectsAsOneShape(p, runs, QBrush(col));
             return;
         }
+        if (writePixels(p, runs, col))
+            return;
         for (const QRect &r : runs)
             p.fillRect(r, col);
+    }
+
+    // Writes rectangles of pixels in a colour straight into the pixels the painter paints,
+    // when that is what the painter's fill would do (see copiedOntoPixels); false otherwise.
+    static bool writePixels(QPainter &p, const std::vector<QRect> &rects, const QColor &col)
+    {
+        QImage *img = copiedOntoPixels(p, col);
+        if (!img)
+            return false;
+        const QRect bounds = img->rect();
+        const QRgb v = col.rgba();
+        const bool packed = img->format() == QImage::Format_BGR888;
+        const uchar bgr[3] = {uchar(qBlue(v)), uchar(qGreen(v)), uchar(qRed(v))};
+        for (const QRect &r : rects) {
+            const QRect part = r.intersected(bounds);
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                uchar *row = img->scanLine(y);
+                if (!packed) {
+                    std::fill_n(reinterpret_cast<QRgb *>(row) + part.left(), part.width(), v);
+                    continue;
+                }
+                for (uchar *at = row + 3 * part.left(), *end = at + 3 * part.width(); at != end; at += 3)
+                    std::memcpy(at, bgr, 3);
+            }
+        }
+        return true;
+    }
+
+    // The 32- or 24-bit pixels a painter writes, when a colour filled in is copied into them as it
+    // stands: opaque, copied over what lies below, with no clip or transform of the
+    // painter's own. The pen pixels of a line are runs of a pixel or two each, and the
+    // painter's fill of each cost many times the writing of its pixels. Null otherwise.
+    static QImage *copiedOntoPixels(QPainter &p, const QColor &col)
+    {
+        const QPainter::CompositionMode mix = p.compositionMode();
+        if (!onPixels(p) || col.alpha() != 255 || p.hasClipping() || p.opacity() != 1.0 ||
+            !p.transform().isIdentity() ||
+            (mix != QPainter::CompositionMode_Source && mix != QPainter::CompositionMode_SourceOver))
+            return nullptr;
+        QPaintDevice *device = p.device();
+        if (!device || device->devType() != QInternal::Image)
+            return nullptr;
+        auto *img = static_cast<QImage *>(device);
+        const QImage::Format f = img->format();
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_ARGB32 &&
+            f != QImage::Format_BGR888)
+            return nullptr;
+        return img;
     }
 
     // Runs of pixels in a row or a column, each a rectangle: neighbours joined.

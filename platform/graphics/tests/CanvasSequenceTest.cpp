@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,16 +161,27 @@ TEST_P(CanvasSequence, OneCanvasDrawsWhatACanvasForEachFigureDraws)
     EXPECT_NE(PixelsOf(together), PixelsOf(TBitmap(60, 40, GetParam().Format)));
 }
 
-// 32-bit pixels, whose pen pixels are written as they stand, take the colours 24-bit pixels
-// (painted by the painter alone) take.
-TEST(CanvasSequenceColours, ThirtyTwoBitPixelsTakeTheColoursOfTwentyFourBitOnes)
+// Bitmaps of 32 and 24 bits, whose pen pixels and fills are written as they stand, take the
+// colours a canvas on a picture of another layout takes (painted by the painter alone).
+TEST(CanvasSequenceColours, BitmapsTakeTheColoursThePainterPaints)
 {
-    TBitmap wide(60, 40, Graphics::pf32bit), packed(60, 40, Graphics::pf24bit);
-    for (const TStep &step : MixedSteps()) {
-        step(wide.Canvas());
-        step(packed.Canvas());
+    QImage reference(60, 40, QImage::Format_RGB888);
+    reference.fill(Qt::white);
+    {
+        const std::unique_ptr<TCanvas> c = QtBridge::CreatePaintDeviceCanvas(&reference);
+        for (const TStep &step : MixedSteps())
+            step(*c);
     }
-    EXPECT_EQ(ColoursOf(wide), ColoursOf(packed));
+    for (const TPixelFormat format : {Graphics::pf32bit, Graphics::pf24bit}) {
+        TBitmap b(60, 40, format);
+        for (const TStep &step : MixedSteps())
+            step(b.Canvas());
+        int differ = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                differ += b.Canvas().Pixels(x, y) != GraphicsImpl::FromQRgb(reference.pixel(x, y));
+        EXPECT_EQ(differ, 0) << int(format);
+    }
 }
 
 // A clip is a mask: each pixel is that of the figures drawn without it inside the clip and
