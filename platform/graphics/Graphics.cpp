@@ -715,17 +715,23 @@ struct CanvasEngine {
 
     // The parts of rectangles of pixels within a clip region: the region's rectangles come
     // in bands from top to bottom, so each rectangle looks at the bands of its rows only.
+    // The runs of a line and the rows of a figure come one after another down or up the
+    // page: the band the one before began in is looked at first.
     static std::vector<QRect> RectsWithin(const std::vector<QRect> &rects, const QRegion &clip)
     {
         const QRect *first = clip.begin(), *last = clip.end();
         std::vector<QRect> out;
         out.reserve(rects.size());
+        const QRect *band = last;
         for (const QRect &r : rects) {
-            auto it = std::lower_bound(first, last, r.top(), [](const QRect &b, int v) { return b.bottom() < v; });
-            for (; it != last && it->top() <= r.bottom(); ++it) {
-                const QRect part = r.intersected(*it);
-                if (!part.isEmpty())
-                    out.push_back(part);
+            const int left = r.left(), right = r.right(), top = r.top(), bottom = r.bottom();
+            if (band == last || top < band->top() || top > band->bottom())
+                band = std::lower_bound(first, last, top, [](const QRect &b, int v) { return b.bottom() < v; });
+            for (const QRect *it = band; it != last && it->top() <= bottom; ++it) {
+                const int x1 = std::max(left, it->left()), x2 = std::min(right, it->right());
+                const int y1 = std::max(top, it->top()), y2 = std::min(bottom, it->bottom());
+                if (x1 <= x2 && y1 <= y2)
+                    out.emplace_back(QPoint(x1, y1), QPoint(x2, y2));
             }
         }
         return out;
@@ -843,14 +849,19 @@ struct CanvasEngine {
         QImage *img = copiedOntoPixels(p, col);
         if (!img)
             return false;
-        const QRect bounds = img->rect();
+        const int width = img->width(), height = img->height();
         const QRgb v = col.rgba();
         const bool packed = img->format() == QImage::Format_BGR888;
         const uchar bgr[3] = {uchar(qBlue(v)), uchar(qGreen(v)), uchar(qRed(v))};
+        uchar *const bits = img->bits();
+        const auto stride = std::size_t(img->bytesPerLine());
         for (const QRect &r : rects) {
-            const QRect part = r.intersected(bounds);
+            const QRect part(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)),
+                             QPoint(std::min(r.right(), width - 1), std::min(r.bottom(), height - 1)));
+            if (part.isEmpty())
+                continue;
             for (int y = part.top(); y <= part.bottom(); ++y) {
-                uchar *row = img->scanLine(y);
+                uchar *row = bits + std::size_t(y) * stride;
                 if (!packed) {
                     std::fill_n(reinterpret_cast<QRgb *>(row) + part.left(), part.width(), v);
                     continue;

@@ -98,6 +98,18 @@ std::vector<TStep> MixedSteps()
         c.Pen().SetColor(clOlive);
         c.RoundRect(5, 15, 55, 39, 10, 10);
     });
+    // figures and lines reaching past every edge
+    steps.push_back([](TCanvas &c) {
+        Plain(c);
+        c.Pen().SetColor(clGray);
+        c.Brush().SetColor(RGB(10, 200, 120));
+        const TPoint p[] = {{-20, 30}, {30, -15}, {75, 12}, {50, 60}};
+        c.Polygon(p, 4);
+        c.MoveTo(-8, 5);
+        c.LineTo(70, 33);
+        c.MoveTo(45, 50);
+        c.LineTo(52, -9);
+    });
     steps.push_back([](TCanvas &c) {
         Plain(c);
         c.Pen().SetWidth(3);
