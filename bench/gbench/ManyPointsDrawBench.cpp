@@ -1,7 +1,8 @@
 // Drawing charts whose data hold far more than their pages can show: a 3D pie of a million
-// slices, a 3D point series of a million points falling on ten thousand places, the PDF
-// page of a 3D point series of a thousand points stored 50 x 40 pixels, and a sample tag
-// cloud of a million tags. Each should cost what the page shows, not what the data hold.
+// slices, a 3D point series of a million points falling on ten thousand places or each at a
+// place of its own, the PDF page of a 3D point series of a thousand points stored 50 x 40
+// pixels, and a sample tag cloud of a million tags. Each should cost what the page shows, not
+// what the data hold.
 #include "chart/editor/TeeExport.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -43,13 +45,32 @@ std::unique_ptr<TChart> PointChart(int Points, int Places)
     return chart;
 }
 
+// The sample chart of a kind in 3D with Count values in each series and no marks, as
+// "velmora-bench chart sample --kind KIND --count COUNT --3d --no-marks" makes it: the
+// view turned, so the series are clipped to the projected walls.
+std::unique_ptr<TChart> SampleChart(const std::string &Kind, int Count)
+{
+    auto chart = ChartSample::MakeFromSamples(Kind, true);
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        chart->SeriesAt(i)->FillSampleValues(Count);
+        chart->SeriesAt(i)->Marks.SetVisible(false);
+    }
+    return chart;
+}
+
+// Draws a chart on a picture of 600 x 400 pixels for each step.
+void DrawEachStep(benchmark::State &state, TCustomAxisPanel &chart)
+{
+    TBitmap picture(600, 400);
+    for (auto _ : state)
+        ChartSample::Render(chart, picture);
+}
+
 void BM_Pie3DDraw(benchmark::State &state)
 {
     OffscreenApplication::Ensure();
     const auto chart = PieChart(int(state.range(0)));
-    TBitmap picture(600, 400);
-    for (auto _ : state)
-        ChartSample::Render(*chart, picture);
+    DrawEachStep(state, *chart);
     state.counters["slices"] = double(state.range(0));
 }
 BENCHMARK(BM_Pie3DDraw)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -58,13 +79,23 @@ void BM_Point3DDraw(benchmark::State &state)
 {
     OffscreenApplication::Ensure();
     const auto chart = PointChart(int(state.range(0)), int(state.range(1)));
-    TBitmap picture(600, 400);
-    for (auto _ : state)
-        ChartSample::Render(*chart, picture);
+    DrawEachStep(state, *chart);
     state.counters["points"] = double(state.range(0));
     state.counters["places"] = double(state.range(1));
 }
 BENCHMARK(BM_Point3DDraw)->Args({10000, 10000})->Args({1000000, 10000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample's points each at a place of its own: nothing of one point's figures is drawn
+// again by another, and each figure is a few small primitives on the picture.
+void BM_Point3DRandomDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    TeePoin3::Register();
+    const auto chart = SampleChart("TPoint3DSeries", int(state.range(0)));
+    DrawEachStep(state, *chart);
+    state.counters["points"] = double(state.range(0));
+}
+BENCHMARK(BM_Point3DRandomDraw)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Point3DPdf(benchmark::State &state)
 {

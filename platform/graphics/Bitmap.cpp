@@ -52,24 +52,53 @@ QList<QRgb> DefaultPalette(TPixelFormat f)
 bool Indexed(TPixelFormat f) { return f == Graphics::pf1bit || f == Graphics::pf4bit || f == Graphics::pf8bit; }
 
 // A device on a bitmap; formats that the painter cannot take are converted for the call.
+//
+// On the formats the painter takes as they stand, the painter stays open from one drawing to
+// the next, each drawing starting from its fresh state (saved once the painter is begun and
+// restored when the drawing ends): beginning a painter on the pixels for each figure cost
+// more than the figure, and a 3D point series of a million points, a cube each, took most of
+// a minute. The pixels are written at once either way; the painter is ended (settle) before
+// anyone reads, copies, replaces or paints the pixels through ImageData(), before a drawing
+// that needs the converted pixels, and when the canvas goes.
 struct BitmapDevice : TCanvas::Device {
     TBitmap *bmp;
+    TBitmap::Data *data;
     QImage work;
     bool converted = false;
+    bool kept = false; // the painter is open on data->image between drawings
     QPainter painter;
-    explicit BitmapDevice(TBitmap *b) : bmp(b) {}
+    explicit BitmapDevice(TBitmap *b) : bmp(b), data(&b->ImageData()) {}
+    ~BitmapDevice() override { settle(); }
+    void settle() override
+    {
+        if (data->open == this)
+            data->open = nullptr;
+        if (kept) {
+            kept = false;
+            painter.end();
+        }
+    }
     QPainter *begin(bool raster) override
     {
-        QImage &img = bmp->ImageData().image;
-        if (img.isNull())
+        QImage &img = data->image;
+        if (img.isNull()) {
+            settle();
             return nullptr;
+        }
         QImage::Format f = img.format();
         bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ||
                       (!raster && (f == QImage::Format_BGR888 || f == QImage::Format_RGB16 ||
                                    f == QImage::Format_RGB555 || f == QImage::Format_ARGB32));
         converted = false;
-        if (direct && painter.begin(&img))
+        if (direct && !kept && painter.begin(&img)) {
+            kept = true;
+            data->open = this;
+        }
+        if (direct && kept) {
+            painter.save();
             return &painter;
+        }
+        settle();
         work = img.convertToFormat(QImage::Format_RGB32);
         converted = true;
         if (!painter.begin(&work))
@@ -78,16 +107,22 @@ struct BitmapDevice : TCanvas::Device {
     }
     void end(QPainter *) override
     {
-        painter.end();
-        if (converted) {
-            QImage &img = bmp->ImageData().image;
-            img = GraphicsImpl::ToFormat(work, bmp->PixelFormat(), img.colorTable());
-            work = QImage();
-            converted = false;
+        if (!converted) {
+            painter.restore();
+            return;
         }
+        painter.end();
+        QImage &img = data->image;
+        img = GraphicsImpl::ToFormat(work, bmp->PixelFormat(), img.colorTable());
+        work = QImage();
+        converted = false;
     }
-    QSize size() const override { return bmp->ImageData().image.size(); }
-    QImage *image() override { return &bmp->ImageData().image; }
+    QSize size() const override { return data->image.size(); }
+    QImage *image() override
+    {
+        settle();
+        return &data->image;
+    }
 };
 
 struct PictureDevice : TCanvas::Device {
@@ -256,7 +291,14 @@ TBitmap::TBitmap(int width, int height, TPixelFormat format) : TBitmap()
 
 TBitmap::~TBitmap() = default;
 
-TBitmap::TBitmap(const TBitmap &o) : TGraphic(o), data_(std::make_unique<Data>(*o.data_))
+TBitmap::Data &TBitmap::ImageData() const
+{
+    if (data_->open)
+        data_->open->settle();
+    return *data_;
+}
+
+TBitmap::TBitmap(const TBitmap &o) : TGraphic(o), data_(std::make_unique<Data>(o.ImageData()))
 {
     format_ = o.format_;
     transparentColor_ = o.transparentColor_;
@@ -266,7 +308,7 @@ TBitmap::TBitmap(const TBitmap &o) : TGraphic(o), data_(std::make_unique<Data>(*
 TBitmap &TBitmap::operator=(const TBitmap &o)
 {
     if (this != &o) {
-        *data_ = *o.data_;
+        ImageData() = o.ImageData();
         format_ = o.format_;
         transparentColor_ = o.transparentColor_;
         transparentMode_ = o.transparentMode_;
@@ -283,9 +325,9 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
     // A new surface is never larger than the shared bound, whatever size was asked for.
     if (!SizeLimits::Fits(w, h))
         throw EInvalidGraphicOperation("Out of system resources");
-    QImage &old = data_->image;
+    QImage &old = ImageData().image;
     if (w == 0 || h == 0) {
-        data_->image = QImage();
+        ImageData().image = QImage();
         return;
     }
     if (old.isNull()) {
@@ -298,7 +340,7 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
         img.setColorTable(first.colorTable());
         for (int y = 0; y < h; ++y)
             std::memcpy(img.scanLine(y), first.constScanLine(0), std::size_t(img.bytesPerLine()));
-        data_->image = img;
+        ImageData().image = img;
         return;
     }
     QImage img = GraphicsImpl::NewImage(w, h, QImage::Format_RGB32);
@@ -306,7 +348,7 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
     const QImage o32 = old.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < std::min(h, o32.height()); ++y)
         std::memcpy(img.scanLine(y), o32.constScanLine(y), sizeof(QRgb) * std::min(w, o32.width()));
-    data_->image = GraphicsImpl::ToFormat(img, f, old.colorTable());
+    ImageData().image = GraphicsImpl::ToFormat(img, f, old.colorTable());
 }
 
 int TBitmap::Width() const { return data_->image.width(); }
@@ -328,8 +370,8 @@ void TBitmap::SetPixelFormat(TPixelFormat f)
         return;
     TPixelFormat old = format_;
     format_ = f;
-    if (!data_->image.isNull())
-        data_->image = GraphicsImpl::ToFormat(data_->image, f, Indexed(old) && Indexed(f) ? data_->image.colorTable() : QList<QRgb>());
+    if (!ImageData().image.isNull())
+        ImageData().image = GraphicsImpl::ToFormat(ImageData().image, f, Indexed(old) && Indexed(f) ? ImageData().image.colorTable() : QList<QRgb>());
     Changed();
 }
 
@@ -349,7 +391,7 @@ int TBitmap::BitsPerPixel() const
 std::vector<TColor> TBitmap::Palette() const
 {
     std::vector<TColor> out;
-    for (QRgb c : data_->image.colorTable())
+    for (QRgb c : ImageData().image.colorTable())
         out.push_back(GraphicsImpl::FromQRgb(c));
     if (out.empty() && Indexed(format_))
         for (QRgb c : DefaultPalette(format_))
@@ -369,8 +411,8 @@ void TBitmap::SetPalette(const std::vector<TColor> &colors)
         t.resize(maxColors);
     while (t.size() < maxColors)
         t.push_back(qRgb(0, 0, 0));
-    if (!data_->image.isNull())
-        data_->image.setColorTable(t);
+    if (!ImageData().image.isNull())
+        ImageData().image.setColorTable(t);
     Changed();
 }
 
@@ -386,14 +428,14 @@ std::uint8_t *TBitmap::ScanLine(int row)
 {
     if (row < 0 || row >= Height())
         throw EInvalidGraphicOperation("Scan line index out of range");
-    return data_->image.scanLine(row);
+    return ImageData().image.scanLine(row);
 }
 
 const std::uint8_t *TBitmap::ScanLine(int row) const
 {
     if (row < 0 || row >= Height())
         throw EInvalidGraphicOperation("Scan line index out of range");
-    return data_->image.constScanLine(row);
+    return ImageData().image.constScanLine(row);
 }
 
 int TBitmap::BytesPerLine() const { return static_cast<int>(data_->image.bytesPerLine()); }
@@ -411,7 +453,7 @@ TColor TBitmap::TransparentColor() const
         return transparentColor_;
     if (Empty())
         return clDefault;
-    return GraphicsImpl::FromQRgb(data_->image.pixel(0, Height() - 1));
+    return GraphicsImpl::FromQRgb(ImageData().image.pixel(0, Height() - 1));
 }
 
 void TBitmap::SetTransparentColor(TColor c)
@@ -426,8 +468,8 @@ std::unique_ptr<TBitmap> TBitmap::CreateMask(TColor transparentColor) const
     if (Empty())
         return mask;
     QRgb key = GraphicsImpl::ToQRgb(transparentColor);
-    QImage rgb = data_->image.convertToFormat(QImage::Format_RGB32);
-    QImage &m = mask->data_->image;
+    QImage rgb = ImageData().image.convertToFormat(QImage::Format_RGB32);
+    QImage &m = mask->ImageData().image;
     m.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
     for (int y = 0; y < rgb.height(); ++y)
         for (int x = 0; x < rgb.width(); ++x)
@@ -520,13 +562,13 @@ void TBitmap::Draw(TCanvas &canvas, const TRect &r)
     // A scaled draw converts only the pixels it shows, already mirrored and scaled; a picture
     // whose pixels are no whole bytes is converted first.
     QImage sampled;
-    if (dr.size() != data_->image.size() || shown != dr) {
+    if (dr.size() != ImageData().image.size() || shown != dr) {
         const QRect part = shown.translated(-dr.topLeft());
-        sampled = SampledForDraw(data_->image, dr.size(), part, mx, my);
+        sampled = SampledForDraw(ImageData().image, dr.size(), part, mx, my);
         if (sampled.isNull())
-            sampled = SampledForDraw(data_->image.convertToFormat(QImage::Format_ARGB32), dr.size(), part, mx, my);
+            sampled = SampledForDraw(ImageData().image.convertToFormat(QImage::Format_ARGB32), dr.size(), part, mx, my);
     }
-    QImage img = (sampled.isNull() ? data_->image : sampled)
+    QImage img = (sampled.isNull() ? ImageData().image : sampled)
                      .convertToFormat(Transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (Transparent()) {
         QRgb key = GraphicsImpl::ToQRgb(TransparentColor()) & 0xFFFFFFu;
@@ -584,7 +626,7 @@ void TBitmap::LoadFromStream(std::istream &in)
         } else
             std::memcpy(d, s, std::min<std::size_t>(stride, static_cast<std::size_t>(img.bytesPerLine())));
     }
-    data_->image = img;
+    ImageData().image = img;
     format_ = f;
     Changed();
 }
@@ -593,7 +635,7 @@ void TBitmap::SaveToPngFile(const std::string &fileName) const
 {
     if (Empty())
         throw EInvalidGraphicOperation("Cannot save an empty bitmap");
-    if (!data_->image.save(QString::fromStdString(fileName), "PNG"))
+    if (!ImageData().image.save(QString::fromStdString(fileName), "PNG"))
         throw EInvalidGraphicOperation("Cannot write " + fileName);
 }
 
@@ -606,7 +648,7 @@ void TBitmap::SaveToStream(std::ostream &out) const
     dib.Height = Height();
     dib.BitCount = BitsPerPixel();
     dib.Rgb565 = format_ == Graphics::pf16bit;
-    const QImage &img = data_->image;
+    const QImage &img = ImageData().image;
     if (dib.BitCount <= 8)
         for (QRgb c : img.colorTable())
             dib.Palette.push_back(GraphicsImpl::FromQRgb(c));
@@ -648,7 +690,7 @@ void TBitmap::Assign(const TGraphic &source)
     }
     QImage img = GraphicsImpl::ImageOf(source);
     format_ = Graphics::pf24bit;
-    data_->image = img.isNull() ? QImage() : GraphicsImpl::ToFormat(img, format_, {});
+    ImageData().image = img.isNull() ? QImage() : GraphicsImpl::ToFormat(img, format_, {});
     Changed();
 }
 

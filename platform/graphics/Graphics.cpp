@@ -596,7 +596,12 @@ struct CanvasEngine {
     // per pixel of the page) got the region's thousands of rows for each face of each
     // marker, megabytes for a thousand markers and seconds to write. A figure given as its
     // pixels (pixelsOnly) is cut to the clip before it goes there instead: the same pixels.
-    template <class F> void paint(bool raster, F &&fn, bool pixelsOnly = false)
+    //
+    // On pixels, a clip region given to the painter is made over into the painter's own
+    // form for the whole height of the surface each time, which for the clip of a 3D chart
+    // (a row per pixel) cost far more than a small figure: a figure given as its pixels or
+    // as runs of pixels (runsOnly: painted through fillRuns) is cut to the clip there too.
+    template <class F> void paint(bool raster, F &&fn, bool pixelsOnly = false, bool runsOnly = false)
     {
         TCanvas::Device *d = c.device_.get();
         if (!d)
@@ -607,13 +612,18 @@ struct CanvasEngine {
         QPainter *p = d->begin(raster);
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
-            const bool byHand = pixelsOnly && st().clip && keepsShapes(*p);
+            const bool byHand =
+                st().clip && (pixelsOnly ? keepsShapes(*p) || onPixels(*p) : runsOnly && onPixels(*p));
             if (st().clip && !byHand)
                 p->setClipRegion(*st().clip);
             clipByHand = byHand ? &*st().clip : nullptr;
-            TOnExit done([this] { clipByHand = nullptr; });
+            // Ended however the drawing ends: a painter kept open on the surface starts the
+            // next drawing from its fresh state only when this one gives its state back.
+            TOnExit done([this, d, p] {
+                clipByHand = nullptr;
+                d->end(p);
+            });
             fn(*p);
-            d->end(p);
         }
         c.Changed();
     }
@@ -696,23 +706,32 @@ struct CanvasEngine {
         p.fillPath(GraphicsImpl::PixelsOutline(rects), b);
     }
 
-    // The parts of rows of pixels (each one pixel high) within a clip region: the region's
-    // rectangles come in bands from top to bottom, so each row looks at the band it lies in.
-    static std::vector<QRect> RowsWithin(const std::vector<QRect> &rows, const QRegion &clip)
+    // A painter that writes pixels.
+    static bool onPixels(QPainter &p)
     {
-        const std::vector<QRect> bands(clip.begin(), clip.end());
+        const QPaintEngine *engine = p.paintEngine();
+        return engine && engine->type() == QPaintEngine::Raster;
+    }
+
+    // The parts of rectangles of pixels within a clip region: the region's rectangles come
+    // in bands from top to bottom, so each rectangle looks at the bands of its rows only.
+    // The runs of a line and the rows of a figure come one after another down or up the
+    // page: the band the one before began in is looked at first.
+    static std::vector<QRect> RectsWithin(const std::vector<QRect> &rects, const QRegion &clip)
+    {
+        const QRect *first = clip.begin(), *last = clip.end();
         std::vector<QRect> out;
-        out.reserve(rows.size());
-        for (const QRect &row : rows) {
-            const int y = row.top();
-            auto it = std::lower_bound(bands.begin(), bands.end(), y,
-                                       [](const QRect &r, int v) { return r.bottom() < v; });
-            for (; it != bands.end() && it->top() <= y; ++it) {
-                if (it->bottom() < y)
-                    continue;
-                const int x1 = std::max(row.left(), it->left()), x2 = std::min(row.right(), it->right());
-                if (x1 <= x2)
-                    out.emplace_back(x1, y, x2 - x1 + 1, 1);
+        out.reserve(rects.size());
+        const QRect *band = last;
+        for (const QRect &r : rects) {
+            const int left = r.left(), right = r.right(), top = r.top(), bottom = r.bottom();
+            if (band == last || top < band->top() || top > band->bottom())
+                band = std::lower_bound(first, last, top, [](const QRect &b, int v) { return b.bottom() < v; });
+            for (const QRect *it = band; it != last && it->top() <= bottom; ++it) {
+                const int x1 = std::max(left, it->left()), x2 = std::min(right, it->right());
+                const int y1 = std::max(top, it->top()), y2 = std::min(bottom, it->bottom());
+                if (x1 <= x2 && y1 <= y2)
+                    out.emplace_back(QPoint(x1, y1), QPoint(x2, y2));
             }
         }
         return out;
@@ -726,8 +745,22 @@ struct CanvasEngine {
             for (const Span &s : spans)
                 rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
             if (clipByHand)
-                rows = RowsWithin(rows, *clipByHand);
+                rows = RectsWithin(rows, *clipByHand);
             fillRectsAsOneShape(p, rows, b);
+            return;
+        }
+        const bool solid = b.style() == Qt::SolidPattern;
+        if ((clipByHand && onPixels(p)) || (solid && copiedOntoPixels(p, b.color()))) {
+            std::vector<QRect> rows;
+            rows.reserve(spans.size());
+            for (const Span &s : spans)
+                rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
+            if (clipByHand)
+                rows = RectsWithin(rows, *clipByHand);
+            if (solid && writePixels(p, rows, b.color()))
+                return;
+            for (const QRect &r : rows)
+                p.fillRect(r, b);
             return;
         }
         if (clipByHand)
@@ -794,15 +827,72 @@ struct CanvasEngine {
     // Fills single pixels, joining neighbours along a row or a column into one
     // rectangle; a pixel listed twice is filled twice, as the platform does for
     // self-crossing lines under the exclusive-or modes.
-    static void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
+    void fillRuns(QPainter &p, const std::vector<QPoint> &pts, const QColor &col)
     {
-        const std::vector<QRect> runs = runsOf(pts);
+        std::vector<QRect> runs = runsOf(pts);
+        if (clipByHand)
+            runs = RectsWithin(runs, *clipByHand);
         if (keepsShapes(p)) {
             fillRectsAsOneShape(p, runs, QBrush(col));
             return;
         }
+        if (writePixels(p, runs, col))
+            return;
         for (const QRect &r : runs)
             p.fillRect(r, col);
+    }
+
+    // Writes rectangles of pixels in a colour straight into the pixels the painter paints,
+    // when that is what the painter's fill would do (see copiedOntoPixels); false otherwise.
+    static bool writePixels(QPainter &p, const std::vector<QRect> &rects, const QColor &col)
+    {
+        QImage *img = copiedOntoPixels(p, col);
+        if (!img)
+            return false;
+        const int width = img->width(), height = img->height();
+        const QRgb v = col.rgba();
+        const bool packed = img->format() == QImage::Format_BGR888;
+        const uchar bgr[3] = {uchar(qBlue(v)), uchar(qGreen(v)), uchar(qRed(v))};
+        uchar *const bits = img->bits();
+        const auto stride = std::size_t(img->bytesPerLine());
+        for (const QRect &r : rects) {
+            const QRect part(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)),
+                             QPoint(std::min(r.right(), width - 1), std::min(r.bottom(), height - 1)));
+            if (part.isEmpty())
+                continue;
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                uchar *row = bits + std::size_t(y) * stride;
+                if (!packed) {
+                    std::fill_n(reinterpret_cast<QRgb *>(row) + part.left(), part.width(), v);
+                    continue;
+                }
+                for (uchar *at = row + 3 * part.left(), *end = at + 3 * part.width(); at != end; at += 3)
+                    std::memcpy(at, bgr, 3);
+            }
+        }
+        return true;
+    }
+
+    // The 32- or 24-bit pixels a painter writes, when a colour filled in is copied into them as it
+    // stands: opaque, copied over what lies below, with no clip or transform of the
+    // painter's own. The pen pixels of a line are runs of a pixel or two each, and the
+    // painter's fill of each cost many times the writing of its pixels. Null otherwise.
+    static QImage *copiedOntoPixels(QPainter &p, const QColor &col)
+    {
+        const QPainter::CompositionMode mix = p.compositionMode();
+        if (!onPixels(p) || col.alpha() != 255 || p.hasClipping() || p.opacity() != 1.0 ||
+            !p.transform().isIdentity() ||
+            (mix != QPainter::CompositionMode_Source && mix != QPainter::CompositionMode_SourceOver))
+            return nullptr;
+        QPaintDevice *device = p.device();
+        if (!device || device->devType() != QInternal::Image)
+            return nullptr;
+        auto *img = static_cast<QImage *>(device);
+        const QImage::Format f = img->format();
+        if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied && f != QImage::Format_ARGB32 &&
+            f != QImage::Format_BGR888)
+            return nullptr;
+        return img;
     }
 
     // Runs of pixels in a row or a column, each a rectangle: neighbours joined.
@@ -879,7 +969,7 @@ struct CanvasEngine {
             fillRuns(p, on, col);
             if (!off.empty())
                 fillRuns(p, off, QColor(GraphicsImpl::ToQRgb(c.bkColor_)));
-        });
+        }, false, true);
     }
 
     void splitStyled(const std::vector<QPoint> &pts, std::vector<QPoint> &on, std::vector<QPoint> &off)

@@ -517,7 +517,8 @@ public:
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
 
     struct Data; // pixel store (implementation detail)
-    Data &ImageData() const { return *data_; }
+    // The pixels with everything drawn on the canvas so far.
+    Data &ImageData() const;
 
 private:
     void Reallocate(int w, int h, TPixelFormat f);

@@ -16,6 +16,17 @@
 
 struct TBitmap::Data {
     QImage image; // native layout for the pixel format; 4-bit kept as Indexed8
+    // The bitmap's canvas keeps its painter open on image from one drawing to the next;
+    // whoever reads, copies or replaces the pixels through ImageData() ends it first.
+    TCanvas::Device *open = nullptr;
+    Data() = default;
+    // A copy is of the pixels only: no painter is open on them.
+    Data(const Data &o) : image(o.image) {}
+    Data &operator=(const Data &o)
+    {
+        image = o.image;
+        return *this;
+    }
 };
 
 struct TMetafile::Data {
@@ -49,6 +60,9 @@ struct TCanvas::Device {
     // pixels take; other layouts are converted for the call.
     virtual QPainter *begin(bool needRaster32) = 0;
     virtual void end(QPainter *p) = 0;
+    // Ends what the surface keeps open between drawings (a painter on a bitmap's pixels), so
+    // that the pixels can be read, copied, replaced or painted by someone else.
+    virtual void settle() {}
     virtual QSize size() const = 0;
     virtual QImage *image() { return nullptr; } // null when not a raster surface
 };
