@@ -1184,6 +1184,8 @@ constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
 
 void TChartSeries::DrawAllMarks()
 {
+    Marks.BeginPlacing();
+    TOnExit endPlacing([this] { Marks.EndPlacing(); });
     const int every = Marks.DrawEveryStep();
     // The text and placement of a mark to be painted (roughly: in a box at least as wide),
     // or no format for a point without one.
