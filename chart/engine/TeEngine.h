@@ -11,6 +11,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Types.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -1479,9 +1480,11 @@ public:
     // A mark's box for the text in a format, centred on X with its bottom at Y, both
     // arrow ends at (X, Y).
     // Roughly: a box at least as wide as the text can be, found from its bytes and the
-    // font's widest character without shaping the text where that bounds it.
+    // font's widest character without shaping the text where that bounds it; with the
+    // widths of the format's printable ASCII characters (by code, each alone), those
+    // characters count their own width and a pixel more.
     void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                     bool Roughly = false);
+                     bool Roughly = false, const std::array<int, 128> *CharWidths = nullptr);
     TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
     void StoreMarkPosition(int Index, TSeriesMarkPosition &P) { Marks.StorePosition(Index, P); }
     void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const { Marks.AvoidOverlap(First, Index, P); }

@@ -977,7 +977,7 @@ namespace {
 // At least the width the lines of a plain text take in a font whose widest character is
 // Widest pixels: a byte of a character beyond ASCII counts twice (fallback fonts may be
 // wider); -1 for a text with other control characters (a tab's width is the tab stop's).
-int WidthAtMost(const std::string &Text, int Widest, int &Lines)
+int WidthAtMost(const std::string &Text, int Widest, const std::array<int, 128> *CharWidths, int &Lines)
 {
     Lines = Text.empty() ? 0 : 1;
     std::int64_t line = 0, most = 0;
@@ -989,6 +989,8 @@ int WidthAtMost(const std::string &Text, int Widest, int &Lines)
             line = 0;
         } else if (b < 0x20 && b != '\n')
             return -1;
+        else if (CharWidths && b >= 0x20 && b < 0x7F)
+            line += std::int64_t((*CharWidths)[b]) + 1;
         else
             line += b < 0x80 ? Widest : 2 * std::int64_t(Widest);
     }
@@ -999,7 +1001,7 @@ int WidthAtMost(const std::string &Text, int Widest, int &Lines)
 } // namespace
 
 void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                               bool Roughly)
+                               bool Roughly, const std::array<int, 128> *CharWidths)
 {
     int w = 0, h = 0, lh = 0;
     if (chart_) {
@@ -1017,7 +1019,7 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
             int lines = 0;
             w = -1;
             if (Roughly && c.TargetCanvas())
-                w = WidthAtMost(Text, std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1), lines);
+                w = WidthAtMost(Text, std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1), CharWidths, lines);
             if (w < 0)
                 w = chart_->MultiLineTextWidth(Text, lines);
             h = lines * lh;
