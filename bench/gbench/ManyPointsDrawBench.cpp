@@ -1,14 +1,17 @@
 // Drawing charts whose data hold far more than their pages can show: a 3D pie of a million
-// slices, a 3D point series of a million points falling on ten thousand places or each at a
-// place of its own, the PDF page of a 3D point series of a thousand points stored 50 x 40
-// pixels, and a sample tag cloud of a million tags. Each should cost what the page shows, not
-// what the data hold.
+// slices, a flat pie of a hundred thousand slices with their marks, a calendar of a million
+// points with their marks, a 3D point series of a million points falling on ten thousand
+// places or each at a place of its own, the PDF page of a 3D point series of a thousand points
+// stored 50 x 40 pixels, and a sample tag cloud of a million tags. Each should cost what the
+// page shows, not what the data hold.
 #include "chart/editor/TeeExport.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "chart/series/TeeCalendar.h"
 #include "chart/series/TeePoin3.h"
 #include "chart/series/TeeTagCloud.h"
 #include "platform/OffscreenApplication.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +77,42 @@ void BM_Pie3DDraw(benchmark::State &state)
     state.counters["slices"] = double(state.range(0));
 }
 BENCHMARK(BM_Pie3DDraw)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample pie of N slices with its marks: each mark is moved out of the marks before it.
+void BM_PieMarksDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    ChartSample::SeedSampleValues(1);
+    const auto chart = ChartSample::MakeFromSamples("TPieSeries", false);
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        chart->SeriesAt(i)->FillSampleValues(int(state.range(0)));
+    TBitmap picture(600, 400);
+    for (auto _ : state)
+        ChartSample::Render(*chart, picture);
+    state.counters["slices"] = double(state.range(0));
+}
+BENCHMARK(BM_PieMarksDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A calendar of N points each with its mark, all standing over the month: only the marks on
+// top show.
+void BM_CalendarMarksDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    TeeCalendar::Register();
+    TChart chart(nullptr);
+    chart.SetView3D(false);
+    chart.SetBounds(0, 0, 600, 400);
+    auto *cal = chart.AddSeriesOfClass<TCalendarSeries>();
+    cal->SetDate(SysUtils::EncodeDate(2026, 2, 15));
+    for (int i = 0; i < int(state.range(0)); ++i)
+        cal->AddValue((i * 37) % 101, "p" + std::to_string(i));
+    cal->Marks.SetVisible(true);
+    TBitmap picture(600, 400);
+    for (auto _ : state)
+        ChartSample::Render(chart, picture);
+    state.counters["points"] = double(state.range(0));
+}
+BENCHMARK(BM_CalendarMarksDraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Point3DDraw(benchmark::State &state)
 {

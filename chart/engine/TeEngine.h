@@ -4,15 +4,18 @@
 #pragma once
 
 #include "chart/engine/TeeHookList.h"
+#include "chart/engine/TeeMarksOverlap.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/Classes.h"
 #include "platform/HeldComponent.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/Types.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1051,15 +1054,25 @@ public:
     bool HasCustom() const;
     // Centres the box above (X, Y), both arrow ends at the point; a symbol moves with it.
     void MovePosition(TSeriesMarkPosition &P, int X, int Y) const;
-    void Clear() { items_.clear(); }
+    void Clear()
+    {
+        items_.clear();
+        changedFrom_ = 0;
+    }
     void Delete(int Index);
     void DeleteRange(int Start, int Count);
     // Grows the list with absent entries to Count.
     void Grow(int Count);
+    // The first entry set, deleted or cleared through the list since ForgetChanges (the
+    // count of entries when none was), so that what was worked out from the entries before
+    // it still holds.
+    int ChangedFrom() const { return changedFrom_; }
+    void ForgetChanges() const { changedFrom_ = std::numeric_limits<int>::max(); }
 
 private:
     TSeriesMarks *owner_;
     std::vector<std::unique_ptr<TSeriesMarkPosition>> items_;
+    mutable int changedFrom_ = 0;
 };
 
 // The custom look and text of one point's mark.
@@ -1209,6 +1222,14 @@ public:
     void ApplyCallout(TSeriesMarkPosition &P);
     // Moves P up or down out of the marks stored from First to Index - 1.
     void AvoidOverlap(int First, int Index, TSeriesMarkPosition &P) const;
+    // While a series places its marks one after another (from BeginPlacing to EndPlacing),
+    // the bounds of those placed are kept in a table so that moving each new one out of
+    // them costs the same however many there are; outside that every mark is compared.
+    void BeginPlacing();
+    void EndPlacing();
+    // From how many earlier marks on the table is used (tests set 0 to use it always, or
+    // the largest int never to).
+    static inline int IndexedOverlapFrom = 64;
     // The box on screen, widened by the frame pen and the shadow, shifted by the 3D view.
     TRect MarkBounds(const TSeriesMarkPosition &P) const;
     int MarkIndexAt(int X, int Y) const;
@@ -1246,6 +1267,11 @@ private:
     std::unique_ptr<TMarksCallout> callout_, defaultCallout_;
     std::unique_ptr<TSeriesMarksSymbol> symbol_;
     bool itemsJustRead_ = false;
+    // The bounds of the marks stored from overlapFirst_ up to overlapEnd_ - 1 while placing.
+    struct TOverlapTable;
+    bool placing_ = false;
+    mutable std::unique_ptr<TOverlapTable> overlap_;
+    TeeMarksOverlap::TOverlapIndex *OverlapIndexUpTo(int First, int Index) const;
 };
 
 class TChartSeries : public TCustomChartSeries {
@@ -1465,9 +1491,11 @@ public:
     // A mark's box for the text in a format, centred on X with its bottom at Y, both
     // arrow ends at (X, Y).
     // Roughly: a box at least as wide as the text can be, found from its bytes and the
-    // font's widest character without shaping the text where that bounds it.
+    // font's widest character without shaping the text where that bounds it; with the
+    // widths of the format's printable ASCII characters (by code, each alone), those
+    // characters count their own width and a pixel more.
     void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                     bool Roughly = false);
+                     bool Roughly = false, const std::array<int, 128> *CharWidths = nullptr);
     TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
     void StoreMarkPosition(int Index, TSeriesMarkPosition &P) { Marks.StorePosition(Index, P); }
     void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const { Marks.AvoidOverlap(First, Index, P); }

@@ -5,9 +5,11 @@
 #include "platform/rtl/Maths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -1184,21 +1186,30 @@ constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
 
 void TChartSeries::DrawAllMarks()
 {
+    Marks.BeginPlacing();
+    TOnExit endPlacing([this] { Marks.EndPlacing(); });
     const int every = Marks.DrawEveryStep();
     // The text and placement of a mark to be painted (roughly: in a box at least as wide),
     // or no format for a point without one.
-    const auto place = [&](int i, std::string &t, TSeriesMarkPosition &p, bool roughly) -> TTeeCustomShape * {
+    const auto textOf = [&](int i, std::string &t) -> TTeeCustomShape * {
         if (i % every != 0 || IsNullPoint(i))
             return nullptr;
         t = MarkText(i);
         if (t.empty())
             return nullptr;
-        TTeeCustomShape &format = *Marks.FormatOf(i);
-        if (!format.Visible())
-            return nullptr;
+        TTeeCustomShape *format = Marks.FormatOf(i);
+        return format->Visible() ? format : nullptr;
+    };
+    const auto measure = [&](int i, TTeeCustomShape &format, const std::string &t, TSeriesMarkPosition &p,
+                             bool roughly) {
         p = TSeriesMarkPosition();
         MeasureMark(format, t, p, PointPixelX(i), PointPixelY(i), roughly);
-        return &format;
+    };
+    const auto place = [&](int i, std::string &t, TSeriesMarkPosition &p) -> TTeeCustomShape * {
+        TTeeCustomShape *format = textOf(i, t);
+        if (format)
+            measure(i, *format, t, p, false);
+        return format;
     };
     std::string t;
     // One position serves every mark of a drawing.
@@ -1208,7 +1219,7 @@ void TChartSeries::DrawAllMarks()
     if (!SkipsCoveredMarks || !chart_ || chart_->View3D() || pixels <= 0 || pixels > MostTrackedPixels ||
         FirstValueIndex < 0 || LastValueIndex < FirstValueIndex) {
         for (int i = FirstValueIndex; i >= 0 && i <= LastValueIndex; ++i)
-            if (place(i, t, p, false))
+            if (place(i, t, p))
                 DrawMark(i, t, p);
         return;
     }
@@ -1217,16 +1228,33 @@ void TChartSeries::DrawAllMarks()
     // without shaping its text when a box as wide as the text can be is covered already.
     TPaintedOver over(area);
     std::vector<bool> painted(std::size_t(LastValueIndex - FirstValueIndex + 1), false);
+    // The widths of the printable ASCII characters in each format's font, each measured
+    // once: a rough box then comes near the text's own width, so that a mark under later
+    // ones is seen to be covered without shaping its text.
+    std::unordered_map<const TTeeCustomShape *, std::array<int, 128>> charWidths;
+    const auto widthsIn = [&](TTeeCustomShape &Format) -> const std::array<int, 128> * {
+        auto [at, made] = charWidths.try_emplace(&Format);
+        if (made) {
+            TCanvas3D &c = chart_->Canvas();
+            c.AssignFont(*Format.Font());
+            at->second.fill(0);
+            for (int ch = 0x20; ch < 0x7F; ++ch)
+                at->second[std::size_t(ch)] = c.TextWidth(std::string(1, char(ch)));
+        }
+        return &at->second;
+    };
     for (int i = LastValueIndex; i >= FirstValueIndex; --i) {
-        TTeeCustomShape *format = place(i, t, p, true);
+        TTeeCustomShape *format = textOf(i, t);
         if (!format)
             continue;
+        p = TSeriesMarkPosition();
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), true, widthsIn(*format));
         TSeriesMarkPosition rough = p;
         Marks.StorePosition(i, rough);
         TRect reach = Marks.PaintedReach(*format, rough);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
-        place(i, t, p, false);
+        measure(i, *format, t, p, false);
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);
         if (!reach.IsEmpty() && over.Covers(reach))
@@ -1237,7 +1265,7 @@ void TChartSeries::DrawAllMarks()
             over.Paint(covered);
     }
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
-        if (painted[std::size_t(i - FirstValueIndex)] && place(i, t, p, false))
+        if (painted[std::size_t(i - FirstValueIndex)] && place(i, t, p))
             DrawMark(i, t, p);
 }
 
@@ -1367,24 +1395,28 @@ std::string TChartSeries::MarkText(int Index)
             s += (l ? "\r\n" : "") + lines.Strings(l);
     } else {
         const std::string sep = Marks.MultiLine() ? "\r" : " ";
-        const std::string value = ValueText(MarkValue(Index));
-        const std::string label = PointLabel(Index);
-        const std::string lv = label.empty() ? value : label;
+        // the value formatted only for the styles that show it: a page of marks formats
+        // every point's
+        const auto value = [&] { return ValueText(MarkValue(Index)); };
+        const auto lv = [&] {
+            std::string label = PointLabel(Index);
+            return label.empty() ? value() : label;
+        };
         switch (Marks.Style()) {
-        case TeEngine::smsValue: s = value; break;
+        case TeEngine::smsValue: s = value(); break;
         case TeEngine::smsPercent: s = PercentText(Index, false); break;
-        case TeEngine::smsLabel: s = lv; break;
-        case TeEngine::smsLabelPercent: s = lv + sep + PercentText(Index, false); break;
-        case TeEngine::smsLabelValue: s = lv + sep + value; break;
+        case TeEngine::smsLabel: s = lv(); break;
+        case TeEngine::smsLabelPercent: s = lv() + sep + PercentText(Index, false); break;
+        case TeEngine::smsLabelValue: s = lv() + sep + value(); break;
         case TeEngine::smsLegend:
             s = chart_ ? chart_->PointLegendText(this, Index) : std::string();
             if (!Marks.MultiLine())
                 std::replace(s.begin(), s.end(), '\x06', ' ');
             break;
         case TeEngine::smsPercentTotal: s = PercentText(Index, true); break;
-        case TeEngine::smsLabelPercentTotal: s = lv + sep + PercentText(Index, true); break;
+        case TeEngine::smsLabelPercentTotal: s = lv() + sep + PercentText(Index, true); break;
         case TeEngine::smsXValue: s = XText(NotMandatoryValueList()->ValueAt(Index)); break;
-        case TeEngine::smsXY: s = XText(NotMandatoryValueList()->ValueAt(Index)) + sep + value; break;
+        case TeEngine::smsXY: s = XText(NotMandatoryValueList()->ValueAt(Index)) + sep + value(); break;
         case TeEngine::smsSeriesTitle: s = TitleOrName(); break;
         case TeEngine::smsPointIndex: s = std::to_string(Index); break;
         case TeEngine::smsPercentRelative: {

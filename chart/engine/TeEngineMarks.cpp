@@ -13,11 +13,6 @@
 
 namespace {
 
-bool Intersect(const TRect &a, const TRect &b)
-{
-    return std::max(a.Left, b.Left) < std::min(a.Right, b.Right) && std::max(a.Top, b.Top) < std::min(a.Bottom, b.Bottom);
-}
-
 std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> out;
@@ -144,6 +139,7 @@ TSeriesMarkPosition *TSeriesMarksPositions::SetPosition(int Index, const TSeries
 {
     if (Index < 0)
         return nullptr;
+    changedFrom_ = std::min(changedFrom_, Index);
     Grow(Index + 1);
     auto &slot = items_[static_cast<std::size_t>(Index)];
     if (!slot)
@@ -174,8 +170,10 @@ void TSeriesMarksPositions::MovePosition(TSeriesMarkPosition &P, int X, int Y) c
 
 void TSeriesMarksPositions::Delete(int Index)
 {
-    if (Index >= 0 && Index < Count())
+    if (Index >= 0 && Index < Count()) {
         items_.erase(items_.begin() + Index);
+        changedFrom_ = std::min(changedFrom_, Index);
+    }
 }
 
 void TSeriesMarksPositions::DeleteRange(int Start, int N)
@@ -183,6 +181,7 @@ void TSeriesMarksPositions::DeleteRange(int Start, int N)
     if (Start < 0 || Start >= Count() || N <= 0)
         return;
     items_.erase(items_.begin() + Start, items_.begin() + std::min(Count(), Start + N));
+    changedFrom_ = std::min(changedFrom_, Start);
 }
 
 // ============================================================ items
@@ -450,7 +449,7 @@ void TSeriesMarks::StorePosition(int Index, TSeriesMarkPosition &P)
         stored = Positions.SetPosition(Index, fresh);
     }
     if (!stored->Custom) {
-        *stored = P;
+        Positions.SetPosition(Index, P);
         return;
     }
     const bool keep = P.ArrowFix;
@@ -498,22 +497,70 @@ TRect TSeriesMarks::MarkBounds(const TSeriesMarkPosition &P) const
     return TRect(r.Left + d.X, r.Top + d.Y, r.Right + d.X, r.Bottom + d.Y);
 }
 
+struct TSeriesMarks::TOverlapTable {
+    TeeMarksOverlap::TOverlapIndex Index;
+    int First, End;
+};
+
+void TSeriesMarks::BeginPlacing()
+{
+    placing_ = true;
+    overlap_.reset();
+}
+
+void TSeriesMarks::EndPlacing()
+{
+    placing_ = false;
+    overlap_.reset();
+}
+
+// The table holding the bounds of the marks stored from First to Index - 1, when placing
+// many marks; null when they are to be compared one by one. The marks' pen, shadow and
+// view do not change while a series places its marks, so bounds worked out earlier in the
+// placing still hold unless their positions changed.
+TeeMarksOverlap::TOverlapIndex *TSeriesMarks::OverlapIndexUpTo(int First, int Index) const
+{
+    First = std::max(0, First);
+    if (!placing_ || Index - First < std::max(IndexedOverlapFrom, 0))
+        return nullptr;
+    if (overlap_ && (overlap_->First != First || overlap_->End > Index || Positions.ChangedFrom() < overlap_->End))
+        overlap_.reset();
+    if (!overlap_) {
+        // The page and a quarter of it around; marks pushed farther are compared one by
+        // one. A large page is covered from its middle, within a table of bounded size.
+        TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+        const double pageW = std::clamp(chart ? chart->Width() : 0, 16, 1 << 16);
+        const double pageH = std::clamp(chart ? chart->Height() : 0, 16, 1 << 16);
+        constexpr double MostCells = 1 << 21;
+        const double shrink = std::min(1.0, std::sqrt(MostCells / (1.5 * pageW * 1.5 * pageH)));
+        const int w = int(1.5 * pageW * shrink), h = int(1.5 * pageH * shrink);
+        const int left = int(pageW / 2) - w / 2, top = int(pageH / 2) - h / 2;
+        overlap_ = std::make_unique<TOverlapTable>(
+            TOverlapTable{TeeMarksOverlap::TOverlapIndex(TRect(left, top, left + w, top + h)), First, First});
+    }
+    for (int i = overlap_->End; i < Index; ++i)
+        if (const TSeriesMarkPosition *other = Positions.PositionAt(i))
+            overlap_->Index.Add(MarkBounds(*other));
+    overlap_->End = Index;
+    Positions.ForgetChanges();
+    return &overlap_->Index;
+}
+
 void TSeriesMarks::AvoidOverlap(int First, int Index, TSeriesMarkPosition &P) const
 {
     const TRect b = MarkBounds(P);
-    for (int i = std::max(0, First); i < Index; ++i) {
-        const TSeriesMarkPosition *other = Positions.PositionAt(i);
-        if (!other)
-            continue;
-        const TRect o = MarkBounds(*other);
-        if (!Intersect(o, b))
-            continue;
-        const int dy = b.Top < o.Top ? -(b.Bottom - o.Top) : o.Bottom - b.Top;
-        P.Top += dy;
-        P.ArrowToY += dy;
-        if (P.HasMid)
-            P.MidPointY += dy;
-    }
+    std::int64_t dy = 0;
+    if (const TeeMarksOverlap::TOverlapIndex *index = OverlapIndexUpTo(First, Index))
+        dy = index->Push(b);
+    else
+        for (int i = std::max(0, First); i < Index; ++i)
+            if (const TSeriesMarkPosition *other = Positions.PositionAt(i))
+                dy += TeeMarksOverlap::PushFrom(MarkBounds(*other), b);
+    const auto moved = [dy](std::int32_t v) { return std::int32_t(std::int64_t(v) + dy); };
+    P.Top = moved(P.Top);
+    P.ArrowToY = moved(P.ArrowToY);
+    if (P.HasMid)
+        P.MidPointY = moved(P.MidPointY);
 }
 
 int TSeriesMarks::MarkIndexAt(int X, int Y) const
@@ -930,7 +977,7 @@ namespace {
 // At least the width the lines of a plain text take in a font whose widest character is
 // Widest pixels: a byte of a character beyond ASCII counts twice (fallback fonts may be
 // wider); -1 for a text with other control characters (a tab's width is the tab stop's).
-int WidthAtMost(const std::string &Text, int Widest, int &Lines)
+int WidthAtMost(const std::string &Text, int Widest, const std::array<int, 128> *CharWidths, int &Lines)
 {
     Lines = Text.empty() ? 0 : 1;
     std::int64_t line = 0, most = 0;
@@ -942,6 +989,8 @@ int WidthAtMost(const std::string &Text, int Widest, int &Lines)
             line = 0;
         } else if (b < 0x20 && b != '\n')
             return -1;
+        else if (CharWidths && b >= 0x20 && b < 0x7F)
+            line += std::int64_t((*CharWidths)[b]) + 1;
         else
             line += b < 0x80 ? Widest : 2 * std::int64_t(Widest);
     }
@@ -952,7 +1001,7 @@ int WidthAtMost(const std::string &Text, int Widest, int &Lines)
 } // namespace
 
 void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                               bool Roughly)
+                               bool Roughly, const std::array<int, 128> *CharWidths)
 {
     int w = 0, h = 0, lh = 0;
     if (chart_) {
@@ -970,7 +1019,7 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
             int lines = 0;
             w = -1;
             if (Roughly && c.TargetCanvas())
-                w = WidthAtMost(Text, std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1), lines);
+                w = WidthAtMost(Text, std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1), CharWidths, lines);
             if (w < 0)
                 w = chart_->MultiLineTextWidth(Text, lines);
             h = lines * lh;

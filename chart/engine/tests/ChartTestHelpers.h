@@ -23,6 +23,19 @@ inline void Prepare(TCustomAxisPanel &chart, int width, int height)
     chart.SetBounds(0, 0, width, height);
 }
 
+// A mark's box at (left, top), its arrow ending at the middle of the box's bottom.
+inline TSeriesMarkPosition Box(int left, int top, int width, int height)
+{
+    TSeriesMarkPosition p;
+    p.Left = left;
+    p.Top = top;
+    p.Width = width;
+    p.Height = height;
+    p.ArrowToX = left + width / 2;
+    p.ArrowToY = top + height;
+    return p;
+}
+
 // Draws the whole chart unbuffered on the canvas, which stays attached for later reads.
 inline void DrawOn(TCustomAxisPanel &chart, TRecordingCanvas &canvas)
 {

@@ -35,18 +35,6 @@ struct MarksChart {
 
 bool Has(const std::vector<Segment> &v, Segment s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
-TSeriesMarkPosition Box(int left, int top, int width, int height)
-{
-    TSeriesMarkPosition p;
-    p.Left = left;
-    p.Top = top;
-    p.Width = width;
-    p.Height = height;
-    p.ArrowToX = left + width / 2;
-    p.ArrowToY = top + height;
-    return p;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------

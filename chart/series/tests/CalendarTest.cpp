@@ -420,7 +420,15 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          true},
         CoveredMarksCase{"Transparent", [](TSeriesMarks &m) { m.SetTransparent(true); }, false},
-        CoveredMarksCase{"HalfTransparent", [](TSeriesMarks &m) { m.SetTransparency(50); }, false}),
+        CoveredMarksCase{"HalfTransparent", [](TSeriesMarks &m) { m.SetTransparency(50); }, false},
+        // a rough box from each character's own width: bold text, two lines
+        CoveredMarksCase{"LabelAndValueOnTwoLines",
+                         [](TSeriesMarks &m) {
+                             m.SetStyle(TeEngine::smsLabelValue);
+                             m.SetMultiLine(true);
+                             m.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+                         },
+                         true}),
     [](const ::testing::TestParamInfo<CoveredMarksCase> &p) { return std::string(p.param.name); });
 
 // A million points with their marks: the month still shows in its cells and the marks
