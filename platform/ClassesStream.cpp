@@ -189,6 +189,77 @@ private:
         return true;
     }
 
+    // The number of elements of the list that starts at the position when every one is a
+    // plain value (no list or collection), each stepped over within the bytes present; 0
+    // when the list holds another kind or is damaged, which the reading then finds, and
+    // for a stream not held in memory.
+    std::size_t PlainElements() const
+    {
+        const std::uint8_t *data = nullptr;
+        if (const auto *span = dynamic_cast<const TSpanStream *>(&s_))
+            data = span->Current() - span->Position();
+        else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&s_))
+            data = memory->Memory();
+        if (!data)
+            return 0;
+        const std::size_t size = s_.Size();
+        std::size_t at = s_.Position(), count = 0;
+        const auto skip = [&](std::size_t n) {
+            if (n > size - at)
+                return false;
+            at += n;
+            return true;
+        };
+        for (;;) {
+            if (at >= size)
+                return 0;
+            const auto tag = static_cast<TValueType>(data[at++]);
+            bool stepped = false;
+            switch (tag) {
+            case TValueType::vaNull:
+                return count;
+            case TValueType::vaInt32:
+                stepped = skip(4);
+                break;
+            case TValueType::vaInt64:
+                stepped = skip(8);
+                break;
+            case TValueType::vaExtended:
+                stepped = skip(10);
+                break;
+            case TValueType::vaFalse:
+            case TValueType::vaTrue:
+            case TValueType::vaNil:
+                stepped = true;
+                break;
+            case TValueType::vaIdent:
+                stepped = at < size && skip(1 + std::size_t(data[at]));
+                break;
+            case TValueType::vaString:
+            case TValueType::vaBinary:
+                stepped = size - at >= 4 && skip(4 + std::size_t(BinaryCodec::GetUInt32(data + at)));
+                break;
+            case TValueType::vaSet:
+                for (;;) {
+                    if (at >= size)
+                        return 0;
+                    const std::size_t n = data[at];
+                    if (n == 0)
+                        break;
+                    if (!skip(1 + n))
+                        return 0;
+                }
+                stepped = skip(1);
+                break;
+            default:
+                return 0;
+            }
+            if (!stepped)
+                return 0;
+            ++count;
+        }
+    }
+
     TObjectNode ReadObject(int depth)
     {
         Depth(depth);
@@ -233,6 +304,9 @@ private:
         switch (v.Type) {
         case TValueType::vaList:
             Depth(depth + 1);
+            // A list of plain values (the lines of a long text) gets its room at once: the
+            // elements are counted by walking them over the bytes present first.
+            v.List.reserve(PlainElements());
             for (;;) {
                 if (s_.Remaining() < 1)
                     Corrupt("the stream ends early");
@@ -1547,6 +1621,14 @@ bool TReader::EndOfList() const
         return true;
     const TState::TCursor &c = state_->cursors.back();
     return c.index >= c.list->size();
+}
+
+std::size_t TReader::ListElementsLeft() const
+{
+    if (state_->cursors.empty())
+        return 0;
+    const TState::TCursor &c = state_->cursors.back();
+    return c.list->size() - c.index;
 }
 
 void TReader::ReadListEnd()

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -224,10 +226,31 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
         throw ChartException(InvalidChartMessage());
     RegisterChartClasses();
 
-    TMemoryStream binary;
-    ConvertChartStreamToBinary(Source, binary);
-    const std::vector<std::uint8_t> &bytes = binary.Bytes();
-    if (bytes.size() < 4)
+    // A binary stream is read where it lies when it is held in memory, otherwise taken in
+    // one read of the size it has; a text stream is converted.
+    std::vector<std::uint8_t> held;
+    const std::uint8_t *data = nullptr;
+    std::size_t size = 0;
+    if (IsBinaryChartStream(Source)) {
+        size = Source.Remaining();
+        if (const auto *span = dynamic_cast<const TSpanStream *>(&Source))
+            data = span->Current();
+        else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Source))
+            data = memory->Memory() + memory->Position();
+        if (data)
+            Source.Skip(size); // left at the end, as a reading leaves it
+        else {
+            held = Source.ReadBytes(size);
+            data = held.data();
+        }
+    } else {
+        TMemoryStream binary;
+        ConvertChartStreamToBinary(Source, binary);
+        held = binary.TakeBytes();
+        data = held.data();
+        size = held.size();
+    }
+    if (size < 4)
         throw EReadError("Stream read error");
 
     // The reader checks the whole stream in a scratch chart first; only when that succeeds
@@ -246,7 +269,7 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
             return known->second;
         return answers[Message] = OnError ? OnError(Reader, Message) : true;
     };
-    TSpanStream in(bytes.data() + 4, bytes.size() - 4);
+    TSpanStream in(data + 4, size - 4);
     TChartReader reader(in);
     // Handlers named in the stream belong to a program that is not this one.
     reader.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
