@@ -141,7 +141,10 @@ void ConvertChartStreamToText(TStream &Source, TStream &Destination)
         return;
     }
     Source.Skip(4);
-    Classes::ObjectBinaryToText(Source, Destination);
+    // Taken into memory in one read first: read value by value, a file would be asked for
+    // its size and position at every one of them.
+    TMemoryStream binary(Source.ReadBytes(Source.Remaining()));
+    Classes::ObjectBinaryToText(binary, Destination);
 }
 
 void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool AsText)
