@@ -703,6 +703,9 @@ public:
     // Properties are set in stream order, references by name are fixed up when
     // everything is read, then every loaded component hears Loaded, owned ones first.
     void ReadRootComponent(TComponent *Root);
+    // Whether the stream holds the text form rather than the binary one (false by default):
+    // a text stream is read as it stands, without being converted to the binary form first.
+    bool TextForm = false;
     // Called when the checking read into the scratch copy succeeded, just before Root is
     // read: what the caller clears for the reading (a chart's series) is cleared there, so
     // that a stream that fails to read leaves it too as it was.

@@ -2104,7 +2104,8 @@ void TReader::ReadRootComponent(TComponent *Root)
         return;
     if (!Root)
         throw EFilerError("No component to read into");
-    const TObjectNode tree = TBinaryIn(stream_).ReadRoot();
+    const TObjectNode tree = TextForm ? TTextIn(stream_.ReadString(stream_.Remaining())).ReadRoot()
+                                      : TBinaryIn(stream_).ReadRoot();
     if (!Classes::SameText(tree.ClassName, ClassNameOf(Root)))
         throw EFilerError("The stream holds a " + tree.ClassName + ", not a " + ClassNameOf(Root));
     // Every class the stream names must be known before anything is made.

@@ -229,31 +229,24 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
         throw ChartException(InvalidChartMessage());
     RegisterChartClasses();
 
-    // A binary stream is read where it lies when it is held in memory, otherwise taken in
-    // one read of the size it has; a text stream is converted.
+    // The stream is read where it lies when it is held in memory, otherwise taken in one
+    // read of the size it has; the text form is read as it stands, not converted first.
+    const bool binaryForm = IsBinaryChartStream(Source);
+    const std::size_t size = Source.Remaining();
     std::vector<std::uint8_t> held;
     const std::uint8_t *data = nullptr;
-    std::size_t size = 0;
-    if (IsBinaryChartStream(Source)) {
-        size = Source.Remaining();
-        if (const auto *span = dynamic_cast<const TSpanStream *>(&Source))
-            data = span->Current();
-        else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Source))
-            data = memory->Memory() + memory->Position();
-        if (data)
-            Source.Skip(size); // left at the end, as a reading leaves it
-        else {
-            held = Source.ReadBytes(size);
-            data = held.data();
-        }
+    if (const auto *span = dynamic_cast<const TSpanStream *>(&Source))
+        data = span->Current();
+    else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Source))
+        data = memory->Memory() + memory->Position();
+    if (data) {
+        Source.Skip(size); // left at the end, as a reading leaves it
     } else {
-        TMemoryStream binary;
-        ConvertChartStreamToBinary(Source, binary);
-        held = binary.TakeBytes();
+        held = Source.ReadBytes(size);
         data = held.data();
-        size = held.size();
     }
-    if (size < 4)
+    const std::size_t signature = binaryForm ? 4 : 0;
+    if (size < signature)
         throw EReadError("Stream read error");
 
     // The reader checks the whole stream in a scratch chart first; only when that succeeds
@@ -272,8 +265,9 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
             return known->second;
         return answers[Message] = OnError ? OnError(Reader, Message) : true;
     };
-    TSpanStream in(data + 4, size - 4);
+    TSpanStream in(data + signature, size - signature);
     TChartReader reader(in);
+    reader.TextForm = !binaryForm;
     // Handlers named in the stream belong to a program that is not this one.
     reader.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
     reader.OnChartError = decide;
