@@ -19,8 +19,10 @@
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <string>
 #include <utility>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -1012,6 +1014,12 @@ int TStrings::Add(const std::string &S)
     return index;
 }
 
+void TStrings::AddLines(std::vector<std::string> Lines)
+{
+    for (const std::string &line : Lines)
+        Add(line);
+}
+
 int TStrings::AddObject(const std::string &S, TObject *AObject)
 {
     const int index = Add(S);
@@ -1394,6 +1402,20 @@ int TStringList::Add(const std::string &S)
     return index;
 }
 
+void TStringList::AddLines(std::vector<std::string> Lines)
+{
+    // A sorted list places each line, and may refuse duplicates.
+    if (sorted_) {
+        TStrings::AddLines(std::move(Lines));
+        return;
+    }
+    Changing();
+    items_.reserve(items_.size() + Lines.size());
+    for (std::string &line : Lines)
+        items_.push_back(Item{std::move(line), nullptr});
+    Changed();
+}
+
 void TStringList::Insert(int Index, const std::string &S) { InsertObject(Index, S, nullptr); }
 
 void TStringList::InsertObject(int Index, const std::string &S, TObject *AObject)
@@ -1688,14 +1710,14 @@ void TStrings::DefineProperties(TFiler *Filer)
         [this](TReader &Reader) {
             std::vector<std::string> lines;
             Reader.ReadListBegin();
+            lines.reserve(Reader.ListElementsLeft());
             while (!Reader.EndOfList())
                 lines.push_back(Reader.ReadString());
             Reader.ReadListEnd();
             BeginUpdate();
+            TOnExit updated([this] { EndUpdate(); });
             Clear();
-            for (const std::string &line : lines)
-                Add(line);
-            EndUpdate();
+            AddLines(std::move(lines));
         },
         [this](TWriter &Writer) {
             Writer.WriteListBegin();

@@ -416,6 +416,8 @@ public:
     virtual void Delete(int Index) = 0;
     virtual void Clear() = 0;
     virtual int Add(const std::string &S);
+    // Adds the lines at the end, taking them over; as Add for each line.
+    virtual void AddLines(std::vector<std::string> Lines);
     int AddObject(const std::string &S, TObject *AObject);
     void Append(const std::string &S) { Add(S); }
     void AddStrings(TStrings *Strings);
@@ -496,6 +498,7 @@ public:
     TObject *GetObject(int Index) const override;
     void PutObject(int Index, TObject *AObject) override;
     int Add(const std::string &S) override;
+    void AddLines(std::vector<std::string> Lines) override;
     void Insert(int Index, const std::string &S) override;
     void InsertObject(int Index, const std::string &S, TObject *AObject) override;
     void Delete(int Index) override;
@@ -700,6 +703,9 @@ public:
     // Properties are set in stream order, references by name are fixed up when
     // everything is read, then every loaded component hears Loaded, owned ones first.
     void ReadRootComponent(TComponent *Root);
+    // Whether the stream holds the text form rather than the binary one (false by default):
+    // a text stream is read as it stands, without being converted to the binary form first.
+    bool TextForm = false;
     // Called when the checking read into the scratch copy succeeded, just before Root is
     // read: what the caller clears for the reading (a chart's series) is cleared there, so
     // that a stream that fails to read leaves it too as it was.
@@ -730,6 +736,9 @@ public:
     std::vector<std::string> ReadSet();
     void ReadListBegin();
     bool EndOfList() const;
+    // The elements of the list being read that are still to be read (already in memory:
+    // room may be made for them).
+    std::size_t ListElementsLeft() const;
     void ReadListEnd();
     // Reads what WriteClassedItems wrote: Create makes the item of the class an item
     // names (it raises EClassNotFound for an unknown one), and the item's properties

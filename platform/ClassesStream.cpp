@@ -41,15 +41,37 @@ constexpr char Signature[4] = {'V', 'M', 'F', '1'};
 
 struct TPropNode;
 
+struct TValueParts;
+
+// One value of a stream. What only sets, binary data, lists and collections have is kept
+// apart, made when first asked for: a list of a million plain values (the lines of a long
+// text) stays compact.
 struct TValue {
     TValueType Type = TValueType::vaNil;
     std::int64_t Int = 0;
     long double Float = 0;
-    std::string Text;                          // vaIdent, vaString
-    std::vector<std::string> Set;              // vaSet
-    std::vector<std::uint8_t> Binary;          // vaBinary
-    std::vector<TValue> List;                  // vaList
-    std::vector<std::vector<TPropNode>> Items; // vaCollection
+    std::string Text; // vaIdent, vaString
+
+    TValue();
+    TValue(const TValue &Other);
+    TValue(TValue &&Other) noexcept;
+    TValue &operator=(const TValue &Other);
+    TValue &operator=(TValue &&Other) noexcept;
+    ~TValue();
+
+    std::vector<std::string> &Set();              // vaSet
+    std::vector<std::uint8_t> &Binary();          // vaBinary
+    std::vector<TValue> &List();                  // vaList
+    std::vector<std::vector<TPropNode>> &Items(); // vaCollection
+    const std::vector<std::string> &Set() const;
+    const std::vector<std::uint8_t> &Binary() const;
+    const std::vector<TValue> &List() const;
+    const std::vector<std::vector<TPropNode>> &Items() const;
+
+private:
+    TValueParts &Parts();
+    const TValueParts &PartsOrNone() const;
+    std::unique_ptr<TValueParts> parts_;
 };
 
 struct TPropNode {
@@ -63,6 +85,49 @@ struct TObjectNode {
     std::vector<TPropNode> Props;
     std::vector<TObjectNode> Children;
 };
+
+struct TValueParts {
+    std::vector<std::string> Set;
+    std::vector<std::uint8_t> Binary;
+    std::vector<TValue> List;
+    std::vector<std::vector<TPropNode>> Items;
+};
+
+TValue::TValue() = default;
+TValue::TValue(const TValue &Other)
+    : Type(Other.Type), Int(Other.Int), Float(Other.Float), Text(Other.Text),
+      parts_(Other.parts_ ? std::make_unique<TValueParts>(*Other.parts_) : nullptr)
+{
+}
+TValue::TValue(TValue &&Other) noexcept = default;
+TValue &TValue::operator=(const TValue &Other)
+{
+    if (this != &Other)
+        *this = TValue(Other);
+    return *this;
+}
+TValue &TValue::operator=(TValue &&Other) noexcept = default;
+TValue::~TValue() = default;
+
+TValueParts &TValue::Parts()
+{
+    if (!parts_)
+        parts_ = std::make_unique<TValueParts>();
+    return *parts_;
+}
+const TValueParts &TValue::PartsOrNone() const
+{
+    static const TValueParts none;
+    return parts_ ? *parts_ : none;
+}
+std::vector<std::string> &TValue::Set() { return Parts().Set; }
+std::vector<std::uint8_t> &TValue::Binary() { return Parts().Binary; }
+std::vector<TValue> &TValue::List() { return Parts().List; }
+std::vector<std::vector<TPropNode>> &TValue::Items() { return Parts().Items; }
+const std::vector<std::string> &TValue::Set() const { return PartsOrNone().Set; }
+const std::vector<std::uint8_t> &TValue::Binary() const { return PartsOrNone().Binary; }
+const std::vector<TValue> &TValue::List() const { return PartsOrNone().List; }
+const std::vector<std::vector<TPropNode>> &TValue::Items() const { return PartsOrNone().Items; }
 
 [[noreturn]] void Corrupt(const std::string &what) { throw EFilerError("Invalid stream format: " + what); }
 
@@ -189,6 +254,77 @@ private:
         return true;
     }
 
+    // The number of elements of the list that starts at the position when every one is a
+    // plain value (no list or collection), each stepped over within the bytes present; 0
+    // when the list holds another kind or is damaged, which the reading then finds, and
+    // for a stream not held in memory.
+    std::size_t PlainElements() const
+    {
+        const std::uint8_t *data = nullptr;
+        if (const auto *span = dynamic_cast<const TSpanStream *>(&s_))
+            data = span->Current() - span->Position();
+        else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&s_))
+            data = memory->Memory();
+        if (!data)
+            return 0;
+        const std::size_t size = s_.Size();
+        std::size_t at = s_.Position(), count = 0;
+        const auto skip = [&](std::size_t n) {
+            if (n > size - at)
+                return false;
+            at += n;
+            return true;
+        };
+        for (;;) {
+            if (at >= size)
+                return 0;
+            const auto tag = static_cast<TValueType>(data[at++]);
+            bool stepped = false;
+            switch (tag) {
+            case TValueType::vaNull:
+                return count;
+            case TValueType::vaInt32:
+                stepped = skip(4);
+                break;
+            case TValueType::vaInt64:
+                stepped = skip(8);
+                break;
+            case TValueType::vaExtended:
+                stepped = skip(10);
+                break;
+            case TValueType::vaFalse:
+            case TValueType::vaTrue:
+            case TValueType::vaNil:
+                stepped = true;
+                break;
+            case TValueType::vaIdent:
+                stepped = at < size && skip(1 + std::size_t(data[at]));
+                break;
+            case TValueType::vaString:
+            case TValueType::vaBinary:
+                stepped = size - at >= 4 && skip(4 + std::size_t(BinaryCodec::GetUInt32(data + at)));
+                break;
+            case TValueType::vaSet:
+                for (;;) {
+                    if (at >= size)
+                        return 0;
+                    const std::size_t n = data[at];
+                    if (n == 0)
+                        break;
+                    if (!skip(1 + n))
+                        return 0;
+                }
+                stepped = skip(1);
+                break;
+            default:
+                return 0;
+            }
+            if (!stepped)
+                return 0;
+            ++count;
+        }
+    }
+
     TObjectNode ReadObject(int depth)
     {
         Depth(depth);
@@ -233,13 +369,16 @@ private:
         switch (v.Type) {
         case TValueType::vaList:
             Depth(depth + 1);
+            // A list of plain values (the lines of a long text) gets its room at once: the
+            // elements are counted by walking them over the bytes present first.
+            v.List().reserve(PlainElements());
             for (;;) {
                 if (s_.Remaining() < 1)
                     Corrupt("the stream ends early");
                 if (s_.ReadByte() == 0)
                     break;
                 s_.Seek(-1, Streams::TSeekOrigin::soCurrent);
-                v.List.push_back(ReadValue(depth + 1));
+                v.List().push_back(ReadValue(depth + 1));
             }
             break;
         case TValueType::vaInt32:
@@ -264,7 +403,7 @@ private:
                     break;
                 if (!Classes::IsValidIdent(e))
                     Corrupt("invalid set element");
-                v.Set.push_back(std::move(e));
+                v.Set().push_back(std::move(e));
             }
             break;
         case TValueType::vaExtended:
@@ -276,12 +415,12 @@ private:
             v.Text = s_.ReadString(Length());
             break;
         case TValueType::vaBinary:
-            v.Binary = s_.ReadBytes(Length());
+            v.Binary() = s_.ReadBytes(Length());
             break;
         case TValueType::vaCollection:
             Depth(depth + 1);
             while (Marked("a collection item"))
-                v.Items.push_back(ReadProps(depth + 1));
+                v.Items().push_back(ReadProps(depth + 1));
             break;
         case TValueType::vaNull:
         case TValueType::vaFalse:
@@ -345,7 +484,7 @@ private:
         Tag(v.Type);
         switch (v.Type) {
         case TValueType::vaList:
-            for (const TValue &e : v.List)
+            for (const TValue &e : v.List())
                 WriteValue(e);
             Tag(TValueType::vaNull);
             break;
@@ -359,7 +498,7 @@ private:
             Ident(v.Text);
             break;
         case TValueType::vaSet:
-            for (const std::string &e : v.Set)
+            for (const std::string &e : v.Set())
                 Ident(e);
             Ident({});
             break;
@@ -371,11 +510,11 @@ private:
             s_.WriteString(v.Text);
             break;
         case TValueType::vaBinary:
-            Length(v.Binary.size());
-            s_.WriteBytes(v.Binary);
+            Length(v.Binary().size());
+            s_.WriteBytes(v.Binary());
             break;
         case TValueType::vaCollection:
-            for (const std::vector<TPropNode> &item : v.Items) {
+            for (const std::vector<TPropNode> &item : v.Items()) {
                 Tag(TValueType::vaList);
                 WriteProps(item);
             }
@@ -465,7 +604,7 @@ private:
         switch (v.Type) {
         case TValueType::vaList:
             Text += '(';
-            for (const TValue &e : v.List) {
+            for (const TValue &e : v.List()) {
                 Text += '\n';
                 Text.append(static_cast<std::size_t>(indent + 1) * 2, ' ');
                 WriteValue(e, indent + 1);
@@ -487,8 +626,8 @@ private:
             break;
         case TValueType::vaSet: {
             Text += '[';
-            for (std::size_t i = 0; i < v.Set.size(); ++i)
-                Text += (i ? ", " : "") + v.Set[i];
+            for (std::size_t i = 0; i < v.Set().size(); ++i)
+                Text += (i ? ", " : "") + v.Set()[i];
             Text += ']';
             break;
         }
@@ -501,20 +640,20 @@ private:
         case TValueType::vaBinary: {
             static const char hex[] = "0123456789ABCDEF";
             Text += '{';
-            for (std::size_t i = 0; i < v.Binary.size(); ++i) {
+            for (std::size_t i = 0; i < v.Binary().size(); ++i) {
                 if (i % 32 == 0) {
                     Text += '\n';
                     Text.append(static_cast<std::size_t>(indent + 1) * 2, ' ');
                 }
-                Text += hex[v.Binary[i] >> 4];
-                Text += hex[v.Binary[i] & 15];
+                Text += hex[v.Binary()[i] >> 4];
+                Text += hex[v.Binary()[i] & 15];
             }
             Text += '}';
             break;
         }
         case TValueType::vaCollection:
             Text += '<';
-            for (const std::vector<TPropNode> &item : v.Items) {
+            for (const std::vector<TPropNode> &item : v.Items()) {
                 Text += '\n';
                 Line(indent + 1, "item");
                 for (const TPropNode &p : item)
@@ -679,7 +818,7 @@ private:
             while (!At(')')) {
                 if (p_ >= t_.size())
                     Fail("')' expected");
-                v.List.push_back(ReadValue(depth + 1));
+                v.List().push_back(ReadValue(depth + 1));
             }
             ++p_;
             return v;
@@ -699,7 +838,7 @@ private:
                     props.push_back(ReadProp(depth + 1));
                 }
                 p_ += 3;
-                v.Items.push_back(std::move(props));
+                v.Items().push_back(std::move(props));
             }
             ++p_;
             return v;
@@ -832,7 +971,7 @@ private:
             return v;
         }
         for (;;) {
-            v.Set.push_back(Ident());
+            v.Set().push_back(Ident());
             if (At(']')) {
                 ++p_;
                 return v;
@@ -865,7 +1004,7 @@ private:
             if (high < 0) {
                 high = d;
             } else {
-                v.Binary.push_back(static_cast<std::uint8_t>(high * 16 + d));
+                v.Binary().push_back(static_cast<std::uint8_t>(high * 16 + d));
                 high = -1;
             }
         }
@@ -919,7 +1058,7 @@ struct TWriter::TState {
     void Put(TValue v)
     {
         if (!stack.empty())
-            stack.back().List.push_back(std::move(v));
+            stack.back().List().push_back(std::move(v));
         else if (value)
             throw EFilerError("A defined property writes one value");
         else
@@ -977,7 +1116,7 @@ void TWriter::DefineBinaryProperty(const std::string &Name, const TStreamProc &,
     TMemoryStream data;
     WriteData(data);
     TValue v = TypedValue(TValueType::vaBinary);
-    v.Binary = data.TakeBytes();
+    v.Binary() = data.TakeBytes();
     state_->props->push_back({state_->prefix + Name, std::move(v)});
 }
 
@@ -1170,8 +1309,8 @@ private:
             } else if (auto *collection = dynamic_cast<TCollection *>(sub)) {
                 TValue v = TypedValue(TValueType::vaCollection);
                 for (int i = 0; i < collection->Count(); ++i) {
-                    v.Items.emplace_back();
-                    Props(collection->Items(i), std::string(), v.Items.back(), depth + 1, nullptr);
+                    v.Items().emplace_back();
+                    Props(collection->Items(i), std::string(), v.Items().back(), depth + 1, nullptr);
                 }
                 out.push_back({path(), std::move(v)});
             } else if (sub) {
@@ -1212,7 +1351,7 @@ private:
             std::size_t start = 0;
             while (start < text.size()) {
                 const std::size_t comma = std::min(text.find(',', start), text.size());
-                v.Set.push_back(text.substr(start, comma - start));
+                v.Set().push_back(text.substr(start, comma - start));
                 start = comma + 1;
             }
             break;
@@ -1268,11 +1407,11 @@ void TWriter::WriteClassedItems(const std::vector<TPersistent *> &Items, const s
     TValue v = TypedValue(TValueType::vaCollection);
     TTreeBuilder builder(*this, *state_, root_, nullptr, state_->unnamed);
     for (TPersistent *item : Items) {
-        v.Items.emplace_back();
-        v.Items.back().push_back({ClassProperty, TypedValue(TValueType::vaString, ClassNameOf(item))});
+        v.Items().emplace_back();
+        v.Items().back().push_back({ClassProperty, TypedValue(TValueType::vaString, ClassNameOf(item))});
         // The routine that writes this value is itself inside the properties of an
         // object, so its items sit one level deeper than that object.
-        builder.ItemProps(item, v.Items.back(), state_->depth + 1);
+        builder.ItemProps(item, v.Items().back(), state_->depth + 1);
     }
     state_->Put(std::move(v));
 }
@@ -1316,7 +1455,7 @@ private:
         case TValueType::vaList:
             if (depth + 1 > MaxStreamDepth)
                 return false;
-            for (TValue &e : v.List)
+            for (TValue &e : v.List())
                 if (!Value(e, depth + 1))
                     return false;
             return true;
@@ -1326,7 +1465,7 @@ private:
         case TValueType::vaIdent:
             return Held(v.Text) && IsDottedIdent(v.Text);
         case TValueType::vaSet:
-            return std::all_of(v.Set.begin(), v.Set.end(), [](const std::string &e) { return Ident(e); });
+            return std::all_of(v.Set().begin(), v.Set().end(), [](const std::string &e) { return Ident(e); });
         case TValueType::vaExtended: {
             std::uint8_t bytes[BinaryCodec::ExtendedSize];
             BinaryCodec::PutExtended(bytes, v.Float);
@@ -1336,11 +1475,11 @@ private:
         case TValueType::vaString:
             return Length(v.Text.size());
         case TValueType::vaBinary:
-            return Length(v.Binary.size());
+            return Length(v.Binary().size());
         case TValueType::vaCollection:
             if (depth + 1 > MaxStreamDepth)
                 return false;
-            for (std::vector<TPropNode> &item : v.Items)
+            for (std::vector<TPropNode> &item : v.Items())
                 if (!Props(item, depth + 1))
                     return false;
             return true;
@@ -1530,7 +1669,7 @@ std::vector<std::string> TReader::ReadSet()
     const TValue &v = NextValue(*state_);
     if (v.Type != TValueType::vaSet)
         WrongType();
-    return v.Set;
+    return v.Set();
 }
 
 void TReader::ReadListBegin()
@@ -1538,7 +1677,7 @@ void TReader::ReadListBegin()
     const TValue &v = NextValue(*state_);
     if (v.Type != TValueType::vaList)
         WrongType();
-    state_->cursors.push_back({&v.List, 0});
+    state_->cursors.push_back({&v.List(), 0});
 }
 
 bool TReader::EndOfList() const
@@ -1547,6 +1686,14 @@ bool TReader::EndOfList() const
         return true;
     const TState::TCursor &c = state_->cursors.back();
     return c.index >= c.list->size();
+}
+
+std::size_t TReader::ListElementsLeft() const
+{
+    if (state_->cursors.empty())
+        return 0;
+    const TState::TCursor &c = state_->cursors.back();
+    return c.list->size() - c.index;
 }
 
 void TReader::ReadListEnd()
@@ -1564,7 +1711,7 @@ void TReader::ReadClassedItems(const std::string &ClassProperty,
         WrongType();
     TState &s = *state_;
     std::vector<TPersistent *> made;
-    for (const std::vector<TPropNode> &item : v.Items) {
+    for (const std::vector<TPropNode> &item : v.Items()) {
         if (item.empty() || !Classes::SameText(item.front().Name, ClassProperty) ||
             item.front().Value.Type != TValueType::vaString)
             WrongType();
@@ -1577,7 +1724,7 @@ void TReader::ReadClassedItems(const std::string &ClassProperty,
     // be defined properties themselves.
     const std::string path = s.definedPath;
     for (std::size_t i = 0; i < made.size(); ++i)
-        for (std::size_t k = 1; k < v.Items[i].size(); ++k) {
+        for (std::size_t k = 1; k < v.Items()[i].size(); ++k) {
             const std::string wanted = s.wanted;
             const TValue *value = s.value;
             const bool taken = s.valueTaken, matched = s.matched;
@@ -1592,7 +1739,7 @@ void TReader::ReadClassedItems(const std::string &ClassProperty,
                 s.readProp = readProp;
                 s.definedPath = path;
             });
-            readProp(made[i], v.Items[i][k], path + "[" + std::to_string(i) + "].");
+            readProp(made[i], v.Items()[i][k], path + "[" + std::to_string(i) + "].");
         }
 }
 
@@ -1613,7 +1760,7 @@ void TReader::DefineBinaryProperty(const std::string &Name, const TStreamProc &R
     state_->matched = true;
     if (state_->value->Type != TValueType::vaBinary)
         WrongType();
-    TSpanStream data(state_->value->Binary);
+    TSpanStream data(state_->value->Binary());
     ReadData(data);
 }
 
@@ -1773,8 +1920,8 @@ private:
             if (v.Type != TValueType::vaSet)
                 WrongType();
             std::string text = "[";
-            for (std::size_t i = 0; i < v.Set.size(); ++i)
-                text += (i ? "," : "") + v.Set[i];
+            for (std::size_t i = 0; i < v.Set().size(); ++i)
+                text += (i ? "," : "") + v.Set()[i];
             TypInfo::SetSetProp(obj, name, text + "]");
             return;
         }
@@ -1833,10 +1980,10 @@ private:
             collection->BeginUpdate();
             TOnExit updated([collection] { collection->EndUpdate(); });
             collection->Clear();
-            for (std::size_t i = 0; i < v.Items.size(); ++i) {
+            for (std::size_t i = 0; i < v.Items().size(); ++i) {
                 TCollectionItem *item = collection->Add();
                 const std::string itemPath = name + "[" + std::to_string(i) + "].";
-                for (const TPropNode &p : v.Items[i])
+                for (const TPropNode &p : v.Items()[i])
                     Prop(owner, item, p, depth + 1, itemPath);
             }
             return;
@@ -1957,7 +2104,8 @@ void TReader::ReadRootComponent(TComponent *Root)
         return;
     if (!Root)
         throw EFilerError("No component to read into");
-    const TObjectNode tree = TBinaryIn(stream_).ReadRoot();
+    const TObjectNode tree = TextForm ? TTextIn(stream_.ReadString(stream_.Remaining())).ReadRoot()
+                                      : TBinaryIn(stream_).ReadRoot();
     if (!Classes::SameText(tree.ClassName, ClassNameOf(Root)))
         throw EFilerError("The stream holds a " + tree.ClassName + ", not a " + ClassNameOf(Root));
     // Every class the stream names must be known before anything is made.

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -139,7 +141,10 @@ void ConvertChartStreamToText(TStream &Source, TStream &Destination)
         return;
     }
     Source.Skip(4);
-    Classes::ObjectBinaryToText(Source, Destination);
+    // Taken into memory in one read first: read value by value, a file would be asked for
+    // its size and position at every one of them.
+    TMemoryStream binary(Source.ReadBytes(Source.Remaining()));
+    Classes::ObjectBinaryToText(binary, Destination);
 }
 
 void WriteChartStream(TCustomChart *Chart, TStream &Stream, bool WithData, bool AsText)
@@ -224,10 +229,24 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
         throw ChartException(InvalidChartMessage());
     RegisterChartClasses();
 
-    TMemoryStream binary;
-    ConvertChartStreamToBinary(Source, binary);
-    const std::vector<std::uint8_t> &bytes = binary.Bytes();
-    if (bytes.size() < 4)
+    // The stream is read where it lies when it is held in memory, otherwise taken in one
+    // read of the size it has; the text form is read as it stands, not converted first.
+    const bool binaryForm = IsBinaryChartStream(Source);
+    const std::size_t size = Source.Remaining();
+    std::vector<std::uint8_t> held;
+    const std::uint8_t *data = nullptr;
+    if (const auto *span = dynamic_cast<const TSpanStream *>(&Source))
+        data = span->Current();
+    else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Source))
+        data = memory->Memory() + memory->Position();
+    if (data) {
+        Source.Skip(size); // left at the end, as a reading leaves it
+    } else {
+        held = Source.ReadBytes(size);
+        data = held.data();
+    }
+    const std::size_t signature = binaryForm ? 4 : 0;
+    if (size < signature)
         throw EReadError("Stream read error");
 
     // The reader checks the whole stream in a scratch chart first; only when that succeeds
@@ -246,8 +265,9 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
             return known->second;
         return answers[Message] = OnError ? OnError(Reader, Message) : true;
     };
-    TSpanStream in(bytes.data() + 4, bytes.size() - 4);
+    TSpanStream in(data + signature, size - signature);
     TChartReader reader(in);
+    reader.TextForm = !binaryForm;
     // Handlers named in the stream belong to a program that is not this one.
     reader.OnFindMethod = [](TReader &, const std::string &) -> TNotifyEvent { return [](TObject *) {}; };
     reader.OnChartError = decide;

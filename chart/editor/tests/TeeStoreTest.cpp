@@ -208,35 +208,141 @@ std::string FormName(const testing::TestParamInfo<Form> &i)
 INSTANTIATE_TEST_SUITE_P(Forms, MarksStreamRoundTrip, testing::Values(Form::Binary, Form::Text, Form::BinaryFromText),
                          FormName);
 
-// A large chart read back from a stream held in memory or in a file: a title of about a
-// megabyte over many lines (quotes, control characters, characters beyond ASCII, empty
-// lines, one very long line) and many labelled points come back exactly, in both forms.
-class LargeChartStream : public testing::TestWithParam<std::tuple<Form, bool>> {};
+// Large charts read back from a stream held in memory or in a file, in each form: every
+// title line, value and label comes back exactly, and saving again gives the same bytes.
+// The XML form is written, never read: its title lines and points are taken out of it by an
+// XML parser and read back as the text form writes them.
+enum class Large {
+    Mixed,       // a title of about a megabyte over 20,000 lines (quotes, control characters,
+                 // characters beyond ASCII, empty lines, one very long line), 30,000 points
+    LongLine,    // a title of one line of 4 MB
+    ManyLines,   // a title of 200,000 short lines
+    ManyPoints,  // 200,000 labelled points
+};
+enum class LargeForm { Binary, Text, BinaryFromText, Xml };
 
-TEST_P(LargeChartStream, KeepsALongTitleAndManyLabelledPointsExactly)
+struct LargeCase {
+    Large What;
+    LargeForm How;
+    bool FromFile;
+};
+
+std::string LargeCaseName(const testing::TestParamInfo<LargeCase> &i)
 {
-    TChart original(nullptr);
-    std::vector<std::string> lines;
-    for (int i = 0; i < 20000; ++i)
-        lines.push_back(i % 97 == 0 ? std::string()
-                                    : "line " + std::to_string(i) + " it's \"r\u00e9flectance\" \t\x01 \u03b5=" +
-                                          std::to_string(i * 7 % 1000));
-    lines.push_back(std::string(300000, 'w') + "'");
-    for (const std::string &line : lines)
-        original.Title()->Text()->Add(line);
-    TChartSeries *s = Chart::CreateNewSeries(&original, &original, TeeClassOf<TLineSeries>());
-    constexpr int Points = 30000;
-    for (int i = 0; i < Points; ++i)
-        s->AddPointXY(i * 0.25, std::sin(i * 0.001) * 1e6 + i, i % 11 == 0 ? std::string() : "p'" + std::to_string(i));
+    static const char *const what[] = {"Mixed", "LongLine", "ManyLines", "ManyPoints"};
+    static const char *const forms[] = {"Binary", "Text", "BinaryFromText", "Xml"};
+    return std::string(what[static_cast<int>(i.param.What)]) + forms[static_cast<int>(i.param.How)] +
+           (i.param.FromFile ? "FromFile" : "InMemory");
+}
 
-    const auto [form, fromFile] = GetParam();
-    const bool asText = form == Form::Text;
-    const Bytes saved = Save(&original, true, asText);
+struct LargeContent {
+    std::vector<std::string> Lines;
+    int Points = 0;
+    double X(int i) const { return i * 0.25; }
+    double Y(int i) const { return std::sin(i * 0.001) * 1e6 + i; }
+    std::string Label(int i) const
+    {
+        return i % 11 == 0 ? std::string() : i % 13 == 0 ? "\u00b5m " + std::to_string(i) : "p'" + std::to_string(i);
+    }
+};
+
+LargeContent ContentOf(Large What)
+{
+    LargeContent c;
+    switch (What) {
+    case Large::Mixed:
+        for (int i = 0; i < 20000; ++i)
+            c.Lines.push_back(i % 97 == 0 ? std::string()
+                                          : "line " + std::to_string(i) + " it's \"r\u00e9flectance\" \t\x01 \u03b5=" +
+                                                std::to_string(i * 7 % 1000));
+        c.Lines.push_back(std::string(300000, 'w') + "'");
+        c.Points = 30000;
+        break;
+    case Large::LongLine: {
+        std::string line;
+        for (int i = 0; line.size() < (4u << 20); ++i)
+            line += i % 1000 == 0 ? std::string("it's #9 \t\x1f <&> \"") : "r\u00e9flectance \u00b0C ";
+        c.Lines.push_back(line);
+        break;
+    }
+    case Large::ManyLines:
+        for (int i = 0; i < 200000; ++i)
+            c.Lines.push_back(i % 1000 == 0 ? std::string() : "line " + std::to_string(i) + " it's");
+        break;
+    case Large::ManyPoints:
+        c.Points = 200000;
+        break;
+    }
+    return c;
+}
+
+// The title lines and the points' data as the XML form holds them, put back into the text
+// form: the quoted lines and the hexadecimal lines stand in the XML as they stand there.
+Bytes TextFromXml(const Bytes &Xml)
+{
+    QXmlStreamReader xml(QByteArray(reinterpret_cast<const char *>(Xml.data()), qsizetype(Xml.size())));
+    std::vector<std::string> path;
+    std::string title, data, series;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            path.push_back(xml.name().toString().toStdString());
+            const std::string value = xml.attributes().value("value").toString().toStdString();
+            const std::string under = path.size() >= 2 ? path[path.size() - 2] : std::string();
+            if (path.back() == "TLineSeries")
+                series = xml.attributes().value("Name").toString().toStdString();
+            else if (path.back() == "String" && under == "Strings")
+                title += "\n    " + value;
+            else if (path.back() == "String" && under == "Data")
+                data += "\n      " + value;
+        } else if (xml.isEndElement()) {
+            path.pop_back();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    std::string text = "object TChart\n";
+    if (!title.empty())
+        text += "  Title.Text.Strings = (" + title + ")\n";
+    if (!series.empty())
+        text += "  object " + series + ": TLineSeries\n    Data = {" + data + "}\n  end\n";
+    return FromText(text + "end\n");
+}
+
+class LargeChartStream : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(LargeChartStream, ReadsBackExactly)
+{
+    const LargeCase p = GetParam();
+    const LargeContent content = ContentOf(p.What);
+    TChart original(nullptr);
+    for (const std::string &line : content.Lines)
+        original.Title()->Text()->Add(line);
+    TChartSeries *s = nullptr;
+    if (content.Points > 0) {
+        s = Chart::CreateNewSeries(&original, &original, TeeClassOf<TLineSeries>());
+        for (int i = 0; i < content.Points; ++i)
+            s->AddPointXY(content.X(i), content.Y(i), content.Label(i));
+    }
+
+    Bytes saved;
+    if (p.How == LargeForm::Xml) {
+        TMemoryStream xml;
+        TeeStore::WriteChartXML(&original, xml, true, true);
+        saved = TextFromXml(xml.TakeBytes());
+    } else {
+        saved = Save(&original, true, p.How != LargeForm::Binary);
+    }
+    if (p.How == LargeForm::BinaryFromText) {
+        TMemoryStream text(saved), binary;
+        TeeStore::ConvertChartStreamToBinary(text, binary);
+        saved = binary.TakeBytes();
+    }
     TChart loaded(nullptr);
-    loaded.Title()->Text()->Add("to be replaced");
-    if (fromFile) {
+    if (!content.Lines.empty())
+        loaded.Title()->Text()->Add("to be replaced");
+    if (p.FromFile) {
         // read from a file, as the program opens one
-        const std::string path = ScratchFiles::In(asText ? "large-text.tee" : "large-binary.tee");
+        const std::string path = ScratchFiles::In("large.tee");
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(saved.data()),
                                                     static_cast<std::streamsize>(saved.size()));
         TeeStore::LoadChartFromFile(&loaded, path);
@@ -244,26 +350,59 @@ TEST_P(LargeChartStream, KeepsALongTitleAndManyLabelledPointsExactly)
         Load(&loaded, saved);
     }
     TStrings *title = loaded.Title()->Text();
-    ASSERT_EQ(title->Count(), static_cast<int>(lines.size()));
+    ASSERT_EQ(title->Count(), static_cast<int>(content.Lines.size()));
     for (int i = 0; i < title->Count(); ++i)
-        ASSERT_EQ(title->Strings(i), lines[static_cast<std::size_t>(i)]) << "title line " << i;
-    ASSERT_EQ(loaded.SeriesCount(), 1);
-    TChartSeries *back = loaded.SeriesAt(0);
-    ASSERT_EQ(back->PointCount(), Points);
-    for (int i = 0; i < Points; ++i) {
-        ASSERT_EQ(back->XValues()->Value(i), s->XValues()->Value(i)) << "point " << i;
-        ASSERT_EQ(back->YValues()->Value(i), s->YValues()->Value(i)) << "point " << i;
-        ASSERT_EQ(back->PointLabel(i), s->PointLabel(i)) << "point " << i;
+        ASSERT_EQ(title->Strings(i), content.Lines[static_cast<std::size_t>(i)]) << "title line " << i;
+    ASSERT_EQ(loaded.SeriesCount(), content.Points > 0 ? 1 : 0);
+    if (s) {
+        TChartSeries *back = loaded.SeriesAt(0);
+        ASSERT_EQ(back->PointCount(), content.Points);
+        for (int i = 0; i < content.Points; ++i) {
+            ASSERT_EQ(back->XValues()->Value(i), content.X(i)) << "point " << i;
+            ASSERT_EQ(back->YValues()->Value(i), content.Y(i)) << "point " << i;
+            ASSERT_EQ(back->PointLabel(i), content.Label(i)) << "point " << i;
+        }
     }
-    EXPECT_EQ(Save(&loaded, true, asText), saved);
+    const bool asText = p.How == LargeForm::Text || p.How == LargeForm::Xml;
+    EXPECT_EQ(Save(&loaded, true, asText), p.How == LargeForm::Binary || p.How == LargeForm::Text
+                                               ? saved
+                                               : Save(&original, true, asText));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, LargeChartStream,
-                         testing::Combine(testing::Values(Form::Binary, Form::Text), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Form, bool>> &i) {
-                             return std::string(std::get<0>(i.param) == Form::Text ? "Text" : "Binary") +
-                                    (std::get<1>(i.param) ? "FromFile" : "InMemory");
-                         });
+std::vector<LargeCase> LargeCases()
+{
+    std::vector<LargeCase> cases;
+    for (Large what : {Large::Mixed, Large::LongLine, Large::ManyLines, Large::ManyPoints})
+        for (LargeForm how : {LargeForm::Binary, LargeForm::Text, LargeForm::BinaryFromText, LargeForm::Xml})
+            for (bool fromFile : {false, true})
+                cases.push_back({what, how, fromFile});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LargeChartStream, testing::ValuesIn(LargeCases()), LargeCaseName);
+
+// A list of strings is given room as its elements are counted over the bytes present: a list
+// whose first element declares more bytes than follow is refused as damaged, whatever it
+// declares, and the chart keeps its title.
+TEST(LargeChartStream, ListOfAStringLongerThanTheStreamIsRefused)
+{
+    TChart original(nullptr);
+    original.Title()->Text()->Add("first");
+    original.Title()->Text()->Add("second");
+    Bytes saved = Save(&original, false, false);
+    // The length of the first line, "first", declared as nearly 4 GB.
+    const std::string first = "first";
+    auto at = std::search(saved.begin(), saved.end(), first.begin(), first.end());
+    ASSERT_NE(at, saved.end());
+    ASSERT_EQ(*(at - 4), 5);
+    *(at - 2) = 0xff;
+    *(at - 1) = 0xff;
+    TChart loaded(nullptr);
+    loaded.Title()->Text()->Add("kept");
+    EXPECT_THROW(Load(&loaded, saved), std::exception);
+    ASSERT_EQ(loaded.Title()->Text()->Count(), 1);
+    EXPECT_EQ(loaded.Title()->Text()->Strings(0), "kept");
+}
 
 // A pie grouping its small slices, with a legend of its own for the grouped ones.
 std::unique_ptr<TChart> PieWithOtherLegend()
