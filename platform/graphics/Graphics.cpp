@@ -739,24 +739,23 @@ struct CanvasEngine {
 
     void fillSpans(QPainter &p, const std::vector<Span> &spans, const QBrush &b)
     {
-        if (keepsShapes(p)) {
+        // the spans as one-pixel-high rows, cut to the clip kept by hand
+        const auto rowsOf = [&] {
             std::vector<QRect> rows;
             rows.reserve(spans.size());
             for (const Span &s : spans)
                 rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
             if (clipByHand)
                 rows = RectsWithin(rows, *clipByHand);
-            fillRectsAsOneShape(p, rows, b);
+            return rows;
+        };
+        if (keepsShapes(p)) {
+            fillRectsAsOneShape(p, rowsOf(), b);
             return;
         }
         const bool solid = b.style() == Qt::SolidPattern;
         if ((clipByHand && onPixels(p)) || (solid && copiedOntoPixels(p, b.color()))) {
-            std::vector<QRect> rows;
-            rows.reserve(spans.size());
-            for (const Span &s : spans)
-                rows.emplace_back(s.x1, s.y, s.x2 - s.x1 + 1, 1);
-            if (clipByHand)
-                rows = RectsWithin(rows, *clipByHand);
+            const std::vector<QRect> rows = rowsOf();
             if (solid && writePixels(p, rows, b.color()))
                 return;
             for (const QRect &r : rows)
