@@ -595,7 +595,9 @@ struct CanvasEngine {
     // figure: a PDF page of a 3D chart (clipped to the projected walls, a region of a row
     // per pixel of the page) got the region's thousands of rows for each face of each
     // marker, megabytes for a thousand markers and seconds to write. A figure given as its
-    // pixels (pixelsOnly) is cut to the clip before it goes there instead: the same pixels.
+    // pixels (pixelsOnly) or as runs of pen pixels (runsOnly) is cut to the clip before it
+    // goes there instead: the same pixels. The pen of a 3D point chart's markers went there
+    // with the clip for each outline, tens of megabytes of PDF for a thousand points.
     //
     // On pixels, a clip region given to the painter is made over into the painter's own
     // form for the whole height of the surface each time, which for the clip of a 3D chart
@@ -612,8 +614,7 @@ struct CanvasEngine {
         QPainter *p = d->begin(raster);
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
-            const bool byHand =
-                st().clip && (pixelsOnly ? keepsShapes(*p) || onPixels(*p) : runsOnly && onPixels(*p));
+            const bool byHand = st().clip && (pixelsOnly || runsOnly) && (keepsShapes(*p) || onPixels(*p));
             if (st().clip && !byHand)
                 p->setClipRegion(*st().clip);
             clipByHand = byHand ? &*st().clip : nullptr;
@@ -931,8 +932,6 @@ struct CanvasEngine {
         if (!p)
             return;
         p->setRenderHint(QPainter::Antialiasing, false);
-        if (held.Clip)
-            p->setClipRegion(*held.Clip);
         p->setCompositionMode(QPainter::CompositionMode_Source);
         fillRectsAsOneShape(*p, held.Runs, QBrush(held.Color));
         d.end(p);
@@ -952,9 +951,11 @@ struct CanvasEngine {
         QColor col = PenColorFor(c.pen_);
         TCanvas::Device *d = c.device_.get();
         const bool copies = mode == Graphics::pmCopy || mode == Graphics::pmBlack || mode == Graphics::pmWhite;
-        if (d && d->Held && copies && off.empty() && d->Held->Color == col && d->Held->Clip == st().clip) {
+        if (d && d->Held && copies && off.empty() && d->Held->Color == col) {
             c.Changing();
-            const std::vector<QRect> runs = runsOf(on);
+            std::vector<QRect> runs = runsOf(on);
+            if (st().clip)
+                runs = RectsWithin(runs, *st().clip);
             d->Held->Runs.insert(d->Held->Runs.end(), runs.begin(), runs.end());
             c.Changed();
             return;
@@ -962,7 +963,10 @@ struct CanvasEngine {
         paint(NeedsRaster(mode), [&](QPainter &p) {
             p.setCompositionMode(RopMode(mode));
             if (copies && off.empty() && keepsShapes(p)) {
-                d->Held = TCanvas::Device::HeldPen{runsOf(on), col, st().clip};
+                std::vector<QRect> runs = runsOf(on);
+                if (clipByHand)
+                    runs = RectsWithin(runs, *clipByHand);
+                d->Held = TCanvas::Device::HeldPen{std::move(runs), col};
                 return;
             }
             fillRuns(p, on, col);

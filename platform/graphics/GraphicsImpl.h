@@ -39,12 +39,12 @@ struct TMetafile::Data {
 // follow. A raster surface also exposes its pixels.
 struct TCanvas::Device {
     virtual ~Device() = default;
-    // Pen pixels held back on a surface that keeps shapes, to go with the pen pixels of the
-    // lines that follow in the same colour and clip as one shape (TCanvas::Flush paints them).
+    // Pen pixels held back on a surface that keeps shapes, already cut to the clip they were
+    // drawn in, to go with the pen pixels of the lines that follow in the same colour as one
+    // shape (TCanvas::Flush paints them).
     struct HeldPen {
         std::vector<QRect> Runs;
         QColor Color;
-        std::optional<QRegion> Clip;
     };
     std::optional<HeldPen> Held;
     // On a surface that keeps a recording, the font the painter keeps between drawings: the

@@ -216,8 +216,17 @@ TRenderedPage RenderedPage(const std::string &pdf, int dpi)
 
 // A figure in a clip of thousands of rows (a slanted band, as a 3D chart's projected walls
 // are) is cut to it on the page: inside both it shows, beside the band and above the figure
-// the page stays white. The clip goes to the file once, not with every figure.
-TEST(Printer, FiguresInAClipOfManyRowsAreCutToItOnThePage)
+// the page stays white. The clip goes to the file once, not with every figure: neither with
+// each fill nor with each outline drawn after a fill (as every face of a 3D chart's markers
+// is), which the file got again for every outline before.
+struct TClippedFigures {
+    const char *Name;
+    bool Outlined;
+};
+
+class PrinterClip : public ::testing::TestWithParam<TClippedFigures> {};
+
+TEST_P(PrinterClip, FiguresInAClipOfManyRowsAreCutToItOnThePage)
 {
     const std::string file =
         (std::filesystem::temp_directory_path() / ("velmora-clip-" + std::to_string(::getpid()) + ".pdf")).string();
@@ -232,7 +241,12 @@ TEST(Printer, FiguresInAClipOfManyRowsAreCutToItOnThePage)
     const TRegion clip = TRegion::CreatePolygon(band, 4, GDI::ALTERNATE);
     c.SelectClipRgn(&clip);
     c.Brush().SetColor(clRed);
-    c.Pen().SetStyle(Graphics::psClear);
+    if (GetParam().Outlined) {
+        c.Pen().SetStyle(Graphics::psSolid);
+        c.Pen().SetColor(clRed);
+        c.Pen().SetWidth(1);
+    } else
+        c.Pen().SetStyle(Graphics::psClear);
     // figures one after another, each cut by the band
     for (int k = 0; k < 6; ++k)
         c.Rectangle(2 * unit, 5 * unit + k * unit, 18 * unit, 6 * unit + k * unit);
@@ -256,3 +270,7 @@ TEST(Printer, FiguresInAClipOfManyRowsAreCutToItOnThePage)
     EXPECT_LT(FileText(file).size(), 20000u) << "the clip is written once, not with each figure";
     std::filesystem::remove(file);
 }
+
+INSTANTIATE_TEST_SUITE_P(Printer, PrinterClip,
+                         ::testing::Values(TClippedFigures{"Filled", false}, TClippedFigures{"FilledAndOutlined", true}),
+                         [](const ::testing::TestParamInfo<TClippedFigures> &p) { return p.param.Name; });
