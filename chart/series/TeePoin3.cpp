@@ -3,6 +3,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeeProTexts.h"
 #include "chart/series/TeePoin3Edit.h"
+#include "platform/graphics/CanvasCover.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -73,8 +74,12 @@ void TPoint3DSeries::DrawVisiblePoints()
         markerDrawnAgain_.clear();
         lineDrawnAgain_.clear();
         plannedAt_.clear();
+        plannedOrder_.clear();
+        plannedBox_.clear();
+        paintedOver_.clear();
     });
     FindFiguresDrawnAgain();
+    FindFiguresPaintedOver();
     TCustom3DSeries::DrawVisiblePoints();
 }
 
@@ -151,7 +156,7 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     const std::size_t n = static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1);
     std::vector<TFigureKey> marker(n), line(n);
     plannedAt_.assign(n, {0, 0, 0});
-    std::vector<bool> drawn(n, false);
+    plannedBox_.assign(n, std::nullopt);
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
     {
         TOnExit keepSizes([&] {
@@ -169,8 +174,8 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
             CalcPointDepths(i);
             PreparePointer(i);
             const int x = PointPixelX(i), y = PointPixelY(i);
-            drawn[k] = true;
             plannedAt_[k] = {x, y, MiddleZ};
+            plannedBox_[k] = std::array<int, 4>{StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()};
             marker[k].v = {x, y, StartZ, MiddleZ, EndZ, pointer_->HorizSize(), pointer_->VertSize(),
                            static_cast<int>(color), 0};
             // a line drawn as the first point's has no start: never the same as another
@@ -186,10 +191,126 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     TFigureKeySet markers(marker, n), lines(line, n);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::size_t k = static_cast<std::size_t>(*it - FirstValueIndex);
-        if (!drawn[k])
+        if (!plannedBox_[k])
             continue;
         markerDrawnAgain_[k] = !markers.Insert(static_cast<int>(k));
         lineDrawnAgain_[k] = !lines.Insert(static_cast<int>(k));
+    }
+    plannedOrder_ = std::move(order);
+}
+
+// A million points on a page of a few hundred thousand pixels: each pixel is painted by
+// thousands of markers, of which the last one alone shows. Walking the points from the
+// last drawn to the first, the canvas keeps the pixels the points met so far paint in a
+// colour of their own (CanvasCover). A point whose figures' box (the corners of the boxes
+// they lie in, projected, with their pens' width and the rounding beyond) is all within
+// those pixels shows nothing and is not drawn; any other point is drawn into the cover
+// without painting, which tells whether a pixel of it shows, and is drawn only then. So a
+// point pays for its pixels twice only where it shows. Where figures paint over what lies
+// below as FindFiguresDrawnAgain wants it, and have no gradient (drawn in a clip of its own).
+void TPoint3DSeries::FindFiguresPaintedOver()
+{
+    TCustomAxisPanel *chart = ParentChart();
+    const std::size_t n = plannedBox_.size();
+    if (!chart || n == 0 || markerDrawnAgain_.size() != n || plannedOrder_.empty())
+        return;
+    TCanvas3D &c = chart->Canvas();
+    TCanvas *target = c.TargetCanvas();
+    if (!target || pointer_->Gradient()->Visible() || c.BlendTransparency != 0 || !PaintsOpaque(baseLine_))
+        return;
+    // What the points set on the canvas as they are recorded is given back before they draw.
+    TPen pen;
+    pen.Assign(target->Pen());
+    TBrush brush;
+    brush.Assign(target->Brush());
+    const bool dcBrush = target->DCBrushSelected();
+    const TColor dcBrushColor = target->DCBrushColor();
+    const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    if (!CanvasCover::Begin(*target))
+        return;
+    target->SaveDC();
+    TOnExit restore([&] {
+        CanvasCover::End(*target);
+        target->RestoreDC(-1);
+        target->Pen().Assign(pen);
+        target->Brush().Assign(brush);
+        if (dcBrush) {
+            target->SetDCBrushColor(dcBrushColor);
+            target->SelectDCBrush(true);
+        }
+        pointer_->StoreHorizSize(horizSize);
+        pointer_->StoreVertSize(vertSize);
+    });
+    // the point drawn before each, whose place the joining line starts from
+    std::vector<int> before(n, -1);
+    int last = -1;
+    for (const int i : plannedOrder_) {
+        const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
+        if (!plannedBox_[k])
+            continue;
+        before[k] = last;
+        last = static_cast<int>(k);
+    }
+    const auto widthOf = [](const TChartPen &p) { return p.Visible() ? std::max(1, p.Width()) : 0; };
+    const int markerPen = widthOf(*pointer_->Pen()), linePen = widthOf(Pen), basePen = widthOf(baseLine_);
+    const bool markers = pointer_->Visible() && pointer_->Style() != Series::psNothing;
+    TChartAxis *vert = GetVertAxis();
+    paintedOver_.assign(n, false);
+    for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
+        const int i = *it;
+        const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
+        if (!plannedBox_[k])
+            continue;
+        const auto [x, y, zm] = plannedAt_[k];
+        const auto [z0, z1, h, v] = *plannedBox_[k];
+        const bool marker = markers && !markerDrawnAgain_[k];
+        const bool line = before[k] >= 0 && Pen.Visible() && !lineDrawnAgain_[k];
+        const bool base = baseLine_.Visible() && vert && y + v < vert->IEndPos();
+        // the pixels the point's figures can reach: the corners of the boxes they lie in,
+        // as projected and as not, a pen's width and the rounding beyond
+        bool any = false;
+        TRect box;
+        const auto reach = [&](int px, int py, int pz, int margin) {
+            for (const TPoint p : {c.ProjectPoint(px, py, pz), TPoint(px, py)}) {
+                const TRect r(p.X - margin, p.Y - margin, p.X + margin + 1, p.Y + margin + 1);
+                if (!any)
+                    box = r;
+                else
+                    box = TRect(std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                                std::max(box.Bottom, r.Bottom));
+                any = true;
+            }
+        };
+        if (marker)
+            for (const int px : {x - h - 2, x + h + 2})
+                for (const int py : {y - v - 2, y + v + 2})
+                    for (const int pz : {z0, z1})
+                        reach(px, py, pz, markerPen + 2);
+        if (line) {
+            const auto &from = plannedAt_[static_cast<std::size_t>(before[k])];
+            reach(from[0], from[1], from[2], linePen + 2);
+            reach(x, y, zm, linePen + 2);
+        }
+        if (base) {
+            const int z = CalcZPos(i);
+            reach(x, y + v, z, basePen + 2);
+            reach(x, vert->IEndPos(), z, basePen + 2);
+        }
+        if (!any)
+            continue;
+        if (CanvasCover::Covers(*target, box)) {
+            paintedOver_[k] = true;
+            continue;
+        }
+        CalcPointDepths(i);
+        PreparePointer(i);
+        const TColor color = PointColor(i);
+        const std::array<int, 3> from =
+            before[k] >= 0 ? plannedAt_[static_cast<std::size_t>(before[k])] : std::array<int, 3>{0, 0, 0};
+        paintedOver_[k] = !CanvasCover::Record(*target, [&] {
+            DrawFigures(i, color, x, y, !markerDrawnAgain_[k], before[k] >= 0 && !lineDrawnAgain_[k], from[0], from[1],
+                        from[2]);
+        });
     }
 }
 
@@ -204,7 +325,8 @@ void TPoint3DSeries::DrawPoint(int Index)
         return;
     const std::size_t k = static_cast<std::size_t>(Index - FirstValueIndex);
     const bool again = Index >= FirstValueIndex && k < markerDrawnAgain_.size();
-    if (again && markerDrawnAgain_[k] && lineDrawnAgain_[k] && !baseLine_.Visible()) {
+    const bool over = Index >= FirstValueIndex && k < paintedOver_.size() && paintedOver_[k];
+    if (over || (again && markerDrawnAgain_[k] && lineDrawnAgain_[k] && !baseLine_.Visible())) {
         // nothing of this point shows: the next line starts from it
         prevX_ = plannedAt_[k][0];
         prevY_ = plannedAt_[k][1];
@@ -214,7 +336,6 @@ void TPoint3DSeries::DrawPoint(int Index)
     }
     CalcPointDepths(Index);
     const int x = PointPixelX(Index), y = PointPixelY(Index);
-    TCanvas3D &c = chart->Canvas();
     // A point drawn at a size of its own (a bubble's) leaves the pointer's stored sizes alone.
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
     TOnExit keepSizes([&] {
@@ -222,29 +343,38 @@ void TPoint3DSeries::DrawPoint(int Index)
         pointer_->StoreVertSize(vertSize);
     });
     PreparePointer(Index);
-    if (pointer_->Visible() && !(again && markerDrawnAgain_[k])) {
-        pointer_->PrepareCanvas(c, color);
-        pointer_->DrawShape(c, chart->View3D(), x, y, pointer_->HorizSize(), pointer_->VertSize(), color,
-                            StyleOf(Index));
-    }
-    if (baseLine_.Visible() && GetVertAxis()) {
-        const int floor = GetVertAxis()->IEndPos();
-        const int from = y + pointer_->VertSize();
-        if (from < floor) {
-            c.AssignPen(baseLine_);
-            c.LineAtZ(x, from, x, floor, CalcZPos(Index));
-        }
-    }
-    if (!first_ && Pen.Visible() && !(again && lineDrawnAgain_[k])) {
-        c.AssignPen(Pen);
-        c.SetBackgroundMode(cbmTransparent);
-        c.MoveTo3D(prevX_, prevY_, prevZ_);
-        c.LineTo3D(x, y, MiddleZ);
-    }
+    DrawFigures(Index, color, x, y, !(again && markerDrawnAgain_[k]), !first_ && !(again && lineDrawnAgain_[k]), prevX_,
+                prevY_, prevZ_);
     prevX_ = x;
     prevY_ = y;
     prevZ_ = MiddleZ;
     first_ = false;
+}
+
+void TPoint3DSeries::DrawFigures(int Index, TColor Color, int X, int Y, bool Marker, bool Line, int FromX, int FromY,
+                                 int FromZ)
+{
+    TCustomAxisPanel *chart = ParentChart();
+    TCanvas3D &c = chart->Canvas();
+    if (pointer_->Visible() && Marker) {
+        pointer_->PrepareCanvas(c, Color);
+        pointer_->DrawShape(c, chart->View3D(), X, Y, pointer_->HorizSize(), pointer_->VertSize(), Color,
+                            StyleOf(Index));
+    }
+    if (baseLine_.Visible() && GetVertAxis()) {
+        const int floor = GetVertAxis()->IEndPos();
+        const int from = Y + pointer_->VertSize();
+        if (from < floor) {
+            c.AssignPen(baseLine_);
+            c.LineAtZ(X, from, X, floor, CalcZPos(Index));
+        }
+    }
+    if (Line && Pen.Visible()) {
+        c.AssignPen(Pen);
+        c.SetBackgroundMode(cbmTransparent);
+        c.MoveTo3D(FromX, FromY, FromZ);
+        c.LineTo3D(X, Y, MiddleZ);
+    }
 }
 
 void TPoint3DSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)

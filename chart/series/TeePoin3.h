@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,19 @@ private:
     std::vector<bool> markerDrawnAgain_, lineDrawnAgain_;
     // the point's place (x, y, middle depth) as worked out for that
     std::vector<std::array<int, 3>> plannedAt_;
+    // the order the points are drawn in, and per visible point its depths and marker
+    // sizes (start, end, horizontal, vertical), or none for a point not drawn
+    std::vector<int> plannedOrder_;
+    std::vector<std::optional<std::array<int, 4>>> plannedBox_;
+    // per visible point (from the first), whether everything it draws is painted over by
+    // the points drawn after it
+    std::vector<bool> paintedOver_;
     void FindFiguresDrawnAgain();
+    void FindFiguresPaintedOver();
+    // Draws a point's marker and the line to it from the point before, at the place and
+    // depths worked out for it.
+    void DrawFigures(int Index, TColor Color, int X, int Y, bool Marker, bool Line, int FromX, int FromY,
+                     int FromZ);
 };
 
 class TBubble3DSeries : public TPoint3DSeries {

@@ -1,4 +1,5 @@
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/CanvasCover.h"
 #include "platform/ObjectBeingRead.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,12 +18,15 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -322,6 +326,22 @@ struct TCanvas::State {
     bool dcBrush = false;          // the stock brush of settable colour is selected
     std::uint64_t dcBrushSince = 0; // the brush's change count when it was
     TColor dcBrushColor = clWhite;  // its colour, white as the platform's stock one starts
+    // The pixels later drawings paint over, while CanvasCover keeps them (see CanvasCover.h):
+    // one byte a device pixel, non-zero where covered.
+    struct Cover {
+        int width = 0, height = 0;
+        std::vector<unsigned char> pixels;
+        // the pixels not covered in each row: a row all covered (as most are, once the
+        // figures drawn last have covered the page) is not looked through
+        std::vector<int> open;
+        std::optional<QRegion> clip; // the clip it was begun in
+        bool recording = false;       // drawings add to it and paint nothing
+        // While recording: whether the drawing touches a pixel not covered, and the rows of
+        // pixels it paints in a colour of its own (y, x1, x2), added when it ends.
+        bool shows = false;
+        std::vector<std::array<int, 3>> painted;
+    };
+    std::unique_ptr<Cover> cover;
 };
 
 // ============================================================ rasterising helpers
@@ -608,6 +628,12 @@ struct CanvasEngine {
         TCanvas::Device *d = c.device_.get();
         if (!d)
             return;
+        if (recordingCover()) {
+            // what a drawing not made of rows or runs of pixels would touch is not known:
+            // it may show
+            c.state_->cover->shows = true;
+            return;
+        }
         c.Changing();
         // What is painted now goes over the pen pixels held back before it.
         flushHeld(*d);
@@ -769,6 +795,48 @@ struct CanvasEngine {
             p.fillRect(QRect(s.x1, s.y, s.x2 - s.x1 + 1, 1), b);
     }
 
+    // The covers of CanvasCover.h, kept in the canvas's state.
+    static bool beginCover(TCanvas &Canvas);
+    static void endCover(TCanvas &Canvas);
+    static bool covers(TCanvas &Canvas, const TRect &R);
+    static bool recordCover(TCanvas &Canvas, const std::function<void()> &Draw);
+    // While a cover is recorded (CanvasCover::Record) the canvas paints nothing.
+    bool recordingCover() const { return c.state_ && c.state_->cover && c.state_->cover->recording; }
+    // Notes the pixels x1..x2 of row y as touched by the drawing being recorded, and, when
+    // Paints, as painted by it in a colour of its own whatever lies below.
+    void recordRow(int y, int x1, int x2, bool Paints)
+    {
+        TCanvas::State::Cover &cover = *c.state_->cover;
+        if (y < 0 || y >= cover.height)
+            return;
+        x1 = std::max(x1, 0);
+        x2 = std::min(x2, cover.width - 1);
+        if (x1 > x2)
+            return;
+        if (!cover.shows && cover.open[std::size_t(y)] != 0 &&
+            std::memchr(cover.pixels.data() + std::size_t(y) * std::size_t(cover.width) + std::size_t(x1), 0,
+                        std::size_t(x2 - x1) + 1))
+            cover.shows = true;
+        if (Paints)
+            cover.painted.push_back({y, x1, x2});
+    }
+    // Adds the pixels x1..x2 of row y that are on the surface to the cover.
+    static void coverRow(TCanvas::State::Cover &cover, int y, int x1, int x2)
+    {
+        if (y < 0 || y >= cover.height)
+            return;
+        x1 = std::max(x1, 0);
+        x2 = std::min(x2, cover.width - 1);
+        int &open = cover.open[std::size_t(y)];
+        if (x1 > x2 || open == 0)
+            return;
+        unsigned char *at = cover.pixels.data() + std::size_t(y) * std::size_t(cover.width);
+        for (int x = x1; x <= x2; ++x) {
+            open -= at[x] == 0;
+            at[x] = 1;
+        }
+    }
+
     // Brush as a Qt brush; nullopt when the brush paints nothing.
     std::optional<QBrush> brush()
     {
@@ -807,6 +875,14 @@ struct CanvasEngine {
         TPenMode mode = useRop ? c.pen_.Mode() : Graphics::pmCopy;
         if (mode == Graphics::pmNop)
             return;
+        if (recordingCover()) {
+            const bool copied = mode == Graphics::pmCopy || mode == Graphics::pmBlack || mode == Graphics::pmWhite;
+            const bool paints =
+                copied && (mode != Graphics::pmCopy || (b->style() == Qt::SolidPattern && b->color().alpha() == 255));
+            for (const Span &s : spans)
+                recordRow(s.y, s.x1, s.x2, paints);
+            return;
+        }
         paint(NeedsRaster(mode), [&](QPainter &p) {
             setBrushOrigin(p);
             QBrush br = *b;
@@ -951,6 +1027,13 @@ struct CanvasEngine {
         QColor col = PenColorFor(c.pen_);
         TCanvas::Device *d = c.device_.get();
         const bool copies = mode == Graphics::pmCopy || mode == Graphics::pmBlack || mode == Graphics::pmWhite;
+        if (recordingCover()) {
+            for (const QPoint &pt : on)
+                recordRow(pt.y(), pt.x(), pt.x(), copies);
+            for (const QPoint &pt : off)
+                recordRow(pt.y(), pt.x(), pt.x(), false);
+            return;
+        }
         if (d && d->Held && copies && off.empty() && d->Held->Color == col) {
             c.Changing();
             std::vector<QRect> runs = runsOf(on);
@@ -2305,6 +2388,8 @@ bool TCanvas::AlphaBlend(int x, int y, int w, int h, TCanvas &source, int sx, in
     CanvasEngine e{*this};
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return false;
+    if (e.recordingCover())
+        return true;
     QImage *dst = device_ ? device_->image() : nullptr;
     QImage block = e.sourceBlock(source, sx, sy, sw, sh, w, h);
     if (block.isNull())
@@ -2401,4 +2486,107 @@ std::optional<GraphicsImpl::THatch> GraphicsImpl::HatchOf(const QImage &pattern)
         return THatch{style, line & 0xFFFFFFu, back};
     }
     return std::nullopt;
+}
+
+// ============================================================ covers
+
+namespace {
+// A cover of more pixels than this is not kept: a page printed at a fine resolution.
+constexpr std::int64_t MostCoverPixels = std::int64_t(1) << 26;
+} // namespace
+
+bool CanvasEngine::beginCover(TCanvas &Canvas)
+{
+    TCanvas::Device *d = Canvas.device_.get();
+    if (!d || !Canvas.state_)
+        return false;
+    const QSize size = d->size();
+    if (size.isEmpty() || std::int64_t(size.width()) * size.height() > MostCoverPixels)
+        return false;
+    auto cover = std::make_unique<TCanvas::State::Cover>();
+    cover->width = size.width();
+    cover->height = size.height();
+    cover->clip = Canvas.state_->clip;
+    const std::size_t w = std::size_t(size.width());
+    if (!cover->clip)
+        cover->pixels.assign(w * std::size_t(size.height()), 0);
+    else {
+        // nothing in the clip shows beyond it
+        cover->pixels.assign(w * std::size_t(size.height()), 1);
+        for (const QRect &r : *cover->clip) {
+            const QRect part = r & QRect(QPoint(0, 0), size);
+            for (int y = part.top(); y <= part.bottom() && !part.isEmpty(); ++y)
+                std::memset(cover->pixels.data() + std::size_t(y) * w + std::size_t(part.left()), 0,
+                            std::size_t(part.width()));
+        }
+    }
+    cover->open.assign(std::size_t(size.height()), 0);
+    for (std::size_t y = 0; y < std::size_t(size.height()); ++y)
+        cover->open[y] = int(std::count(cover->pixels.begin() + std::ptrdiff_t(y * w),
+                                        cover->pixels.begin() + std::ptrdiff_t((y + 1) * w), 0));
+    Canvas.state_->cover = std::move(cover);
+    return true;
+}
+
+void CanvasEngine::endCover(TCanvas &Canvas)
+{
+    if (Canvas.state_)
+        Canvas.state_->cover.reset();
+}
+
+bool CanvasEngine::covers(TCanvas &Canvas, const TRect &R)
+{
+    if (!Canvas.state_ || !Canvas.state_->cover)
+        return false;
+    const TCanvas::State::Cover &cover = *Canvas.state_->cover;
+    if (Canvas.state_->clip != cover.clip)
+        return false;
+    // the device pixels the rectangle can reach, a pixel more each way for the rounding of
+    // a mapping
+    const TPoint a = Canvas.LPtoDP(TPoint(R.Left, R.Top)), b = Canvas.LPtoDP(TPoint(R.Right, R.Bottom));
+    const int x1 = std::max(std::min(a.X, b.X) - 1, 0), x2 = std::min(std::max(a.X, b.X) + 1, cover.width - 1);
+    const int y1 = std::max(std::min(a.Y, b.Y) - 1, 0), y2 = std::min(std::max(a.Y, b.Y) + 1, cover.height - 1);
+    if (x1 > x2 || y1 > y2)
+        return true;
+    const std::size_t w = std::size_t(cover.width), n = std::size_t(x2 - x1) + 1;
+    for (int y = y1; y <= y2; ++y)
+        if (cover.open[std::size_t(y)] != 0 && std::memchr(cover.pixels.data() + std::size_t(y) * w + std::size_t(x1), 0, n))
+            return false;
+    return true;
+}
+
+bool CanvasEngine::recordCover(TCanvas &Canvas, const std::function<void()> &Draw)
+{
+    if (!Canvas.state_ || !Canvas.state_->cover)
+        return true;
+    TCanvas::State &state = *Canvas.state_;
+    const TPoint penPos = Canvas.penPos_;
+    const std::int64_t phase = state.stylePhase;
+    TCanvas::State::Cover &cover = *state.cover;
+    cover.recording = true;
+    cover.shows = false;
+    cover.painted.clear();
+    {
+        TOnExit done([&] {
+            cover.recording = false;
+            Canvas.penPos_ = penPos;
+            state.stylePhase = phase;
+        });
+        Draw();
+    }
+    // a drawing painted over by those after it leaves the cover as it is
+    if (!cover.shows)
+        return false;
+    for (const auto &[y, x1, x2] : cover.painted)
+        coverRow(cover, y, x1, x2);
+    cover.painted.clear();
+    return true;
+}
+
+bool CanvasCover::Begin(TCanvas &Canvas) { return CanvasEngine::beginCover(Canvas); }
+void CanvasCover::End(TCanvas &Canvas) { CanvasEngine::endCover(Canvas); }
+bool CanvasCover::Covers(TCanvas &Canvas, const TRect &R) { return CanvasEngine::covers(Canvas, R); }
+bool CanvasCover::Record(TCanvas &Canvas, const std::function<void()> &Draw)
+{
+    return CanvasEngine::recordCover(Canvas, Draw);
 }

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,6 +286,126 @@ const CrowdedCase kCrowdedCases[] = {
     {"DiamondsJoined", Series::psDiamond, true, chartviews::View::Rotated},
 };
 INSTANTIATE_TEST_SUITE_P(Point3D, Point3DCrowded, ::testing::ValuesIn(kCrowdedCases),
+                         [](const auto &c) { return std::string(c.param.name); });
+
+} // namespace
+
+namespace {
+
+// Thousands of points each at a place of its own, every marker overlapping many others, so
+// most are painted over by the points drawn after them: in every pointer style, with the
+// pens, fills, lines and views users choose, part of the points beyond the walls.
+struct PaintedOverCase {
+    const char *name;
+    chartviews::View view;
+    std::function<void(TPoint3DSeries &)> setup;
+    int points = 2500; // in each of the two series
+};
+
+class Point3DPaintedOver : public ::testing::TestWithParam<PaintedOverCase> {};
+
+std::unique_ptr<TChart> ScatteredChart(const PaintedOverCase &c, bool plainEveryPoint, bool points = true)
+{
+    TeePoin3::Register();
+    auto chart = std::make_unique<TChart>(nullptr);
+    chart->Legend()->SetVisible(false);
+    chartviews::SetView(*chart, c.view);
+    // the walls end inside the points' range: markers beyond them are cut at the walls
+    chart->BottomAxis()->SetRange(1, 9);
+    chart->LeftAxis()->SetRange(1, 9);
+    chart->DepthAxis()->SetRange(0, 10);
+    for (int k = 0; k < 2; ++k) {
+        auto *s = new TPoint3DSeries(chart.get());
+        s->SetParentChart(chart.get());
+        s->Marks.SetVisible(false);
+        s->LinePen()->SetVisible(false);
+        s->SetSeriesColor(k == 0 ? clRed : clGreen);
+        c.setup(*s);
+        std::uint32_t seed = 12345u + 77u * std::uint32_t(k);
+        const auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return double(seed >> 8) / double(1u << 24);
+        };
+        const TColor colours[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua, clMaroon, clNavy};
+        for (int i = 0; i < (points ? c.points : 0); ++i) {
+            const double x = next() * 10, y = next() * 10, z = next() * 10;
+            s->AddXYZ(x, y, z, "", i % 3 == 0 ? colours[i % 8] : clDefault);
+        }
+        if (plainEveryPoint)
+            // a user's choice of the same style for every point: each point is drawn as it comes
+            s->OnGetPointerStyle = [](TPoint3DSeries *series, int) { return series->Pointer()->Style(); };
+    }
+    return chart;
+}
+
+// Points whose every pixel is painted again by the points after them are left out: the
+// picture is the one of every point drawn, pixel for pixel.
+TEST_P(Point3DPaintedOver, PictureIsTheOneOfEveryPointDrawn)
+{
+    const PaintedOverCase &c = GetParam();
+    auto chart = ScatteredChart(c, false);
+    auto every = ScatteredChart(c, true);
+    auto none = ScatteredChart(c, false, false);
+    TBitmap shown(360, 300), full(360, 300), empty(360, 300);
+    chartviews::Draw(*chart, shown, std::string("point3d-painted-over-") + c.name);
+    chartviews::Draw(*every, full, std::string("point3d-painted-over-every-") + c.name);
+    chartviews::Draw(*none, empty, std::string("point3d-painted-over-none-") + c.name);
+    int differing = 0, marked = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 360; ++x) {
+            const TColor a = chartviews::PixelOf(shown, TPoint(x, y)), b = chartviews::PixelOf(full, TPoint(x, y));
+            if (a != b && differing++ < 5)
+                ADD_FAILURE() << c.name << ": pixel " << x << "," << y << " differs";
+            marked += a != chartviews::PixelOf(empty, TPoint(x, y));
+        }
+    EXPECT_EQ(differing, 0) << c.name;
+    EXPECT_GT(marked, 1000) << c.name << ": the points are drawn";
+}
+
+using TPS = TPoint3DSeries;
+const PaintedOverCase kPaintedOverCases[] = {
+    {"Cubes", chartviews::View::Rotated, [](TPS &) {}},
+    {"CubesOrthogonal", chartviews::View::Orthogonal, [](TPS &) {}},
+    {"CubesInPerspective", chartviews::View::Rotated,
+     [](TPS &s) { s.ParentChart()->View3DOptions()->SetPerspective(80); }},
+    {"FlatRectangles", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetDraw3D(false); }},
+    {"Flat2D", chartviews::View::Flat, [](TPS &) {}},
+    {"Circles", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psCircle); }},
+    {"Pyramids", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psTriangle); }},
+    {"DownTriangles2D", chartviews::View::Flat, [](TPS &s) { s.Pointer()->SetStyle(Series::psDownTriangle); }},
+    {"Stars", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psStar); }},
+    {"Crosses", chartviews::View::Orthogonal, [](TPS &s) { s.Pointer()->SetStyle(Series::psCross); }},
+    {"DiagonalCrosses", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psDiagCross); }},
+    {"Diamonds", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psDiamond); }},
+    {"SmallDots", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psSmallDot); }},
+    {"Hexagons", chartviews::View::Orthogonal, [](TPS &s) { s.Pointer()->SetStyle(Series::psHexagon); }},
+    {"LeftTriangles", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psLeftTriangle); }},
+    {"RightTriangles2D", chartviews::View::Flat, [](TPS &s) { s.Pointer()->SetStyle(Series::psRightTriangle); }},
+    {"BigMarkers", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetBothSizes(12); }},
+    {"XorPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetMode(Graphics::pmXor); }, 250},
+    {"DashedPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetStyle(Graphics::psDash); }},
+    {"WidePen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetWidth(3); }},
+    {"NoPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetVisible(false); }},
+    {"HatchedFill", chartviews::View::Rotated,
+     [](TPS &s) { s.Pointer()->Brush()->SetStyle(Graphics::bsDiagCross); }},
+    {"NoFill", chartviews::View::Orthogonal, [](TPS &s) { s.Pointer()->Brush()->SetStyle(Graphics::bsClear); }},
+    {"Transparent", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetTransparency(40); }},
+    {"Gradient", chartviews::View::Orthogonal, [](TPS &s) { s.Pointer()->Gradient()->SetVisible(true); }},
+    {"Joined", chartviews::View::Rotated, [](TPS &s) { s.LinePen()->SetVisible(true); }},
+    {"JoinedWide2D", chartviews::View::Flat,
+     [](TPS &s) {
+         s.LinePen()->SetVisible(true);
+         s.LinePen()->SetWidth(2);
+     }},
+    {"DashedJoins", chartviews::View::Rotated,
+     [](TPS &s) {
+         s.LinePen()->SetVisible(true);
+         s.LinePen()->SetStyle(Graphics::psDot);
+     }},
+    {"BaseLines", chartviews::View::Rotated, [](TPS &s) { s.BaseLine()->SetVisible(true); }},
+    {"Deep", chartviews::View::Rotated, [](TPS &s) { s.SetDepthSize(2); }},
+};
+INSTANTIATE_TEST_SUITE_P(Point3D, Point3DPaintedOver, ::testing::ValuesIn(kPaintedOverCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
