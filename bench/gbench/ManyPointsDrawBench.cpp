@@ -2,8 +2,9 @@
 // slices, a flat pie of a hundred thousand slices with their marks, a calendar of a million
 // points with their marks, a 3D point series of a million points falling on ten thousand
 // places or each at a place of its own, the PDF page of a 3D point series of a thousand points
-// stored 50 x 40 pixels, and a sample tag cloud of a million tags. Each should cost what the
-// page shows, not what the data hold.
+// stored 50 x 40 pixels, its PDF, EMF and WMF pages of thousands of points at 600 x 400, and
+// a sample tag cloud of a million tags. Each should cost what the page shows, not what the
+// data hold.
 #include "chart/editor/TeeExport.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
@@ -158,6 +159,45 @@ void BM_Point3DPdf(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Point3DPdf)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample 3D point chart of N points in each series exported at its own size of 600 x 400
+// pixels, as "velmora-bench chart render" writes it: the series are clipped to the projected
+// walls (a region of a row per pixel) and most markers lie under later ones. Format 0: PDF,
+// 1: EMF, 2: WMF.
+void BM_Point3DExport(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    TeePoin3::Register();
+    const auto chart = ChartSample::MakeFromSamples("TPoint3DSeries", true);
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        chart->SeriesAt(i)->FillSampleValues(int(state.range(0)));
+    chart->SetBufferedDisplay(false);
+    std::unique_ptr<TTeeExportFormat> format;
+    if (state.range(1) == 0)
+        format = std::make_unique<TPDFExportFormat>();
+    else {
+        auto emf = std::make_unique<TEMFExportFormat>();
+        emf->SetEnhanced(state.range(1) == 1);
+        format = std::move(emf);
+    }
+    format->Panel = chart.get();
+    format->Width = 600;
+    format->Height = 400;
+    for (auto _ : state) {
+        std::ostringstream out;
+        format->WritePicture(out);
+        state.counters["bytes"] = double(out.str().size());
+    }
+    state.counters["points"] = double(state.range(0));
+}
+BENCHMARK(BM_Point3DExport)
+    ->ArgNames({"points", "format"})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({2000, 2})
+    ->Args({8000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The sample tag cloud of many tags, as "velmora-bench chart sample --kind TTagCloudSeries
 // --count N" makes and draws it: the tags made and sorted by label, then a page of them.
