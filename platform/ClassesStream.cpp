@@ -2096,16 +2096,35 @@ void Load(TReader &r, TReader::TState &s, TComponent *root, const TObjectNode &t
 
 namespace {
 thread_local int makingScratch = 0;
+
+// A form description kept as a resource, parsed once. A window reads its description
+// in its constructor, every time one is made: the editor makes the same embedded pages
+// over and over. The checking read into a scratch copy proves that the description reads
+// into a new object of the class; a later object of that class that, like the copy,
+// holds no components yet (no name of the description can clash with one) gets the same
+// reading, so it is read once, without a scratch copy.
+struct TFormDescription {
+    std::vector<std::uint8_t> Binary;
+    TObjectNode Tree;
+    // The classes the description was proved to read into.
+    std::set<std::string, std::less<>> Proved;
+};
+// The description ReadComponentResource hands to the reader it makes.
+thread_local TFormDescription *describing = nullptr;
 } // namespace
 
 void TReader::ReadRootComponent(TComponent *Root)
 {
     if (makingScratch > 0)
         return;
+    TFormDescription *const description = std::exchange(describing, nullptr);
     if (!Root)
         throw EFilerError("No component to read into");
-    const TObjectNode tree = TextForm ? TTextIn(stream_.ReadString(stream_.Remaining())).ReadRoot()
-                                      : TBinaryIn(stream_).ReadRoot();
+    std::optional<TObjectNode> parsed;
+    if (!description)
+        parsed = TextForm ? TTextIn(stream_.ReadString(stream_.Remaining())).ReadRoot()
+                          : TBinaryIn(stream_).ReadRoot();
+    const TObjectNode &tree = description ? description->Tree : *parsed;
     if (!Classes::SameText(tree.ClassName, ClassNameOf(Root)))
         throw EFilerError("The stream holds a " + tree.ClassName + ", not a " + ClassNameOf(Root));
     // Every class the stream names must be known before anything is made.
@@ -2117,6 +2136,23 @@ void TReader::ReadRootComponent(TComponent *Root)
             Classes::FindClass(n->ClassName);
         for (const TObjectNode &c : n->Children)
             pending.push_back(&c);
+    }
+
+    // The class the description may already be proved for.
+    std::optional<std::string> proving;
+    if (description && !OnRootChecked && Root->ComponentCount() == 0)
+        proving = ClassNameOf(Root);
+    if (proving && description->Proved.count(*proving)) {
+        // Should the reading fail after all, the description is checked again next time.
+        bool read = false;
+        TOnExit unproved([&] {
+            if (!read)
+                description->Proved.erase(*proving);
+        });
+        root_ = Root;
+        Load(*this, *state_, Root, tree);
+        read = true;
+        return;
     }
 
     // A scratch copy of the root takes the first reading; only when that succeeds is
@@ -2138,7 +2174,11 @@ void TReader::ReadRootComponent(TComponent *Root)
         state_->decisions.clear();
         root_ = scratch;
         TOnExit restored([&s = *state_] { s.scratch = false; });
+        const bool fresh = proving && scratch->ComponentCount() == 0;
         Load(*this, *state_, scratch, tree);
+        // Proved only when no error was let pass: an answer of the hook is not the description's.
+        if (fresh && state_->decisions.empty())
+            description->Proved.insert(*proving);
     }
     if (OnRootChecked)
         OnRootChecked(*this);
@@ -2221,11 +2261,37 @@ void ReadComponentResource(TComponent *Instance, std::string_view ResourceName,
 {
     if (makingScratch > 0)
         return;
-    QFile file(QStringLiteral(":/forms/") + QString::fromUtf8(ResourceName.data(), static_cast<qsizetype>(ResourceName.size())));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EResNotFound("Resource " + std::string(ResourceName) + " not found");
-    const QByteArray text = file.readAll();
-    ReadComponentText(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), Instance, Setup);
+    // Resources do not change while the program runs: each is parsed once.
+    thread_local std::map<std::string, std::unique_ptr<TFormDescription>, std::less<>> descriptions;
+    auto known = descriptions.find(ResourceName);
+    if (known == descriptions.end()) {
+        QFile file(QStringLiteral(":/forms/") +
+                   QString::fromUtf8(ResourceName.data(), static_cast<qsizetype>(ResourceName.size())));
+        if (!file.open(QIODevice::ReadOnly))
+            throw EResNotFound("Resource " + std::string(ResourceName) + " not found");
+        const QByteArray text = file.readAll();
+        // Parsed as a text form is read: converted to the binary form and that read back.
+        TSpanStream input(reinterpret_cast<const std::uint8_t *>(text.constData()), std::size_t(text.size()));
+        TMemoryStream binary;
+        ObjectTextToBinary(input, binary);
+        binary.SetPosition(0);
+        auto description = std::make_unique<TFormDescription>();
+        description->Tree = TBinaryIn(binary).ReadRoot();
+        description->Binary = binary.Bytes();
+        known = descriptions.emplace(std::string(ResourceName), std::move(description)).first;
+    }
+    TFormDescription &description = *known->second;
+    TSpanStream binary(description.Binary.data(), description.Binary.size());
+    TReader reader(binary);
+    if (Setup) {
+        // What the caller's hooks do to the reading is theirs: it is read as it stands.
+        Setup(reader);
+        reader.ReadRootComponent(Instance);
+        return;
+    }
+    describing = &description;
+    TOnExit handed([] { describing = nullptr; });
+    reader.ReadRootComponent(Instance);
 }
 
 } // namespace Classes

@@ -19,6 +19,8 @@ const char *const kInputs[] = {
     // a chart of one circular gauge: its hand, centre, frame and ranges each a shape with
     // pages of its own
     "circular-gauge-of-value-50",
+    // the same at values and bounds of 1E308: the pages cost what they show, not the value
+    "circular-gauge-value-and-bounds-of-1E308",
 };
 
 void BM_ChartEditorLooksAtEverything(benchmark::State &state)
@@ -32,6 +34,6 @@ void BM_ChartEditorLooksAtEverything(benchmark::State &state)
             state.SkipWithError(r.Text.c_str());
     }
 }
-BENCHMARK(BM_ChartEditorLooksAtEverything)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ChartEditorLooksAtEverything)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

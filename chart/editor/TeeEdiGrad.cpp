@@ -1,6 +1,7 @@
 #include "chart/editor/TeeEdiGrad.h"
 
 #include "chart/engine/TeeProcs.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
@@ -91,7 +92,7 @@ TTeeGradientEditor::TTeeGradientEditor(TComponent *AOwner) : TForm(AOwner)
 {
     RegisterEdiGradClasses();
     Classes::ReadComponentResource(this, "TeeGradientEditor.vfm");
-    if (!Directions())
+    if (!DirectionsPanel())
         return; // the reader's scratch copy
     real_ = true;
     FormCreate();
@@ -123,10 +124,34 @@ void TTeeGradientEditor::FormCreate()
     for (std::size_t i = 0; i < presets.size(); ++i)
         gallery->Items().AddObject(presets[i].Name, reinterpret_cast<TObject *>(std::intptr_t(i)));
 
-    TChartGalleryPanel &dirs = *Directions();
+    TChartGalleryPanel &dirs = *DirectionsPanel();
     dirs.DisplaySub = false;
     dirs.SetNumRows(2);
     dirs.SetNumCols(5);
+    // Ten small charts cost more than the rest of the editor: they are made when the
+    // page that shows them is seen.
+    dirs.OnShowing = [this](TObject *) { BuildDirections(); };
+    for (const char *name : {"TrackBar1", "TrackBar2"})
+        Find<TTrackBar>(name)->OnChange = [this](TObject *Sender) { TrackBarChange(Sender); };
+    Find<TPageControl>("PageControl1")->SetActivePage(Find<TTabSheet>("TabSheet1"));
+    OnShow = [this](TObject *) { FormShow(); };
+    updating_ = false;
+}
+
+TChartGalleryPanel *TTeeGradientEditor::Directions()
+{
+    BuildDirections();
+    return DirectionsPanel();
+}
+
+void TTeeGradientEditor::BuildDirections()
+{
+    TChartGalleryPanel &dirs = *DirectionsPanel();
+    if (!real_ || dirs.Charts.Count() > 0)
+        return;
+    const bool was = updating_;
+    updating_ = true;
+    TOnExit done([this, was] { updating_ = was; });
     for (int d = 0; d < 10; ++d) {
         auto *c = new TGalleryChart(&dirs);
         c->SetParent(&dirs);
@@ -150,12 +175,19 @@ void TTeeGradientEditor::FormCreate()
     }
     dirs.Relayout();
     dirs.OnChangeChart = [this](TObject *Sender) { DirectionsChangeChart(Sender); };
-    for (const char *name : {"TrackBar1", "TrackBar2"})
-        Find<TTrackBar>(name)->OnChange = [this](TObject *Sender) { TrackBarChange(Sender); };
-    Find<TPageControl>("PageControl1")->SetActivePage(Find<TTabSheet>("TabSheet1"));
-    OnShow = [this](TObject *) { FormShow(); };
     TeeProcs::TranslateForm(&dirs);
-    updating_ = false;
+    UpdateGalleryColors();
+    if (gradient_)
+        SelectDirection();
+}
+
+void TTeeGradientEditor::SelectDirection()
+{
+    TChartGalleryPanel &dirs = *DirectionsPanel();
+    if (dirs.Charts.Count() == 0)
+        return;
+    dirs.Selected = dirs.ChartAt(int(gradient_->Direction()));
+    dirs.ApplySelection();
 }
 
 void TTeeGradientEditor::SetEndColorFixed(bool Fixed)
@@ -185,9 +217,7 @@ void TTeeGradientEditor::BindGradient(TCustomTeeGradient *Gradient)
         RefreshControls();
         EnableControls();
         RefreshPreview();
-        TChartGalleryPanel &dirs = *Directions();
-        dirs.Selected = dirs.ChartAt(int(gradient_->Direction()));
-        dirs.ApplySelection();
+        SelectDirection();
     }
     updating_ = false;
 }
@@ -222,7 +252,7 @@ void TTeeGradientEditor::UpdateGalleryColors()
 {
     if (!gradient_)
         return;
-    TChartGalleryPanel &dirs = *Directions();
+    TChartGalleryPanel &dirs = *DirectionsPanel();
     for (int i = 0; i < dirs.Charts.Count(); ++i) {
         TTeeGradient *g = dirs.ChartAt(i)->Walls().Back.Gradient();
         g->SetStartColor(gradient_->StartColor());
@@ -283,16 +313,15 @@ void TTeeGradientEditor::CBDirectionChange(TObject *)
         Find<TListBox>("Gallery")->SetItemIndex(-1);
     RefreshPreview();
     updating_ = true;
-    Directions()->Selected = Directions()->ChartAt(d);
-    Directions()->ApplySelection();
+    SelectDirection();
     updating_ = false;
 }
 
 void TTeeGradientEditor::DirectionsChangeChart(TObject *)
 {
-    if (updating_ || !gradient_ || !Directions()->Selected)
+    if (updating_ || !gradient_ || !DirectionsPanel()->Selected)
         return;
-    const int d = Directions()->Charts.IndexOf(Directions()->Selected);
+    const int d = DirectionsPanel()->Charts.IndexOf(DirectionsPanel()->Selected);
     gradient_->SetDirection(TGradientDirection(d));
     Changed();
     updating_ = true;

@@ -66,7 +66,8 @@ public:
     {
         return dynamic_cast<T *>(FindComponent(Name));
     }
-    TChartGalleryPanel *Directions() const { return Find<TChartGalleryPanel>("Directions"); }
+    // The gallery of the ten directions, its charts made when first asked for or seen.
+    TChartGalleryPanel *Directions();
     TPreviewGradient *Preview() const { return preview_; }
 
     Q_INVOKABLE void CBVisibleClick(TObject *Sender);
@@ -87,6 +88,10 @@ public:
 
 private:
     void FormCreate();
+    TChartGalleryPanel *DirectionsPanel() const { return Find<TChartGalleryPanel>("Directions"); }
+    // Makes the direction charts (once) in the colours and selection of the gradient.
+    void BuildDirections();
+    void SelectDirection();
     void FormShow();
     void EnableControls();
     void UpdateGalleryColors();

@@ -342,6 +342,13 @@ void TChartGalleryPanel::Resize()
     Relayout();
 }
 
+void TChartGalleryPanel::CMShowingChanged()
+{
+    TPanel::CMShowingChanged();
+    if (Showing() && OnShowing)
+        OnShowing(this);
+}
+
 void TChartGalleryPanel::Wire(TGalleryChart &Chart)
 {
     Chart.OnClick = [this](TObject *Sender) { ChartClick(Sender); };

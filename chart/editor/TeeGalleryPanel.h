@@ -88,6 +88,8 @@ public:
     TNotifyEvent OnChangeChart;
     TNotifyEvent OnSelectedChart;
     TNotifyEvent OnSubSelected;
+    // The gallery came on the screen: an owner that fills it only when it is seen does so here.
+    TNotifyEvent OnShowing;
 
     TChartList Charts;
     TGalleryChart *Selected = nullptr;
@@ -126,6 +128,7 @@ public:
 
 protected:
     void Resize() override;
+    void CMShowingChanged() override;
     bool WantsKey(std::uint16_t Key, TShiftState Shift) const override;
 
 private:

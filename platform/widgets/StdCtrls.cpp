@@ -27,6 +27,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 void SetBaseColor(QWidget *w, TColor c)
@@ -1403,9 +1406,21 @@ TGroupBox::TGroupBox(TComponent *AOwner) : TCustomControl(AOwner)
 
 int TGroupBox::CaptionHeight() const
 {
+    // Asked at every layout pass and paint of every group box, of a few fonts in all: a
+    // font's height is measured once.
+    using TFontKey = std::tuple<std::string, int, int, int, int, int>;
+    thread_local std::map<TFontKey, int> measured;
+    const TFont &f = Font();
+    const TFontKey key{f.Name(), f.Height(), f.PixelsPerInch(), int(f.Style().toInt()), int(f.Pitch()),
+                       f.Orientation()};
+    const auto known = measured.find(key);
+    if (known != measured.end())
+        return known->second;
     TBitmap probe(1, 1);
-    probe.Canvas().Font().Assign(Font());
-    return probe.Canvas().TextHeight("0");
+    probe.Canvas().Font().Assign(f);
+    const int h = probe.Canvas().TextHeight("0");
+    measured.emplace(key, h);
+    return h;
 }
 
 void TGroupBox::AdjustClientRect(TRect &Rect) const

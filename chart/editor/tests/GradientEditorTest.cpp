@@ -170,3 +170,53 @@ TEST_F(GradientEditor, SwapAndPreviewPicture)
     TeeEdiGrad::EditGradient(nullptr, &gradient);
     EXPECT_EQ(gradient.StartColor(), TColor(0x0000FF));
 }
+
+namespace {
+
+// The directions page of an editor whose direction charts were made up front (asked
+// for before the editor showed) and of one that made them when the page was first seen.
+struct DirectionsSeen {
+    QImage Picture;
+    TGradientDirection Picked;
+    std::string Shown;
+};
+
+DirectionsSeen LookAtDirections(TTeeGradient &g, bool madeUpFront)
+{
+    DirectionsSeen seen;
+    const auto e = TeeEdiGrad::CreateGradientEditor(nullptr, &g, false, false);
+    auto *dirs = e->Find<TChartGalleryPanel>("Directions");
+    if (madeUpFront)
+        EXPECT_EQ(e->Directions()->Charts.Count(), 10);
+    else
+        EXPECT_EQ(dirs->Charts.Count(), 0) << "the charts were made before they were seen";
+    e->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(e->Host()));
+    ShowPage(*e, "TabSheet4");
+    EXPECT_EQ(dirs->Charts.Count(), 10);
+    seen.Picture = dirs->Host()->grab().toImage();
+    // The user picks the chart of the fifth direction.
+    TGalleryChart *fifth = dirs->ChartAt(4);
+    ClickAt(fifth, fifth->Width() / 2, fifth->Height() / 2);
+    seen.Picked = g.Direction();
+    seen.Shown = e->Find<TComboFlat>("CBDirection")->SelectedText();
+    return seen;
+}
+
+} // namespace
+
+TEST_F(GradientEditor, DirectionChartsMadeWhenSeenShowAndPickAsMadeUpFront)
+{
+    gradient.SetDirection(TeCanvas::gdRadial);
+    gradient.SetStartColor(0x3060C0);
+    TTeeGradient second;
+    second.Assign(&gradient);
+    const DirectionsSeen upFront = LookAtDirections(gradient, true);
+    const DirectionsSeen whenSeen = LookAtDirections(second, false);
+    ASSERT_FALSE(upFront.Picture.isNull());
+    EXPECT_TRUE(whenSeen.Picture == upFront.Picture) << "the pictures differ";
+    EXPECT_EQ(upFront.Picked, TGradientDirection(4));
+    EXPECT_EQ(whenSeen.Picked, upFront.Picked);
+    EXPECT_EQ(whenSeen.Shown, upFront.Shown);
+    EXPECT_EQ(second.StartColor(), gradient.StartColor());
+}

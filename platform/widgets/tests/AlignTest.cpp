@@ -154,6 +154,35 @@ TEST(Align, GroupBoxClientRectLeavesRoomForCaption)
     EXPECT_GT(r.Top, 8); // below the caption line
 }
 
+TEST(Align, GroupBoxCaptionRoomIsTheHeightOfItsOwnFont)
+{
+    // Group boxes of several fonts, one coming back after others: each leaves the height of
+    // a line of its own font above what it holds.
+    struct TFontCase {
+        const char *Name;
+        int Height;
+        Graphics::TFontStyles Style;
+    };
+    const TFontCase cases[] = {{"Tahoma", -11, {}},
+                               {"Tahoma", -28, Graphics::TFontStyles(Graphics::fsBold)},
+                               {"Courier New", -17, {}},
+                               {"Tahoma", -11, {}},
+                               {"Tahoma", -28, {}}};
+    for (const TFontCase &c : cases) {
+        TGroupBox box(nullptr);
+        box.Font().SetName(c.Name);
+        box.Font().SetHeight(c.Height);
+        box.Font().SetStyle(c.Style);
+        box.SetBounds(0, 0, 200, 100);
+        auto *inner = new TCustomControl(&box);
+        inner->SetParent(&box);
+        inner->SetAlign(Controls::alClient);
+        TBitmap probe(1, 1);
+        probe.Canvas().Font().Assign(box.Font());
+        EXPECT_EQ(inner->Top(), probe.Canvas().TextHeight("0") + 2) << c.Name << " " << c.Height;
+    }
+}
+
 TEST(Align, DisableAlignDefersUntilEnabled)
 {
     TCustomControl parent(nullptr);

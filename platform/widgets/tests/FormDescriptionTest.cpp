@@ -125,6 +125,49 @@ TEST_F(FormDescription, AControlReadInsideALabelSitsWhereTheLabelSitsAndIsWritte
     EXPECT_EQ(Classes::ComponentToText(&copy), first);
 }
 
+TEST_F(FormDescription, EveryWindowOfADescriptionIsTheFirstOne)
+{
+    // The first window proves its description by a checking read; the ones after it are
+    // read without one and come out the same, handlers bound.
+    TNameDialog first(nullptr);
+    const std::string text = Classes::ComponentToText(&first);
+    for (int i = 0; i < 2; ++i) {
+        TNameDialog next(nullptr);
+        EXPECT_EQ(Classes::ComponentToText(&next), text);
+        next.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(next.Host()));
+        auto *ok = dynamic_cast<TButton *>(next.FindComponent("OkButton"));
+        ASSERT_TRUE(ok);
+        QTest::keyClicks(next.NameEdit()->Host(), "Grace");
+        QTest::mouseClick(ok->Host(), Qt::LeftButton);
+        EXPECT_EQ(next.accepted, "Grace");
+    }
+}
+
+TEST_F(FormDescription, ADescriptionThatFailsMidWayChangesNothingEveryTime)
+{
+    // Its panel and button read well; the edit after them names no property of an edit.
+    for (int i = 0; i < 3; ++i) {
+        TForm form(nullptr);
+        form.SetCaption("Untouched");
+        form.SetClientWidth(200);
+        try {
+            Classes::ReadComponentResource(&form, "BrokenDialog.vfm");
+            FAIL() << "a property of no edit was accepted";
+        } catch (const EFilerError &e) {
+            EXPECT_NE(std::string(e.what()).find("NoSuchProperty"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(form.ComponentCount(), 0);
+        EXPECT_EQ(form.ControlCount(), 0);
+        EXPECT_EQ(form.Caption(), "Untouched");
+        EXPECT_EQ(form.ClientWidth(), 200);
+        EXPECT_EQ(form.Name(), "");
+    }
+    // A window of a description that reads still reads after it.
+    TNameDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.NameEdit());
+}
+
 TEST_F(FormDescription, MissingResourceIsAnError)
 {
     TForm form(nullptr);
