@@ -237,7 +237,7 @@ struct Columns {
 };
 
 // The columns of the row's pixels l..r where the value c0 + c1 * (x + 0.5 - origin) comes
-// within margin of nought, a pixel more either way.
+// within margin of nought, and the pixel next to them either way.
 Columns NearZero(double c0, double c1, double margin, double origin, int l, int r)
 {
     if (c1 == 0)
@@ -248,15 +248,17 @@ Columns NearZero(double c0, double c1, double margin, double origin, int l, int 
     if (u > v)
         std::swap(u, v);
     // the pixel whose centre is at origin + u, cut to the row before it is an int
-    const double lo = std::clamp(std::floor(origin + u - 0.5) - 1, double(l) - 1, double(r) + 1);
-    const double hi = std::clamp(std::ceil(origin + v - 0.5) + 1, double(l) - 1, double(r) + 1);
+    const double lo = std::clamp(std::floor(origin + u - 0.5), double(l) - 1, double(r) + 1);
+    const double hi = std::clamp(std::ceil(origin + v - 0.5), double(l) - 1, double(r) + 1);
     return {std::max(int(lo), l), std::min(int(hi), r)};
 }
 
 // Adds the pixels l..r of row y that keep(x) takes. Between the columns each looked at
-// (within the given ones) keep is known to give one answer, so it is asked once there.
-template <class Keep>
-void KeepRow(int y, int l, int r, std::array<Columns, 2> look, const Keep &keep, std::vector<Span> &out)
+// (within the given ones) keep is known to give one answer, so there keepRun(x), giving the
+// same answer, is asked once.
+template <class Keep, class KeepRun>
+void KeepRow(int y, int l, int r, std::array<Columns, 2> look, const Keep &keep, const KeepRun &keepRun,
+             std::vector<Span> &out)
 {
     const auto add = [&](int x1, int x2) {
         if (!out.empty() && out.back().y == y && out.back().x2 + 1 == x1)
@@ -270,14 +272,14 @@ void KeepRow(int y, int l, int r, std::array<Columns, 2> look, const Keep &keep,
     for (const Columns &c : look) {
         if (c.first > c.last)
             continue;
-        if (x < c.first && keep(x))
+        if (x < c.first && keepRun(x))
             add(x, c.first - 1);
         for (int i = std::max(x, c.first); i <= c.last; ++i)
             if (keep(i))
                 add(i, i);
         x = std::max(x, c.last + 1);
     }
-    if (x <= r && keep(x))
+    if (x <= r && keepRun(x))
         add(x, r);
 }
 
@@ -378,6 +380,9 @@ std::vector<Span> EllipseCutSpans(const EllipseCut &c, const QRect &box, const S
     // line: each pixel is asked there, where rounding decides, and elsewhere one pixel answers
     // for the run up to the next such place.
     const double b2 = c.a1 + c.sweep + 1e-12;
+    // every angle lies within a sweep of a whole turn; a sweep of half a turn or less keeps
+    // what lies after the first ray and before the second, a larger one all but the rest
+    const bool wholeTurn = c.sweep + 1e-12 >= turn, halfTurnAtMost = c.sweep + 1e-12 <= Maths::PiD;
     const double cos1 = std::cos(c.a1), sin1 = std::sin(c.a1), cos2 = std::cos(b2), sin2 = std::sin(b2);
     const double dx = c.e2x - c.e1x, dy = c.e2y - c.e1y;
     const bool tinyMid = c.midSide != 0 && std::abs(c.midSide) < 1e-150;
@@ -391,15 +396,25 @@ std::vector<Span> EllipseCutSpans(const EllipseCut &c, const QRect &box, const S
             const double far = std::max(std::abs(s.x1 + 0.5 - c.e1x), std::abs(s.x2 + 0.5 - c.e1x));
             const double margin = 1e-12 * (std::abs(dx) * (std::abs(up) + 1) + std::abs(dy) * (far + 1));
             look[0] = tinyMid ? Columns{s.x1, s.x2} : NearZero(dx * up, -dy, margin, c.e1x, s.x1, s.x2);
-        } else {
-            // seen from the centre with y up, a ray's line is where cos * y - sin * x is nought
-            const double up = c.cy - py;
-            const double far = std::hypot(std::max(std::abs(s.x1 + 0.5 - c.cx), std::abs(s.x2 + 0.5 - c.cx)), up);
-            const double margin = 2e-9 * (far + 1);
-            look[0] = NearZero(cos1 * up, -sin1, margin, c.cx, s.x1, s.x2);
-            look[1] = NearZero(cos2 * up, -sin2, margin, c.cx, s.x1, s.x2);
+            KeepRow(s.y, s.x1, s.x2, look, keep, keep, spans);
+            continue;
         }
-        KeepRow(s.y, s.x1, s.x2, look, keep, spans);
+        // seen from the centre with y up, a ray's line is where cos * y - sin * x is nought
+        const double up = c.cy - py;
+        const double far = std::hypot(std::max(std::abs(s.x1 + 0.5 - c.cx), std::abs(s.x2 + 0.5 - c.cx)), up);
+        const double margin = 2e-9 * (far + 1);
+        look[0] = NearZero(cos1 * up, -sin1, margin, c.cx, s.x1, s.x2);
+        look[1] = NearZero(cos2 * up, -sin2, margin, c.cx, s.x1, s.x2);
+        // Away from both rays' lines the angle's rounding cannot matter: the side of each
+        // line tells whether a pixel lies within the sweep.
+        const auto keepRun = [&](int x) {
+            if (wholeTurn)
+                return true;
+            const double across = x + 0.5 - c.cx;
+            const double side1 = cos1 * up - sin1 * across, side2 = cos2 * up - sin2 * across;
+            return halfTurnAtMost ? side1 > 0 && side2 < 0 : !(side1 < 0 && side2 > 0);
+        };
+        KeepRow(s.y, s.x1, s.x2, look, keep, keepRun, spans);
     }
     return spans;
 }
