@@ -92,7 +92,25 @@ void BM_PieMarksDraw(benchmark::State &state)
         ChartSample::Render(*chart, picture);
     state.counters["slices"] = double(state.range(0));
 }
-BENCHMARK(BM_PieMarksDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PieMarksDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample pie of N slices without marks on a large picture: each slice costs the rows
+// its own pixels lie in, not the whole pie's.
+void BM_PieSlicesDraw(benchmark::State &state)
+{
+    OffscreenApplication::Ensure();
+    ChartSample::SeedSampleValues(1);
+    const auto chart = ChartSample::MakeFromSamples("TPieSeries", false);
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        chart->SeriesAt(i)->FillSampleValues(int(state.range(0)));
+        chart->SeriesAt(i)->Marks.SetVisible(false);
+    }
+    TBitmap picture(2400, 1800);
+    for (auto _ : state)
+        ChartSample::Render(*chart, picture);
+    state.counters["slices"] = double(state.range(0));
+}
+BENCHMARK(BM_PieSlicesDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A calendar of N points each with its mark, all standing over the month: only the marks on
 // top show.

@@ -1228,8 +1228,10 @@ public:
     void BeginPlacing();
     void EndPlacing();
     // From how many earlier marks on the table is used (tests set 0 to use it always, or
-    // the largest int never to).
-    static inline int IndexedOverlapFrom = 64;
+    // the largest int never to). Below a thousand or so comparing each pair costs less
+    // than the pages of the table the marks touch.
+    static constexpr int DefaultIndexedOverlapFrom = 1024;
+    static inline int IndexedOverlapFrom = DefaultIndexedOverlapFrom;
     // The box on screen, widened by the frame pen and the shadow, shifted by the 3D view.
     TRect MarkBounds(const TSeriesMarkPosition &P) const;
     int MarkIndexAt(int X, int Y) const;

@@ -1228,6 +1228,9 @@ void TChartSeries::DrawAllMarks()
     // without shaping its text when a box as wide as the text can be is covered already.
     TPaintedOver over(area);
     std::vector<bool> painted(std::size_t(LastValueIndex - FirstValueIndex + 1), false);
+    // The places of the marks to be painted, last first, as measured: painting them then
+    // measures no text again.
+    std::vector<TSeriesMarkPosition> measured;
     // The widths of the printable ASCII characters in each format's font, each measured
     // once: a rough box then comes near the text's own width, so that a mark under later
     // ones is seen to be covered without shaping its text.
@@ -1255,18 +1258,24 @@ void TChartSeries::DrawAllMarks()
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         measure(i, *format, t, p, false);
+        const TSeriesMarkPosition fresh = p;
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         painted[std::size_t(i - FirstValueIndex)] = true;
+        measured.push_back(fresh);
         const TRect covered = Marks.PaintedOver(*format, p);
         if (!covered.IsEmpty())
             over.Paint(covered);
     }
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
-        if (painted[std::size_t(i - FirstValueIndex)] && place(i, t, p))
-            DrawMark(i, t, p);
+        if (painted[std::size_t(i - FirstValueIndex)]) {
+            p = measured.back();
+            measured.pop_back();
+            if (textOf(i, t))
+                DrawMark(i, t, p);
+        }
 }
 
 void TChartSeries::DrawMark(int Index, const std::string &Text, TSeriesMarkPosition &Position)

@@ -42,14 +42,19 @@ TOverlapIndex::TBottomSums &TOverlapIndex::TBottomSums::operator-=(const TBottom
     return *this;
 }
 
-TOverlapIndex::TOverlapIndex(const TRect &Window)
-    : left_(Window.Left), top_(Window.Top), width_(std::max(Window.Width(), 0)), height_(std::max(Window.Height(), 0))
+namespace {
+
+std::size_t CellsOf(const TRect &Window)
 {
-    const std::size_t cells = std::size_t(width_ + 1) * std::size_t(height_ + 1);
-    topLeft_.resize(cells);
-    topRight_.resize(cells);
-    bottomLeft_.resize(cells);
-    bottomRight_.resize(cells);
+    return std::size_t(std::max(Window.Width(), 0) + 1) * std::size_t(std::max(Window.Height(), 0) + 1);
+}
+
+} // namespace
+
+TOverlapIndex::TOverlapIndex(const TRect &Window)
+    : left_(Window.Left), top_(Window.Top), width_(std::max(Window.Width(), 0)), height_(std::max(Window.Height(), 0)),
+      topLeft_(CellsOf(Window)), topRight_(CellsOf(Window)), bottomLeft_(CellsOf(Window)), bottomRight_(CellsOf(Window))
+{
 }
 
 bool TOverlapIndex::Inside(const TRect &R) const
@@ -60,7 +65,7 @@ bool TOverlapIndex::Inside(const TRect &R) const
 }
 
 template <typename Sums>
-void TOverlapIndex::AddAt(std::vector<Sums> &Table, int X, int Y, const Sums &W)
+void TOverlapIndex::AddAt(TTable<Sums> &Table, int X, int Y, const Sums &W)
 {
     const std::size_t row = std::size_t(width_ + 1);
     for (int y = Y - top_ + 1; y <= height_; y += y & -y)
@@ -71,7 +76,7 @@ void TOverlapIndex::AddAt(std::vector<Sums> &Table, int X, int Y, const Sums &W)
 // The sums over the boxes whose row key is at most Y and column key at most X (either may
 // lie outside the window: every box kept lies inside it).
 template <typename Sums>
-Sums TOverlapIndex::Prefix(const std::vector<Sums> &Table, std::int64_t X, std::int64_t Y) const
+Sums TOverlapIndex::Prefix(const TTable<Sums> &Table, std::int64_t X, std::int64_t Y) const
 {
     const int xs = int(std::clamp<std::int64_t>(X - left_ + 1, 0, width_));
     const int ys = int(std::clamp<std::int64_t>(Y - top_ + 1, 0, height_));

@@ -6,7 +6,12 @@
 
 #include "platform/graphics/Types.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace TeeMarksOverlap {
@@ -38,18 +43,40 @@ private:
         TBottomSums &operator+=(const TBottomSums &o);
         TBottomSums &operator-=(const TBottomSums &o);
     };
+    // A table of sums all starting at nought, its memory taken from the system zeroed and
+    // only as it is first touched: a table over a large page costs the cells the marks
+    // reach, not the whole page, each time the marks are placed.
     template <typename Sums>
-    void AddAt(std::vector<Sums> &Table, int X, int Y, const Sums &W);
+    class TTable {
+        static_assert(std::is_trivially_copyable_v<Sums>, "kept as its bytes, nought as all zero");
+
+    public:
+        explicit TTable(std::size_t Cells) : cells_(static_cast<Sums *>(std::calloc(Cells ? Cells : 1, sizeof(Sums))))
+        {
+            if (!cells_)
+                throw std::bad_alloc();
+        }
+        Sums &operator[](std::size_t I) { return cells_.get()[I]; }
+        const Sums &operator[](std::size_t I) const { return cells_.get()[I]; }
+
+    private:
+        struct TFree {
+            void operator()(Sums *P) const { std::free(P); }
+        };
+        std::unique_ptr<Sums, TFree> cells_;
+    };
     template <typename Sums>
-    Sums Prefix(const std::vector<Sums> &Table, std::int64_t X, std::int64_t Y) const;
+    void AddAt(TTable<Sums> &Table, int X, int Y, const Sums &W);
+    template <typename Sums>
+    Sums Prefix(const TTable<Sums> &Table, std::int64_t X, std::int64_t Y) const;
     bool Inside(const TRect &R) const;
 
     int left_, top_, width_, height_;
     // By (top, left), (top, right), (bottom, left) and (bottom, right): 2D Fenwick trees
     // whose prefix sums give the boxes starting or ending above a row and starting before
     // or ending before a column.
-    std::vector<TTopSums> topLeft_, topRight_;
-    std::vector<TBottomSums> bottomLeft_, bottomRight_;
+    TTable<TTopSums> topLeft_, topRight_;
+    TTable<TBottomSums> bottomLeft_, bottomRight_;
     // Boxes not wholly in the window: wholly above, below, left or right of it (those can
     // only overlap a box reaching out of the window on that side), and the others.
     std::vector<TRect> above_, below_, leftOf_, rightOf_, across_;

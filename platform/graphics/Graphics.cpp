@@ -383,30 +383,6 @@ Mask MaskFromSpans(const std::vector<Span> &spans)
     return m;
 }
 
-// Splits a figure into its outline (pixels with a 4-neighbour outside) and its inside.
-void SplitOutline(const Mask &m, std::vector<Span> &outline, std::vector<Span> &inside)
-{
-    for (int y = 0; y < m.h; ++y) {
-        int runStart[2] = {-1, -1};
-        for (int x = 0; x <= m.w; ++x) {
-            int kind = -1; // 0 outline, 1 inside
-            if (x < m.w && m.bits[size_t(y) * m.w + x]) {
-                int gx = x + m.x0, gy = y + m.y0;
-                bool edge = !m.at(gx - 1, gy) || !m.at(gx + 1, gy) || !m.at(gx, gy - 1) || !m.at(gx, gy + 1);
-                kind = edge ? 0 : 1;
-            }
-            for (int k = 0; k < 2; ++k) {
-                if (kind == k && runStart[k] < 0)
-                    runStart[k] = x;
-                else if (kind != k && runStart[k] >= 0) {
-                    (k == 0 ? outline : inside).push_back({y + m.y0, runStart[k] + m.x0, x - 1 + m.x0});
-                    runStart[k] = -1;
-                }
-            }
-        }
-    }
-}
-
 std::vector<Span> SpansOf(const Mask &m)
 {
     std::vector<Span> s;
@@ -1171,12 +1147,14 @@ struct CanvasEngine {
 
     // Draws a figure given by its pixel spans: inside with the brush, outline
     // with a one-pixel pen, or the figure's outline path with a wide pen.
-    void figure(const Mask &m, const QPainterPath &outlinePath)
+    void figure(const Mask &m, const QPainterPath &outlinePath) { figure(SpansOf(m), outlinePath); }
+    // The same, the figure given as ascending rows of runs, none touching another.
+    void figure(const std::vector<Span> &spans, const QPainterPath &outlinePath)
     {
         bool pen = penVisible();
         if (pen && cosmetic()) {
             std::vector<Span> outline, inside;
-            SplitOutline(m, outline, inside);
+            GraphicsImpl::SplitOutline(spans, outline, inside);
             fillFigure(inside, true);
             std::vector<QPoint> on;
             for (const Span &s : outline)
@@ -1184,7 +1162,7 @@ struct CanvasEngine {
                     on.emplace_back(x, s.y);
             paintPenPixels(on, {});
         } else {
-            fillFigure(SpansOf(m), true);
+            fillFigure(spans, true);
             if (pen)
                 strokeWide(outlinePath);
         }
@@ -1206,13 +1184,6 @@ struct CanvasEngine {
 
     static QRectF strokeRect(const QRect &r) { return QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5); }
 
-    // Angle of a point seen from the centre, counter-clockwise with y up, in [0, 2pi).
-    static double angleOf(double cx, double cy, double x, double y)
-    {
-        double a = std::atan2(-(y - cy), x - cx);
-        return a < 0 ? a + 2 * Maths::PiD : a;
-    }
-
     enum ArcKind { akArc, akPie, akChord };
 
     void arcFigure(ArcKind kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
@@ -1221,28 +1192,9 @@ struct CanvasEngine {
         if (box.width() <= 0 || box.height() <= 0)
             return;
         QPoint p3 = dev(x3, y3), p4 = dev(x4, y4);
-        double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
-        double a1 = angleOf(cx, cy, p3.x(), p3.y()), a2 = angleOf(cx, cy, p4.x(), p4.y());
-        double sweep = a2 - a1;
-        if (sweep <= 0)
-            sweep += 2 * Maths::PiD;
-        auto inSector = [&](double a) {
-            double d = a - a1;
-            if (d < 0)
-                d += 2 * Maths::PiD;
-            return d <= sweep + 1e-12;
-        };
-        // the points on the ellipse where the two rays meet it
-        double rx = box.width() / 2.0, ry = box.height() / 2.0;
-        auto onEllipse = [&](double a) { return QPointF(cx + rx * std::cos(a), cy - ry * std::sin(a)); };
-        QPointF e1 = onEllipse(a1), e2 = onEllipse(a2), mid = onEllipse(a1 + sweep / 2);
-        auto side = [&](double x, double y) {
-            return (e2.x() - e1.x()) * (y - e1.y()) - (e2.y() - e1.y()) * (x - e1.x());
-        };
-        double midSide = side(mid.x(), mid.y());
-        Mask full = MaskFromSpans(RoundRectSpans(box.left(), box.top(), box.right() + 1, box.bottom() + 1,
-                                                 box.width(), box.height(), figureClip()));
-        double startDeg = a1 * 180 / Maths::PiD, sweepDeg = sweep * 180 / Maths::PiD;
+        const GraphicsImpl::EllipseCut cut =
+            GraphicsImpl::EllipseCut::Of(kind == akChord, box, p3.x(), p3.y(), p4.x(), p4.y());
+        double startDeg = cut.a1 * 180 / Maths::PiD, sweepDeg = cut.sweep * 180 / Maths::PiD;
         QRectF er = strokeRect(box);
         QPainterPath path;
         if (kind == akArc) {
@@ -1250,11 +1202,13 @@ struct CanvasEngine {
                 return;
             if (cosmetic()) {
                 std::vector<Span> outline, inside;
-                SplitOutline(full, outline, inside);
+                GraphicsImpl::SplitOutline(RoundRectSpans(box.left(), box.top(), box.right() + 1, box.bottom() + 1,
+                                                          box.width(), box.height(), figureClip()),
+                                           outline, inside);
                 std::vector<QPoint> on;
                 for (const Span &s : outline)
                     for (int x = s.x1; x <= s.x2; ++x)
-                        if (inSector(angleOf(cx, cy, x + 0.5, s.y + 0.5)))
+                        if (cut.inSweep(GraphicsImpl::AngleOf(cut.cx, cut.cy, x + 0.5, s.y + 0.5)))
                             on.emplace_back(x, s.y);
                 paintPenPixels(on, {});
             } else {
@@ -1266,23 +1220,14 @@ struct CanvasEngine {
         }
         // The pixels of the pie or chord: those of the whole ellipse within its sector or on
         // the chord's side (an arc needs only the outline's, above).
-        Mask m = full;
-        for (int y = 0; y < m.h; ++y)
-            for (int x = 0; x < m.w; ++x) {
-                auto &bit = m.bits[size_t(y) * m.w + x];
-                if (!bit)
-                    continue;
-                double px = x + m.x0 + 0.5, py = y + m.y0 + 0.5;
-                bool keep = kind == akChord ? (side(px, py) * midSide >= 0) : inSector(angleOf(cx, cy, px, py));
-                bit = keep ? 1 : 0;
-            }
+        const std::vector<Span> spans = GraphicsImpl::EllipseCutSpans(cut, box, figureClip());
         if (kind == akPie)
             path.moveTo(er.center());
         else
             path.arcMoveTo(er, startDeg);
         path.arcTo(er, startDeg, sweepDeg);
         path.closeSubpath();
-        figure(m, path);
+        figure(spans, path);
     }
 
     std::vector<QPoint> devPoints(const TPoint *pts, int n)
@@ -1875,8 +1820,8 @@ void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4
         QRectF er(e.dev(x1, y1), e.dev(x2, y2));
         QPointF c = er.center();
         QPoint p3 = e.dev(x3, y3), p4 = e.dev(x4, y4);
-        double a1 = CanvasEngine::angleOf(c.x(), c.y(), p3.x(), p3.y()) * 180 / Maths::PiD;
-        double a2 = CanvasEngine::angleOf(c.x(), c.y(), p4.x(), p4.y()) * 180 / Maths::PiD;
+        double a1 = GraphicsImpl::AngleOf(c.x(), c.y(), p3.x(), p3.y()) * 180 / Maths::PiD;
+        double a2 = GraphicsImpl::AngleOf(c.x(), c.y(), p4.x(), p4.y()) * 180 / Maths::PiD;
         double sw = a2 - a1;
         if (sw <= 0)
             sw += 360;

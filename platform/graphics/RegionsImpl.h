@@ -5,6 +5,7 @@
 #include "platform/graphics/Regions.h"
 #include "platform/graphics/SizeLimits.h"
 
+#include <QRect>
 #include <QRegion>
 #include <vector>
 
@@ -34,3 +35,36 @@ std::vector<Span> RoundRectSpans(int left, int top, int right, int bottom, int c
 // Pixels whose centre lies inside the polygon, by the even-odd or the winding rule.
 std::vector<Span> PolygonSpans(const TPoint *points, int count, bool winding, const SpanClip &clip = {});
 QRegion RegionFromSpans(const std::vector<Span> &spans);
+
+namespace GraphicsImpl {
+
+// Angle of a point seen from a centre, counter-clockwise with y up, in [0, 2pi].
+double AngleOf(double cx, double cy, double x, double y);
+
+// What a pie or a chord keeps of the pixels of the ellipse in a box: a pie those whose
+// centre lies within the sweep from the first ray counter-clockwise to the second, a chord
+// those on the side of the line between the rays' points on the ellipse where the arc
+// between them lies.
+struct EllipseCut {
+    bool chord = false;
+    double cx = 0, cy = 0, rx = 0, ry = 0;
+    double a1 = 0, sweep = 0; // radians; a ray to itself sweeps the whole turn
+    double e1x = 0, e1y = 0, e2x = 0, e2y = 0, midSide = 0;
+
+    // The cut of the ellipse in the box (its pixels, edges included) by the rays from its
+    // centre through the two points.
+    static EllipseCut Of(bool chord, const QRect &box, int x3, int y3, int x4, int y4);
+    bool inSweep(double angle) const;
+    double side(double x, double y) const;
+    bool keeps(double px, double py) const;
+};
+
+// The pixels of the ellipse in the box that a cut keeps, as ascending rows of runs: the
+// work is that of the rows the cut can reach, not of the whole ellipse.
+std::vector<Span> EllipseCutSpans(const EllipseCut &cut, const QRect &box, const SpanClip &clip = {});
+
+// Splits a figure given as ascending rows of runs (none touching another) into its outline,
+// the pixels with a 4-neighbour outside, and its inside.
+void SplitOutline(const std::vector<Span> &spans, std::vector<Span> &outline, std::vector<Span> &inside);
+
+} // namespace GraphicsImpl

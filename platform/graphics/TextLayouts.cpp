@@ -20,18 +20,24 @@ namespace {
 
 // A text in a font on a device of a resolution (0 without a device).
 struct TKey {
+    TKey(const QFont &F, std::size_t FontHash, const QString &T, int X, int Y)
+        : Font(F), Text(T), DpiX(X), DpiY(Y), Hash(qHashMulti(FontHash, T, X, Y))
+    {
+    }
     QFont Font;
-    std::size_t FontHash = 0; // qHash(Font)
     QString Text;
     int DpiX = 0, DpiY = 0;
+    // Worked out once: a table of many texts would otherwise hash a text again for each
+    // entry it passes on its way to another.
+    std::size_t Hash = 0;
     bool operator==(const TKey &o) const
     {
-        return FontHash == o.FontHash && DpiX == o.DpiX && DpiY == o.DpiY && Text == o.Text && Font == o.Font;
+        return Hash == o.Hash && DpiX == o.DpiX && DpiY == o.DpiY && Text == o.Text && Font == o.Font;
     }
 };
 
 struct TKeyHash {
-    std::size_t operator()(const TKey &k) const noexcept { return qHashMulti(k.FontHash, k.Text, k.DpiX, k.DpiY); }
+    std::size_t operator()(const TKey &k) const noexcept { return k.Hash; }
 };
 
 // What has been worked out for one text; each part when first asked for.
@@ -75,6 +81,7 @@ public:
         if (now_.size() >= Kept) {
             before_ = std::move(now_);
             now_ = {};
+            now_.reserve(Kept);
         }
         if (auto it = before_.find(key); it != before_.end()) {
             TLaidOut moved = std::move(it->second);

@@ -99,7 +99,7 @@ TEST(MarksOverlapPlacing, EarlierMarkChangedWhilePlacingIsTakenAsItIsNow)
     s.Marks.AvoidOverlap(0, 2, p);
     EXPECT_EQ(p.Top, 104);
     s.Marks.EndPlacing();
-    TSeriesMarks::IndexedOverlapFrom = 64;
+    TSeriesMarks::IndexedOverlapFrom = TSeriesMarks::DefaultIndexedOverlapFrom;
 }
 
 // ---------------------------------------------------------------------------------
@@ -120,7 +120,7 @@ std::string PlacementName(const testing::TestParamInfo<ChartCase> &info) { retur
 class MarksOverlapChart : public testing::TestWithParam<ChartCase> {
 protected:
     static void SetUpTestSuite() { OffscreenApplication::Ensure(); }
-    void TearDown() override { TSeriesMarks::IndexedOverlapFrom = 64; }
+    void TearDown() override { TSeriesMarks::IndexedOverlapFrom = TSeriesMarks::DefaultIndexedOverlapFrom; }
 };
 
 // Every stored mark position of every series, field by field.
