@@ -107,27 +107,35 @@ public:
         std::size_t size = 16;
         while (size < 2 * Count)
             size *= 2;
-        slots_.assign(size, -1);
+        slots_.assign(size, Slot{});
         mask_ = size - 1;
     }
     // False when an equal key was met before.
     bool Insert(int Index)
     {
         const TFigureKey &key = keys_[static_cast<std::size_t>(Index)];
-        for (std::size_t at = static_cast<std::size_t>(HashOf(key)) & mask_;; at = (at + 1) & mask_) {
-            int &slot = slots_[at];
-            if (slot < 0) {
-                slot = Index;
+        const std::uint64_t hash = HashOf(key);
+        // the hash's high half is kept beside the index: a key of another hash is passed
+        // over without reading it
+        const auto check = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask_;; at = (at + 1) & mask_) {
+            Slot &slot = slots_[at];
+            if (slot.index < 0) {
+                slot = {Index, check};
                 return true;
             }
-            if (keys_[static_cast<std::size_t>(slot)] == key)
+            if (slot.check == check && keys_[static_cast<std::size_t>(slot.index)] == key)
                 return false;
         }
     }
 
 private:
+    struct Slot {
+        int index = -1;
+        std::uint32_t check = 0;
+    };
     const std::vector<TFigureKey> &keys_;
-    std::vector<int> slots_;
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 bool PaintsOpaque(const TChartPen &Pen)
@@ -256,6 +264,12 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     const bool markers = pointer_->Visible() && pointer_->Style() != Series::psNothing;
     TChartAxis *vert = GetVertAxis();
     paintedOver_.assign(n, false);
+    // Points spread so that most show (each at a place of its own on a grid finer than the
+    // markers) pay for a recording each and are drawn all the same: once the recordings
+    // have spared fewer drawings than a quarter of their number, no more are made, and the
+    // points beyond the cover so far are drawn.
+    std::int64_t recorded = 0, spared = 0;
+    bool recording = true;
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
@@ -300,8 +314,11 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             continue;
         if (CanvasCover::Covers(*target, box)) {
             paintedOver_[k] = true;
+            ++spared;
             continue;
         }
+        if (!recording)
+            continue;
         CalcPointDepths(i);
         PreparePointer(i);
         const TColor color = PointColor(i);
@@ -311,6 +328,10 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             DrawFigures(i, color, x, y, !markerDrawnAgain_[k], before[k] >= 0 && !lineDrawnAgain_[k], from[0], from[1],
                         from[2]);
         });
+        spared += paintedOver_[k] ? 1 : 0;
+        ++recorded;
+        if (recorded >= 4096 && (recorded & (recorded - 1)) == 0 && spared < recorded / 4)
+            recording = false;
     }
 }
 

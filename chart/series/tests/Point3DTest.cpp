@@ -300,6 +300,7 @@ struct PaintedOverCase {
     chartviews::View view;
     std::function<void(TPoint3DSeries &)> setup;
     int points = 2500; // in each of the two series
+    bool grid = false;  // at places of a grid finer than the markers instead of scattered
 };
 
 class Point3DPaintedOver : public ::testing::TestWithParam<PaintedOverCase> {};
@@ -328,7 +329,12 @@ std::unique_ptr<TChart> ScatteredChart(const PaintedOverCase &c, bool plainEvery
         };
         const TColor colours[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua, clMaroon, clNavy};
         for (int i = 0; i < (points ? c.points : 0); ++i) {
-            const double x = next() * 10, y = next() * 10, z = next() * 10;
+            double x = next() * 10, y = next() * 10, z = next() * 10;
+            if (c.grid) {
+                x = (i % 100) * 0.1;
+                y = ((i / 100) % 100) * 0.1;
+                z = ((i * 37) % 100) * 0.1;
+            }
             s->AddXYZ(x, y, z, "", i % 3 == 0 ? colours[i % 8] : clDefault);
         }
         if (plainEveryPoint)
@@ -382,6 +388,8 @@ const PaintedOverCase kPaintedOverCases[] = {
     {"LeftTriangles", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psLeftTriangle); }},
     {"RightTriangles2D", chartviews::View::Flat, [](TPS &s) { s.Pointer()->SetStyle(Series::psRightTriangle); }},
     {"BigMarkers", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetBothSizes(12); }},
+    // gridded data: the markers overlap their neighbours, most of each still shows
+    {"GridFinerThanTheMarkers", chartviews::View::Rotated, [](TPS &) {}, 10000, true},
     {"XorPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetMode(Graphics::pmXor); }, 250},
     {"DashedPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetStyle(Graphics::psDash); }},
     {"WidePen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetWidth(3); }},
