@@ -275,8 +275,10 @@ void TPoint3DSeries::FindFiguresPaintedOver()
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
         if (!plannedBox_[k])
             continue;
-        const auto [x, y, zm] = plannedAt_[k];
-        const auto [z0, z1, h, v] = *plannedBox_[k];
+        // (plain copies: the recording below captures them)
+        const int x = plannedAt_[k][0], y = plannedAt_[k][1], zm = plannedAt_[k][2];
+        const std::array<int, 4> &planned = *plannedBox_[k];
+        const int z0 = planned[0], z1 = planned[1], h = planned[2], v = planned[3];
         const bool marker = markers && !markerDrawnAgain_[k];
         const bool line = before[k] >= 0 && Pen.Visible() && !lineDrawnAgain_[k];
         const bool base = baseLine_.Visible() && vert && y + v < vert->IEndPos();
