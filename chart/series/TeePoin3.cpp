@@ -265,11 +265,13 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     TChartAxis *vert = GetVertAxis();
     paintedOver_.assign(n, false);
     // Points spread so that most show (each at a place of its own on a grid finer than the
-    // markers) pay for a recording each and are drawn all the same: once the recordings
-    // have spared fewer drawings than a quarter of their number, no more are made, and the
-    // points beyond the cover so far are drawn.
+    // markers) pay for a recording each and are drawn all the same: on pixels, where a
+    // recording costs about what the drawing does, once the recordings have spared fewer
+    // drawings than a quarter of their number, no more are made, and the points beyond the
+    // cover so far are drawn. On a PDF page or a recording every drawing spared is worth it.
     std::int64_t recorded = 0, spared = 0;
     bool recording = true;
+    const bool cheapDrawing = CanvasCover::PaintsPixels(*target);
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
@@ -332,7 +334,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
         });
         spared += paintedOver_[k] ? 1 : 0;
         ++recorded;
-        if (recorded >= 4096 && (recorded & (recorded - 1)) == 0 && spared < recorded / 4)
+        if (cheapDrawing && recorded >= 4096 && (recorded & (recorded - 1)) == 0 && spared < recorded / 4)
             recording = false;
     }
 }

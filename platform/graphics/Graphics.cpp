@@ -801,6 +801,7 @@ struct CanvasEngine {
 
     // The covers of CanvasCover.h, kept in the canvas's state.
     static bool beginCover(TCanvas &Canvas);
+    static bool paintsPixels(TCanvas &Canvas) { return Canvas.device_ && Canvas.device_->image(); }
     static void endCover(TCanvas &Canvas);
     static bool covers(TCanvas &Canvas, const TRect &R);
     static bool recordCover(TCanvas &Canvas, const std::function<void()> &Draw);
@@ -2609,6 +2610,7 @@ bool CanvasEngine::recordCover(TCanvas &Canvas, const std::function<void()> &Dra
 }
 
 bool CanvasCover::Begin(TCanvas &Canvas) { return CanvasEngine::beginCover(Canvas); }
+bool CanvasCover::PaintsPixels(TCanvas &Canvas) { return CanvasEngine::paintsPixels(Canvas); }
 void CanvasCover::End(TCanvas &Canvas) { CanvasEngine::endCover(Canvas); }
 bool CanvasCover::Covers(TCanvas &Canvas, const TRect &R) { return CanvasEngine::covers(Canvas, R); }
 bool CanvasCover::Record(TCanvas &Canvas, const std::function<void()> &Draw)
