@@ -107,27 +107,35 @@ public:
         std::size_t size = 16;
         while (size < 2 * Count)
             size *= 2;
-        slots_.assign(size, -1);
+        slots_.assign(size, Slot{});
         mask_ = size - 1;
     }
     // False when an equal key was met before.
     bool Insert(int Index)
     {
         const TFigureKey &key = keys_[static_cast<std::size_t>(Index)];
-        for (std::size_t at = static_cast<std::size_t>(HashOf(key)) & mask_;; at = (at + 1) & mask_) {
-            int &slot = slots_[at];
-            if (slot < 0) {
-                slot = Index;
+        const std::uint64_t hash = HashOf(key);
+        // the hash's high half is kept beside the index: a key of another hash is passed
+        // over without reading it
+        const auto check = static_cast<std::uint32_t>(hash >> 32);
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask_;; at = (at + 1) & mask_) {
+            Slot &slot = slots_[at];
+            if (slot.index < 0) {
+                slot = {Index, check};
                 return true;
             }
-            if (keys_[static_cast<std::size_t>(slot)] == key)
+            if (slot.check == check && keys_[static_cast<std::size_t>(slot.index)] == key)
                 return false;
         }
     }
 
 private:
+    struct Slot {
+        int index = -1;
+        std::uint32_t check = 0;
+    };
     const std::vector<TFigureKey> &keys_;
-    std::vector<int> slots_;
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 bool PaintsOpaque(const TChartPen &Pen)
@@ -256,13 +264,23 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     const bool markers = pointer_->Visible() && pointer_->Style() != Series::psNothing;
     TChartAxis *vert = GetVertAxis();
     paintedOver_.assign(n, false);
+    // Points spread so that most show (each at a place of its own on a grid finer than the
+    // markers) pay for a recording each and are drawn all the same: on pixels, where a
+    // recording costs about what the drawing does, once the recordings have spared fewer
+    // drawings than a quarter of their number, no more are made, and the points beyond the
+    // cover so far are drawn. On a PDF page or a recording every drawing spared is worth it.
+    std::int64_t recorded = 0, spared = 0;
+    bool recording = true;
+    const bool cheapDrawing = CanvasCover::PaintsPixels(*target);
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
         if (!plannedBox_[k])
             continue;
-        const auto [x, y, zm] = plannedAt_[k];
-        const auto [z0, z1, h, v] = *plannedBox_[k];
+        // (plain copies: the recording below captures them)
+        const int x = plannedAt_[k][0], y = plannedAt_[k][1], zm = plannedAt_[k][2];
+        const std::array<int, 4> &planned = *plannedBox_[k];
+        const int z0 = planned[0], z1 = planned[1], h = planned[2], v = planned[3];
         const bool marker = markers && !markerDrawnAgain_[k];
         const bool line = before[k] >= 0 && Pen.Visible() && !lineDrawnAgain_[k];
         const bool base = baseLine_.Visible() && vert && y + v < vert->IEndPos();
@@ -300,8 +318,11 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             continue;
         if (CanvasCover::Covers(*target, box)) {
             paintedOver_[k] = true;
+            ++spared;
             continue;
         }
+        if (!recording)
+            continue;
         CalcPointDepths(i);
         PreparePointer(i);
         const TColor color = PointColor(i);
@@ -311,6 +332,10 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             DrawFigures(i, color, x, y, !markerDrawnAgain_[k], before[k] >= 0 && !lineDrawnAgain_[k], from[0], from[1],
                         from[2]);
         });
+        spared += paintedOver_[k] ? 1 : 0;
+        ++recorded;
+        if (cheapDrawing && recorded >= 4096 && (recorded & (recorded - 1)) == 0 && spared < recorded / 4)
+            recording = false;
     }
 }
 

@@ -24,6 +24,10 @@ void End(TCanvas &Canvas);
 // False without a cover, or while the canvas draws in another clip than the cover's.
 bool Covers(TCanvas &Canvas, const TRect &R);
 
+// Whether the canvas paints onto pixels, where drawing a figure costs about what recording
+// it does; on a surface that keeps shapes (a recording, a PDF page) drawing costs far more.
+bool PaintsPixels(TCanvas &Canvas);
+
 // Runs Draw with the canvas painting nothing, and tells whether anything it would paint
 // shows: whether it touches a pixel not covered. If so, every solid fill and every pen pixel
 // copied onto the surface that it would paint is added to the cover; what would mix with

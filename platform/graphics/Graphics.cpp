@@ -331,6 +331,10 @@ struct TCanvas::State {
     struct Cover {
         int width = 0, height = 0;
         std::vector<unsigned char> pixels;
+        // the same as bits, a row of words after another: a box of pixels is looked at a
+        // word of its row at a time
+        std::vector<std::uint64_t> bits;
+        std::size_t words = 0; // a row's
         // the pixels not covered in each row: a row all covered (as most are, once the
         // figures drawn last have covered the page) is not looked through
         std::vector<int> open;
@@ -773,6 +777,7 @@ struct CanvasEngine {
 
     // The covers of CanvasCover.h, kept in the canvas's state.
     static bool beginCover(TCanvas &Canvas);
+    static bool paintsPixels(TCanvas &Canvas) { return Canvas.device_ && Canvas.device_->image(); }
     static void endCover(TCanvas &Canvas);
     static bool covers(TCanvas &Canvas, const TRect &R);
     static bool recordCover(TCanvas &Canvas, const std::function<void()> &Draw);
@@ -807,9 +812,11 @@ struct CanvasEngine {
         if (x1 > x2 || open == 0)
             return;
         unsigned char *at = cover.pixels.data() + std::size_t(y) * std::size_t(cover.width);
+        std::uint64_t *row = cover.bits.data() + std::size_t(y) * cover.words;
         for (int x = x1; x <= x2; ++x) {
             open -= at[x] == 0;
             at[x] = 1;
+            row[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
     }
 
@@ -2466,9 +2473,15 @@ bool CanvasEngine::beginCover(TCanvas &Canvas)
         }
     }
     cover->open.assign(std::size_t(size.height()), 0);
-    for (std::size_t y = 0; y < std::size_t(size.height()); ++y)
-        cover->open[y] = int(std::count(cover->pixels.begin() + std::ptrdiff_t(y * w),
-                                        cover->pixels.begin() + std::ptrdiff_t((y + 1) * w), 0));
+    cover->words = (w + 63) / 64;
+    cover->bits.assign(cover->words * std::size_t(size.height()), 0);
+    for (std::size_t y = 0; y < std::size_t(size.height()); ++y) {
+        const unsigned char *row = cover->pixels.data() + y * w;
+        cover->open[y] = int(std::count(row, row + w, 0));
+        for (std::size_t x = 0; x < w; ++x)
+            if (row[x])
+                cover->bits[y * cover->words + (x >> 6)] |= std::uint64_t(1) << (x & 63);
+    }
     Canvas.state_->cover = std::move(cover);
     return true;
 }
@@ -2493,10 +2506,23 @@ bool CanvasEngine::covers(TCanvas &Canvas, const TRect &R)
     const int y1 = std::max(std::min(a.Y, b.Y) - 1, 0), y2 = std::min(std::max(a.Y, b.Y) + 1, cover.height - 1);
     if (x1 > x2 || y1 > y2)
         return true;
-    const std::size_t w = std::size_t(cover.width), n = std::size_t(x2 - x1) + 1;
-    for (int y = y1; y <= y2; ++y)
-        if (cover.open[std::size_t(y)] != 0 && std::memchr(cover.pixels.data() + std::size_t(y) * w + std::size_t(x1), 0, n))
-            return false;
+    const std::size_t first = std::size_t(x1) >> 6, last = std::size_t(x2) >> 6;
+    const std::uint64_t firstMask = ~std::uint64_t(0) << (x1 & 63);
+    const std::uint64_t lastMask = ~std::uint64_t(0) >> (63 - (x2 & 63));
+    for (int y = y1; y <= y2; ++y) {
+        if (cover.open[std::size_t(y)] == 0)
+            continue;
+        const std::uint64_t *row = cover.bits.data() + std::size_t(y) * cover.words;
+        for (std::size_t k = first; k <= last; ++k) {
+            std::uint64_t mask = ~std::uint64_t(0);
+            if (k == first)
+                mask &= firstMask;
+            if (k == last)
+                mask &= lastMask;
+            if (~row[k] & mask)
+                return false;
+        }
+    }
     return true;
 }
 
@@ -2529,6 +2555,7 @@ bool CanvasEngine::recordCover(TCanvas &Canvas, const std::function<void()> &Dra
 }
 
 bool CanvasCover::Begin(TCanvas &Canvas) { return CanvasEngine::beginCover(Canvas); }
+bool CanvasCover::PaintsPixels(TCanvas &Canvas) { return CanvasEngine::paintsPixels(Canvas); }
 void CanvasCover::End(TCanvas &Canvas) { CanvasEngine::endCover(Canvas); }
 bool CanvasCover::Covers(TCanvas &Canvas, const TRect &R) { return CanvasEngine::covers(Canvas, R); }
 bool CanvasCover::Record(TCanvas &Canvas, const std::function<void()> &Draw)

@@ -2,17 +2,22 @@
 // extremes widened by the radii, clicks, gallery entries and stored charts.
 #include "chart/series/TeePoin3.h"
 
+#include "chart/editor/TeeExport.h"
 #include "chart/editor/TeeStore.h"
 #include "chart/series/tests/KindChecks.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "chart/engine/tests/ChartViewChecks.h"
+#include "platform/tests/ScratchFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -300,6 +305,7 @@ struct PaintedOverCase {
     chartviews::View view;
     std::function<void(TPoint3DSeries &)> setup;
     int points = 2500; // in each of the two series
+    bool grid = false;  // at places of a grid finer than the markers instead of scattered
 };
 
 class Point3DPaintedOver : public ::testing::TestWithParam<PaintedOverCase> {};
@@ -328,7 +334,12 @@ std::unique_ptr<TChart> ScatteredChart(const PaintedOverCase &c, bool plainEvery
         };
         const TColor colours[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua, clMaroon, clNavy};
         for (int i = 0; i < (points ? c.points : 0); ++i) {
-            const double x = next() * 10, y = next() * 10, z = next() * 10;
+            double x = next() * 10, y = next() * 10, z = next() * 10;
+            if (c.grid) {
+                x = (i % 100) * 0.1;
+                y = ((i / 100) % 100) * 0.1;
+                z = ((i * 37) % 100) * 0.1;
+            }
             s->AddXYZ(x, y, z, "", i % 3 == 0 ? colours[i % 8] : clDefault);
         }
         if (plainEveryPoint)
@@ -382,6 +393,8 @@ const PaintedOverCase kPaintedOverCases[] = {
     {"LeftTriangles", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetStyle(Series::psLeftTriangle); }},
     {"RightTriangles2D", chartviews::View::Flat, [](TPS &s) { s.Pointer()->SetStyle(Series::psRightTriangle); }},
     {"BigMarkers", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->SetBothSizes(12); }},
+    // gridded data: the markers overlap their neighbours, most of each still shows
+    {"GridFinerThanTheMarkers", chartviews::View::Rotated, [](TPS &) {}, 10000, true},
     {"XorPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetMode(Graphics::pmXor); }, 250},
     {"DashedPen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetStyle(Graphics::psDash); }},
     {"WidePen", chartviews::View::Rotated, [](TPS &s) { s.Pointer()->Pen()->SetWidth(3); }},
@@ -409,3 +422,45 @@ INSTANTIATE_TEST_SUITE_P(Point3D, Point3DPaintedOver, ::testing::ValuesIn(kPaint
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
+
+namespace {
+
+// The page as pdftoppm renders it at 96 pixels an inch without smoothing edges (a PPM file),
+// empty if it failed. Smoothed, the seam between two shapes lets a little of what lies below
+// both show through, and a marker painted over and left out no longer does.
+std::string RenderedPdf(const std::string &File)
+{
+    const std::string out = File + "-page";
+    const std::string command = "pdftoppm -r 96 -aa no -aaVector no -singlefile '" + File + "' '" + out + "'";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(out + ".ppm", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+// On a PDF page the points painted over are left out too, every figure there being the
+// outline of its pixels: the page read back by pdftoppm is the page of every point drawn,
+// the pixels within the seams aside.
+TEST(Point3DPaintedOverPdf, PageIsTheOneOfEveryPointDrawn)
+{
+    const PaintedOverCase c{"CubesOnAPage", chartviews::View::Rotated, [](TPoint3DSeries &) {}, 1500};
+    const auto page = [&](bool every) {
+        auto chart = ScatteredChart(c, every);
+        chart->SetBufferedDisplay(false);
+        TPDFExportFormat pdf;
+        pdf.Panel = chart.get();
+        pdf.Width = 360;
+        pdf.Height = 300;
+        const std::string file = ScratchFiles::In(std::string("point3d-painted-over-") + (every ? "every" : "shown") + ".pdf");
+        TeeExport::SaveFormatToFile(pdf, file);
+        return RenderedPdf(file);
+    };
+    const std::string shown = page(false), every = page(true);
+    ASSERT_GT(shown.size(), 100000u) << "pdftoppm did not render the page";
+    EXPECT_EQ(shown.size(), every.size());
+    EXPECT_TRUE(shown == every) << "the pages differ";
+}
