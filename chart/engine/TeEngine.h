@@ -2089,6 +2089,8 @@ public:
     int WidestPointLabel();
     int WidestMarkText();
     int MultiLineTextWidth(const std::string &Text, int &Lines);
+    // The lines of a text as MultiLineTextWidth counts them, without measuring them.
+    static int MultiLineCount(const std::string &Text);
     bool SeriesShowAxis(TChartAxis *Axis) const;
 
     // Colours.
