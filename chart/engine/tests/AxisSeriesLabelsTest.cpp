@@ -164,7 +164,7 @@ TEST_P(AxisSeriesLabels, PicksTheLabelsMeasuringEveryLabelPicks)
     EXPECT_EQ(drawn, expected);
 }
 
-const TLabelsCase Cases[] = {
+const TLabelsCase LabelsCases[] = {
     {"BottomFlat"},
     {"BottomUpright", false, 90},
     {"BottomSlanted", false, 45},
@@ -182,7 +182,7 @@ const TLabelsCase Cases[] = {
     {"LeftOutOfOrderSlantedApart", true, 45, 60, false, true, false, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, AxisSeriesLabels, ::testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Cases, AxisSeriesLabels, ::testing::ValuesIn(LabelsCases),
                          [](const ::testing::TestParamInfo<TLabelsCase> &Info) { return std::string(Info.param.Name); });
 
 } // namespace
