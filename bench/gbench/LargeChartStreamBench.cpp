@@ -177,6 +177,29 @@ BENCHMARK(BM_LargeChartWrite)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Reading a file a field at a time, each read checked against what the file has left, as
+// the readers of pictures and streams read one: a million 32-bit fields.
+void BM_FileStreamFieldsRead(benchmark::State &state)
+{
+    const std::string path = ScratchFile("fields");
+    {
+        TMemoryStream fields;
+        for (int i = 0; i < 1000000; ++i)
+            fields.WriteInt32(i);
+        TFileStream file(path, Streams::TFileMode::fmCreate);
+        file.WriteBytes(fields.Bytes());
+    }
+    for (auto _ : state) {
+        TFileStream file(path, Streams::TFileMode::fmOpenRead);
+        std::int64_t sum = 0;
+        for (int i = 0; i < 1000000; ++i)
+            sum += file.ReadInt32();
+        benchmark::DoNotOptimize(sum);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FileStreamFieldsRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Drawing the chart of labelled points on a page: of its million labels, the few the bottom
 // axis has room for show.
 void BM_LargeChartDrawLabels(benchmark::State &state)
