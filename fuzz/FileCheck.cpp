@@ -680,10 +680,28 @@ bool IsTextChartFile(const std::string &FileName)
 // always was; with one, the chart file is what precedes the trailer. The fuzzer changes the
 // settings without breaking the chart file in front of them, and finds the marker by its
 // comparisons.
+// Whether the file's last eight bytes are the marker.
+bool EndsWith(const std::string &FileName, const char (&Marker)[9])
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in)
+        throw SysUtils::EInOutError("Cannot open file \"" + FileName + "\"");
+    char end[8] = {};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 8)
+        return false;
+    in.seekg(size - 8);
+    return in.read(end, 8) && std::equal(Marker, Marker + 8, end);
+}
+
 class TTrailer {
 public:
     TTrailer(const std::string &FileName, const char (&Marker)[9], std::size_t Size) : fileName_(FileName)
     {
+        // Only the end is looked at first: a large chart without a trailer is not read twice.
+        if (!EndsWith(FileName, Marker))
+            return;
         const TBytes bytes = FileBytes(FileName);
         if (bytes.size() < Size + 8 || !std::equal(Marker, Marker + 8, bytes.end() - 8))
             return;

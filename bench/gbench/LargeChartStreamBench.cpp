@@ -1,11 +1,14 @@
 // Large charts read from a file as the program opens one, in the binary and the text form:
 // a title of one 16 MB line, a title of 800,000 short lines and a series of 1,000,000
-// labelled points. Also the saves of the round trip (binary, text and XML). Each chart is
-// made and written outside the timing; the read is checked to have brought it all back.
+// labelled points. Also the saves of the round trip (binary, text and XML), and the drawing
+// of the labelled points, each label a text the bottom axis may show. Each chart is made
+// and written outside the timing; the read is checked to have brought it all back.
 #include "chart/editor/TeeStore.h"
+#include "chart/engine/ChartSample.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/TeEngine.h"
 #include "platform/OffscreenApplication.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Streams.h"
 
 #include <benchmark/benchmark.h>
@@ -173,5 +176,41 @@ BENCHMARK(BM_LargeChartWrite)
     ->ArgNames({"case", "form"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// Reading a file a field at a time, each read checked against what the file has left, as
+// the readers of pictures and streams read one: a million 32-bit fields.
+void BM_FileStreamFieldsRead(benchmark::State &state)
+{
+    const std::string path = ScratchFile("fields");
+    {
+        TMemoryStream fields;
+        for (int i = 0; i < 1000000; ++i)
+            fields.WriteInt32(i);
+        TFileStream file(path, Streams::TFileMode::fmCreate);
+        file.WriteBytes(fields.Bytes());
+    }
+    for (auto _ : state) {
+        TFileStream file(path, Streams::TFileMode::fmOpenRead);
+        std::int64_t sum = 0;
+        for (int i = 0; i < 1000000; ++i)
+            sum += file.ReadInt32();
+        benchmark::DoNotOptimize(sum);
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_FileStreamFieldsRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Drawing the chart of labelled points on a page: of its million labels, the few the bottom
+// axis has room for show.
+void BM_LargeChartDrawLabels(benchmark::State &state)
+{
+    const auto chart = LargeChart(ManyLabelledPoints);
+    chart->BottomAxis()->SetLabelStyle(TeEngine::talText);
+    TBitmap picture(int(state.range(0)), int(state.range(0)) * 2 / 3);
+    for (auto _ : state)
+        ChartSample::Render(*chart, picture);
+    state.SetLabel(CaseNames[ManyLabelledPoints]);
+}
+BENCHMARK(BM_LargeChartDrawLabels)->Arg(64)->Arg(600)->ArgName("width")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

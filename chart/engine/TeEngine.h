@@ -151,6 +151,11 @@ public:
     int Capacity() const { return static_cast<int>(values_.size()); }
     // Room for Count values at once, for adding many without growing step by step.
     void Reserve(int Count);
+    // Values put after the last, as AddValue puts each in a list of no order (an empty list
+    // takes the vector over).
+    void AppendValues(std::vector<double> &&Values);
+    // Count times the value after the last.
+    void AppendValue(double Value, int Count);
 
     // The value being added; InsertOrdered stores it where Order requires.
     double TempValue = 0;
@@ -232,6 +237,9 @@ public:
     const std::string &LabelRef(int Index) const;
     void SetLabelAt(int Index, const std::string &Text);
     void InsertLabel(int Index, const std::string &Text);
+    // Label(I) as the label of point Index + I, for I below Count, as InsertLabel at the end
+    // takes each, held to MaxBytes alike.
+    void AppendLabels(int Index, std::size_t Count, const std::function<std::string_view(std::size_t)> &Label);
     void DeleteLabel(int Index);
     void CopyFrom(const TLabelsList &Other);
     void Clear() { items_.clear(); }
@@ -1351,6 +1359,13 @@ public:
     bool PlacePoints(const std::vector<int> &Placed);
     // Room for Count points in every list and the labels, for adding many at once.
     void ReservePoints(int Count);
+    // Points put after the last at once, as AddPointXY puts each with its label and the
+    // default colour, the lists past Y taking their TempValue: while updates are suspended,
+    // to a list of X in no order and with no OnBeforeAdd to ask, nothing is looked at or
+    // told per point; otherwise they go in one by one. Label(I) is the label of the I-th
+    // point given (none without Label).
+    void AppendPoints(std::vector<double> &&X, std::vector<double> &&Y,
+                      const std::function<std::string_view(std::size_t)> &Label);
     void SortByLabels(TChartListOrder Order);
     void ApplyMandatoryOrder();
     void CheckOrder() { ApplyMandatoryOrder(); }
@@ -2091,6 +2106,8 @@ public:
     int WidestPointLabel();
     int WidestMarkText();
     int MultiLineTextWidth(const std::string &Text, int &Lines);
+    // The lines of a text as MultiLineTextWidth counts them, without measuring them.
+    static int MultiLineCount(const std::string &Text);
     bool SeriesShowAxis(TChartAxis *Axis) const;
 
     // Colours.

@@ -491,6 +491,10 @@ void TChartAxis::DrawSeriesLabels(bool MarksText)
     c->AssignFont(LabelsFont);
     const bool along = horizontal_ || labelsAngle_ == 90 || labelsAngle_ == 270;
     const int h = c->TextHeight("Wj");
+    // Labels kept apart: a label whose place is nearer the last one drawn than that one's
+    // own half overlaps it whatever its size, and is passed over unmeasured. Of a million
+    // labels along an axis a few hundred show, and measuring the rest took most of a draw.
+    const bool apart = labelsSeparation_ > 0;
     bool drawnBefore = false;
     int prevPos = 0, prevHalf = 0;
     for (int i = first; i <= last; ++i) {
@@ -513,11 +517,12 @@ void TChartAxis::DrawSeriesLabels(bool MarksText)
         const int p = CalcPixel(value);
         if (!tickOnLabelsOnly_)
             AddTick(p, value);
-        if (!labels_)
+        if (!labels_ || (apart && drawnBefore && std::abs(p - prevPos) < prevHalf))
             continue;
-        int lines;
-        const int w = chart_->MultiLineTextWidth(text, lines);
-        const int size = along ? w : h * lines;
+        // Across the axis a label takes its lines' height: its width is not needed.
+        int lines = 0;
+        const int size =
+            along ? chart_->MultiLineTextWidth(text, lines) : h * TCustomAxisPanel::MultiLineCount(text);
         if (labelsSeparation_ != 0 && drawnBefore) {
             const int half = (size + size * 2 * labelsSeparation_ / 100) / 2;
             if (std::abs(p - prevPos) < prevHalf + half)

@@ -615,6 +615,16 @@ int TCustomAxisPanel::MultiLineTextWidth(const std::string &Text, int &Lines)
     return widest;
 }
 
+int TCustomAxisPanel::MultiLineCount(const std::string &Text)
+{
+    // The lines MultiLineTextWidth measures: one per part between returns, a return at the
+    // end starting none.
+    if (Text.empty())
+        return 0;
+    const auto returns = std::count(Text.begin(), Text.end(), '\r');
+    return int(returns) + (Text.back() == '\r' ? 0 : 1);
+}
+
 int TCustomAxisPanel::WidestPointLabel()
 {
     int w = 0, lines;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -328,6 +330,29 @@ int TChartSeries::AddPointXY(double X, double Y, const std::string &Label, TColo
             RepaintChart();
     }
     return index;
+}
+
+void TChartSeries::AppendPoints(std::vector<double> &&X, std::vector<double> &&Y,
+                                const std::function<std::string_view(std::size_t)> &Label)
+{
+    const std::size_t n = std::min(X.size(), Y.size());
+    if (updateLock_ == 0 || OnBeforeAdd || xValues_->Order() != TeEngine::loNone) {
+        for (std::size_t i = 0; i < n; ++i)
+            AddPointXY(X[i], Y[i], Label ? std::string(Label(i)) : std::string(), clDefault);
+        return;
+    }
+    const int at = PointCount();
+    X.resize(n);
+    Y.resize(n);
+    xValues_->AppendValues(std::move(X));
+    yValues_->AppendValues(std::move(Y));
+    for (int t = 2; t < ValuesListCount(); ++t) {
+        TChartValueList *l = valueLists_[static_cast<std::size_t>(t)];
+        l->AppendValue(l->TempValue, int(n));
+    }
+    if (colors_)
+        colors_->resize(colors_->size() + n, clDefault);
+    labels_.AppendLabels(at, n, Label);
 }
 
 int TChartSeries::AddValue(double Value, const std::string &Label, TColor Color)

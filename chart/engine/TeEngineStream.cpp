@@ -158,6 +158,11 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     // read with the points go with them, not by the order they were read in.
     std::vector<TSeriesMarkPosition> positions;
     std::vector<std::size_t> readAt; // for each place in the series, which point read went there
+    // The count is the points the stream was just found to hold: room for them is made once.
+    for (TChartValueList *l : valueLists_)
+        l->Reserve(n);
+    if (flags & dcLabels)
+        labels_.Reserve(n);
     SuspendUpdates();
     {
         TOnExit restored([&] { ResumeUpdates(); });

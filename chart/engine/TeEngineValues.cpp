@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 
@@ -61,6 +65,33 @@ void TChartValueList::SetValueAt(int Index, double Value)
     modified_ = true;
     if (owner_)
         owner_->NotifyDependents(4, Index);
+}
+
+void TChartValueList::AppendValues(std::vector<double> &&Values)
+{
+    if (Values.empty())
+        return;
+    TempValue = Values.back();
+    // Put in place of the room past the last value, not written into room made first.
+    if (count_ == 0) {
+        values_ = std::move(Values);
+    } else {
+        values_.resize(std::size_t(count_));
+        values_.insert(values_.end(), Values.begin(), Values.end());
+    }
+    count_ = int(values_.size());
+    modified_ = true;
+}
+
+void TChartValueList::AppendValue(double Value, int Count)
+{
+    if (Count <= 0)
+        return;
+    values_.resize(std::size_t(count_));
+    values_.resize(std::size_t(count_) + std::size_t(Count), Value);
+    count_ += Count;
+    TempValue = Value;
+    modified_ = true;
 }
 
 int TChartValueList::AddValue(double Value)
@@ -407,6 +438,27 @@ void TLabelsList::InsertLabel(int Index, const std::string &Text)
     if (Index > Count())
         items_.resize(static_cast<std::size_t>(Index));
     items_.insert(items_.begin() + Index, std::string(CodePage::Utf8Prefix(Text, MaxBytes)));
+}
+
+void TLabelsList::AppendLabels(int Index, std::size_t Count, const std::function<std::string_view(std::size_t)> &Label)
+{
+    if (Index < 0)
+        throw ChartException("Label index " + std::to_string(Index) + " out of bounds.");
+    if (!Label)
+        return;
+    std::size_t from = 0;
+    // A series whose labels are all empty keeps an empty labels list.
+    if (items_.empty())
+        while (from < Count && Label(from).empty())
+            ++from;
+    if (from == Count)
+        return;
+    const std::size_t at = std::size_t(Index) + from;
+    if (at > items_.size())
+        items_.resize(at);
+    items_.reserve(items_.size() + Count - from);
+    for (std::size_t i = from; i < Count; ++i)
+        items_.emplace_back(CodePage::Utf8Prefix(Label(i), MaxBytes));
 }
 
 void TLabelsList::DeleteLabel(int Index)

@@ -596,6 +596,11 @@ void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &c
 // ends holding the text that stood at place result[I]. Texts that are equal end in the
 // order that sort gives them.
 std::vector<int> QuickSortedPlaces(const std::vector<std::string_view> &texts, bool descending);
+// The rank of each text in sorted order: equal texts share the rank of the first of them.
+std::vector<int> TextRanks(const std::vector<std::string_view> &Texts);
+// The same for texts given by their ranks among the distinct texts (equal texts, equal
+// ranks; a lower rank for a text that sorts first), taken over as the sort's own.
+std::vector<int> QuickSortedPlaces(std::vector<int> &&Ranks, bool descending);
 std::string UniqueComponentName(TComponent *owner, const std::string &base);
 
 // Bitmap resources by name (galleries register their icons here): a loader fills

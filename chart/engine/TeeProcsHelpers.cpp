@@ -262,13 +262,28 @@ void QuickSortIndexed(int first, int last, const std::function<int(int, int)> &c
     QuickSortIndexedBy(first, last, compare, swap);
 }
 
+std::vector<int> TextRanks(const std::vector<std::string_view> &Texts)
+{
+    std::vector<int> byText(Texts.size());
+    for (std::size_t k = 0; k < Texts.size(); ++k)
+        byText[k] = int(k);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) { return Texts[std::size_t(a)] < Texts[std::size_t(b)]; });
+    std::vector<int> rank(Texts.size());
+    for (std::size_t r = 0; r < byText.size(); ++r) {
+        const std::size_t at = std::size_t(byText[r]);
+        const bool same = r > 0 && Texts[at] == Texts[std::size_t(byText[r - 1])];
+        rank[at] = same ? rank[std::size_t(byText[r - 1])] : int(r);
+    }
+    return rank;
+}
+
 std::vector<int> QuickSortedPlaces(const std::vector<std::string_view> &texts, bool descending)
 {
     // The sort runs on the ranks of the texts among the distinct ones, kept in step with
     // the places: comparing two small numbers side by side instead of two texts far apart
     // in memory, with the same outcome for every comparison.
     const std::size_t n = texts.size();
-    std::vector<int> placed(n), rank(n);
+    std::vector<int> rank(n);
     {
         std::unordered_map<std::string_view, int> distinct;
         std::vector<std::string_view> kinds;
@@ -278,18 +293,20 @@ std::vector<int> QuickSortedPlaces(const std::vector<std::string_view> &texts, b
                 kinds.push_back(texts[i]);
             rank[i] = at->second;
         }
-        std::vector<int> byText(kinds.size());
-        for (std::size_t k = 0; k < kinds.size(); ++k)
-            byText[k] = int(k);
-        std::sort(byText.begin(), byText.end(), [&](int a, int b) { return kinds[std::size_t(a)] < kinds[std::size_t(b)]; });
-        std::vector<int> rankOf(kinds.size());
-        for (std::size_t r = 0; r < byText.size(); ++r)
-            rankOf[std::size_t(byText[r])] = int(r);
-        for (std::size_t i = 0; i < n; ++i) {
-            placed[i] = int(i);
+        const std::vector<int> rankOf = TextRanks(kinds);
+        for (std::size_t i = 0; i < n; ++i)
             rank[i] = rankOf[std::size_t(rank[i])];
-        }
     }
+    return QuickSortedPlaces(std::move(rank), descending);
+}
+
+std::vector<int> QuickSortedPlaces(std::vector<int> &&Ranks, bool descending)
+{
+    std::vector<int> &rank = Ranks;
+    const std::size_t n = rank.size();
+    std::vector<int> placed(n);
+    for (std::size_t i = 0; i < n; ++i)
+        placed[i] = int(i);
     const auto compare = [&](int a, int b) {
         const int ra = rank[std::size_t(a)], rb = rank[std::size_t(b)];
         const int sign = ra < rb ? -1 : (ra > rb ? 1 : 0);

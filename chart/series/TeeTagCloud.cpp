@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,13 +219,21 @@ void TTagCloudSeries::AddSamplePoints(int Count, bool)
         return;
     }
     // Added straight where sorting them by label would leave them, without moving a million
-    // tags about.
-    std::vector<std::string_view> texts(name.size());
+    // tags about: sorted by the rank of each kind's name among the names, then put in at once.
+    const std::vector<int> rankOf = TeeProcs::TextRanks(std::vector<std::string_view>(names.begin(), names.end()));
+    std::vector<int> ranks(name.size());
     for (std::size_t k = 0; k < name.size(); ++k)
-        texts[k] = names[std::size_t(name[k])];
-    ReservePoints(PointCount() + Count);
-    for (const int k : TeeProcs::QuickSortedPlaces(texts, false))
-        AddTag(names[std::size_t(name[std::size_t(k)])], value[std::size_t(k)]);
+        ranks[k] = rankOf[std::size_t(name[k])];
+    const std::vector<int> placed = TeeProcs::QuickSortedPlaces(std::move(ranks), false);
+    std::vector<double> sorted(placed.size());
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        sorted[i] = value[std::size_t(placed[i])];
+    value = {};
+    // each as AddTag adds it: X and Z of 0
+    ZValues()->TempValue = 0;
+    AppendPoints(std::vector<double>(placed.size(), 0.0), std::move(sorted), [&](std::size_t i) -> std::string_view {
+        return names[std::size_t(name[std::size_t(placed[i])])];
+    });
     NotMandatoryValueList()->FillSequence();
     RepaintChart();
 }

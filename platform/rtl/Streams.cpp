@@ -312,6 +312,11 @@ TFileStream::TFileStream(const std::string &FileName, Streams::TFileMode Mode) :
             throw EFCreateError("Cannot create file \"" + FileName + "\". " + ErrnoText());
         throw EFOpenError("Cannot open file \"" + FileName + "\". " + ErrnoText());
     }
+    if (fseeko(file_, 0, SEEK_END) == 0) {
+        const off_t end = ftello(file_);
+        size_ = end < 0 ? 0 : static_cast<std::size_t>(end);
+    }
+    fseeko(file_, 0, SEEK_SET);
 }
 
 TFileStream::~TFileStream()
@@ -320,11 +325,18 @@ TFileStream::~TFileStream()
         std::fclose(file_);
 }
 
-std::size_t TFileStream::Read(void *Buffer, std::size_t Count) { return std::fread(Buffer, 1, Count, file_); }
+std::size_t TFileStream::Read(void *Buffer, std::size_t Count)
+{
+    const std::size_t n = std::fread(Buffer, 1, Count, file_);
+    pos_ += n;
+    return n;
+}
 
 std::size_t TFileStream::Write(const void *Buffer, std::size_t Count)
 {
     const std::size_t n = std::fwrite(Buffer, 1, Count, file_);
+    pos_ += n;
+    size_ = std::max(size_, pos_);
     if (n == Count && std::fflush(file_) != 0)
         return 0;
     return n;
@@ -332,27 +344,16 @@ std::size_t TFileStream::Write(const void *Buffer, std::size_t Count)
 
 std::size_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 {
-    const std::size_t target = SeekIn(Position(), Size(), Offset, Origin);
+    const std::size_t target = SeekIn(pos_, size_, Offset, Origin);
     if (fseeko(file_, static_cast<off_t>(target), SEEK_SET) != 0)
         throw EStreamError("Cannot seek in \"" + fileName_ + "\". " + ErrnoText());
+    pos_ = target;
     return target;
 }
 
-std::size_t TFileStream::Size() const
-{
-    const off_t here = ftello(file_);
-    if (here < 0 || fseeko(file_, 0, SEEK_END) != 0)
-        return 0;
-    const off_t end = ftello(file_);
-    fseeko(file_, here, SEEK_SET);
-    return end < 0 ? 0 : static_cast<std::size_t>(end);
-}
+std::size_t TFileStream::Size() const { return size_; }
 
-std::size_t TFileStream::Position() const
-{
-    const off_t here = ftello(file_);
-    return here < 0 ? 0 : static_cast<std::size_t>(here);
-}
+std::size_t TFileStream::Position() const { return pos_; }
 
 std::vector<std::uint8_t> Streams::ReadRest(std::istream &In)
 {

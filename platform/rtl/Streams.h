@@ -177,4 +177,7 @@ public:
 private:
     std::FILE *file_ = nullptr;
     std::string fileName_;
+    // Kept as the stream reads, writes and seeks: a checked read asks for both, and asking
+    // the file each time cost a system call or two and its read buffer per field.
+    std::size_t pos_ = 0, size_ = 0;
 };

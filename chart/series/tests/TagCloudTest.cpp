@@ -13,6 +13,7 @@
 #include "chart/series/TeeTagCloudEdit.h"
 #include "chart/series/tests/SeriesPageChecks.h"
 #include "platform/widgets/ComCtrls.h"
+#include "platform/rtl/Streams.h"
 #include "platform/widgets/StdCtrls.h"
 #include "chart/series/tests/GalleryChecks.h"
 #include "chart/series/tests/KindChecks.h"
@@ -382,6 +383,13 @@ TEST_P(TagCloudSamples, AreTheTagsSortingThemByLabelGives)
         ASSERT_EQ(got.cloud->PointLabel(i), e.PointLabel(i)) << i;
         ASSERT_EQ(got.cloud->YValueAt(i), e.YValueAt(i)) << i;
         ASSERT_EQ(got.cloud->XValueAt(i), e.XValueAt(i)) << i;
+    }
+    // and saved as the same bytes, in each form
+    for (const bool text : {false, true}) {
+        TMemoryStream savedGot, savedExpected;
+        TeeStore::WriteChartStream(&got.chart, savedGot, true, text);
+        TeeStore::WriteChartStream(&expected.chart, savedExpected, true, text);
+        EXPECT_TRUE(savedGot.Bytes() == savedExpected.Bytes()) << (text ? "text" : "binary");
     }
     TBitmap a = got.Draw(), c = expected.Draw();
     int differ = 0;

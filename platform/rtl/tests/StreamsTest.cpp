@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -144,6 +148,55 @@ TEST(Streams, OpeningErrorsNameTheFile)
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
     }
     EXPECT_THROW(TFileStream(missing, Streams::TFileMode::fmCreate), EFCreateError);
+}
+
+// A file written field by field, a field written over after seeking back and the file made
+// longer after seeking to its end (a seek past it stops there), then read back field by field from every origin: the
+// sizes and places the stream tells agree with the bytes the file holds.
+TEST(Streams, FileStreamTellsSizeAndPlaceAsItReadsWritesAndSeeks)
+{
+    const std::string name = TempFile("fields.bin");
+    {
+        TFileStream f(name, Streams::TFileMode::fmCreate);
+        for (int i = 0; i < 1000; ++i)
+            f.WriteInt32(i);
+        EXPECT_EQ(f.Position(), 4000u);
+        EXPECT_EQ(f.Seek(8, Streams::TSeekOrigin::soBeginning), 8u);
+        f.WriteInt32(-2); // over the third field
+        EXPECT_EQ(f.Size(), 4000u);
+        EXPECT_EQ(f.Position(), 12u);
+        EXPECT_EQ(f.Seek(4, Streams::TSeekOrigin::soEnd), 4000u);
+        f.WriteDouble(0.5);
+        EXPECT_EQ(f.Size(), 4008u);
+    }
+    {
+        TFileStream f(name, Streams::TFileMode::fmOpenReadWrite);
+        EXPECT_EQ(f.Size(), 4008u);
+        f.Seek(0, Streams::TSeekOrigin::soEnd);
+        f.WriteUInt8(9);
+        EXPECT_EQ(f.Size(), 4009u);
+    }
+    std::ifstream raw(name, std::ios::binary);
+    const std::vector<std::uint8_t> bytes = Streams::ReadRest(raw);
+    ASSERT_EQ(bytes.size(), 4009u);
+    TFileStream f(name, Streams::TFileMode::fmOpenRead);
+    EXPECT_EQ(f.Size(), 4009u);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(f.Position(), std::size_t(i) * 4);
+        ASSERT_EQ(f.ReadInt32(), i == 2 ? -2 : i) << i;
+    }
+    EXPECT_EQ(f.ReadDouble(), 0.5);
+    EXPECT_EQ(f.ReadUInt8(), 9);
+    EXPECT_THROW(f.ReadUInt8(), EReadError);
+    EXPECT_EQ(f.Seek(-5, Streams::TSeekOrigin::soCurrent), 4004u);
+    EXPECT_EQ(f.ReadInt32(), int(bytes[4004] | bytes[4005] << 8 | bytes[4006] << 16 | unsigned(bytes[4007]) << 24));
+    EXPECT_EQ(f.Seek(-13, Streams::TSeekOrigin::soEnd), 3996u);
+    EXPECT_EQ(f.ReadInt32(), 999);
+    f.Seek(0, Streams::TSeekOrigin::soBeginning);
+    std::vector<std::uint8_t> again(bytes.size());
+    f.ReadBuffer(again.data(), again.size());
+    EXPECT_TRUE(again == bytes);
+    std::filesystem::remove(name);
 }
 
 // The rest of a standard stream, across block edges and from where the stream stands; the
