@@ -88,7 +88,14 @@ namespace {
 // before it.
 struct TFigureKey {
     std::array<int, 9> v;
-    bool operator==(const TFigureKey &) const = default;
+    bool operator==(const TFigureKey &o) const
+    {
+        // field by field: inlined, where the library's comparison of the bytes is a call
+        for (std::size_t j = 0; j < v.size(); ++j)
+            if (v[j] != o.v[j])
+                return false;
+        return true;
+    }
 };
 std::uint64_t HashOf(const TFigureKey &k)
 {
@@ -98,11 +105,13 @@ std::uint64_t HashOf(const TFigureKey &k)
     return h ^ (h >> 29);
 }
 
-// The keys met so far, as indices into the keys, in a table twice their number at least
-// (open addressing): a million keys without a node each.
-class TFigureKeySet {
+// The keys met so far, as indices of the points, in a table twice their number at least
+// (open addressing): a million keys without a node each. A point's key is worked out from
+// its planned place each time it is needed rather than kept, which for a million points
+// spares writing (and the system clearing) some 70 MB per drawing.
+template <class KeyOf> class TFigureKeySet {
 public:
-    TFigureKeySet(const std::vector<TFigureKey> &Keys, std::size_t Count) : keys_(Keys)
+    TFigureKeySet(KeyOf Key, std::size_t Count) : key_(Key)
     {
         std::size_t size = 16;
         while (size < 2 * Count)
@@ -113,10 +122,10 @@ public:
     // False when an equal key was met before.
     bool Insert(int Index)
     {
-        const TFigureKey &key = keys_[static_cast<std::size_t>(Index)];
+        const TFigureKey key = key_(static_cast<std::size_t>(Index));
         const std::uint64_t hash = HashOf(key);
         // the hash's high half is kept beside the index: a key of another hash is passed
-        // over without reading it
+        // over without working it out
         const auto check = static_cast<std::uint32_t>(hash >> 32);
         for (std::size_t at = static_cast<std::size_t>(hash) & mask_;; at = (at + 1) & mask_) {
             Slot &slot = slots_[at];
@@ -124,7 +133,7 @@ public:
                 slot = {Index, check};
                 return true;
             }
-            if (slot.check == check && keys_[static_cast<std::size_t>(slot.index)] == key)
+            if (slot.check == check && key_(static_cast<std::size_t>(slot.index)) == key)
                 return false;
         }
     }
@@ -134,7 +143,7 @@ private:
         int index = -1;
         std::uint32_t check = 0;
     };
-    const std::vector<TFigureKey> &keys_;
+    KeyOf key_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
@@ -162,7 +171,9 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     if (!DrawsForward())
         std::reverse(order.begin(), order.end());
     const std::size_t n = static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1);
-    std::vector<TFigureKey> marker(n), line(n);
+    // per point its colour, and the point drawn before it (none: -1) whose place its
+    // joining line starts from
+    std::vector<int> colors(n), before(n, -1);
     plannedAt_.assign(n, {0, 0, 0});
     plannedBox_.assign(n, std::nullopt);
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
@@ -171,8 +182,7 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
             pointer_->StoreHorizSize(horizSize);
             pointer_->StoreVertSize(vertSize);
         });
-        bool first = true;
-        int px = 0, py = 0, pz = 0;
+        int last = -1;
         for (const int i : order) {
             const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
             const TColor color = PointColor(i);
@@ -184,19 +194,29 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
             const int x = PointPixelX(i), y = PointPixelY(i);
             plannedAt_[k] = {x, y, MiddleZ};
             plannedBox_[k] = std::array<int, 4>{StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()};
-            marker[k].v = {x, y, StartZ, MiddleZ, EndZ, pointer_->HorizSize(), pointer_->VertSize(),
-                           static_cast<int>(color), 0};
-            // a line drawn as the first point's has no start: never the same as another
-            line[k].v = {px, py, pz, x, y, MiddleZ, first ? 1 : 0, first ? i : 0, 1};
-            px = x;
-            py = y;
-            pz = MiddleZ;
-            first = false;
+            colors[k] = static_cast<int>(color);
+            before[k] = last;
+            last = static_cast<int>(k);
         }
     }
     markerDrawnAgain_.assign(n, false);
     lineDrawnAgain_.assign(n, false);
-    TFigureKeySet markers(marker, n), lines(line, n);
+    const auto markerKey = [&](std::size_t k) {
+        const std::array<int, 3> &at = plannedAt_[k];
+        const std::array<int, 4> &box = *plannedBox_[k];
+        return TFigureKey{{at[0], at[1], box[0], at[2], box[1], box[2], box[3], colors[k], 0}};
+    };
+    // a line drawn as the first point's has no start: never the same as another
+    const auto lineKey = [&](std::size_t k) {
+        const int b = before[k];
+        if (b < 0)
+            return TFigureKey{{0, 0, 0, plannedAt_[k][0], plannedAt_[k][1], plannedAt_[k][2], 1,
+                               static_cast<int>(k) + FirstValueIndex, 1}};
+        const std::array<int, 3> &from = plannedAt_[static_cast<std::size_t>(b)], &to = plannedAt_[k];
+        return TFigureKey{{from[0], from[1], from[2], to[0], to[1], to[2], 0, 0, 1}};
+    };
+    TFigureKeySet<decltype(markerKey)> markers(markerKey, n);
+    TFigureKeySet<decltype(lineKey)> lines(lineKey, n);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::size_t k = static_cast<std::size_t>(*it - FirstValueIndex);
         if (!plannedBox_[k])
