@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -563,6 +564,11 @@ long long Round(long double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 9.2233720368547758e18L)
         throw EInvalidOp();
+    // In the processor's default rounding (to nearest, halves to even) one conversion gives
+    // the answer; the floor below sets the rounding mode and back, which costs several times
+    // more, and a chart of a million points rounds millions of times per drawing.
+    if (std::fegetround() == FE_TONEAREST)
+        return std::llrint(value);
     const long double f = std::floor(value);
     const long double diff = value - f;
     long long r = static_cast<long long>(f);

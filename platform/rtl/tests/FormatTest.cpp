@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 
@@ -32,6 +33,13 @@ TEST(Format, RoundHalvesToEven)
     for (const auto &c : cases)
         EXPECT_EQ(Round(c.value), c.expected) << static_cast<double>(c.value);
     EXPECT_THROW(Round(std::nanl("")), EInvalidOp);
+    // the same in every rounding mode the processor may be set to
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        for (const auto &c : cases)
+            EXPECT_EQ(Round(c.value), c.expected) << static_cast<double>(c.value) << " mode " << mode;
+        std::fesetround(FE_TONEAREST);
+    }
     EXPECT_THROW(Round(1e19L), EInvalidOp);
     EXPECT_EQ(Trunc(-2.9L), -2);
 }
