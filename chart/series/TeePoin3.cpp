@@ -73,9 +73,8 @@ void TPoint3DSeries::DrawVisiblePoints()
     TOnExit forget([this] {
         markerDrawnAgain_.clear();
         lineDrawnAgain_.clear();
-        plannedAt_.clear();
+        planned_.clear();
         plannedOrder_.clear();
-        plannedBox_.clear();
         paintedOver_.clear();
     });
     FindFiguresDrawnAgain();
@@ -171,11 +170,10 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     if (!DrawsForward())
         std::reverse(order.begin(), order.end());
     const std::size_t n = static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1);
-    // per point its colour, and the point drawn before it (none: -1) whose place its
+    // per point the point drawn before it (none: -1) whose place its
     // joining line starts from
-    std::vector<int> colors(n), before(n, -1);
-    plannedAt_.assign(n, {0, 0, 0});
-    plannedBox_.assign(n, std::nullopt);
+    std::vector<int> before(n, -1);
+    planned_.assign(n, TPlannedPoint{});
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
     {
         TOnExit keepSizes([&] {
@@ -192,9 +190,10 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
             CalcPointDepths(i);
             PreparePointer(i);
             const int x = PointPixelX(i), y = PointPixelY(i);
-            plannedAt_[k] = {x, y, MiddleZ};
-            plannedBox_[k] = std::array<int, 4>{StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()};
-            colors[k] = static_cast<int>(color);
+            planned_[k] = {{x, y, MiddleZ},
+                           {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
+                           static_cast<int>(color),
+                           true};
             before[k] = last;
             last = static_cast<int>(k);
         }
@@ -202,24 +201,23 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     markerDrawnAgain_.assign(n, false);
     lineDrawnAgain_.assign(n, false);
     const auto markerKey = [&](std::size_t k) {
-        const std::array<int, 3> &at = plannedAt_[k];
-        const std::array<int, 4> &box = *plannedBox_[k];
-        return TFigureKey{{at[0], at[1], box[0], at[2], box[1], box[2], box[3], colors[k], 0}};
+        const TPlannedPoint &p = planned_[k];
+        return TFigureKey{{p.at[0], p.at[1], p.box[0], p.at[2], p.box[1], p.box[2], p.box[3], p.color, 0}};
     };
     // a line drawn as the first point's has no start: never the same as another
     const auto lineKey = [&](std::size_t k) {
         const int b = before[k];
         if (b < 0)
-            return TFigureKey{{0, 0, 0, plannedAt_[k][0], plannedAt_[k][1], plannedAt_[k][2], 1,
+            return TFigureKey{{0, 0, 0, planned_[k].at[0], planned_[k].at[1], planned_[k].at[2], 1,
                                static_cast<int>(k) + FirstValueIndex, 1}};
-        const std::array<int, 3> &from = plannedAt_[static_cast<std::size_t>(b)], &to = plannedAt_[k];
+        const std::array<int, 3> &from = planned_[static_cast<std::size_t>(b)].at, &to = planned_[k].at;
         return TFigureKey{{from[0], from[1], from[2], to[0], to[1], to[2], 0, 0, 1}};
     };
     TFigureKeySet<decltype(markerKey)> markers(markerKey, n);
     TFigureKeySet<decltype(lineKey)> lines(lineKey, n);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::size_t k = static_cast<std::size_t>(*it - FirstValueIndex);
-        if (!plannedBox_[k])
+        if (!planned_[k].drawn)
             continue;
         markerDrawnAgain_[k] = !markers.Insert(static_cast<int>(k));
         lineDrawnAgain_[k] = !lines.Insert(static_cast<int>(k));
@@ -239,7 +237,7 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
 void TPoint3DSeries::FindFiguresPaintedOver()
 {
     TCustomAxisPanel *chart = ParentChart();
-    const std::size_t n = plannedBox_.size();
+    const std::size_t n = planned_.size();
     if (!chart || n == 0 || markerDrawnAgain_.size() != n || plannedOrder_.empty())
         return;
     TCanvas3D &c = chart->Canvas();
@@ -274,7 +272,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     int last = -1;
     for (const int i : plannedOrder_) {
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
-        if (!plannedBox_[k])
+        if (!planned_[k].drawn)
             continue;
         before[k] = last;
         last = static_cast<int>(k);
@@ -295,11 +293,11 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
-        if (!plannedBox_[k])
+        if (!planned_[k].drawn)
             continue;
         // (plain copies: the recording below captures them)
-        const int x = plannedAt_[k][0], y = plannedAt_[k][1], zm = plannedAt_[k][2];
-        const std::array<int, 4> &planned = *plannedBox_[k];
+        const int x = planned_[k].at[0], y = planned_[k].at[1], zm = planned_[k].at[2];
+        const std::array<int, 4> &planned = planned_[k].box;
         const int z0 = planned[0], z1 = planned[1], h = planned[2], v = planned[3];
         const bool marker = markers && !markerDrawnAgain_[k];
         const bool line = before[k] >= 0 && Pen.Visible() && !lineDrawnAgain_[k];
@@ -325,7 +323,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
                     for (const int pz : {z0, z1})
                         reach(px, py, pz, markerPen + 2);
         if (line) {
-            const auto &from = plannedAt_[static_cast<std::size_t>(before[k])];
+            const auto &from = planned_[static_cast<std::size_t>(before[k])].at;
             reach(from[0], from[1], from[2], linePen + 2);
             reach(x, y, zm, linePen + 2);
         }
@@ -347,7 +345,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
         PreparePointer(i);
         const TColor color = PointColor(i);
         const std::array<int, 3> from =
-            before[k] >= 0 ? plannedAt_[static_cast<std::size_t>(before[k])] : std::array<int, 3>{0, 0, 0};
+            before[k] >= 0 ? planned_[static_cast<std::size_t>(before[k])].at : std::array<int, 3>{0, 0, 0};
         paintedOver_[k] = !CanvasCover::Record(*target, [&] {
             DrawFigures(i, color, x, y, !markerDrawnAgain_[k], before[k] >= 0 && !lineDrawnAgain_[k], from[0], from[1],
                         from[2]);
@@ -373,9 +371,9 @@ void TPoint3DSeries::DrawPoint(int Index)
     const bool over = Index >= FirstValueIndex && k < paintedOver_.size() && paintedOver_[k];
     if (over || (again && markerDrawnAgain_[k] && lineDrawnAgain_[k] && !baseLine_.Visible())) {
         // nothing of this point shows: the next line starts from it
-        prevX_ = plannedAt_[k][0];
-        prevY_ = plannedAt_[k][1];
-        prevZ_ = plannedAt_[k][2];
+        prevX_ = planned_[k].at[0];
+        prevY_ = planned_[k].at[1];
+        prevZ_ = planned_[k].at[2];
         first_ = false;
         return;
     }

@@ -8,7 +8,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,12 +75,18 @@ private:
     // While the points draw: per visible point (from the first), whether the same marker,
     // or the same joining line, is drawn again later in the drawing over the same pixels.
     std::vector<bool> markerDrawnAgain_, lineDrawnAgain_;
-    // the point's place (x, y, middle depth) as worked out for that
-    std::vector<std::array<int, 3>> plannedAt_;
-    // the order the points are drawn in, and per visible point its depths and marker
-    // sizes (start, end, horizontal, vertical), or none for a point not drawn
+    // Per visible point (from the first), as worked out for that: its place (x, y, middle
+    // depth), depths and marker sizes (start, end, horizontal, vertical), colour, and
+    // whether it is drawn at all. One record, so that looking a point up reads one place.
+    struct TPlannedPoint {
+        std::array<int, 3> at{};
+        std::array<int, 4> box{};
+        int color = 0;
+        bool drawn = false;
+    };
+    std::vector<TPlannedPoint> planned_;
+    // the order the points are drawn in
     std::vector<int> plannedOrder_;
-    std::vector<std::optional<std::array<int, 4>>> plannedBox_;
     // per visible point (from the first), whether everything it draws is painted over by
     // the points drawn after it
     std::vector<bool> paintedOver_;
