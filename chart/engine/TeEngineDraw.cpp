@@ -2,14 +2,17 @@
 // range of a series, its depth, mark and legend texts.
 #include "chart/engine/TeEngine.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/Maths.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -1251,6 +1254,8 @@ void TChartSeries::DrawAllMarks()
         }
         return &at->second;
     };
+    // Most marks are measured only to be found covered: their texts are not kept.
+    std::optional<Graphics::TTextsMeasuredOnce> once(std::in_place);
     for (int i = LastValueIndex; i >= FirstValueIndex; --i) {
         TTeeCustomShape *format = textOf(i, t);
         if (!format)
@@ -1274,6 +1279,7 @@ void TChartSeries::DrawAllMarks()
         if (!covered.IsEmpty())
             over.Paint(covered);
     }
+    once.reset();
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
         if (painted[std::size_t(i - FirstValueIndex)]) {
             p = measured.back();

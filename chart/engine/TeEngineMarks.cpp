@@ -1018,8 +1018,17 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
         } else {
             int lines = 0;
             w = -1;
-            if (Roughly && c.TargetCanvas())
-                w = WidthAtMost(Text, std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1), CharWidths, lines);
+            if (Roughly && c.TargetCanvas()) {
+                // The font's widest character counts only for bytes without a width of
+                // their own: asking the font for it costs more than the rest of the measure.
+                const bool widestCounts = !CharWidths || std::any_of(Text.begin(), Text.end(), [](char ch) {
+                    const auto b = static_cast<unsigned char>(ch);
+                    return b >= 0x7F || b == '\n';
+                });
+                const int widest =
+                    widestCounts ? std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1) : 1;
+                w = WidthAtMost(Text, widest, CharWidths, lines);
+            }
             if (w < 0)
                 w = chart_->MultiLineTextWidth(Text, lines);
             h = lines * lh;

@@ -108,6 +108,9 @@ int Graphics::MulDiv(int number, int numerator, int denominator)
     return static_cast<int>(((p < 0) != (denominator < 0)) ? -q : q);
 }
 
+Graphics::TTextsMeasuredOnce::TTextsMeasuredOnce() { TextLayouts::BeginMeasuringOnce(); }
+Graphics::TTextsMeasuredOnce::~TTextsMeasuredOnce() { TextLayouts::EndMeasuringOnce(); }
+
 QRgb GraphicsImpl::ToQRgb(TColor c)
 {
     c = Graphics::ColorToRGB(c);

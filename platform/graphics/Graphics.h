@@ -40,6 +40,18 @@ bool IdentToColor(std::string_view ident, TColor &color);
 // Logical pixels per inch of every canvas: layouts are the same on every machine.
 constexpr int ScreenPixelsPerInch = 96;
 int MulDiv(int number, int numerator, int denominator);
+
+// While one lives, the texts measured on its thread are taken to be measured once: each
+// measures as it would, but one not measured or drawn before is not kept, so that a drawing
+// measuring a great many texts once (to find those that can be seen) does not push out the
+// texts kept for drawing, nor spend its time keeping texts.
+class TTextsMeasuredOnce {
+public:
+    TTextsMeasuredOnce();
+    ~TTextsMeasuredOnce();
+    TTextsMeasuredOnce(const TTextsMeasuredOnce &) = delete;
+    TTextsMeasuredOnce &operator=(const TTextsMeasuredOnce &) = delete;
+};
 } // namespace Graphics
 
 // ---------------------------------------------------------------- attributes

@@ -66,16 +66,7 @@ public:
 
     TLaidOut &Find(const QFont &Font, const QString &Text, int DpiX, int DpiY)
     {
-        if (generation_ != Generation.load(std::memory_order_relaxed)) {
-            Clear();
-            generation_ = Generation.load(std::memory_order_relaxed);
-        }
-        // Texts come in runs of one font: its hash is worked out when it changes.
-        if (!lastFont_ || !(*lastFont_ == Font)) {
-            lastFont_ = Font;
-            lastFontHash_ = qHash(Font);
-        }
-        TKey key{Font, lastFontHash_, Text, DpiX, DpiY};
+        TKey key = KeyOf(Font, Text, DpiX, DpiY);
         if (auto it = now_.find(key); it != now_.end())
             return it->second;
         if (now_.size() >= Kept) {
@@ -91,6 +82,17 @@ public:
         return now_.emplace(std::move(key), TLaidOut{}).first->second;
     }
 
+    // What is kept for a text, or null: nothing is kept for it then.
+    TLaidOut *KeptFor(const QFont &Font, const QString &Text, int DpiX, int DpiY)
+    {
+        const TKey key = KeyOf(Font, Text, DpiX, DpiY);
+        if (auto it = now_.find(key); it != now_.end())
+            return &it->second;
+        if (auto it = before_.find(key); it != before_.end())
+            return &it->second;
+        return nullptr;
+    }
+
     void Clear()
     {
         now_.clear();
@@ -101,6 +103,20 @@ public:
     static std::atomic<unsigned> Generation;
 
 private:
+    TKey KeyOf(const QFont &Font, const QString &Text, int DpiX, int DpiY)
+    {
+        if (generation_ != Generation.load(std::memory_order_relaxed)) {
+            Clear();
+            generation_ = Generation.load(std::memory_order_relaxed);
+        }
+        // Texts come in runs of one font: its hash is worked out when it changes.
+        if (!lastFont_ || !(*lastFont_ == Font)) {
+            lastFont_ = Font;
+            lastFontHash_ = qHash(Font);
+        }
+        return TKey{Font, lastFontHash_, Text, DpiX, DpiY};
+    }
+
     std::unordered_map<TKey, TLaidOut, TKeyHash> now_, before_;
     std::optional<QFont> lastFont_;
     std::size_t lastFontHash_ = 0;
@@ -163,8 +179,22 @@ void LayOut(QTextLayout &Layout, Qt::LayoutDirection Direction)
 
 namespace TextLayouts {
 
+namespace {
+// How many scopes measuring texts once are open on this thread.
+thread_local int measuringOnce = 0;
+} // namespace
+
+void BeginMeasuringOnce() { ++measuringOnce; }
+void EndMeasuringOnce() { --measuringOnce; }
+
 int Advance(const QFont &Font, const QString &Text)
 {
+    if (measuringOnce > 0) {
+        // The same measure as the one kept; keeping it would push out the texts drawn.
+        if (const TLaidOut *kept = Cache(TUse::Canvas).KeptFor(Font, Text, 0, 0); kept && kept->Advance)
+            return *kept->Advance;
+        return QFontMetrics(Font).horizontalAdvance(Text);
+    }
     TLaidOut &l = Cache(TUse::Canvas).Find(Font, Text, 0, 0);
     if (!l.Advance)
         l.Advance = QFontMetrics(Font).horizontalAdvance(Text);

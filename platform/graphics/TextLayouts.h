@@ -18,6 +18,11 @@ namespace TextLayouts {
 // The advance of a text in a font, as QFontMetrics::horizontalAdvance gives it.
 int Advance(const QFont &Font, const QString &Text);
 
+// Between these (nested, on one thread) the texts measured are those measured once: an
+// advance not kept already is worked out without being kept.
+void BeginMeasuringOnce();
+void EndMeasuringOnce();
+
 // Draws a text with its baseline starting at a point as QPainter::drawText draws it there,
 // from its layout kept in the font and the painter's layout direction: the same glyphs at
 // the same places, without shaping the text again. False, drawing nothing, for a text

@@ -386,6 +386,13 @@ TEST_P(CalendarCoveredMarks, LeavingCoveredMarksUnpaintedKeepsEveryPixel)
         for (int x = 0; x < all.Width(); ++x)
             differing += all.Canvas().Pixels(x, y) != shown.Canvas().Pixels(x, y);
     EXPECT_EQ(differing, 0);
+    // drawn again, with the texts measured once in the first drawing kept or not, the same
+    TBitmap again = c.Picture();
+    differing = 0;
+    for (int y = 0; y < all.Height(); ++y)
+        for (int x = 0; x < all.Width(); ++x)
+            differing += all.Canvas().Pixels(x, y) != again.Canvas().Pixels(x, y);
+    EXPECT_EQ(differing, 0);
     // the last mark is painted, and (in an opaque style) some earlier one is not
     c.Record();
     std::set<std::string> painted;

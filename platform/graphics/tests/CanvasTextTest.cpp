@@ -130,6 +130,24 @@ TEST(CanvasText, DrawnAsQtDrawsTheTextAloneWhateverWasDrawnBefore)
     }
 }
 
+namespace {
+
+// Gives the canvas the case's font and spacing; the Qt font measuring as the canvas should.
+QFont TakeFont(TCanvas &Canvas, const TextCase &Case)
+{
+    Canvas.Font().SetName(Case.Face);
+    Canvas.Font().SetHeight(Case.Height);
+    Canvas.Font().SetStyle(Case.Bold ? TFontStyles(Graphics::fsBold) : TFontStyles());
+    Canvas.Font().SetQuality(Case.Quality);
+    Canvas.SetTextCharacterExtra(Case.Extra);
+    QFont f = GraphicsImpl::MakeQFont(Canvas.Font(), 1);
+    if (Case.Extra)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, Case.Extra);
+    return f;
+}
+
+} // namespace
+
 // The extent of each text, measured after every other, is what Qt measures for it alone.
 TEST(CanvasText, MeasuredAsQtMeasuresTheTextAlone)
 {
@@ -138,14 +156,33 @@ TEST(CanvasText, MeasuredAsQtMeasuresTheTextAlone)
         for (const TextCase &c : TextCases()) {
             SCOPED_TRACE(c.Name);
             TCanvas &cv = b.Canvas();
-            cv.Font().SetName(c.Face);
-            cv.Font().SetHeight(c.Height);
-            cv.Font().SetStyle(c.Bold ? TFontStyles(Graphics::fsBold) : TFontStyles());
-            cv.Font().SetQuality(c.Quality);
-            cv.SetTextCharacterExtra(c.Extra);
-            QFont f = GraphicsImpl::MakeQFont(cv.Font(), 1);
-            if (c.Extra)
-                f.setLetterSpacing(QFont::AbsoluteSpacing, c.Extra);
+            const QFont f = TakeFont(cv, c);
             EXPECT_EQ(cv.TextWidth(c.Text), QFontMetrics(f).horizontalAdvance(QString::fromStdString(c.Text)));
+        }
+}
+
+// Texts measured once (not kept) measure as those kept, whether measured, drawn or neither
+// before, and after the scope closes.
+TEST(CanvasText, TextsMeasuredOnceMeasureAsTheTextsKept)
+{
+    TBitmap b(8, 8, Graphics::pf32bit);
+    for (int round = 0; round < 3; ++round)
+        for (const TextCase &c : TextCases()) {
+            SCOPED_TRACE(c.Name);
+            TCanvas &cv = b.Canvas();
+            const QFont f = TakeFont(cv, c);
+            const int qt = QFontMetrics(f).horizontalAdvance(QString::fromStdString(c.Text));
+            if (round == 1)
+                cv.TextOut(0, 0, c.Text);
+            {
+                Graphics::TTextsMeasuredOnce once;
+                EXPECT_EQ(cv.TextWidth(c.Text), qt);
+                // a text no one measured before: many, each of its own
+                for (int i = 0; i < 50; ++i) {
+                    const std::string t = c.Text + std::to_string(round * 1000 + i);
+                    EXPECT_EQ(cv.TextWidth(t), QFontMetrics(f).horizontalAdvance(QString::fromStdString(t))) << t;
+                }
+            }
+            EXPECT_EQ(cv.TextWidth(c.Text), qt);
         }
 }
