@@ -287,6 +287,8 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     const int markerPen = widthOf(*pointer_->Pen()), linePen = widthOf(Pen), basePen = widthOf(baseLine_);
     const bool markers = pointer_->Visible() && pointer_->Style() != Series::psNothing;
     TChartAxis *vert = GetVertAxis();
+    // (the canvas is this one: FindFiguresDrawnAgain asks)
+    auto &projecting = static_cast<TTeeCanvas3D &>(c);
     paintedOver_.assign(n, false);
     // Points spread so that most show (each at a place of its own on a grid finer than the
     // markers) pay for a recording each and are drawn all the same: on pixels, where a
@@ -312,22 +314,23 @@ void TPoint3DSeries::FindFiguresPaintedOver()
         // as projected and as not, a pen's width and the rounding beyond
         bool any = false;
         TRect box;
-        const auto reach = [&](int px, int py, int pz, int margin) {
-            for (const TPoint p : {c.ProjectPoint(px, py, pz), TPoint(px, py)}) {
-                const TRect r(p.X - margin, p.Y - margin, p.X + margin + 1, p.Y + margin + 1);
-                if (!any)
-                    box = r;
-                else
-                    box = TRect(std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-                                std::max(box.Bottom, r.Bottom));
-                any = true;
-            }
+        // adds the pixels R holds and a margin round them
+        const auto take = [&](const TRect &r, int margin) {
+            const TRect wide(r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin);
+            box = any ? TRect(std::min(box.Left, wide.Left), std::min(box.Top, wide.Top),
+                              std::max(box.Right, wide.Right), std::max(box.Bottom, wide.Bottom))
+                      : wide;
+            any = true;
         };
-        if (marker)
-            for (const int px : {x - h - 2, x + h + 2})
-                for (const int py : {y - v - 2, y + v + 2})
-                    for (const int pz : {z0, z1})
-                        reach(px, py, pz, markerPen + 2);
+        const auto reach = [&](int px, int py, int pz, int margin) {
+            for (const TPoint p : {c.ProjectPoint(px, py, pz), TPoint(px, py)})
+                take(TRect(p.X, p.Y, p.X + 1, p.Y + 1), margin);
+        };
+        if (marker) {
+            // the corners of the marker's box, projected (all eight at once) and as not
+            take(projecting.ProjectedBounds(x - h - 2, y - v - 2, z0, x + h + 2, y + v + 2, z1), markerPen + 2);
+            take(TRect(x - h - 2, y - v - 2, x + h + 3, y + v + 3), markerPen + 2);
+        }
         if (line) {
             const auto &from = planned_[static_cast<std::size_t>(before[k])].at;
             reach(from[0], from[1], from[2], linePen + 2);
