@@ -289,6 +289,8 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     TChartAxis *vert = GetVertAxis();
     // (the canvas is this one: FindFiguresDrawnAgain asks)
     auto &projecting = static_cast<TTeeCanvas3D &>(c);
+    // markers are drawn at projected places in a chart in 3D (DrawFigures), else as they are
+    const bool projectedMarkers = chart->View3D();
     paintedOver_.assign(n, false);
     // Points spread so that most show (each at a place of its own on a grid finer than the
     // markers) pay for a recording each and are drawn all the same: on pixels, where a
@@ -327,9 +329,11 @@ void TPoint3DSeries::FindFiguresPaintedOver()
                 take(TRect(p.X, p.Y, p.X + 1, p.Y + 1), margin);
         };
         if (marker) {
-            // the corners of the marker's box, projected (all eight at once) and as not
+            // the corners of the marker's box, projected (all eight at once), and as not
+            // where the marker is drawn so: in a chart not in 3D
             take(projecting.ProjectedBounds(x - h - 2, y - v - 2, z0, x + h + 2, y + v + 2, z1), markerPen + 2);
-            take(TRect(x - h - 2, y - v - 2, x + h + 3, y + v + 3), markerPen + 2);
+            if (!projectedMarkers)
+                take(TRect(x - h - 2, y - v - 2, x + h + 3, y + v + 3), markerPen + 2);
         }
         if (line) {
             const auto &from = planned_[static_cast<std::size_t>(before[k])].at;
