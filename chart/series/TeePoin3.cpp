@@ -175,29 +175,30 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     if (!DrawsForward())
         std::reverse(order.begin(), order.end());
     const std::size_t n = static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1);
-    // (the storage of the drawing before is taken again)
-    planned_.resize(n);
+    // (the storage of the drawing before is taken again; each record is written once, not
+    // cleared first)
+    planned_.clear();
+    planned_.reserve(n);
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
     {
         TOnExit keepSizes([&] {
             pointer_->StoreHorizSize(horizSize);
             pointer_->StoreVertSize(vertSize);
         });
-        // in the order of the values, which the planning does not depend on: every record is
-        // written
+        // in the order of the values, which the planning does not depend on
         for (std::size_t k = 0; k < n; ++k) {
             const int i = FirstValueIndex + static_cast<int>(k);
             const TColor color = PointColor(i);
             if (color == clNone || color == clDefault || !std::isfinite(XValueAt(i)) || !std::isfinite(YValueAt(i)) ||
                 !std::isfinite(zValues_->Value(i))) {
-                planned_[k] = TPlannedPoint{};
+                planned_.push_back(TPlannedPoint{});
                 continue;
             }
             CalcPointDepths(i);
             PreparePointer(i);
-            planned_[k] = {{PointPixelX(i), PointPixelY(i), MiddleZ},
-                           {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
-                           static_cast<int>(color)};
+            planned_.push_back({{PointPixelX(i), PointPixelY(i), MiddleZ},
+                                {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
+                                static_cast<int>(color)});
         }
     }
     plannedBefore_.resize(n);
