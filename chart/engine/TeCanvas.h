@@ -15,6 +15,7 @@
 #include <optional>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -763,6 +764,9 @@ public:
     void UnprojectPoint(int &x, int &y, int z) override;
     TPoint ProjectPoint(int x, int y, int z) override;
     TPoint ProjectPointF(double x, double y, int z);
+    // The rectangle (right and bottom excluded) that holds the pixels ProjectPoint gives the
+    // eight corners of a box, found without a call or a rounding per corner.
+    TRect ProjectedBounds(int left, int top, int z0, int right, int bottom, int z1);
     TRect PrepareWindow(TCanvas *target, TView3DOptions *options, TColor backColor, bool is3D,
                         const TRect &userRect) override;
     void SetProjection(double maxDepth, const TFloatPoint3D &rotationCenter, const TRect &r) override;
@@ -813,6 +817,7 @@ public:
     void UpdatePerspectiveFactor(const TRect &r);
 
 private:
+    std::pair<double, double> projectedPlace(double X, double Y, int Z) const;
     bool FrontFace(const TQuadPoints &q) const;
     void ProjectQuad(const TIntPoint3D &a, const TIntPoint3D &b, const TIntPoint3D &c, const TIntPoint3D &d);
     void PushClip();

@@ -478,13 +478,14 @@ void TTeeCanvas3D::UpdatePerspectiveFactor(const TRect &r)
         PerspectiveFactor = ViewOptions->Perspective() * ScaleFactor / 150.0 / std::max(1.0, double(r.Right) - r.Left);
 }
 
-TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)
+// The place a point is projected to, before its rounding to a pixel.
+inline std::pair<double, double> TTeeCanvas3D::projectedPlace(double X, double Y, int Z) const
 {
     if (OrthogonalMode)
-        return TPoint(Round((Z * OrthoStepX + X - CenterX) * ScaleFactor + ScreenCenterX),
-                      Round((Y - CenterY - Z * OrthoStepY) * ScaleFactor + ScreenCenterY));
+        return {(Z * OrthoStepX + X - CenterX) * ScaleFactor + ScreenCenterX,
+                (Y - CenterY - Z * OrthoStepY) * ScaleFactor + ScreenCenterY};
     if (!Draw3D)
-        return TPoint(Round(X), Round(Y));
+        return {X, Y};
     long double x = X - CenterX, y = Y - CenterY, z = Z - CenterZ;
     long double T = z * cR_ - x * sR_;
     long double U = x * cR_ + z * sR_;
@@ -493,9 +494,40 @@ TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)
     if (perspective_)
         f = ScaleFactor / (1 + PerspectiveFactor * (cE_ * T + sE_ * y));
     if (!tilted_)
-        return TPoint(Round(double(U * f) + ScreenCenterX), Round(double(V * f) + ScreenCenterY));
-    return TPoint(Round(double((cT_ * U - sT_ * V) * f) + ScreenCenterX),
-                  Round(double((cT_ * V + sT_ * U) * f) + ScreenCenterY));
+        return {double(U * f) + ScreenCenterX, double(V * f) + ScreenCenterY};
+    return {double((cT_ * U - sT_ * V) * f) + ScreenCenterX, double((cT_ * V + sT_ * U) * f) + ScreenCenterY};
+}
+
+TPoint TTeeCanvas3D::ProjectPointF(double X, double Y, int Z)
+{
+    const auto [x, y] = projectedPlace(X, Y, Z);
+    return TPoint(Round(x), Round(y));
+}
+
+TRect TTeeCanvas3D::ProjectedBounds(int left, int top, int z0, int right, int bottom, int z1)
+{
+    if (!OrthogonalMode && !Draw3D)
+        return TRect(std::min(left, right), std::min(top, bottom), std::max(left, right) + 1,
+                     std::max(top, bottom) + 1);
+    // a place rounds to a pixel between its floor and its ceiling (one not a number to 0)
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool first = true;
+    for (const int x : {left, right})
+        for (const int y : {top, bottom})
+            for (const int z : {z0, z1}) {
+                auto [px, py] = projectedPlace(x, y, z);
+                px = std::isnan(px) ? 0 : px;
+                py = std::isnan(py) ? 0 : py;
+                x1 = first ? px : std::min(x1, px);
+                y1 = first ? py : std::min(y1, py);
+                x2 = first ? px : std::max(x2, px);
+                y2 = first ? py : std::max(y2, py);
+                first = false;
+            }
+    // far places kept to a range beyond any surface, that margins added do not overflow
+    static constexpr double Far = 1 << 30;
+    const auto whole = [](double v) { return int(std::clamp(v, -Far, Far)); };
+    return TRect(whole(std::floor(x1)), whole(std::floor(y1)), whole(std::ceil(x2)) + 1, whole(std::ceil(y2)) + 1);
 }
 
 TPoint TTeeCanvas3D::ProjectPoint(int x, int y, int z)

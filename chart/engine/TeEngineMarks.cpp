@@ -1085,6 +1085,7 @@ std::vector<int> TChartSeries::SeriesDrawOrder(int A, int B, int) const
 std::vector<int> TChartSeries::PointDrawOrder(int A, int B) const
 {
     std::vector<int> r;
+    r.reserve(B >= A ? std::size_t(B - A) + 1 : 0);
     for (int i = A; i <= B; ++i)
         r.push_back(i);
     return r;

@@ -73,8 +73,10 @@ void TPoint3DSeries::DrawVisiblePoints()
     TOnExit forget([this] {
         markerDrawnAgain_.clear();
         lineDrawnAgain_.clear();
+        // (the storage is kept for the next drawing)
         planned_.clear();
         plannedOrder_.clear();
+        plannedBefore_.clear();
         paintedOver_.clear();
     });
     FindFiguresDrawnAgain();
@@ -104,40 +106,43 @@ std::uint64_t HashOf(const TFigureKey &k)
     return h ^ (h >> 29);
 }
 
-// The keys met so far, as indices of the points, in a table twice their number at least
-// (open addressing): a million keys without a node each. A point's key is worked out from
-// its planned place each time it is needed rather than kept, which for a million points
-// spares writing (and the system clearing) some 70 MB per drawing.
-template <class KeyOf> class TFigureKeySet {
+// The last point met of each of some thousands of hashes of keys, as indices of the points,
+// walking the points from the last drawn to the first: a point whose key is the one kept
+// under its hash is drawn again later. The point takes the place of the one kept, so of
+// keys of one hash met in turn only the last is known: a repeat missed is painted over all
+// the same and found so by the cover (FindFiguresPaintedOver), this only spares that work.
+// Kept small, the table stays in the processor's cache, where one of every key (16 MB for
+// a million points) was missed at nearly each look-up. A point's key is worked out from its
+// planned place each time it is needed rather than kept.
+template <class KeyOf> class TRecentKeys {
 public:
-    TFigureKeySet(KeyOf Key, std::size_t Count) : key_(Key)
+    TRecentKeys(KeyOf Key, std::size_t Count) : key_(Key)
     {
-        std::size_t size = 16;
-        while (size < 2 * Count)
+        std::size_t size = 1024;
+        while (size < 2 * Count && size < MostSlots)
             size *= 2;
         slots_.assign(size, Slot{});
         mask_ = size - 1;
     }
-    // False when an equal key was met before.
-    bool Insert(int Index)
+    // Whether the point met before under the hash of this one's key has the same key; this
+    // one is kept in its place.
+    bool Repeats(int Index)
     {
         const TFigureKey key = key_(static_cast<std::size_t>(Index));
         const std::uint64_t hash = HashOf(key);
         // the hash's high half is kept beside the index: a key of another hash is passed
         // over without working it out
         const auto check = static_cast<std::uint32_t>(hash >> 32);
-        for (std::size_t at = static_cast<std::size_t>(hash) & mask_;; at = (at + 1) & mask_) {
-            Slot &slot = slots_[at];
-            if (slot.index < 0) {
-                slot = {Index, check};
-                return true;
-            }
-            if (slot.check == check && key_(static_cast<std::size_t>(slot.index)) == key)
-                return false;
-        }
+        Slot &slot = slots_[static_cast<std::size_t>(hash) & mask_];
+        const bool again =
+            slot.index >= 0 && slot.check == check && key_(static_cast<std::size_t>(slot.index)) == key;
+        slot = {Index, check};
+        return again;
     }
 
 private:
+    // 512 KB of slots
+    static constexpr std::size_t MostSlots = std::size_t(1) << 16;
     struct Slot {
         int index = -1;
         std::uint32_t check = 0;
@@ -170,36 +175,46 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     if (!DrawsForward())
         std::reverse(order.begin(), order.end());
     const std::size_t n = static_cast<std::size_t>(LastValueIndex - FirstValueIndex + 1);
-    // per point the point drawn before it (none: -1) whose place its
-    // joining line starts from
-    std::vector<int> before(n, -1);
-    planned_.assign(n, TPlannedPoint{});
+    // (the storage of the drawing before is taken again; each record is written once, not
+    // cleared first)
+    planned_.clear();
+    planned_.reserve(n);
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
     {
         TOnExit keepSizes([&] {
             pointer_->StoreHorizSize(horizSize);
             pointer_->StoreVertSize(vertSize);
         });
-        int last = -1;
-        for (const int i : order) {
-            const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
+        // in the order of the values, which the planning does not depend on
+        for (std::size_t k = 0; k < n; ++k) {
+            const int i = FirstValueIndex + static_cast<int>(k);
             const TColor color = PointColor(i);
             if (color == clNone || color == clDefault || !std::isfinite(XValueAt(i)) || !std::isfinite(YValueAt(i)) ||
-                !std::isfinite(zValues_->Value(i)))
+                !std::isfinite(zValues_->Value(i))) {
+                planned_.push_back(TPlannedPoint{});
                 continue;
+            }
             CalcPointDepths(i);
             PreparePointer(i);
-            const int x = PointPixelX(i), y = PointPixelY(i);
-            planned_[k] = {{x, y, MiddleZ},
-                           {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
-                           static_cast<int>(color),
-                           true};
-            before[k] = last;
-            last = static_cast<int>(k);
+            planned_.push_back({{PointPixelX(i), PointPixelY(i), MiddleZ},
+                                {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
+                                static_cast<int>(color)});
         }
     }
+    plannedBefore_.resize(n);
+    int last = -1;
+    for (const int i : order) {
+        const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
+        plannedBefore_[k] = -1;
+        if (!planned_[k].drawn())
+            continue;
+        plannedBefore_[k] = last;
+        last = static_cast<int>(k);
+    }
+    const std::vector<int> &before = plannedBefore_;
     markerDrawnAgain_.assign(n, false);
-    lineDrawnAgain_.assign(n, false);
+    // without a pen no joining line is drawn: none is left to draw
+    lineDrawnAgain_.assign(n, !Pen.Visible());
     const auto markerKey = [&](std::size_t k) {
         const TPlannedPoint &p = planned_[k];
         return TFigureKey{{p.at[0], p.at[1], p.box[0], p.at[2], p.box[1], p.box[2], p.box[3], p.color, 0}};
@@ -213,14 +228,15 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
         const std::array<int, 3> &from = planned_[static_cast<std::size_t>(b)].at, &to = planned_[k].at;
         return TFigureKey{{from[0], from[1], from[2], to[0], to[1], to[2], 0, 0, 1}};
     };
-    TFigureKeySet<decltype(markerKey)> markers(markerKey, n);
-    TFigureKeySet<decltype(lineKey)> lines(lineKey, n);
+    TRecentKeys<decltype(markerKey)> markers(markerKey, n);
+    TRecentKeys<decltype(lineKey)> lines(lineKey, Pen.Visible() ? n : 0);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const std::size_t k = static_cast<std::size_t>(*it - FirstValueIndex);
-        if (!planned_[k].drawn)
+        if (!planned_[k].drawn())
             continue;
-        markerDrawnAgain_[k] = !markers.Insert(static_cast<int>(k));
-        lineDrawnAgain_[k] = !lines.Insert(static_cast<int>(k));
+        markerDrawnAgain_[k] = markers.Repeats(static_cast<int>(k));
+        if (Pen.Visible())
+            lineDrawnAgain_[k] = lines.Repeats(static_cast<int>(k));
     }
     plannedOrder_ = std::move(order);
 }
@@ -267,20 +283,15 @@ void TPoint3DSeries::FindFiguresPaintedOver()
         pointer_->StoreHorizSize(horizSize);
         pointer_->StoreVertSize(vertSize);
     });
-    // the point drawn before each, whose place the joining line starts from
-    std::vector<int> before(n, -1);
-    int last = -1;
-    for (const int i : plannedOrder_) {
-        const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
-        if (!planned_[k].drawn)
-            continue;
-        before[k] = last;
-        last = static_cast<int>(k);
-    }
+    const std::vector<int> &before = plannedBefore_;
     const auto widthOf = [](const TChartPen &p) { return p.Visible() ? std::max(1, p.Width()) : 0; };
     const int markerPen = widthOf(*pointer_->Pen()), linePen = widthOf(Pen), basePen = widthOf(baseLine_);
     const bool markers = pointer_->Visible() && pointer_->Style() != Series::psNothing;
     TChartAxis *vert = GetVertAxis();
+    // (the canvas is this one: FindFiguresDrawnAgain asks)
+    auto &projecting = static_cast<TTeeCanvas3D &>(c);
+    // markers are drawn at projected places in a chart in 3D (DrawFigures), else as they are
+    const bool projectedMarkers = chart->View3D();
     paintedOver_.assign(n, false);
     // Points spread so that most show (each at a place of its own on a grid finer than the
     // markers) pay for a recording each and are drawn all the same: on pixels, where a
@@ -293,7 +304,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
-        if (!planned_[k].drawn)
+        if (!planned_[k].drawn())
             continue;
         // (plain copies: the recording below captures them)
         const int x = planned_[k].at[0], y = planned_[k].at[1], zm = planned_[k].at[2];
@@ -306,22 +317,25 @@ void TPoint3DSeries::FindFiguresPaintedOver()
         // as projected and as not, a pen's width and the rounding beyond
         bool any = false;
         TRect box;
-        const auto reach = [&](int px, int py, int pz, int margin) {
-            for (const TPoint p : {c.ProjectPoint(px, py, pz), TPoint(px, py)}) {
-                const TRect r(p.X - margin, p.Y - margin, p.X + margin + 1, p.Y + margin + 1);
-                if (!any)
-                    box = r;
-                else
-                    box = TRect(std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
-                                std::max(box.Bottom, r.Bottom));
-                any = true;
-            }
+        // adds the pixels R holds and a margin round them
+        const auto take = [&](const TRect &r, int margin) {
+            const TRect wide(r.Left - margin, r.Top - margin, r.Right + margin, r.Bottom + margin);
+            box = any ? TRect(std::min(box.Left, wide.Left), std::min(box.Top, wide.Top),
+                              std::max(box.Right, wide.Right), std::max(box.Bottom, wide.Bottom))
+                      : wide;
+            any = true;
         };
-        if (marker)
-            for (const int px : {x - h - 2, x + h + 2})
-                for (const int py : {y - v - 2, y + v + 2})
-                    for (const int pz : {z0, z1})
-                        reach(px, py, pz, markerPen + 2);
+        const auto reach = [&](int px, int py, int pz, int margin) {
+            for (const TPoint p : {c.ProjectPoint(px, py, pz), TPoint(px, py)})
+                take(TRect(p.X, p.Y, p.X + 1, p.Y + 1), margin);
+        };
+        if (marker) {
+            // the corners of the marker's box, projected (all eight at once), and as not
+            // where the marker is drawn so: in a chart not in 3D
+            take(projecting.ProjectedBounds(x - h - 2, y - v - 2, z0, x + h + 2, y + v + 2, z1), markerPen + 2);
+            if (!projectedMarkers)
+                take(TRect(x - h - 2, y - v - 2, x + h + 3, y + v + 3), markerPen + 2);
+        }
         if (line) {
             const auto &from = planned_[static_cast<std::size_t>(before[k])].at;
             reach(from[0], from[1], from[2], linePen + 2);

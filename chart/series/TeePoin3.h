@@ -4,6 +4,7 @@
 
 #include "chart/engine/Series.h"
 #include "chart/series/TeeSurfa.h"
+#include "platform/graphics/Types.h"
 
 #include <array>
 #include <functional>
@@ -76,17 +77,19 @@ private:
     // or the same joining line, is drawn again later in the drawing over the same pixels.
     std::vector<bool> markerDrawnAgain_, lineDrawnAgain_;
     // Per visible point (from the first), as worked out for that: its place (x, y, middle
-    // depth), depths and marker sizes (start, end, horizontal, vertical), colour, and
-    // whether it is drawn at all. One record, so that looking a point up reads one place.
+    // depth), depths and marker sizes (start, end, horizontal, vertical) and colour, none
+    // for a point not drawn at all. One record of 32 bytes, so that looking a point up
+    // reads one place.
     struct TPlannedPoint {
         std::array<int, 3> at{};
         std::array<int, 4> box{};
-        int color = 0;
-        bool drawn = false;
+        int color = static_cast<int>(clNone);
+        bool drawn() const { return color != static_cast<int>(clNone); }
     };
     std::vector<TPlannedPoint> planned_;
-    // the order the points are drawn in
-    std::vector<int> plannedOrder_;
+    // the order the points are drawn in, and per visible point the one drawn before it
+    // (none: -1), whose place its joining line starts from
+    std::vector<int> plannedOrder_, plannedBefore_;
     // per visible point (from the first), whether everything it draws is painted over by
     // the points drawn after it
     std::vector<bool> paintedOver_;

@@ -337,7 +337,12 @@ struct TCanvas::State {
         // the same as bits, a row of words after another: a box of pixels is looked at a
         // word of its row at a time
         std::vector<std::uint64_t> bits;
-        std::size_t words = 0; // a row's
+        std::size_t words = 0; // a row's (the bits beyond the surface's width set)
+        // whether each block of 8 x 8 pixels is all covered, a bit a block, the bits of a band
+        // of 8 rows after another: a box within covered blocks (as most are, once the page is
+        // covered) is known covered without looking at its rows
+        std::vector<std::uint64_t> blocks;
+        std::size_t blockWords = 0; // a band's
         // the pixels not covered in each row: a row all covered (as most are, once the
         // figures drawn last have covered the page) is not looked through
         std::vector<int> open;
@@ -821,6 +826,38 @@ struct CanvasEngine {
             at[x] = 1;
             row[std::size_t(x) >> 6] |= std::uint64_t(1) << (x & 63);
         }
+        for (int b = x1 >> 3; b <= x2 >> 3; ++b)
+            noteBlock(cover, y >> 3, b);
+    }
+    // Marks block B of band Band covered if all its pixels on the surface are.
+    static void noteBlock(TCanvas::State::Cover &cover, int Band, int B)
+    {
+        std::uint64_t &word = cover.blocks[std::size_t(Band) * cover.blockWords + (std::size_t(B) >> 6)];
+        const std::uint64_t bit = std::uint64_t(1) << (B & 63);
+        if (word & bit)
+            return;
+        const std::size_t at = std::size_t(B) * 8;
+        for (int y = Band * 8; y < std::min(Band * 8 + 8, cover.height); ++y)
+            if (((cover.bits[std::size_t(y) * cover.words + (at >> 6)] >> (at & 63)) & 0xFF) != 0xFF)
+                return;
+        word |= bit;
+    }
+    // Whether the bits First..Last of a row of words are all set.
+    static bool allSet(const std::uint64_t *Row, std::size_t First, std::size_t Last)
+    {
+        const std::size_t first = First >> 6, last = Last >> 6;
+        const std::uint64_t firstMask = ~std::uint64_t(0) << (First & 63);
+        const std::uint64_t lastMask = ~std::uint64_t(0) >> (63 - (Last & 63));
+        for (std::size_t k = first; k <= last; ++k) {
+            std::uint64_t mask = ~std::uint64_t(0);
+            if (k == first)
+                mask &= firstMask;
+            if (k == last)
+                mask &= lastMask;
+            if (~Row[k] & mask)
+                return false;
+        }
+        return true;
     }
 
     // Brush as a Qt brush; nullopt when the brush paints nothing.
@@ -2481,10 +2518,16 @@ bool CanvasEngine::beginCover(TCanvas &Canvas)
     for (std::size_t y = 0; y < std::size_t(size.height()); ++y) {
         const unsigned char *row = cover->pixels.data() + y * w;
         cover->open[y] = int(std::count(row, row + w, 0));
-        for (std::size_t x = 0; x < w; ++x)
-            if (row[x])
+        for (std::size_t x = 0; x < cover->words * 64; ++x)
+            if (x >= w || row[x])
                 cover->bits[y * cover->words + (x >> 6)] |= std::uint64_t(1) << (x & 63);
     }
+    const int bands = (size.height() + 7) / 8, blocks = (size.width() + 7) / 8;
+    cover->blockWords = (std::size_t(blocks) + 63) / 64;
+    cover->blocks.assign(cover->blockWords * std::size_t(bands), 0);
+    for (int band = 0; band < bands; ++band)
+        for (int b = 0; b < blocks; ++b)
+            noteBlock(*cover, band, b);
     Canvas.state_->cover = std::move(cover);
     return true;
 }
@@ -2509,23 +2552,17 @@ bool CanvasEngine::covers(TCanvas &Canvas, const TRect &R)
     const int y1 = std::max(std::min(a.Y, b.Y) - 1, 0), y2 = std::min(std::max(a.Y, b.Y) + 1, cover.height - 1);
     if (x1 > x2 || y1 > y2)
         return true;
-    const std::size_t first = std::size_t(x1) >> 6, last = std::size_t(x2) >> 6;
-    const std::uint64_t firstMask = ~std::uint64_t(0) << (x1 & 63);
-    const std::uint64_t lastMask = ~std::uint64_t(0) >> (63 - (x2 & 63));
-    for (int y = y1; y <= y2; ++y) {
-        if (cover.open[std::size_t(y)] == 0)
-            continue;
-        const std::uint64_t *row = cover.bits.data() + std::size_t(y) * cover.words;
-        for (std::size_t k = first; k <= last; ++k) {
-            std::uint64_t mask = ~std::uint64_t(0);
-            if (k == first)
-                mask &= firstMask;
-            if (k == last)
-                mask &= lastMask;
-            if (~row[k] & mask)
-                return false;
-        }
-    }
+    // the blocks the rectangle lies in first, its rows only if one of them is not all covered
+    bool blocks = true;
+    for (int band = y1 >> 3; band <= y2 >> 3 && blocks; ++band)
+        blocks = allSet(cover.blocks.data() + std::size_t(band) * cover.blockWords, std::size_t(x1) >> 3,
+                        std::size_t(x2) >> 3);
+    if (blocks)
+        return true;
+    for (int y = y1; y <= y2; ++y)
+        if (cover.open[std::size_t(y)] != 0 &&
+            !allSet(cover.bits.data() + std::size_t(y) * cover.words, std::size_t(x1), std::size_t(x2)))
+            return false;
     return true;
 }
 

@@ -376,6 +376,53 @@ TEST_F(Projection, CentresAndPointsOfHugeRectanglesDoNotWrap)
     }
 }
 
+// The rectangle found for the corners of a box at once holds the pixel ProjectPoint gives
+// each corner, and lies within a pixel of them, in every kind of view; far corners (beyond
+// any surface) included.
+TEST_F(Projection, BoundsOfABoxHoldItsProjectedCorners)
+{
+    struct View {
+        const char *name;
+        bool is3D, orthogonal;
+        int rotation, elevation, perspective, tilt;
+    };
+    for (const View &v : {View{"flat", false, true, 0, 0, 0, 0}, View{"orthogonal", true, true, 0, 0, 0, 0},
+                          View{"rotated", true, false, 345, 345, 0, 0}, View{"perspective", true, false, 330, 340, 60, 0},
+                          View{"tilted", true, false, 20, 300, 15, 25}}) {
+        SCOPED_TRACE(v.name);
+        options.SetOrthogonal(v.orthogonal);
+        options.SetRotation(v.rotation);
+        options.SetElevation(v.elevation);
+        options.SetPerspective(v.perspective);
+        options.SetTilt(v.tilt);
+        Prepare(v.is3D);
+        const int far = std::numeric_limits<int>::max() / 2;
+        for (const std::array<int, 6> &b : {std::array<int, 6>{10, 20, 0, 17, 31, 3}, std::array<int, 6>{-40, 55, 7, 90, 56, 19},
+                                            std::array<int, 6>{33, 33, 5, 33, 33, 5}, std::array<int, 6>{-far, -far, 0, far, far, 20}}) {
+            const TRect r = canvas.ProjectedBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+            TRect corners(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min(),
+                          std::numeric_limits<int>::min());
+            for (const int x : {b[0], b[3]})
+                for (const int y : {b[1], b[4]})
+                    for (const int z : {b[2], b[5]}) {
+                        // (a far rectangle stops at 2^30 pixels, beyond any surface)
+                        const TPoint at = canvas.ProjectPoint(x, y, z);
+                        const TPoint p(std::clamp(at.X, -(1 << 30), 1 << 30), std::clamp(at.Y, -(1 << 30), 1 << 30));
+                        EXPECT_TRUE(p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom)
+                            << p.X << "," << p.Y << " of " << x << "," << y << "," << z;
+                        corners = TRect(std::min(corners.Left, p.X), std::min(corners.Top, p.Y),
+                                        std::max(corners.Right, p.X), std::max(corners.Bottom, p.Y));
+                    }
+            if (std::abs(b[0]) == far)
+                continue;
+            EXPECT_GE(r.Left, corners.Left - 1);
+            EXPECT_GE(r.Top, corners.Top - 1);
+            EXPECT_LE(r.Right, corners.Right + 2);
+            EXPECT_LE(r.Bottom, corners.Bottom + 2);
+        }
+    }
+}
+
 TEST_F(Projection, RotationDisableCountsNesting)
 {
     Prepare(true);

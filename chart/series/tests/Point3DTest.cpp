@@ -421,6 +421,42 @@ const PaintedOverCase kPaintedOverCases[] = {
 INSTANTIATE_TEST_SUITE_P(Point3D, Point3DPaintedOver, ::testing::ValuesIn(kPaintedOverCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
+// Points drawn unclipped far beyond the walls, over the edges of pictures whose sides are not
+// whole blocks of 8 pixels: the cover kept in blocks is still exact at the picture's edges.
+class Point3DPaintedOverPageEdge : public ::testing::TestWithParam<TPoint> {};
+
+TEST_P(Point3DPaintedOverPageEdge, PictureIsTheOneOfEveryPointDrawn)
+{
+    const PaintedOverCase c{"OverTheEdges", chartviews::View::Rotated, [](TPS &s) {
+                                s.ParentChart()->SetClipPoints(false);
+                                s.ParentChart()->BottomAxis()->SetRange(3, 7);
+                                s.ParentChart()->LeftAxis()->SetRange(3, 7);
+                                s.Pointer()->SetBothSizes(6);
+                            }};
+    const int w = GetParam().X, h = GetParam().Y;
+    auto chart = ScatteredChart(c, false);
+    auto every = ScatteredChart(c, true);
+    TBitmap shown(w, h), full(w, h);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    chartviews::Draw(*chart, shown, "point3d-painted-over-edge-" + size);
+    chartviews::Draw(*every, full, "point3d-painted-over-edge-every-" + size);
+    int differing = 0, edge = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TColor a = chartviews::PixelOf(shown, TPoint(x, y));
+            if (a != chartviews::PixelOf(full, TPoint(x, y)) && differing++ < 5)
+                ADD_FAILURE() << size << ": pixel " << x << "," << y << " differs";
+            // the markers reach the right and bottom edges
+            edge += (x == w - 1 || y == h - 1) && a != chartviews::PixelOf(shown, TPoint(0, 0));
+        }
+    EXPECT_EQ(differing, 0) << size;
+    EXPECT_GT(edge, 20) << size << ": markers at the edges";
+}
+
+INSTANTIATE_TEST_SUITE_P(Point3D, Point3DPaintedOverPageEdge,
+                         ::testing::Values(TPoint(357, 299), TPoint(363, 302), TPoint(203, 150)),
+                         [](const auto &p) { return std::to_string(p.param.X) + "x" + std::to_string(p.param.Y); });
+
 } // namespace
 
 namespace {
