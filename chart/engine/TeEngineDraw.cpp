@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -1189,6 +1190,8 @@ private:
 
 // Beyond this many pixels the drawing area is not kept track of: every mark is painted.
 constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
+// The most texts whose widths are kept while finding the covered marks.
+constexpr std::size_t MostKeptTextWidths = 1 << 12;
 
 } // namespace
 
@@ -1254,6 +1257,25 @@ void TChartSeries::DrawAllMarks()
         }
         return &at->second;
     };
+    // The width of each text measured in each plain format's font, for marks showing the
+    // same text (a value, a label) again: the font and text are the same, and so is the
+    // measure. Up to a bound of texts, for marks whose texts are each their own.
+    std::unordered_map<const TTeeCustomShape *, std::unordered_map<std::string, int>> textWidths;
+    std::size_t widthsKept = 0;
+    const auto widthOf = [&](TTeeCustomShape &Format, const std::string &Text) -> const int * {
+        if (Format.TextFormat() == TeCanvas::ttfHtml)
+            return nullptr;
+        auto &kept = textWidths[&Format];
+        if (const auto at = kept.find(Text); at != kept.end())
+            return &at->second;
+        if (widthsKept >= MostKeptTextWidths)
+            return nullptr;
+        chart_->Canvas().AssignFont(*Format.Font());
+        int lines = 0;
+        const int w = chart_->MultiLineTextWidth(Text, lines);
+        ++widthsKept;
+        return &kept.emplace(Text, w).first->second;
+    };
     // Most marks are measured only to be found covered: their texts are not kept.
     std::optional<Graphics::TTextsMeasuredOnce> once(std::in_place);
     for (int i = LastValueIndex; i >= FirstValueIndex; --i) {
@@ -1267,7 +1289,8 @@ void TChartSeries::DrawAllMarks()
         TRect reach = Marks.PaintedReach(*format, rough);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
-        measure(i, *format, t, p, false);
+        p = TSeriesMarkPosition();
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t));
         const TSeriesMarkPosition fresh = p;
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);
