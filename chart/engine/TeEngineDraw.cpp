@@ -1239,9 +1239,14 @@ void TChartSeries::DrawAllMarks()
     // without shaping its text when a box as wide as the text can be is covered already.
     TPaintedOver over(area);
     std::vector<bool> painted(std::size_t(LastValueIndex - FirstValueIndex + 1), false);
-    // The places of the marks to be painted, last first, as measured: painting them then
-    // measures no text again.
-    std::vector<TSeriesMarkPosition> measured;
+    // The places of the marks to be painted, last first, as measured, with the margins in
+    // pixels of each one's own font: painting them then measures no text again, and places
+    // each text as measuring it just before would (a mark of its own format has its font).
+    struct TMeasured {
+        TSeriesMarkPosition Position;
+        std::array<int, 4> Margins;
+    };
+    std::vector<TMeasured> measured;
     // The widths of the printable ASCII characters in each format's font, each measured
     // once: a rough box then comes near the text's own width, so that a mark under later
     // ones is seen to be covered without shaping its text.
@@ -1297,7 +1302,8 @@ void TChartSeries::DrawAllMarks()
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         painted[std::size_t(i - FirstValueIndex)] = true;
-        measured.push_back(fresh);
+        const TMargins &m = *Marks.Margins();
+        measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}});
         const TRect covered = Marks.PaintedOver(*format, p);
         if (!covered.IsEmpty())
             over.Paint(covered);
@@ -1305,7 +1311,13 @@ void TChartSeries::DrawAllMarks()
     once.reset();
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
         if (painted[std::size_t(i - FirstValueIndex)]) {
-            p = measured.back();
+            TMargins &m = *Marks.Margins();
+            p = measured.back().Position;
+            const std::array<int, 4> &margins = measured.back().Margins;
+            m.PixelLeft = margins[0];
+            m.PixelTop = margins[1];
+            m.PixelRight = margins[2];
+            m.PixelBottom = margins[3];
             measured.pop_back();
             if (textOf(i, t))
                 DrawMark(i, t, p);

@@ -437,6 +437,21 @@ INSTANTIATE_TEST_SUITE_P(
                              m.SetMultiLine(true);
                              m.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
                          },
+                         true},
+        // every third mark in its own format: a bigger font with its shadow, a smaller one
+        // with a wider shadow and no frame (the margins, a share of the font, differ too)
+        CoveredMarksCase{"ItemsInTheirOwnFormats",
+                         [](TSeriesMarks &m) {
+                             for (int i = 1; i <= 3000; i += 3) {
+                                 TMarksItem *item = m.ItemAt(i);
+                                 item->Font()->SetSize(item->Font()->Size() + (i % 2 ? 3 : -2));
+                                 item->Shadow()->SetVisible(true);
+                                 if (i % 2 == 0) {
+                                     item->Shadow()->SetHorizSize(5);
+                                     item->Pen()->SetVisible(false);
+                                 }
+                             }
+                         },
                          true}),
     [](const ::testing::TestParamInfo<CoveredMarksCase> &p) { return std::string(p.param.name); });
 
