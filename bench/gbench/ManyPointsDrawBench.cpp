@@ -112,9 +112,10 @@ void BM_PieSlicesDraw(benchmark::State &state)
 }
 BENCHMARK(BM_PieSlicesDraw)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A calendar of N points each with its mark, all standing over the month: only the marks on
-// top show.
-void BM_CalendarMarksDraw(benchmark::State &state)
+// A calendar of N points each with its mark, all standing over the month (only the marks on
+// top show), drawn on a picture of 600 x 400 pixels for each step. Named: each mark shows its
+// point's own name; else its value, of which there are a hundred and one.
+void DrawMarkedCalendar(benchmark::State &state, bool Named)
 {
     OffscreenApplication::Ensure();
     TeeCalendar::Register();
@@ -124,14 +125,19 @@ void BM_CalendarMarksDraw(benchmark::State &state)
     auto *cal = chart.AddSeriesOfClass<TCalendarSeries>();
     cal->SetDate(SysUtils::EncodeDate(2026, 2, 15));
     for (int i = 0; i < int(state.range(0)); ++i)
-        cal->AddValue((i * 37) % 101, "p" + std::to_string(i));
+        cal->AddValue((i * 37) % 101, Named ? "p" + std::to_string(i) : std::string());
     cal->Marks.SetVisible(true);
     TBitmap picture(600, 400);
     for (auto _ : state)
         ChartSample::Render(chart, picture);
     state.counters["points"] = double(state.range(0));
 }
+
+void BM_CalendarMarksDraw(benchmark::State &state) { DrawMarkedCalendar(state, true); }
 BENCHMARK(BM_CalendarMarksDraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_CalendarValueMarksDraw(benchmark::State &state) { DrawMarkedCalendar(state, false); }
+BENCHMARK(BM_CalendarValueMarksDraw)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Point3DDraw(benchmark::State &state)
 {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -1189,6 +1190,8 @@ private:
 
 // Beyond this many pixels the drawing area is not kept track of: every mark is painted.
 constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
+// The most texts whose widths are kept while finding the covered marks.
+constexpr std::size_t MostKeptTextWidths = 1 << 12;
 
 } // namespace
 
@@ -1236,9 +1239,14 @@ void TChartSeries::DrawAllMarks()
     // without shaping its text when a box as wide as the text can be is covered already.
     TPaintedOver over(area);
     std::vector<bool> painted(std::size_t(LastValueIndex - FirstValueIndex + 1), false);
-    // The places of the marks to be painted, last first, as measured: painting them then
-    // measures no text again.
-    std::vector<TSeriesMarkPosition> measured;
+    // The places of the marks to be painted, last first, as measured, with the margins in
+    // pixels of each one's own font: painting them then measures no text again, and places
+    // each text as measuring it just before would (a mark of its own format has its font).
+    struct TMeasured {
+        TSeriesMarkPosition Position;
+        std::array<int, 4> Margins;
+    };
+    std::vector<TMeasured> measured;
     // The widths of the printable ASCII characters in each format's font, each measured
     // once: a rough box then comes near the text's own width, so that a mark under later
     // ones is seen to be covered without shaping its text.
@@ -1254,6 +1262,25 @@ void TChartSeries::DrawAllMarks()
         }
         return &at->second;
     };
+    // The width of each text measured in each plain format's font, for marks showing the
+    // same text (a value, a label) again: the font and text are the same, and so is the
+    // measure. Up to a bound of texts, for marks whose texts are each their own.
+    std::unordered_map<const TTeeCustomShape *, std::unordered_map<std::string, int>> textWidths;
+    std::size_t widthsKept = 0;
+    const auto widthOf = [&](TTeeCustomShape &Format, const std::string &Text) -> const int * {
+        if (Format.TextFormat() == TeCanvas::ttfHtml)
+            return nullptr;
+        auto &kept = textWidths[&Format];
+        if (const auto at = kept.find(Text); at != kept.end())
+            return &at->second;
+        if (widthsKept >= MostKeptTextWidths)
+            return nullptr;
+        chart_->Canvas().AssignFont(*Format.Font());
+        int lines = 0;
+        const int w = chart_->MultiLineTextWidth(Text, lines);
+        ++widthsKept;
+        return &kept.emplace(Text, w).first->second;
+    };
     // Most marks are measured only to be found covered: their texts are not kept.
     std::optional<Graphics::TTextsMeasuredOnce> once(std::in_place);
     for (int i = LastValueIndex; i >= FirstValueIndex; --i) {
@@ -1267,14 +1294,16 @@ void TChartSeries::DrawAllMarks()
         TRect reach = Marks.PaintedReach(*format, rough);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
-        measure(i, *format, t, p, false);
+        p = TSeriesMarkPosition();
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t));
         const TSeriesMarkPosition fresh = p;
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         painted[std::size_t(i - FirstValueIndex)] = true;
-        measured.push_back(fresh);
+        const TMargins &m = *Marks.Margins();
+        measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}});
         const TRect covered = Marks.PaintedOver(*format, p);
         if (!covered.IsEmpty())
             over.Paint(covered);
@@ -1282,7 +1311,13 @@ void TChartSeries::DrawAllMarks()
     once.reset();
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
         if (painted[std::size_t(i - FirstValueIndex)]) {
-            p = measured.back();
+            TMargins &m = *Marks.Margins();
+            p = measured.back().Position;
+            const std::array<int, 4> &margins = measured.back().Margins;
+            m.PixelLeft = margins[0];
+            m.PixelTop = margins[1];
+            m.PixelRight = margins[2];
+            m.PixelBottom = margins[3];
             measured.pop_back();
             if (textOf(i, t))
                 DrawMark(i, t, p);

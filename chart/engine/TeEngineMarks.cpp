@@ -1001,7 +1001,7 @@ int WidthAtMost(const std::string &Text, int Widest, const std::array<int, 128> 
 } // namespace
 
 void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                               bool Roughly, const std::array<int, 128> *CharWidths)
+                               bool Roughly, const std::array<int, 128> *CharWidths, const int *TextWidth)
 {
     int w = 0, h = 0, lh = 0;
     if (chart_) {
@@ -1029,7 +1029,10 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
                     widestCounts ? std::max(c.TargetCanvas()->GetTextMetrics().tmMaxCharWidth, 1) : 1;
                 w = WidthAtMost(Text, widest, CharWidths, lines);
             }
-            if (w < 0)
+            if (w < 0 && TextWidth) {
+                w = *TextWidth;
+                lines = TCustomAxisPanel::MultiLineCount(Text);
+            } else if (w < 0)
                 w = chart_->MultiLineTextWidth(Text, lines);
             h = lines * lh;
         }

@@ -18,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 using SysUtils::TDateTime;
 
@@ -435,8 +437,65 @@ INSTANTIATE_TEST_SUITE_P(
                              m.SetMultiLine(true);
                              m.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
                          },
+                         true},
+        // every third mark in its own format: a bigger font with its shadow, a smaller one
+        // with a wider shadow and no frame (the margins, a share of the font, differ too)
+        CoveredMarksCase{"ItemsInTheirOwnFormats",
+                         [](TSeriesMarks &m) {
+                             for (int i = 1; i <= 3000; i += 3) {
+                                 TMarksItem *item = m.ItemAt(i);
+                                 item->Font()->SetSize(item->Font()->Size() + (i % 2 ? 3 : -2));
+                                 item->Shadow()->SetVisible(true);
+                                 if (i % 2 == 0) {
+                                     item->Shadow()->SetHorizSize(5);
+                                     item->Pen()->SetVisible(false);
+                                 }
+                             }
+                         },
                          true}),
     [](const ::testing::TestParamInfo<CoveredMarksCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// The pixels where two pictures of one size differ.
+int DifferingPixels(TBitmap &A, TBitmap &B)
+{
+    int differing = 0;
+    for (int y = 0; y < A.Height(); ++y)
+        for (int x = 0; x < A.Width(); ++x)
+            differing += A.Canvas().Pixels(x, y) != B.Canvas().Pixels(x, y);
+    return differing;
+}
+
+} // namespace
+
+// Marks showing values (a hundred and one texts, each shown again and again, in plain and
+// bold): every pixel is the one painting every mark gives, at the first drawing and again.
+TEST(CalendarRepeatedMarkTexts, PassingCoveredMarksOverKeepsEveryPixel)
+{
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "plain");
+        MarkedCalendar c(3000);
+        c.cal->Marks.SetStyle(TeEngine::smsValue);
+        if (bold)
+            c.cal->Marks.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+        c.cal->SkipsCoveredMarks = false;
+        TBitmap all = c.Picture();
+        c.cal->SkipsCoveredMarks = true;
+        TBitmap shown = c.Picture();
+        EXPECT_EQ(DifferingPixels(all, shown), 0);
+        TBitmap again = c.Picture();
+        EXPECT_EQ(DifferingPixels(all, again), 0);
+        // texts of different widths are painted: "0" to "100"
+        c.Record();
+        std::set<std::string> painted;
+        for (const auto &r : c.canvas.Records())
+            if (r.Op == "TextOut")
+                painted.insert(r.Text);
+        EXPECT_TRUE(painted.count("100"));
+        EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [](const std::string &t) { return t.size() == 1; }));
+    }
+}
 
 // A million points with their marks: the month still shows in its cells and the marks
 // on top stand at their points, drawn in what the page can show.
