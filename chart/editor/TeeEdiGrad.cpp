@@ -465,7 +465,6 @@ TButtonGradient::TButtonGradient(TComponent *AOwner) : TTeeButton(AOwner) {}
 void TButtonGradient::LinkGradient(TCustomTeeGradient *Gradient)
 {
     LinkProperty(Gradient, "");
-    Invalidate();
 }
 
 void TButtonGradient::DrawSymbol(TTeeCanvas &Canvas)

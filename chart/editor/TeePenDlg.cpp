@@ -221,7 +221,6 @@ TButtonPen::TButtonPen(TComponent *AOwner) : TTeeButton(AOwner) { RecordDefaults
 void TButtonPen::LinkPen(TPen *Pen)
 {
     LinkProperty(Pen, "");
-    Repaint();
 }
 
 void TButtonPen::DrawSymbol(TTeeCanvas &Canvas)

@@ -48,7 +48,9 @@ void TTeeButton::LinkProperty(TObject *Instance, const std::string &PropName)
         info_ = TypInfo::GetPropInfo(Instance, PropName);
     else
         info_.reset();
-    Repaint();
+    // Painted with the page it is on: an editor links its buttons as its page is shown, and
+    // a paint at once would only be painted over by the page's own paint.
+    Invalidate();
 }
 
 TRect TTeeButton::SymbolRect() const
@@ -147,7 +149,7 @@ TObject *TComboFlat::SelectedObject() const
 void TComboFlat::SetMouseInside(bool Value)
 {
     mouseInside_ = Value;
-    Repaint();
+    Invalidate();
 }
 
 void TComboFlat::CMMouseEnter()

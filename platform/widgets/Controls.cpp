@@ -1780,8 +1780,19 @@ void TWinControl::RemoveControl(TControl *AControl)
     }
     AControl->parent_ = nullptr;
     if (!destroyingChildren_) {
-        if (AControl->host_)
-            AControl->host_->setParent(nullptr);
+        if (QWidget *h = AControl->host_) {
+            // A control being freed takes its widget along, which leaves the window's focus
+            // chain as it is deleted: only hidden where it stands, it costs nothing more,
+            // where taking it out of the window went through the window's whole focus chain
+            // (an editor freeing the previews of a page). One holding the focus is taken out
+            // as any other, for the focus to go as it always went.
+            QWidget *focus = QApplication::focusWidget();
+            if (AControl->ComponentState().Contains(Classes::csDestroying) && !AControl->floatHost_
+                && h->parentWidget() == host_ && focus != h && !h->isAncestorOf(focus))
+                h->hide();
+            else
+                h->setParent(nullptr);
+        }
         Realign();
     }
 }

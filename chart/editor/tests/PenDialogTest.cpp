@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
 #include <QTest>
 #include <QTimer>
@@ -195,6 +196,30 @@ TEST_F(PenEditor, HiddenColourButtonAndButtonWithoutPen)
     button->LinkPen(nullptr);
     PenClick(button); // no dialog: the plain click
     EXPECT_EQ(clicks, 1);
+}
+
+// A pen button linked to another pen while it shows (an editor page showing another part)
+// shows the new pen's sample on the screen with the next paint.
+TEST_F(PenEditor, ButtonLinkedAgainWhileShownShowsTheNewPen)
+{
+    const auto screenPixel = [this](int X, int Y) {
+        QCoreApplication::processEvents();
+        QWidget *window = form->Host()->window();
+        const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+        const QRgb p = shot.pixel(button->Host()->mapTo(window, QPoint(X, Y)));
+        return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+    };
+    TChartPen other;
+    other.SetColor(clBlue);
+    other.SetWidth(2);
+    button->LinkPen(&pen);
+    // the sample's line, from 17 to 6 pixels off the right edge across the middle
+    const int x = button->Width() - 11, y = button->Height() / 2;
+    EXPECT_EQ(screenPixel(x, y), clRed);
+    button->LinkPen(&other);
+    EXPECT_EQ(screenPixel(x, y), clBlue);
+    button->LinkPen(&pen);
+    EXPECT_EQ(screenPixel(x, y), clRed);
 }
 
 TEST_F(PenEditor, WidePenSampleIsDrawnAtWidthSixAndThePenKeepsItsWidth)

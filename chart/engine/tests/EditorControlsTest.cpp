@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,18 @@
 namespace {
 
 TPoint Centre(const TRect &R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+// The colour a pixel of the control has on the screen, once pending events are handled: what
+// the window last painted there, not the control drawn again for the question.
+TColor ScreenPixel(TControl &Control, int X, int Y)
+{
+    QCoreApplication::processEvents();
+    QWidget *window = Control.Host()->window();
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    const QPoint at = Control.Host()->mapTo(window, QPoint(X, Y));
+    const QRgb p = shot.pixel(at);
+    return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
 
 struct EditorControls : ::testing::Test {
     std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
@@ -129,6 +143,26 @@ TEST_F(EditorControls, ColourFromOnGetColorWinsAndNoneShowsNoSwatch)
     b->SetEnabled(false);
     EXPECT_EQ(UserInput::ShownPixel(*b, swatch.X, swatch.Y), clGreen);
     EXPECT_NE(UserInput::ShownPixel(*b, s.Left, swatch.Y), clBlack);
+}
+
+// A button linked again while it shows (an editor page binding its buttons to the object it
+// shows) shows the newly linked colour on the screen with the page's next paint.
+TEST_F(EditorControls, ColorButtonLinkedAgainWhileShownShowsTheNewColour)
+{
+    TChartPen first, second;
+    first.SetColor(clRed);
+    second.SetColor(clBlue);
+    auto *b = Make<TButtonColor>(10, 10);
+    b->LinkProperty(&first, "Color");
+    Show();
+    const TPoint swatch = Centre(b->SymbolRect());
+    EXPECT_EQ(ScreenPixel(*b, swatch.X, swatch.Y), clRed);
+    b->LinkProperty(&second, "Color");
+    EXPECT_EQ(ScreenPixel(*b, swatch.X, swatch.Y), clBlue);
+    b->LinkProperty(nullptr, "");
+    b->SetCurrentColor(clLime);
+    b->LinkProperty(&first, "Color");
+    EXPECT_EQ(ScreenPixel(*b, swatch.X, swatch.Y), clRed);
 }
 
 TEST_F(EditorControls, FlatComboIsReachedByTabAndChosenByKeys)

@@ -7,6 +7,9 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,5 +171,61 @@ std::vector<TeardownCase> TeardownCases()
 
 INSTANTIATE_TEST_SUITE_P(Controls, FormTeardown, testing::ValuesIn(TeardownCases()),
                          [](const testing::TestParamInfo<TeardownCase> &i) { return i.param.Name; });
+
+// The colour of a pixel of the window on the screen, once pending events are handled: what
+// the window last painted there.
+TColor ScreenPixel(TCustomForm &Form, int X, int Y)
+{
+    QApplication::processEvents();
+    QWidget *window = Form.Host()->window();
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    const QRgb p = shot.pixel(Form.Host()->mapTo(window, QPoint(X, Y)));
+    return static_cast<TColor>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+// A control freed while its window shows (a page's previews freed with the page) goes from
+// the screen, the window showing what lay under it, whether or not the focus was in it; the
+// focus is never left on a freed control and the other controls go on.
+class ControlFreedWhileShown : public testing::TestWithParam<bool> {};
+
+TEST_P(ControlFreedWhileShown, GoesFromTheScreenAndLeavesTheFocusSound)
+{
+    const bool focusInside = GetParam();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 320, 240);
+    form.SetColor(clYellow);
+    auto *keep = new TEdit(&form);
+    keep->SetParent(&form);
+    keep->SetBounds(200, 8, 100, 21);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(8, 8, 150, 100);
+    panel->SetColor(clRed);
+    auto *inner = new TEdit(&form);
+    inner->SetParent(panel);
+    inner->SetBounds(8, 60, 100, 21);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    (focusInside ? static_cast<TWinControl *>(inner) : keep)->SetFocus();
+    ASSERT_EQ(ScreenPixel(form, 20, 20), clRed);
+    const QPointer<QWidget> innerHost(inner->Host()), panelHost(panel->Host());
+    delete panel;
+    EXPECT_EQ(ScreenPixel(form, 20, 20), clYellow) << "the form's face shows where the panel was";
+    EXPECT_EQ(ScreenPixel(form, 40, 75), clYellow) << "and where the edit in it was";
+    EXPECT_TRUE(innerHost.isNull());
+    EXPECT_TRUE(panelHost.isNull());
+    if (!focusInside) {
+        EXPECT_EQ(QApplication::focusWidget(), keep->Host());
+    }
+    EXPECT_EQ(form.ControlCount(), 1);
+    keep->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), keep->Host());
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, ControlFreedWhileShown, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &i) {
+                             return std::string(i.param ? "FocusInTheFreedControl" : "FocusElsewhere");
+                         });
 
 } // namespace
