@@ -374,3 +374,19 @@ std::vector<std::uint8_t> Streams::ReadRest(std::istream &In)
         In.clear(before);
     return bytes;
 }
+
+std::span<const std::uint8_t> Streams::RestOf(TStream &Stream, std::vector<std::uint8_t> &Copy)
+{
+    const std::size_t n = Stream.Remaining();
+    const std::uint8_t *held = nullptr;
+    if (const auto *span = dynamic_cast<const TSpanStream *>(&Stream))
+        held = span->Current();
+    else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Stream))
+        held = memory->Memory() + memory->Position();
+    if (!held) {
+        Copy = Stream.ReadBytes(n);
+        return Copy;
+    }
+    Stream.Skip(n);
+    return {held, n};
+}
