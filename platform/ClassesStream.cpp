@@ -4,6 +4,7 @@
 // whole stream is known to be well formed.
 #include "platform/rtl/BinaryCodec.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/Classes.h"
 #include "platform/ClassesOwner.h"
 
@@ -1028,6 +1029,7 @@ private:
         }
         TValue v = TypedValue(TValueType::vaBinary);
         std::vector<std::uint8_t> &bytes = v.Binary();
+        LargeBlocks::Reserve(bytes, digits / 2);
         bytes.resize(digits / 2);
         std::uint8_t *out = bytes.data();
         for (std::size_t i = p_; i < end; ++i) {

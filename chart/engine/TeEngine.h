@@ -244,7 +244,7 @@ public:
     void DeleteLabel(int Index);
     void CopyFrom(const TLabelsList &Other);
     void Clear() { items_.clear(); }
-    void Reserve(int Count) { items_.reserve(static_cast<std::size_t>(std::max(Count, 0))); }
+    void Reserve(int Count);
     void Exchange(int a, int b);
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/BinaryCodec.h"
+#include "platform/rtl/LargeBlocks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -384,7 +385,10 @@ std::span<const std::uint8_t> Streams::RestOf(TStream &Stream, std::vector<std::
     else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Stream))
         held = memory->Memory() + memory->Position();
     if (!held) {
-        Copy = Stream.ReadBytes(n);
+        Copy.clear();
+        LargeBlocks::Reserve(Copy, n);
+        Copy.resize(n);
+        Stream.ReadBuffer(Copy.data(), n);
         return Copy;
     }
     Stream.Skip(n);
