@@ -223,9 +223,17 @@ std::size_t TMemoryStream::Write(const void *Buffer, std::size_t Count)
 {
     if (Count == 0)
         return 0;
+    const auto *from = static_cast<const std::uint8_t *>(Buffer);
+    if (pos_ == bytes_.size()) {
+        // Written at the end, as a save writes field after field: appended, without first
+        // filling the room with zeros that the copy then overwrites.
+        bytes_.insert(bytes_.end(), from, from + Count);
+        pos_ += Count;
+        return Count;
+    }
     if (pos_ + Count > bytes_.size())
         bytes_.resize(pos_ + Count);
-    std::memcpy(bytes_.data() + pos_, Buffer, Count);
+    std::memcpy(bytes_.data() + pos_, from, Count);
     pos_ += Count;
     return Count;
 }

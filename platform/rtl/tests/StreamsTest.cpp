@@ -271,3 +271,26 @@ TEST(LargeBlocks, ReservedRoomKeepsAndTakesValues)
     LargeBlocks::AdviseHugePages(values.data(), 100);
     EXPECT_EQ(values[0], 1.5);
 }
+
+// A memory stream written at its end, over its bytes and across its end holds what a
+// byte-by-byte writer would: the later bytes over the earlier ones.
+TEST(Streams, MemoryStreamWritesAtOverAndAcrossItsEnd)
+{
+    TMemoryStream s;
+    std::vector<std::uint8_t> expected;
+    const auto write = [&](std::size_t At, const std::string &Text) {
+        s.SetPosition(At);
+        s.WriteString(Text);
+        if (expected.size() < At + Text.size())
+            expected.resize(At + Text.size());
+        std::copy(Text.begin(), Text.end(), expected.begin() + std::ptrdiff_t(At));
+        EXPECT_EQ(s.Position(), At + Text.size()) << Text;
+        EXPECT_EQ(s.Bytes(), expected) << Text;
+    };
+    write(0, "hello");
+    write(5, " world");
+    write(0, "J");
+    write(9, "LD and more");
+    write(20, std::string(70000, 'x'));
+    write(3, "");
+}
