@@ -4,6 +4,7 @@
 // whole stream is known to be well formed.
 #include "platform/rtl/BinaryCodec.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/Classes.h"
 #include "platform/ClassesOwner.h"
 
@@ -12,11 +13,13 @@
 #include "platform/StreamNames.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Streams.h"
 
 #include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -980,36 +984,65 @@ private:
         }
     }
 
+    // What each character is inside a blob: a digit's value, a blank, the closing brace or
+    // anything else. A chart of a million points holds tens of megabytes of digits.
+    enum : std::uint8_t { HexBlank = 16, HexEnd, HexOther };
+    static constexpr std::array<std::uint8_t, 256> HexKinds = [] {
+        std::array<std::uint8_t, 256> k{};
+        k.fill(HexOther);
+        for (int c = 0; c < 10; ++c)
+            k[std::size_t('0' + c)] = std::uint8_t(c);
+        for (int c = 0; c < 6; ++c)
+            k[std::size_t('A' + c)] = k[std::size_t('a' + c)] = std::uint8_t(10 + c);
+        for (const char c : {' ', '\t', '\r', '\n'})
+            k[std::uint8_t(c)] = HexBlank;
+        k[std::uint8_t('}')] = HexEnd;
+        return k;
+    }();
+    static std::uint8_t HexKind(char c) { return HexKinds[static_cast<std::uint8_t>(c)]; }
+
+    // Blanks may stand anywhere between the digits, even between the two of a byte. The
+    // digits are counted (and any fault found) before the bytes are made, so that the bytes
+    // get their room once.
     TValue ReadBinary()
     {
         Expect('{');
-        TValue v = TypedValue(TValueType::vaBinary);
-        int high = -1;
-        for (;;) {
-            Blank();
-            if (p_ >= t_.size())
+        std::size_t digits = 0, end = p_;
+        for (;; ++end) {
+            if (end >= t_.size()) {
+                p_ = end;
                 Fail("'}' expected");
-            const char c = t_[p_++];
-            if (c == '}')
+            }
+            const std::uint8_t k = HexKind(t_[end]);
+            if (k < HexBlank) {
+                ++digits;
+            } else if (k == HexEnd) {
                 break;
-            int d;
-            if (c >= '0' && c <= '9')
-                d = c - '0';
-            else if (c >= 'A' && c <= 'F')
-                d = c - 'A' + 10;
-            else if (c >= 'a' && c <= 'f')
-                d = c - 'a' + 10;
-            else
+            } else if (k != HexBlank) {
+                p_ = end + 1;
                 Fail("hexadecimal digit expected");
-            if (high < 0) {
-                high = d;
-            } else {
-                v.Binary().push_back(static_cast<std::uint8_t>(high * 16 + d));
-                high = -1;
             }
         }
-        if (high >= 0)
+        if (digits % 2 != 0) {
+            p_ = end + 1;
             Fail("odd number of hexadecimal digits");
+        }
+        TValue v = TypedValue(TValueType::vaBinary);
+        std::vector<std::uint8_t> &bytes = v.Binary();
+        LargeBlocks::Reserve(bytes, digits / 2);
+        bytes.resize(digits / 2);
+        std::uint8_t *out = bytes.data();
+        for (std::size_t i = p_; i < end; ++i) {
+            const std::uint8_t high = HexKind(t_[i]);
+            if (high >= HexBlank)
+                continue;
+            // The count is even: the low digit follows before the brace, past any blanks.
+            std::uint8_t low;
+            while ((low = HexKind(t_[++i])) >= HexBlank) {
+            }
+            *out++ = static_cast<std::uint8_t>(high << 4 | low);
+        }
+        p_ = end + 1;
         return v;
     }
 
@@ -1017,6 +1050,14 @@ private:
     std::size_t p_ = 0;
     std::unordered_map<std::string, std::size_t> propsOfClass_;
 };
+
+// The text form from the stream's position on, parsed where it lies when the stream holds it.
+TObjectNode ReadTextRoot(TStream &Stream)
+{
+    std::vector<std::uint8_t> copy;
+    const std::span<const std::uint8_t> text = Streams::RestOf(Stream, copy);
+    return TTextIn(std::string_view(reinterpret_cast<const char *>(text.data()), text.size())).ReadRoot();
+}
 
 std::string ClassNameOf(const TObject *o) { return std::string(Classes::UnqualifiedName(o->ClassType()->className())); }
 
@@ -2122,8 +2163,7 @@ void TReader::ReadRootComponent(TComponent *Root)
         throw EFilerError("No component to read into");
     std::optional<TObjectNode> parsed;
     if (!description)
-        parsed = TextForm ? TTextIn(stream_.ReadString(stream_.Remaining())).ReadRoot()
-                          : TBinaryIn(stream_).ReadRoot();
+        parsed = TextForm ? ReadTextRoot(stream_) : TBinaryIn(stream_).ReadRoot();
     const TObjectNode &tree = description ? description->Tree : *parsed;
     if (!Classes::SameText(tree.ClassName, ClassNameOf(Root)))
         throw EFilerError("The stream holds a " + tree.ClassName + ", not a " + ClassNameOf(Root));
@@ -2226,8 +2266,7 @@ void ObjectBinaryToText(TStream &Input, TStream &Output)
 
 void ObjectTextToBinary(TStream &Input, TStream &Output)
 {
-    const std::string text = Input.ReadString(Input.Remaining());
-    const TObjectNode tree = TTextIn(text).ReadRoot();
+    const TObjectNode tree = ReadTextRoot(Input);
     TBinaryOut(Output).WriteRoot(tree);
 }
 

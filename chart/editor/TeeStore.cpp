@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/rtl/Streams.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -232,19 +234,10 @@ void ReadChartStream(TCustomChart *Chart, TStream &Source, const TChartErrorCall
     // The stream is read where it lies when it is held in memory, otherwise taken in one
     // read of the size it has; the text form is read as it stands, not converted first.
     const bool binaryForm = IsBinaryChartStream(Source);
-    const std::size_t size = Source.Remaining();
     std::vector<std::uint8_t> held;
-    const std::uint8_t *data = nullptr;
-    if (const auto *span = dynamic_cast<const TSpanStream *>(&Source))
-        data = span->Current();
-    else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Source))
-        data = memory->Memory() + memory->Position();
-    if (data) {
-        Source.Skip(size); // left at the end, as a reading leaves it
-    } else {
-        held = Source.ReadBytes(size);
-        data = held.data();
-    }
+    const std::span<const std::uint8_t> bytes = Streams::RestOf(Source, held);
+    const std::uint8_t *const data = bytes.data();
+    const std::size_t size = bytes.size();
     const std::size_t signature = binaryForm ? 4 : 0;
     if (size < signature)
         throw EReadError("Stream read error");

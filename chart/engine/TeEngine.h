@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <algorithm>
 #include <string_view>
@@ -243,7 +244,7 @@ public:
     void DeleteLabel(int Index);
     void CopyFrom(const TLabelsList &Other);
     void Clear() { items_.clear(); }
-    void Reserve(int Count) { items_.reserve(static_cast<std::size_t>(std::max(Count, 0))); }
+    void Reserve(int Count);
     void Exchange(int a, int b);
 
 private:
@@ -1612,7 +1613,7 @@ public:
     bool HasOwnPointColors() const;
     bool DataIsStored() const { return ForceSaveValues || (OwnData && !DontSaveValues); }
     virtual std::vector<std::uint8_t> WriteDataStream();
-    void ReadDataStream(const std::vector<std::uint8_t> &Data);
+    void ReadDataStream(std::span<const std::uint8_t> Data);
     // The points travel in a component stream as the binary property "Data"; several
     // sources as "DataSources", custom axes by their index as "CustomHorizAxis" and
     // "CustomVertAxis".

@@ -1,26 +1,52 @@
 // The binary "Data" property of a series: its points as a stored form keeps them.
 #include "chart/engine/TeEngine.h"
 
+#include "platform/rtl/BinaryCodec.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The series' own message for damaged data.
-class TDataReader : public TSpanStream {
+// The points' bytes, read where they lie. A million points are read field by field twice
+// (checked whole, then taken): a stream's checked reads, each through several virtual calls,
+// cost more than the fields. A read past the end is the series' own message for damaged data.
+class TDataReader {
 public:
-    using TSpanStream::TSpanStream;
-
-protected:
-    [[noreturn]] void ReadError() const override
+    explicit TDataReader(std::span<const std::uint8_t> Data) : at_(Data.data()), end_(Data.data() + Data.size()) {}
+    std::size_t Remaining() const { return static_cast<std::size_t>(end_ - at_); }
+    void Need(std::size_t Count) const
     {
-        throw ChartException("Series data stream is truncated or corrupted.");
+        if (Remaining() < Count)
+            Truncated();
     }
+    std::uint8_t ReadUInt8() { return *Take(1); }
+    std::int32_t ReadInt32() { return BinaryCodec::GetInt32(Take(4)); }
+    double ReadDouble() { return BinaryCodec::GetDouble(Take(8)); }
+    std::string_view ReadText(std::size_t Count)
+    {
+        return {reinterpret_cast<const char *>(Take(Count)), Count};
+    }
+    void Skip(std::size_t Count) { Take(Count); }
+
+private:
+    const std::uint8_t *Take(std::size_t Count)
+    {
+        Need(Count);
+        const std::uint8_t *p = at_;
+        at_ += Count;
+        return p;
+    }
+    [[noreturn]] static void Truncated() { throw ChartException("Series data stream is truncated or corrupted."); }
+
+    const std::uint8_t *at_, *end_;
 };
 
 constexpr std::uint8_t dcNonSequentialX = 1, dcColors = 2, dcLabels = 4, dcMarkPositions = 8;
@@ -113,7 +139,7 @@ std::vector<std::uint8_t> TChartSeries::WriteDataStream()
     return w.TakeBytes();
 }
 
-void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
+void TChartSeries::ReadDataStream(std::span<const std::uint8_t> Data)
 {
     // The whole stream is checked before the series changes, so that a damaged
     // stream leaves the series as it was.
@@ -128,19 +154,14 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
     if (n < 0)
         throw ChartException("Series data stream is truncated or corrupted.");
     const int extra = ValuesListCount() - 2;
+    const std::size_t fixed = ((flags & dcNonSequentialX) ? 8 : 0) + 8 + ((flags & dcColors) ? 4 : 0);
     for (std::int32_t t = 0; t < n; ++t) {
-        probe.Need(((flags & dcNonSequentialX) ? 8 : 0) + 8 + ((flags & dcColors) ? 4 : 0));
-        if (flags & dcNonSequentialX)
-            probe.ReadDouble();
-        probe.ReadDouble();
-        if (flags & dcColors)
-            probe.ReadInt32();
+        probe.Skip(fixed);
         if (flags & dcLabels)
-            probe.ReadString(probe.ReadUInt8());
-        for (int k = 0; k < extra; ++k)
-            probe.ReadDouble();
+            probe.Skip(probe.ReadUInt8());
+        probe.Skip(8 * std::size_t(std::max(extra, 0)));
         if (flags & dcMarkPositions) {
-            const std::string p = probe.ReadString(34);
+            const std::string_view p = probe.ReadText(34);
             // ArrowFix and Custom are Booleans: one byte, 0 or 1.
             if (static_cast<std::uint8_t>(p[8]) > 1 || static_cast<std::uint8_t>(p[17]) > 1)
                 corrupted("mark position of point " + std::to_string(t) + " has a Boolean other than 0 or 1");
@@ -174,7 +195,7 @@ void TChartSeries::ReadDataStream(const std::vector<std::uint8_t> &Data)
             const TColor color = (flags & dcColors) ? r.ReadInt32() : clDefault;
             std::string label;
             if (flags & dcLabels)
-                label = r.ReadString(r.ReadUInt8());
+                label = r.ReadText(r.ReadUInt8());
             for (int k = 2; k < ValuesListCount(); ++k)
                 valueLists_[static_cast<std::size_t>(k)]->TempValue = r.ReadDouble();
             const int at = AddPointXY(a, b, label, color);
@@ -223,7 +244,9 @@ void TChartSeries::DefineProperties(TFiler *Filer)
             // Damaged points are a damaged stream, not a property to skip: the read
             // fails rather than bring the series back without its points.
             try {
-                ReadDataStream(Stream.ReadBytes(Stream.Remaining()));
+                // Read where the reader holds them: a million points are tens of megabytes.
+                std::vector<std::uint8_t> copy;
+                ReadDataStream(Streams::RestOf(Stream, copy));
             } catch (const ChartException &e) {
                 throw EFilerError(e.what());
             }

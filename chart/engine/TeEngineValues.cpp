@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/LargeBlocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +45,10 @@ void TChartValueList::Grow()
 
 void TChartValueList::Reserve(int Count)
 {
-    if (Count > Capacity())
+    if (Count > Capacity()) {
+        LargeBlocks::Reserve(values_, static_cast<std::size_t>(Count));
         values_.resize(static_cast<std::size_t>(Count));
+    }
 }
 
 double TChartValueList::ValueAt(int Index) const
@@ -426,6 +429,11 @@ void TLabelsList::SetLabelAt(int Index, const std::string &Text)
     }
     if (owner_)
         owner_->RepaintChart();
+}
+
+void TLabelsList::Reserve(int Count)
+{
+    LargeBlocks::Reserve(items_, static_cast<std::size_t>(std::max(Count, 0)));
 }
 
 void TLabelsList::InsertLabel(int Index, const std::string &Text)

@@ -60,26 +60,26 @@ public:
 
     void Open(std::string_view tag, std::string_view attrs = {})
     {
-        Line("<" + XmlElementName(tag) + std::string(attrs) + ">");
+        Line("<", tag, attrs, ">\n");
         indent_ += 2;
     }
     void Close(std::string_view tag)
     {
         indent_ = indent_ >= 2 ? indent_ - 2 : 0;
-        Line("</" + XmlElementName(tag) + ">");
+        Line("</", tag, {}, ">\n");
     }
-    void Empty(std::string_view tag, std::string_view attrs = {})
-    {
-        Line("<" + XmlElementName(tag) + std::string(attrs) + "/>");
-    }
+    void Empty(std::string_view tag, std::string_view attrs = {}) { Line("<", tag, attrs, "/>\n"); }
     static std::string Value(std::string_view v) { return " value=\"" + TeeProcs::XMLEscaped(v) + "\""; }
 
 private:
-    void Line(const std::string &s)
+    // Put together in place: a chart of a million points writes as many lines.
+    void Line(std::string_view open, std::string_view tag, std::string_view attrs, std::string_view close)
     {
         Text.append(static_cast<std::size_t>(indent_), ' ');
-        Text += s;
-        Text += '\n';
+        Text += open;
+        Text += XmlElementName(tag);
+        Text += attrs;
+        Text += close;
     }
     int indent_ = 0;
 };
@@ -311,10 +311,11 @@ std::string XMLEscaped(std::string_view Text)
 
 void ChartTextToXML(TMemoryStream &Stream, bool WithHeader)
 {
+    // The lines are seen where the stream holds them: the stream is only replaced once the
+    // document is made.
     const std::vector<std::uint8_t> &bytes = Stream.Bytes();
-    const std::string text(bytes.begin(), bytes.end());
     std::vector<std::string_view> lines;
-    std::string_view rest = text;
+    std::string_view rest(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     while (!rest.empty()) {
         const std::size_t nl = rest.find('\n');
         const std::string_view line = Trimmed(rest.substr(0, nl));

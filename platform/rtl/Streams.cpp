@@ -1,6 +1,7 @@
 #include "platform/rtl/Streams.h"
 
 #include "platform/rtl/BinaryCodec.h"
+#include "platform/rtl/LargeBlocks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -222,9 +223,17 @@ std::size_t TMemoryStream::Write(const void *Buffer, std::size_t Count)
 {
     if (Count == 0)
         return 0;
+    const auto *from = static_cast<const std::uint8_t *>(Buffer);
+    if (pos_ == bytes_.size()) {
+        // Written at the end, as a save writes field after field: appended, without first
+        // filling the room with zeros that the copy then overwrites.
+        bytes_.insert(bytes_.end(), from, from + Count);
+        pos_ += Count;
+        return Count;
+    }
     if (pos_ + Count > bytes_.size())
         bytes_.resize(pos_ + Count);
-    std::memcpy(bytes_.data() + pos_, Buffer, Count);
+    std::memcpy(bytes_.data() + pos_, from, Count);
     pos_ += Count;
     return Count;
 }
@@ -373,4 +382,23 @@ std::vector<std::uint8_t> Streams::ReadRest(std::istream &In)
     if (!In.bad())
         In.clear(before);
     return bytes;
+}
+
+std::span<const std::uint8_t> Streams::RestOf(TStream &Stream, std::vector<std::uint8_t> &Copy)
+{
+    const std::size_t n = Stream.Remaining();
+    const std::uint8_t *held = nullptr;
+    if (const auto *span = dynamic_cast<const TSpanStream *>(&Stream))
+        held = span->Current();
+    else if (const auto *memory = dynamic_cast<const TMemoryStream *>(&Stream))
+        held = memory->Memory() + memory->Position();
+    if (!held) {
+        Copy.clear();
+        LargeBlocks::Reserve(Copy, n);
+        Copy.resize(n);
+        Stream.ReadBuffer(Copy.data(), n);
+        return Copy;
+    }
+    Stream.Skip(n);
+    return {held, n};
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,3 +182,13 @@ private:
     // the file each time cost a system call or two and its read buffer per field.
     std::size_t pos_ = 0, size_ = 0;
 };
+
+namespace Streams {
+
+// The bytes of Stream from its position to its end, seen where they lie when the stream
+// holds them in memory (a memory or span stream), otherwise read into Copy. The stream is
+// left at its end, as reading them leaves it. A chart file of tens of megabytes is then
+// not copied again by each reader it passes through.
+std::span<const std::uint8_t> RestOf(TStream &Stream, std::vector<std::uint8_t> &Copy);
+
+} // namespace Streams

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -608,6 +611,122 @@ TEST_F(Streaming, BadTextIsRefusedWithItsLine)
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(root.Title, "unchanged");
+    }
+}
+
+// The text form's rule for a blob, character by character as it was first read: blanks
+// anywhere between the digits, a byte of each two digits, and the line of the fault.
+std::string BlobByTheRule(const std::string &Text, std::vector<std::uint8_t> &Bytes)
+{
+    std::size_t p = Text.find('{') + 1;
+    const auto fail = [&](const char *What) {
+        return "Line " + std::to_string(1 + std::count(Text.begin(), Text.begin() + std::ptrdiff_t(p), '\n')) + ": " + What;
+    };
+    int high = -1;
+    for (;;) {
+        while (p < Text.size() && std::strchr(" \t\r\n", Text[p]) && Text[p])
+            ++p;
+        if (p >= Text.size())
+            return fail("'}' expected");
+        const char c = Text[p++];
+        if (c == '}')
+            break;
+        const char *digits = "0123456789ABCDEFabcdef";
+        const char *at = std::strchr(digits, c);
+        if (!at || !c)
+            return fail("hexadecimal digit expected");
+        const int d = at - digits < 16 ? int(at - digits) : int(at - digits) - 6;
+        if (high < 0) {
+            high = d;
+        } else {
+            Bytes.push_back(std::uint8_t(high * 16 + d));
+            high = -1;
+        }
+    }
+    return high >= 0 ? fail("odd number of hexadecimal digits") : std::string();
+}
+
+struct BlobText {
+    const char *Name;
+    std::string Digits; // what stands between "Blob = " and the line after it
+};
+
+void PrintTo(const BlobText &c, std::ostream *os) { *os << c.Name; }
+
+std::string EveryByteTwice()
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string t = "{";
+    for (int i = 0; i < 512; ++i)
+        t += std::string(i % 32 == 0 ? "\n      " : "") + hex[(i & 255) >> 4] + hex[i & 15];
+    return t + "}";
+}
+
+class StreamingBlobs : public testing::TestWithParam<BlobText> {
+protected:
+    void SetUp() override
+    {
+        Classes::RegisterClass<TStreamRoot>();
+        Classes::RegisterClass<TStreamThing>();
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"TStreamRoot", "TStreamThing"})
+            Classes::UnRegisterClass(name);
+    }
+};
+
+// A blob is read as the rule reads it, or refused with the rule's message and line, the
+// component then as it was.
+TEST_P(StreamingBlobs, ReadAsTheRuleReadsThem)
+{
+    const std::string text = "object A: TStreamRoot\n  object T: TStreamThing\n    Caption = 'read'\n    Blob = " +
+                             GetParam().Digits + "\n  end\nend\n";
+    std::vector<std::uint8_t> expected;
+    const std::string fault = BlobByTheRule(text, expected);
+    TStreamRoot root(nullptr);
+    root.Title = "unchanged";
+    try {
+        Classes::ReadComponentText(text, &root);
+        EXPECT_EQ(fault, "") << "read without error";
+    } catch (const EParserError &e) {
+        EXPECT_EQ(e.what(), fault);
+    }
+    if (!fault.empty()) {
+        EXPECT_EQ(root.Title, "unchanged");
+        EXPECT_EQ(root.ComponentCount(), 0);
+        return;
+    }
+    ASSERT_EQ(root.ComponentCount(), 1);
+    EXPECT_EQ(static_cast<TStreamThing *>(root.Components(0))->Blob, expected);
+    EXPECT_EQ(static_cast<TStreamThing *>(root.Components(0))->Caption(), "read");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StreamingBlobs,
+    testing::Values(BlobText{"AsWritten", EveryByteTwice()}, BlobText{"LowerCase", "{0a1b2c3d4e5f}"},
+                    BlobText{"BlanksBetweenTheDigitsOfAByte", "{A\n B\t\r\n  C D}"}, BlobText{"Empty", "{ }"},
+                    BlobText{"OddCountOverLines", "{AB\n      C\n}"}, BlobText{"OddCountOfOne", "{7}"},
+                    BlobText{"BadDigitOnALaterLine", "{ABCD\n      0G}"}, BlobText{"BadDigitFirst", "{x0}"},
+                    BlobText{"ZeroByteInTheDigits", std::string("{AB\0CD}", 7)},
+                    BlobText{"HighCharacterInTheDigits", "{AB\xC2\xB5m}"},
+                    BlobText{"TruncatedBeforeTheBrace", "{ABCD\n      EF"},
+                    BlobText{"CutInTheMiddleOfAByte", "{ABC"}),
+    [](const testing::TestParamInfo<BlobText> &i) { return std::string(i.param.Name); });
+
+// A blob cut off at the end of the text: refused as the rule refuses it.
+TEST_F(Streaming, BlobAtTheEndOfTheTextIsRefused)
+{
+    for (const std::string text : {"object A: TStreamRoot\n  Blob = {AB", "object A: TStreamRoot\n  Blob = {AB\n  ",
+                                   "object A: TStreamRoot\n  Blob = {"}) {
+        std::vector<std::uint8_t> ignored;
+        TStreamRoot root(nullptr);
+        try {
+            Classes::ReadComponentText(text, &root);
+            ADD_FAILURE() << "read without error";
+        } catch (const EParserError &e) {
+            EXPECT_EQ(e.what(), BlobByTheRule(text, ignored));
+        }
     }
 }
 

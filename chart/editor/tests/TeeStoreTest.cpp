@@ -4,6 +4,7 @@
 #include "chart/editor/TeeFunci.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "chart/engine/TeeProcs.h"
 #include "chart/engine/tests/ChartTestHelpers.h"
 #include "platform/graphics/RecordingCanvas.h"
 #include "platform/tests/AnsweringDialogs.h"
@@ -1286,6 +1287,80 @@ TEST_P(LongLabelsStream, AreCutWhereGivenAndReadBackAsShown)
 
 INSTANTIATE_TEST_SUITE_P(Forms, LongLabelsStream, testing::Values(LabelForm::Binary, LabelForm::Text, LabelForm::Xml),
                          LabelFormName);
+
+// The XML form of a text stream, byte for byte as it has always been written: names,
+// dotted paths sharing their heads, a list, a collection with an empty item, an empty one,
+// binary data, a keyword and a name XML does not take, an object without properties.
+TEST(ChartXml, TextStreamsBecomeTheSameDocumentByteForByte)
+{
+    const std::string text =
+        "object Chart1: TChart\n"
+        "  Title.Font.Color = clRed\n"
+        "  Title.Font.Name = 'A <b> & \"c\"'\n"
+        "  Title.Text.Strings = (\n"
+        "    'first'\n"
+        "    'caf'#233' <&>')\n"
+        "  Legend.Visible = False\n"
+        "  &Begin.1x = 3\n"
+        "  object Series1: TLineSeries\n"
+        "    Marks.Items = <\n"
+        "      item\n"
+        "        Text = 'it''s'\n"
+        "      end\n"
+        "      item\n"
+        "      end>\n"
+        "    Empty = <>\n"
+        "    Data = {\n"
+        "      0102AB\n"
+        "      FF}\n"
+        "  end\n"
+        "  object Tool1: TMarksTipTool\n"
+        "  end\n"
+        "end\n";
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<TChart Name=\"Chart1\">\n"
+        "  <Title>\n"
+        "    <Font>\n"
+        "      <Color value=\"clRed\"/>\n"
+        "      <Name value=\"'A &lt;b&gt; &amp; &quot;c&quot;'\"/>\n"
+        "    </Font>\n"
+        "    <Text>\n"
+        "      <Strings>\n"
+        "        <String value=\"'first'\"/>\n"
+        "        <String value=\"'caf'#233' &lt;&amp;&gt;'\"/>\n"
+        "      </Strings>\n"
+        "    </Text>\n"
+        "  </Title>\n"
+        "  <Legend>\n"
+        "    <Visible value=\"False\"/>\n"
+        "  </Legend>\n"
+        "  <Begin>\n"
+        "    <_x value=\"3\"/>\n"
+        "  </Begin>\n"
+        "  <TLineSeries Name=\"Series1\">\n"
+        "    <Marks>\n"
+        "      <Items>\n"
+        "        <item>\n"
+        "          <Text value=\"'it''s'\"/>\n"
+        "        </item>\n"
+        "        <item>\n"
+        "        </item>\n"
+        "      </Items>\n"
+        "    </Marks>\n"
+        "    <Empty value=\"\"/>\n"
+        "    <Data>\n"
+        "      <String value=\"0102AB\"/>\n"
+        "      <String value=\"FF\"/>\n"
+        "    </Data>\n"
+        "  </TLineSeries>\n"
+        "  <TMarksTipTool Name=\"Tool1\"/>\n"
+        "</TChart>\n";
+    TMemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
+    TeeProcs::ChartTextToXML(s, true);
+    EXPECT_EQ(AsString(s.Bytes()), expected);
+    EXPECT_EQ(s.Position(), 0u);
+}
 
 TEST(ChartXml, IsWellFormedAndNestsThePropertyPaths)
 {

@@ -3,17 +3,20 @@
 #include "chart/engine/TeEngine.h"
 #include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -692,6 +695,99 @@ TEST(DataStream, DamagedStreamsAreRefusedAndLeaveTheSeries)
     EXPECT_THROW(t.ReadDataStream(huge), ChartException);
     std::vector<std::uint8_t> negative{0, 0xFF, 0xFF, 0xFF, 0xFF};
     EXPECT_THROW(t.ReadDataStream(negative), ChartException);
+}
+
+// The points of a data stream as a stream reads them, field by field: the reading the
+// series did before it read its bytes in place, kept as the reference.
+struct FieldPoint {
+    double X = 0, Y = 0;
+    std::int32_t Color = 0;
+    std::string Label;
+    TSeriesMarkPosition Mark;
+};
+
+std::vector<FieldPoint> PointsFieldByField(const std::vector<std::uint8_t> &Data)
+{
+    TMemoryStream r(Data);
+    const std::uint8_t flags = r.ReadUInt8();
+    const std::int32_t n = r.ReadInt32();
+    std::vector<FieldPoint> points;
+    for (std::int32_t t = 0; t < n; ++t) {
+        FieldPoint p;
+        p.X = (flags & 1) ? r.ReadDouble() : t;
+        p.Y = r.ReadDouble();
+        p.Color = (flags & 2) ? r.ReadInt32() : std::int32_t(clDefault);
+        if (flags & 4)
+            p.Label = r.ReadString(r.ReadUInt8());
+        if (flags & 8) {
+            TSeriesMarkPosition &m = p.Mark;
+            m.ArrowFromX = r.ReadInt32();
+            m.ArrowFromY = r.ReadInt32();
+            m.ArrowFix = r.ReadUInt8() != 0;
+            m.ArrowToX = r.ReadInt32();
+            m.ArrowToY = r.ReadInt32();
+            m.Custom = r.ReadUInt8() != 0;
+            m.Height = r.ReadInt32();
+            m.Left = r.ReadInt32();
+            m.Top = r.ReadInt32();
+            m.Width = r.ReadInt32();
+        }
+        points.push_back(p);
+    }
+    EXPECT_EQ(r.Remaining(), 0u);
+    return points;
+}
+
+// Every field of every point comes in as a stream reads it, and a stream cut anywhere is
+// refused with the series left as it was.
+TEST(DataStream, EveryFieldReadsAsAStreamReadsIt)
+{
+    TChartSeries s(nullptr);
+    s.XValues()->SetOrder(TeEngine::loNone);
+    for (int i = 0; i < 40; ++i) {
+        const std::string label = i % 3 == 0 ? "" : i % 3 == 1 ? std::to_string(i) + " \xC2\xB5m" : std::to_string(i) + "\xC2\xB0";
+        s.AddPointXY(i % 2 ? -i * 0.5 : i * 1e300, std::ldexp(1.0, -i) - 7, label, i % 4 ? clDefault : TColor(0x102030 + i));
+    }
+    TSeriesMarkPosition moved;
+    moved.Custom = true;
+    moved.ArrowFix = true;
+    moved.Left = -5;
+    moved.Top = 1 << 30;
+    moved.Width = 77;
+    s.Marks.Positions.SetPosition(7, moved);
+    const std::vector<std::uint8_t> bytes = s.WriteDataStream();
+    ASSERT_EQ(bytes[0], 1 | 2 | 4 | 8);
+    const std::vector<FieldPoint> expected = PointsFieldByField(bytes);
+
+    TChartSeries t(nullptr);
+    t.XValues()->SetOrder(TeEngine::loNone);
+    t.ReadDataStream(bytes);
+    ASSERT_EQ(t.PointCount(), int(expected.size()));
+    for (int i = 0; i < t.PointCount(); ++i) {
+        const FieldPoint &p = expected[std::size_t(i)];
+        EXPECT_EQ(t.XValueAt(i), p.X) << i;
+        EXPECT_EQ(t.YValueAt(i), p.Y) << i;
+        EXPECT_EQ(std::int32_t(t.StoredPointColor(i)), p.Color) << i;
+        EXPECT_EQ(t.PointLabel(i), p.Label) << i;
+        const TSeriesMarkPosition *m = t.Marks.Positions.PositionAt(i);
+        ASSERT_TRUE(m) << i;
+        EXPECT_EQ(std::tie(m->ArrowFromX, m->ArrowFromY, m->ArrowFix, m->ArrowToX, m->ArrowToY, m->Custom, m->Height,
+                           m->Left, m->Top, m->Width),
+                  std::tie(p.Mark.ArrowFromX, p.Mark.ArrowFromY, p.Mark.ArrowFix, p.Mark.ArrowToX, p.Mark.ArrowToY,
+                           p.Mark.Custom, p.Mark.Height, p.Mark.Left, p.Mark.Top, p.Mark.Width))
+            << i;
+    }
+    EXPECT_EQ(t.WriteDataStream(), bytes);
+
+    TChartSeries kept(nullptr);
+    kept.AddPointXY(0, 42, "kept");
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        const std::vector<std::uint8_t> shorter(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
+        EXPECT_THROW(kept.ReadDataStream(shorter), ChartException) << cut;
+        ASSERT_EQ(kept.PointCount(), 1) << cut;
+        EXPECT_EQ(kept.YValueAt(0), 42) << cut;
+        EXPECT_EQ(kept.PointLabel(0), "kept") << cut;
+    }
 }
 
 TEST(DataStream, GarbageAroundValidPointsIsRefused)

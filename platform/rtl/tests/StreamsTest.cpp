@@ -1,3 +1,4 @@
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -216,4 +218,79 @@ TEST(Streams, ReadRestTakesEveryByteLeftAndLeavesTheStreamGood)
         EXPECT_FALSE(in.fail()) << size;
         EXPECT_EQ(in.tellg(), std::streampos(std::streamoff(bytes.size()))) << size;
     }
+}
+
+// The rest of a stream from where it stands, from memory, a span and a file alike (a file of
+// 9 MB, whose room is advised for huge pages); each stream is left at its end.
+TEST(Streams, RestOfEveryStreamIsItsBytesLeft)
+{
+    for (const std::size_t size : {std::size_t(0), std::size_t(3), std::size_t(9) << 20}) {
+        std::vector<std::uint8_t> bytes(size + 5);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t((i * 7919) % 251);
+        const std::string name = TempFile("rest.bin");
+        {
+            TFileStream f(name, Streams::TFileMode::fmCreate);
+            f.WriteBytes(bytes);
+        }
+        TMemoryStream memory(bytes);
+        TSpanStream span(bytes);
+        TFileStream file(name, Streams::TFileMode::fmOpenRead);
+        for (TStream *s : {static_cast<TStream *>(&memory), static_cast<TStream *>(&span), static_cast<TStream *>(&file)}) {
+            s->Skip(5);
+            std::vector<std::uint8_t> copy;
+            const std::span<const std::uint8_t> rest = Streams::RestOf(*s, copy);
+            ASSERT_EQ(rest.size(), size);
+            EXPECT_TRUE(std::equal(rest.begin(), rest.end(), bytes.begin() + 5)) << size;
+            EXPECT_EQ(s->Position(), bytes.size()) << size;
+        }
+        std::filesystem::remove(name);
+    }
+}
+
+// Room reserved with the advice holds what the vector held and takes what is put in it; a
+// block too small for a huge page, or of no memory at all, is left alone.
+TEST(LargeBlocks, ReservedRoomKeepsAndTakesValues)
+{
+    std::vector<double> values{1.5, -2, 3};
+    LargeBlocks::Reserve(values, 1000000);
+    EXPECT_GE(values.capacity(), 1000000u);
+    EXPECT_EQ(values, (std::vector<double>{1.5, -2, 3}));
+    values.resize(1000000, 7);
+    EXPECT_EQ(values[2], 3);
+    EXPECT_EQ(values[999999], 7);
+    const double *room = values.data();
+    LargeBlocks::Reserve(values, 10); // less than it has: nothing moves
+    EXPECT_EQ(values.data(), room);
+    std::vector<std::string> labels;
+    LargeBlocks::Reserve(labels, 200000);
+    for (int i = 0; i < 200000; ++i)
+        labels.push_back("P" + std::to_string(i));
+    EXPECT_EQ(labels[123456], "P123456");
+    LargeBlocks::AdviseHugePages(nullptr, 0);
+    LargeBlocks::AdviseHugePages(values.data(), 100);
+    EXPECT_EQ(values[0], 1.5);
+}
+
+// A memory stream written at its end, over its bytes and across its end holds what a
+// byte-by-byte writer would: the later bytes over the earlier ones.
+TEST(Streams, MemoryStreamWritesAtOverAndAcrossItsEnd)
+{
+    TMemoryStream s;
+    std::vector<std::uint8_t> expected;
+    const auto write = [&](std::size_t At, const std::string &Text) {
+        s.SetPosition(At);
+        s.WriteString(Text);
+        if (expected.size() < At + Text.size())
+            expected.resize(At + Text.size());
+        std::copy(Text.begin(), Text.end(), expected.begin() + std::ptrdiff_t(At));
+        EXPECT_EQ(s.Position(), At + Text.size()) << Text;
+        EXPECT_EQ(s.Bytes(), expected) << Text;
+    };
+    write(0, "hello");
+    write(5, " world");
+    write(0, "J");
+    write(9, "LD and more");
+    write(20, std::string(70000, 'x'));
+    write(3, "");
 }
