@@ -106,26 +106,30 @@ std::uint64_t HashOf(const TFigureKey &k)
     return h ^ (h >> 29);
 }
 
-// The last point met of each of some thousands of hashes of keys, as indices of the points,
-// walking the points from the last drawn to the first: a point whose key is the one kept
-// under its hash is drawn again later. The point takes the place of the one kept, so of
-// keys of one hash met in turn only the last is known: a repeat missed is painted over all
-// the same and found so by the cover (FindFiguresPaintedOver), this only spares that work.
-// Kept small, the table stays in the processor's cache, where one of every key (16 MB for
-// a million points) was missed at nearly each look-up. A point's key is worked out from its
-// planned place each time it is needed rather than kept.
+// The last points met of some thousands of hashes of keys, as indices of the points, walking
+// the points from the last drawn to the first: a point whose key is one kept under its hash
+// is drawn again later. Each hash leads to a set of four places, the last met first: the
+// point takes the first place and pushes the others on, the fourth dropped (or, its key
+// found, its own place taken). So of more than four keys of one set met in turn the earliest
+// is not known: a repeat missed is painted over all the same and found so by the cover
+// (FindFiguresPaintedOver), this only spares that work. With a place a hash, the thousands of
+// places of a chart drawn again and again fell on one another's places one in seven times,
+// and each of those drew again on every round, a quarter of a million markers for a million
+// points at ten thousand places. Kept small, the table stays in the processor's cache, where
+// one of every key (16 MB for a million points) was missed at nearly each look-up. A point's
+// key is worked out from its planned place each time it is needed rather than kept.
 template <class KeyOf> class TRecentKeys {
 public:
     TRecentKeys(KeyOf Key, std::size_t Count) : key_(Key)
     {
-        std::size_t size = 1024;
-        while (size < 2 * Count && size < MostSlots)
-            size *= 2;
-        slots_.assign(size, Slot{});
-        mask_ = size - 1;
+        std::size_t sets = 256;
+        while (sets * Ways < 2 * Count && sets * Ways < MostSlots)
+            sets *= 2;
+        slots_.assign(sets * Ways, Slot{});
+        mask_ = sets - 1;
     }
-    // Whether the point met before under the hash of this one's key has the same key; this
-    // one is kept in its place.
+    // Whether a point met before under the hash of this one's key has the same key; this
+    // one is kept first in its set.
     bool Repeats(int Index)
     {
         const TFigureKey key = key_(static_cast<std::size_t>(Index));
@@ -133,14 +137,23 @@ public:
         // the hash's high half is kept beside the index: a key of another hash is passed
         // over without working it out
         const auto check = static_cast<std::uint32_t>(hash >> 32);
-        Slot &slot = slots_[static_cast<std::size_t>(hash) & mask_];
-        const bool again =
-            slot.index >= 0 && slot.check == check && key_(static_cast<std::size_t>(slot.index)) == key;
-        slot = {Index, check};
+        Slot *set = slots_.data() + (static_cast<std::size_t>(hash) & mask_) * Ways;
+        std::size_t found = Ways - 1;
+        bool again = false;
+        for (std::size_t w = 0; w < Ways; ++w)
+            if (set[w].index >= 0 && set[w].check == check && key_(static_cast<std::size_t>(set[w].index)) == key) {
+                found = w;
+                again = true;
+                break;
+            }
+        for (std::size_t w = found; w > 0; --w)
+            set[w] = set[w - 1];
+        set[0] = {Index, check};
         return again;
     }
 
 private:
+    static constexpr std::size_t Ways = 4;
     // 512 KB of slots
     static constexpr std::size_t MostSlots = std::size_t(1) << 16;
     struct Slot {

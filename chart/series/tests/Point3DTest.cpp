@@ -230,6 +230,8 @@ struct CrowdedCase {
     TSeriesPointerStyle style;
     bool lines;
     chartviews::View view;
+    int places = 120; // on rows of 20 (of 60 beyond 120)
+    int rounds = 8;
 };
 
 class Point3DCrowded : public ::testing::TestWithParam<CrowdedCase> {};
@@ -246,9 +248,10 @@ std::unique_ptr<TChart> CrowdedChart(const CrowdedCase &c, bool plainEveryPoint)
     s->Pointer()->SetStyle(c.style);
     s->LinePen()->SetVisible(c.lines);
     const TColor colours[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua, clMaroon};
-    for (int round = 0; round < 8; ++round)
-        for (int p = 0; p < 120; ++p)
-            s->AddXYZ((p % 20) * 0.5, (p / 20) * 1.3, p % 5, "", colours[(p * 3 + p / 20) % 7]);
+    const int row = c.places > 120 ? 60 : 20;
+    for (int round = 0; round < c.rounds; ++round)
+        for (int p = 0; p < c.places; ++p)
+            s->AddXYZ((p % row) * 10.0 / row, (p / row) * 1.3, p % 5, "", colours[(p * 3 + p / row) % 7]);
     if (plainEveryPoint)
         // a user's choice of the same style for every point: each point is drawn as it comes
         s->OnGetPointerStyle = [](TPoint3DSeries *series, int) { return series->Pointer()->Style(); };
@@ -289,6 +292,9 @@ const CrowdedCase kCrowdedCases[] = {
     {"CubesRotated", Series::psRectangle, false, chartviews::View::Rotated},
     {"Circles", Series::psCircle, false, chartviews::View::Orthogonal},
     {"DiamondsJoined", Series::psDiamond, true, chartviews::View::Rotated},
+    // more places than the table of keys met holds in some of its sets: the keys it drops
+    // are drawn, the ones it keeps left out, all of the picture the same
+    {"ThousandsOfPlacesJoined", Series::psRectangle, true, chartviews::View::Rotated, 3000, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Point3D, Point3DCrowded, ::testing::ValuesIn(kCrowdedCases),
                          [](const auto &c) { return std::string(c.param.name); });
