@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <typeinfo>
 #include <vector>
 
@@ -314,6 +315,17 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     std::int64_t recorded = 0, spared = 0;
     bool recording = true;
     const bool cheapDrawing = CanvasCover::PaintsPixels(*target);
+    // A cube or a rectangle marker at its projected place is polygons whose corners are its
+    // box's, a joining line one between the two points' projected places: with pens a pixel
+    // wide all they touch lies within a pixel of the hull of those corners. A point whose
+    // hulls are covered shows nothing, known without drawing it into the cover: the points
+    // at the edge of a cloud, whose boxes reach beyond the cover, mostly are.
+    const TSeriesPointerStyle style = pointer_->Style();
+    const bool hullMarkers = !markers || (projectedMarkers && markerPen <= 1 && style == Series::psRectangle);
+    const bool hullTest = hullMarkers && linePen <= 1 && !baseLine_.Visible();
+    const auto coversHull = [&](std::initializer_list<TPoint> corners) {
+        return CanvasCover::CoversHull(*target, corners.begin(), static_cast<int>(corners.size()));
+    };
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
@@ -365,6 +377,30 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             paintedOver_[k] = true;
             ++spared;
             continue;
+        }
+        if (hullTest) {
+            bool shows = false;
+            if (marker) {
+                const int left = x - h, right = x + h, top = y - v, bottom = y + v;
+                if (pointer_->Draw3D())
+                    shows = !coversHull({c.ProjectPoint(left, top, z0), c.ProjectPoint(right, top, z0),
+                                         c.ProjectPoint(left, bottom, z0), c.ProjectPoint(right, bottom, z0),
+                                         c.ProjectPoint(left, top, z1), c.ProjectPoint(right, top, z1),
+                                         c.ProjectPoint(left, bottom, z1), c.ProjectPoint(right, bottom, z1)});
+                else
+                    shows = !coversHull({c.ProjectPoint(left, top, z0), c.ProjectPoint(right + 1, top, z0),
+                                         c.ProjectPoint(left, bottom + 1, z0),
+                                         c.ProjectPoint(right + 1, bottom + 1, z0)});
+            }
+            if (!shows && line) {
+                const auto &from = planned_[static_cast<std::size_t>(before[k])].at;
+                shows = !coversHull({c.ProjectPoint(from[0], from[1], from[2]), c.ProjectPoint(x, y, zm)});
+            }
+            if (!shows) {
+                paintedOver_[k] = true;
+                ++spared;
+                continue;
+            }
         }
         if (!recording)
             continue;
