@@ -76,6 +76,7 @@ void TPoint3DSeries::DrawVisiblePoints()
         lineDrawnAgain_.clear();
         // (the storage is kept for the next drawing)
         planned_.clear();
+        plannedBoxes_.clear();
         plannedOrder_.clear();
         plannedBefore_.clear();
         paintedOver_.clear();
@@ -194,6 +195,18 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     planned_.clear();
     planned_.reserve(n);
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    // A plain point series sizes every marker alike: its depths and sizes are kept once, not
+    // for each point, and a point's record is half the size (a million points of a series
+    // were 32 MB to write before anything was drawn). A kind that sizes its points (bubbles)
+    // keeps them for each.
+    plannedBoxes_.clear();
+    sameBoxes_ = typeid(*this) == typeid(TPoint3DSeries);
+    if (sameBoxes_) {
+        // as CalcPointDepths has them
+        const int h = std::max(1, HalfDepthPixels(FirstValueIndex));
+        sameBox_ = {h, h, horizSize, vertSize};
+    } else
+        plannedBoxes_.reserve(n);
     {
         TOnExit keepSizes([&] {
             pointer_->StoreHorizSize(horizSize);
@@ -206,13 +219,18 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
             if (color == clNone || color == clDefault || !std::isfinite(XValueAt(i)) || !std::isfinite(YValueAt(i)) ||
                 !std::isfinite(zValues_->Value(i))) {
                 planned_.push_back(TPlannedPoint{});
+                if (!sameBoxes_)
+                    plannedBoxes_.push_back({});
+                continue;
+            }
+            if (sameBoxes_) {
+                planned_.push_back({{PointPixelX(i), PointPixelY(i), CalcZPos(i)}, static_cast<int>(color)});
                 continue;
             }
             CalcPointDepths(i);
             PreparePointer(i);
-            planned_.push_back({{PointPixelX(i), PointPixelY(i), MiddleZ},
-                                {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
-                                static_cast<int>(color)});
+            planned_.push_back({{PointPixelX(i), PointPixelY(i), MiddleZ}, static_cast<int>(color)});
+            plannedBoxes_.push_back({StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()});
         }
     }
     plannedBefore_.resize(n);
@@ -231,7 +249,8 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     lineDrawnAgain_.assign(n, !Pen.Visible());
     const auto markerKey = [&](std::size_t k) {
         const TPlannedPoint &p = planned_[k];
-        return TFigureKey{{p.at[0], p.at[1], p.box[0], p.at[2], p.box[1], p.box[2], p.box[3], p.color, 0}};
+        const std::array<int, 4> box = PlannedBox(k);
+        return TFigureKey{{p.at[0], p.at[1], box[0], p.at[2], box[1], box[2], box[3], p.color, 0}};
     };
     // a line drawn as the first point's has no start: never the same as another
     const auto lineKey = [&](std::size_t k) {
@@ -333,7 +352,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             continue;
         // (plain copies: the recording below captures them)
         const int x = planned_[k].at[0], y = planned_[k].at[1], zm = planned_[k].at[2];
-        const std::array<int, 4> &planned = planned_[k].box;
+        const std::array<int, 4> planned = PlannedBox(k);
         const int z0 = planned[0], z1 = planned[1], h = planned[2], v = planned[3];
         const bool marker = markers && !markerDrawnAgain_[k];
         const bool line = before[k] >= 0 && Pen.Visible() && !lineDrawnAgain_[k];

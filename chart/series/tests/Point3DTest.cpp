@@ -301,6 +301,40 @@ INSTANTIATE_TEST_SUITE_P(Point3D, Point3DCrowded, ::testing::ValuesIn(kCrowdedCa
 
 } // namespace
 
+// Bubbles drawn again and again at the same places, large and small in turn: a large one is
+// not left out for a small one drawn later at its place, though the two share place and
+// colour. Each bubble's size is its own, where a plain point series sizes all alike.
+TEST(Bubble3D, BubblesOfAPlaceDrawnAgainKeepTheirSizes)
+{
+    const auto bubbles = [](bool plainEveryPoint) {
+        TeePoin3::Register();
+        auto chart = std::make_unique<TChart>(nullptr);
+        chart->Legend()->SetVisible(false);
+        chartviews::SetView(*chart, chartviews::View::Rotated);
+        auto *s = new TBubble3DSeries(chart.get());
+        s->SetParentChart(chart.get());
+        s->Marks.SetVisible(false);
+        s->SetColorEachPoint(false);
+        s->Pointer()->SetStyle(Series::psRectangle);
+        for (int round = 0; round < 4; ++round)
+            for (int p = 0; p < 30; ++p)
+                s->AddBubble((p % 6) * 2.0, (p / 6) * 2.0, p % 3, round % 2 == 0 ? 0.9 : 0.3);
+        if (plainEveryPoint)
+            s->OnGetPointerStyle = [](TPoint3DSeries *series, int) { return series->Pointer()->Style(); };
+        return chart;
+    };
+    auto chart = bubbles(false), every = bubbles(true);
+    TBitmap shown(360, 300), full(360, 300);
+    chartviews::Draw(*chart, shown, "bubble3d-drawn-again");
+    chartviews::Draw(*every, full, "bubble3d-drawn-again-every");
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 360; ++x)
+            if (chartviews::PixelOf(shown, TPoint(x, y)) != chartviews::PixelOf(full, TPoint(x, y)) && differing++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+    EXPECT_EQ(differing, 0);
+}
+
 namespace {
 
 // Thousands of points each at a place of its own, every marker overlapping many others, so
