@@ -83,7 +83,13 @@ void TPoint3DSeries::DrawVisiblePoints()
     });
     FindFiguresDrawnAgain();
     FindFiguresPaintedOver();
-    TCustom3DSeries::DrawVisiblePoints();
+    if (plannedOrder_.empty()) {
+        TCustom3DSeries::DrawVisiblePoints();
+        return;
+    }
+    // in the order planned, not asked for again (a million points: 4 MB)
+    for (const int i : plannedOrder_)
+        DrawPoint(i);
 }
 
 namespace {
