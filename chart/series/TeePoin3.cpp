@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <typeinfo>
 #include <vector>
 
@@ -75,13 +76,20 @@ void TPoint3DSeries::DrawVisiblePoints()
         lineDrawnAgain_.clear();
         // (the storage is kept for the next drawing)
         planned_.clear();
+        plannedBoxes_.clear();
         plannedOrder_.clear();
         plannedBefore_.clear();
         paintedOver_.clear();
     });
     FindFiguresDrawnAgain();
     FindFiguresPaintedOver();
-    TCustom3DSeries::DrawVisiblePoints();
+    if (plannedOrder_.empty()) {
+        TCustom3DSeries::DrawVisiblePoints();
+        return;
+    }
+    // in the order planned, not asked for again (a million points: 4 MB)
+    for (const int i : plannedOrder_)
+        DrawPoint(i);
 }
 
 namespace {
@@ -106,26 +114,30 @@ std::uint64_t HashOf(const TFigureKey &k)
     return h ^ (h >> 29);
 }
 
-// The last point met of each of some thousands of hashes of keys, as indices of the points,
-// walking the points from the last drawn to the first: a point whose key is the one kept
-// under its hash is drawn again later. The point takes the place of the one kept, so of
-// keys of one hash met in turn only the last is known: a repeat missed is painted over all
-// the same and found so by the cover (FindFiguresPaintedOver), this only spares that work.
-// Kept small, the table stays in the processor's cache, where one of every key (16 MB for
-// a million points) was missed at nearly each look-up. A point's key is worked out from its
-// planned place each time it is needed rather than kept.
+// The last points met of some thousands of hashes of keys, as indices of the points, walking
+// the points from the last drawn to the first: a point whose key is one kept under its hash
+// is drawn again later. Each hash leads to a set of four places, the last met first: the
+// point takes the first place and pushes the others on, the fourth dropped (or, its key
+// found, its own place taken). So of more than four keys of one set met in turn the earliest
+// is not known: a repeat missed is painted over all the same and found so by the cover
+// (FindFiguresPaintedOver), this only spares that work. With a place a hash, the thousands of
+// places of a chart drawn again and again fell on one another's places one in seven times,
+// and each of those drew again on every round, a quarter of a million markers for a million
+// points at ten thousand places. Kept small, the table stays in the processor's cache, where
+// one of every key (16 MB for a million points) was missed at nearly each look-up. A point's
+// key is worked out from its planned place each time it is needed rather than kept.
 template <class KeyOf> class TRecentKeys {
 public:
     TRecentKeys(KeyOf Key, std::size_t Count) : key_(Key)
     {
-        std::size_t size = 1024;
-        while (size < 2 * Count && size < MostSlots)
-            size *= 2;
-        slots_.assign(size, Slot{});
-        mask_ = size - 1;
+        std::size_t sets = 256;
+        while (sets * Ways < 2 * Count && sets * Ways < MostSlots)
+            sets *= 2;
+        slots_.assign(sets * Ways, Slot{});
+        mask_ = sets - 1;
     }
-    // Whether the point met before under the hash of this one's key has the same key; this
-    // one is kept in its place.
+    // Whether a point met before under the hash of this one's key has the same key; this
+    // one is kept first in its set.
     bool Repeats(int Index)
     {
         const TFigureKey key = key_(static_cast<std::size_t>(Index));
@@ -133,14 +145,23 @@ public:
         // the hash's high half is kept beside the index: a key of another hash is passed
         // over without working it out
         const auto check = static_cast<std::uint32_t>(hash >> 32);
-        Slot &slot = slots_[static_cast<std::size_t>(hash) & mask_];
-        const bool again =
-            slot.index >= 0 && slot.check == check && key_(static_cast<std::size_t>(slot.index)) == key;
-        slot = {Index, check};
+        Slot *set = slots_.data() + (static_cast<std::size_t>(hash) & mask_) * Ways;
+        std::size_t found = Ways - 1;
+        bool again = false;
+        for (std::size_t w = 0; w < Ways; ++w)
+            if (set[w].index >= 0 && set[w].check == check && key_(static_cast<std::size_t>(set[w].index)) == key) {
+                found = w;
+                again = true;
+                break;
+            }
+        for (std::size_t w = found; w > 0; --w)
+            set[w] = set[w - 1];
+        set[0] = {Index, check};
         return again;
     }
 
 private:
+    static constexpr std::size_t Ways = 4;
     // 512 KB of slots
     static constexpr std::size_t MostSlots = std::size_t(1) << 16;
     struct Slot {
@@ -180,6 +201,18 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     planned_.clear();
     planned_.reserve(n);
     const int horizSize = pointer_->HorizSize(), vertSize = pointer_->VertSize();
+    // A plain point series sizes every marker alike: its depths and sizes are kept once, not
+    // for each point, and a point's record is half the size (a million points of a series
+    // were 32 MB to write before anything was drawn). A kind that sizes its points (bubbles)
+    // keeps them for each.
+    plannedBoxes_.clear();
+    sameBoxes_ = typeid(*this) == typeid(TPoint3DSeries);
+    if (sameBoxes_) {
+        // as CalcPointDepths has them
+        const int h = std::max(1, HalfDepthPixels(FirstValueIndex));
+        sameBox_ = {h, h, horizSize, vertSize};
+    } else
+        plannedBoxes_.reserve(n);
     {
         TOnExit keepSizes([&] {
             pointer_->StoreHorizSize(horizSize);
@@ -192,13 +225,18 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
             if (color == clNone || color == clDefault || !std::isfinite(XValueAt(i)) || !std::isfinite(YValueAt(i)) ||
                 !std::isfinite(zValues_->Value(i))) {
                 planned_.push_back(TPlannedPoint{});
+                if (!sameBoxes_)
+                    plannedBoxes_.push_back({});
+                continue;
+            }
+            if (sameBoxes_) {
+                planned_.push_back({{PointPixelX(i), PointPixelY(i), CalcZPos(i)}, static_cast<int>(color)});
                 continue;
             }
             CalcPointDepths(i);
             PreparePointer(i);
-            planned_.push_back({{PointPixelX(i), PointPixelY(i), MiddleZ},
-                                {StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()},
-                                static_cast<int>(color)});
+            planned_.push_back({{PointPixelX(i), PointPixelY(i), MiddleZ}, static_cast<int>(color)});
+            plannedBoxes_.push_back({StartZ, EndZ, pointer_->HorizSize(), pointer_->VertSize()});
         }
     }
     plannedBefore_.resize(n);
@@ -217,7 +255,8 @@ void TPoint3DSeries::FindFiguresDrawnAgain()
     lineDrawnAgain_.assign(n, !Pen.Visible());
     const auto markerKey = [&](std::size_t k) {
         const TPlannedPoint &p = planned_[k];
-        return TFigureKey{{p.at[0], p.at[1], p.box[0], p.at[2], p.box[1], p.box[2], p.box[3], p.color, 0}};
+        const std::array<int, 4> box = PlannedBox(k);
+        return TFigureKey{{p.at[0], p.at[1], box[0], p.at[2], box[1], box[2], box[3], p.color, 0}};
     };
     // a line drawn as the first point's has no start: never the same as another
     const auto lineKey = [&](std::size_t k) {
@@ -301,6 +340,17 @@ void TPoint3DSeries::FindFiguresPaintedOver()
     std::int64_t recorded = 0, spared = 0;
     bool recording = true;
     const bool cheapDrawing = CanvasCover::PaintsPixels(*target);
+    // A cube or a rectangle marker at its projected place is polygons whose corners are its
+    // box's, a joining line one between the two points' projected places: with pens a pixel
+    // wide all they touch lies within a pixel of the hull of those corners. A point whose
+    // hulls are covered shows nothing, known without drawing it into the cover: the points
+    // at the edge of a cloud, whose boxes reach beyond the cover, mostly are.
+    const TSeriesPointerStyle style = pointer_->Style();
+    const bool hullMarkers = !markers || (projectedMarkers && markerPen <= 1 && style == Series::psRectangle);
+    const bool hullTest = hullMarkers && linePen <= 1 && !baseLine_.Visible();
+    const auto coversHull = [&](std::initializer_list<TPoint> corners) {
+        return CanvasCover::CoversHull(*target, corners.begin(), static_cast<int>(corners.size()));
+    };
     for (auto it = plannedOrder_.rbegin(); it != plannedOrder_.rend(); ++it) {
         const int i = *it;
         const std::size_t k = static_cast<std::size_t>(i - FirstValueIndex);
@@ -308,7 +358,7 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             continue;
         // (plain copies: the recording below captures them)
         const int x = planned_[k].at[0], y = planned_[k].at[1], zm = planned_[k].at[2];
-        const std::array<int, 4> &planned = planned_[k].box;
+        const std::array<int, 4> planned = PlannedBox(k);
         const int z0 = planned[0], z1 = planned[1], h = planned[2], v = planned[3];
         const bool marker = markers && !markerDrawnAgain_[k];
         const bool line = before[k] >= 0 && Pen.Visible() && !lineDrawnAgain_[k];
@@ -352,6 +402,30 @@ void TPoint3DSeries::FindFiguresPaintedOver()
             paintedOver_[k] = true;
             ++spared;
             continue;
+        }
+        if (hullTest) {
+            bool shows = false;
+            if (marker) {
+                const int left = x - h, right = x + h, top = y - v, bottom = y + v;
+                if (pointer_->Draw3D())
+                    shows = !coversHull({c.ProjectPoint(left, top, z0), c.ProjectPoint(right, top, z0),
+                                         c.ProjectPoint(left, bottom, z0), c.ProjectPoint(right, bottom, z0),
+                                         c.ProjectPoint(left, top, z1), c.ProjectPoint(right, top, z1),
+                                         c.ProjectPoint(left, bottom, z1), c.ProjectPoint(right, bottom, z1)});
+                else
+                    shows = !coversHull({c.ProjectPoint(left, top, z0), c.ProjectPoint(right + 1, top, z0),
+                                         c.ProjectPoint(left, bottom + 1, z0),
+                                         c.ProjectPoint(right + 1, bottom + 1, z0)});
+            }
+            if (!shows && line) {
+                const auto &from = planned_[static_cast<std::size_t>(before[k])].at;
+                shows = !coversHull({c.ProjectPoint(from[0], from[1], from[2]), c.ProjectPoint(x, y, zm)});
+            }
+            if (!shows) {
+                paintedOver_[k] = true;
+                ++spared;
+                continue;
+            }
         }
         if (!recording)
             continue;

@@ -7,6 +7,7 @@
 #include "platform/graphics/Types.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,16 +78,27 @@ private:
     // or the same joining line, is drawn again later in the drawing over the same pixels.
     std::vector<bool> markerDrawnAgain_, lineDrawnAgain_;
     // Per visible point (from the first), as worked out for that: its place (x, y, middle
-    // depth), depths and marker sizes (start, end, horizontal, vertical) and colour, none
-    // for a point not drawn at all. One record of 32 bytes, so that looking a point up
-    // reads one place.
+    // depth) and colour, none for a point not drawn at all. One record of 16 bytes, so that
+    // looking a point up reads one place.
     struct TPlannedPoint {
         std::array<int, 3> at{};
-        std::array<int, 4> box{};
         int color = static_cast<int>(clNone);
         bool drawn() const { return color != static_cast<int>(clNone); }
     };
     std::vector<TPlannedPoint> planned_;
+    // Its depths and marker sizes (start, end, horizontal, vertical): the same for every
+    // point (sameBoxes_: the depths as the distances before and after the middle), else
+    // kept per point.
+    bool sameBoxes_ = false;
+    std::array<int, 4> sameBox_{};
+    std::vector<std::array<int, 4>> plannedBoxes_;
+    std::array<int, 4> PlannedBox(std::size_t k) const
+    {
+        if (!sameBoxes_)
+            return plannedBoxes_[k];
+        const int z = planned_[k].at[2];
+        return {z - sameBox_[0], z + sameBox_[1], sameBox_[2], sameBox_[3]};
+    }
     // the order the points are drawn in, and per visible point the one drawn before it
     // (none: -1), whose place its joining line starts from
     std::vector<int> plannedOrder_, plannedBefore_;

@@ -24,6 +24,13 @@ void End(TCanvas &Canvas);
 // False without a cover, or while the canvas draws in another clip than the cover's.
 bool Covers(TCanvas &Canvas, const TRect &R);
 
+// Whether every pixel within a pixel of the convex hull of some points (logical units, at most
+// MostHullPoints) is covered: every pixel that polygons with those corners and lines between
+// them, of pens a pixel wide, can touch. False without a cover, for more points, or while
+// the canvas draws in another clip than the cover's.
+constexpr int MostHullPoints = 16;
+bool CoversHull(TCanvas &Canvas, const TPoint *Points, int Count);
+
 // Whether the canvas paints onto pixels, where drawing a figure costs about what recording
 // it does; on a surface that keeps shapes (a recording, a PDF page) drawing costs far more.
 bool PaintsPixels(TCanvas &Canvas);

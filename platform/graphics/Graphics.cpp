@@ -788,6 +788,7 @@ struct CanvasEngine {
     static bool paintsPixels(TCanvas &Canvas) { return Canvas.device_ && Canvas.device_->image(); }
     static void endCover(TCanvas &Canvas);
     static bool covers(TCanvas &Canvas, const TRect &R);
+    static bool coversHull(TCanvas &Canvas, const TPoint *Points, int Count);
     static bool recordCover(TCanvas &Canvas, const std::function<void()> &Draw);
     // While a cover is recorded (CanvasCover::Record) the canvas paints nothing.
     bool recordingCover() const { return c.state_ && c.state_->cover && c.state_->cover->recording; }
@@ -2566,6 +2567,83 @@ bool CanvasEngine::covers(TCanvas &Canvas, const TRect &R)
     return true;
 }
 
+bool CanvasEngine::coversHull(TCanvas &Canvas, const TPoint *Points, int Count)
+{
+    if (!Canvas.state_ || !Canvas.state_->cover || !Points || Count < 1 || Count > CanvasCover::MostHullPoints)
+        return false;
+    const TCanvas::State::Cover &cover = *Canvas.state_->cover;
+    if (Canvas.state_->clip != cover.clip)
+        return false;
+    // the device places of the points, as a figure drawn through them has them
+    std::array<TPoint, CanvasCover::MostHullPoints> p;
+    for (int i = 0; i < Count; ++i)
+        p[std::size_t(i)] = Canvas.LPtoDP(Points[i]);
+    const auto byPlace = [](const TPoint &a, const TPoint &b) { return a.X != b.X ? a.X < b.X : a.Y < b.Y; };
+    std::sort(p.begin(), p.begin() + Count, byPlace);
+    const int n = int(std::unique(p.begin(), p.begin() + Count) - p.begin());
+    // the hull's corners in turn (the lower chain, then the upper)
+    const auto turn = [](const TPoint &o, const TPoint &a, const TPoint &b) {
+        return (std::int64_t(a.X) - o.X) * (std::int64_t(b.Y) - o.Y) -
+               (std::int64_t(a.Y) - o.Y) * (std::int64_t(b.X) - o.X);
+    };
+    std::array<TPoint, 2 * CanvasCover::MostHullPoints> hull;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        while (m >= 2 && turn(hull[std::size_t(m - 2)], hull[std::size_t(m - 1)], p[std::size_t(i)]) <= 0)
+            --m;
+        hull[std::size_t(m++)] = p[std::size_t(i)];
+    }
+    for (int i = n - 2, lower = m + 1; i >= 0; --i) {
+        while (m >= lower && turn(hull[std::size_t(m - 2)], hull[std::size_t(m - 1)], p[std::size_t(i)]) <= 0)
+            --m;
+        hull[std::size_t(m++)] = p[std::size_t(i)];
+    }
+    // (the first corner ends the chain again, but for a single point)
+    const int corners = n > 1 ? m - 1 : 1;
+    int top = hull[0].Y, bottom = hull[0].Y;
+    for (int i = 1; i < corners; ++i) {
+        top = std::min(top, hull[std::size_t(i)].Y);
+        bottom = std::max(bottom, hull[std::size_t(i)].Y);
+    }
+    // A pixel touched is within a pixel of a place of the hull, so in its row within a pixel
+    // of the hull's part in the band of rows from the row above to the row below. That part
+    // is convex, its ends on the hull's sides.
+    const int first = int(std::max<std::int64_t>(std::int64_t(top) - 1, 0));
+    const int last = int(std::min<std::int64_t>(std::int64_t(bottom) + 1, cover.height - 1));
+    for (int y = first; y <= last; ++y) {
+        if (cover.open[std::size_t(y)] == 0)
+            continue;
+        const double above = y - 1.0, below = y + 1.0;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (int i = 0; i < corners; ++i) {
+            const TPoint &a = hull[std::size_t(i)], &b = hull[std::size_t((i + 1) % corners)];
+            const double ay = a.Y, by = b.Y;
+            const double from = std::max(above, std::min(ay, by)), to = std::min(below, std::max(ay, by));
+            if (from > to)
+                continue;
+            if (ay == by) {
+                lo = std::min({lo, double(a.X), double(b.X)});
+                hi = std::max({hi, double(a.X), double(b.X)});
+                continue;
+            }
+            const double step = (double(b.X) - a.X) / (by - ay);
+            for (const double at : {from, to}) {
+                const double x = a.X + step * (at - ay);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (lo > hi)
+            continue;
+        const double x1 = std::max(std::floor(lo) - 1, 0.0), x2 = std::min(std::ceil(hi) + 1, cover.width - 1.0);
+        if (x1 > x2)
+            continue;
+        if (!allSet(cover.bits.data() + std::size_t(y) * cover.words, std::size_t(x1), std::size_t(x2)))
+            return false;
+    }
+    return true;
+}
+
 bool CanvasEngine::recordCover(TCanvas &Canvas, const std::function<void()> &Draw)
 {
     if (!Canvas.state_ || !Canvas.state_->cover)
@@ -2598,6 +2676,10 @@ bool CanvasCover::Begin(TCanvas &Canvas) { return CanvasEngine::beginCover(Canva
 bool CanvasCover::PaintsPixels(TCanvas &Canvas) { return CanvasEngine::paintsPixels(Canvas); }
 void CanvasCover::End(TCanvas &Canvas) { CanvasEngine::endCover(Canvas); }
 bool CanvasCover::Covers(TCanvas &Canvas, const TRect &R) { return CanvasEngine::covers(Canvas, R); }
+bool CanvasCover::CoversHull(TCanvas &Canvas, const TPoint *Points, int Count)
+{
+    return CanvasEngine::coversHull(Canvas, Points, Count);
+}
 bool CanvasCover::Record(TCanvas &Canvas, const std::function<void()> &Draw)
 {
     return CanvasEngine::recordCover(Canvas, Draw);

@@ -3,12 +3,14 @@
 #include "chart/engine/TeEngine.h"
 #include "platform/TypInfo.h"
 #include "platform/graphics/RecordingCanvas.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/tests/CaseName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1172,6 +1174,40 @@ TEST(DateTimeSteps, CalendarEndsBoundTheLabelSteps)
         for (double x : v) {
             EXPECT_GE(x, c.from);
             EXPECT_LE(x, c.to);
+        }
+    }
+}
+
+// A value half way between two pixels goes to the even one, whatever rounding the processor
+// is set to: the pixels of a chart do not change with the mode another library leaves set.
+TEST(AxisConversion, HalfWayBetweenPixelsGoesToTheEvenOneInEveryRoundingMode)
+{
+    TRecordingCanvas canvas;
+    TCustomAxisPanel chart(nullptr);
+    UseCanvas(chart, &canvas);
+    auto *s = chart.AddSeries(new TChartSeries(nullptr));
+    s->AddPointXY(0, 0);
+    s->AddPointXY(1, 1);
+    DrawWhole(chart, canvas, TRect{0, 0, 400, 300});
+    TChartAxis &axis = *chart.BottomAxis();
+    const int start = axis.IStartPos(), size = axis.IEndPos() - axis.IStartPos();
+    ASSERT_GT(size, 10);
+    // a value a pixel: each half value lies half way between two pixels
+    axis.SetRange(0, size);
+    DrawWhole(chart, canvas, TRect{0, 0, 400, 300});
+    ASSERT_EQ(axis.IStartPos(), start);
+    ASSERT_EQ(axis.IEndPos() - axis.IStartPos(), size);
+    const int before = std::fegetround();
+    TOnExit restore([before] { std::fesetround(before); });
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::vector<int> pixels;
+        std::fesetround(mode);
+        for (int k = -3; k < 6; ++k)
+            pixels.push_back(axis.CalcXPixel(k + 0.5));
+        std::fesetround(before);
+        for (int k = -3; k < 6; ++k) {
+            const int below = start + k, even = below % 2 == 0 ? below : below + 1;
+            EXPECT_EQ(pixels[std::size_t(k + 3)], even) << "value " << k + 0.5 << " in mode " << mode;
         }
     }
 }

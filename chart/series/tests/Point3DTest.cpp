@@ -230,6 +230,8 @@ struct CrowdedCase {
     TSeriesPointerStyle style;
     bool lines;
     chartviews::View view;
+    int places = 120; // on rows of 20 (of 60 beyond 120)
+    int rounds = 8;
 };
 
 class Point3DCrowded : public ::testing::TestWithParam<CrowdedCase> {};
@@ -246,9 +248,10 @@ std::unique_ptr<TChart> CrowdedChart(const CrowdedCase &c, bool plainEveryPoint)
     s->Pointer()->SetStyle(c.style);
     s->LinePen()->SetVisible(c.lines);
     const TColor colours[] = {clRed, clGreen, clBlue, clYellow, clFuchsia, clAqua, clMaroon};
-    for (int round = 0; round < 8; ++round)
-        for (int p = 0; p < 120; ++p)
-            s->AddXYZ((p % 20) * 0.5, (p / 20) * 1.3, p % 5, "", colours[(p * 3 + p / 20) % 7]);
+    const int row = c.places > 120 ? 60 : 20;
+    for (int round = 0; round < c.rounds; ++round)
+        for (int p = 0; p < c.places; ++p)
+            s->AddXYZ((p % row) * 10.0 / row, (p / row) * 1.3, p % 5, "", colours[(p * 3 + p / row) % 7]);
     if (plainEveryPoint)
         // a user's choice of the same style for every point: each point is drawn as it comes
         s->OnGetPointerStyle = [](TPoint3DSeries *series, int) { return series->Pointer()->Style(); };
@@ -289,11 +292,48 @@ const CrowdedCase kCrowdedCases[] = {
     {"CubesRotated", Series::psRectangle, false, chartviews::View::Rotated},
     {"Circles", Series::psCircle, false, chartviews::View::Orthogonal},
     {"DiamondsJoined", Series::psDiamond, true, chartviews::View::Rotated},
+    // more places than the table of keys met holds in some of its sets: the keys it drops
+    // are drawn, the ones it keeps left out, all of the picture the same
+    {"ThousandsOfPlacesJoined", Series::psRectangle, true, chartviews::View::Rotated, 3000, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Point3D, Point3DCrowded, ::testing::ValuesIn(kCrowdedCases),
                          [](const auto &c) { return std::string(c.param.name); });
 
 } // namespace
+
+// Bubbles drawn again and again at the same places, large and small in turn: a large one is
+// not left out for a small one drawn later at its place, though the two share place and
+// colour. Each bubble's size is its own, where a plain point series sizes all alike.
+TEST(Bubble3D, BubblesOfAPlaceDrawnAgainKeepTheirSizes)
+{
+    const auto bubbles = [](bool plainEveryPoint) {
+        TeePoin3::Register();
+        auto chart = std::make_unique<TChart>(nullptr);
+        chart->Legend()->SetVisible(false);
+        chartviews::SetView(*chart, chartviews::View::Rotated);
+        auto *s = new TBubble3DSeries(chart.get());
+        s->SetParentChart(chart.get());
+        s->Marks.SetVisible(false);
+        s->SetColorEachPoint(false);
+        s->Pointer()->SetStyle(Series::psRectangle);
+        for (int round = 0; round < 4; ++round)
+            for (int p = 0; p < 30; ++p)
+                s->AddBubble((p % 6) * 2.0, (p / 6) * 2.0, p % 3, round % 2 == 0 ? 0.9 : 0.3);
+        if (plainEveryPoint)
+            s->OnGetPointerStyle = [](TPoint3DSeries *series, int) { return series->Pointer()->Style(); };
+        return chart;
+    };
+    auto chart = bubbles(false), every = bubbles(true);
+    TBitmap shown(360, 300), full(360, 300);
+    chartviews::Draw(*chart, shown, "bubble3d-drawn-again");
+    chartviews::Draw(*every, full, "bubble3d-drawn-again-every");
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 360; ++x)
+            if (chartviews::PixelOf(shown, TPoint(x, y)) != chartviews::PixelOf(full, TPoint(x, y)) && differing++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+    EXPECT_EQ(differing, 0);
+}
 
 namespace {
 
