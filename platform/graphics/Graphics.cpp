@@ -1397,14 +1397,18 @@ struct CanvasEngine {
 
     QImage *rasterOf(TCanvas &canvas) { return canvas.device_ ? canvas.device_->image() : nullptr; }
 
-    // The block of the source's picture to draw as it stands, when it is one: a 32-bit picture
-    // other than this canvas's own, the block inside it, neither mirrored nor scaled, drawn on a
-    // picture (a recording keeps copies of what it is given). Null otherwise.
+    // The block of the source's picture to draw as it stands, when it is one: a 32-bit or a
+    // 24-bit picture (a chart's buffer) other than this canvas's own, the block inside it,
+    // neither mirrored nor scaled, drawn on a picture (a recording keeps copies of what it is
+    // given). Null otherwise. A 24-bit pixel reads as the same opaque colour its 32-bit copy
+    // holds, so drawing it as it stands gives the pixels the copy gives.
     QRect directBlock(TCanvas &source, int sx0, int sy0, int sw, int sh, int dw, int dh)
     {
         QImage *src = rasterOf(source);
         QImage *dst = rasterOf(c);
-        if (!src || !dst || src == dst || src->isNull() || src->format() != QImage::Format_RGB32 || sw == 0
+        const bool opaqueColours = src && (src->format() == QImage::Format_RGB32 || src->format() == QImage::Format_BGR888
+                                           || src->format() == QImage::Format_RGB888);
+        if (!src || !dst || src == dst || src->isNull() || !opaqueColours || sw == 0
             || sh == 0 || (sw < 0) != (dw < 0) || (sh < 0) != (dh < 0))
             return {};
         CanvasEngine se{source};
