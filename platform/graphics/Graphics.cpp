@@ -4,6 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/MetafileRecords.h"
 #include "platform/graphics/RegionsImpl.h"
 #include "platform/graphics/TextLayouts.h"
 #include "platform/graphics/QtBridge.h"
@@ -629,8 +630,15 @@ struct CanvasEngine {
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
             const bool byHand = st().clip && (pixelsOnly || runsOnly) && (keepsShapes(*p) || onPixels(*p));
-            if (st().clip && !byHand)
-                p->setClipRegion(*st().clip);
+            // A recording keeps a clip of many rectangles (a gauge's round face, a 3D
+            // chart's walls) once and names it at each figure: recorded as a region each
+            // time, every playing read all of its rectangles back for every figure.
+            if (st().clip && !byHand) {
+                if (std::vector<QRegion> *clips = recordedClips())
+                    MetafileRecords::ClipRecording(*p, *st().clip, *clips);
+                else
+                    p->setClipRegion(*st().clip);
+            }
             clipByHand = byHand ? &*st().clip : nullptr;
             // Ended however the drawing ends: a painter kept open on the surface starts the
             // next drawing from its fresh state only when this one gives its state back.
