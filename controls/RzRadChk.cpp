@@ -188,11 +188,13 @@ void TRzCustomGlyphButton::SetTransparent(bool Value)
     TRzCustomButton::SetTransparent(Value);
 }
 
-void TRzCustomGlyphButton::PaintAtOnce()
+void TRzCustomGlyphButton::PaintOverBackground()
 {
+    // The paint comes with the window's next one rather than now: painting now paints
+    // everything else the window has waiting too (a page being filled in, a chart
+    // preview beside), all of it again when the page is done.
     keepBackground_ = true;
-    Repaint();
-    keepBackground_ = false;
+    Invalidate();
 }
 
 void TRzCustomGlyphButton::InvalidateContent()
@@ -508,7 +510,7 @@ void TRzCustomCheckBox::SetState(TCheckBoxState Value)
     if (state_ == Value)
         return;
     state_ = Value;
-    PaintAtOnce();
+    PaintOverBackground();
     Click();
 }
 
@@ -554,11 +556,11 @@ void TRzCustomCheckBox::KeyDown(std::uint16_t &Key, TShiftState Shift)
     if (Key == KeySpace) {
         keyToggle_ = true;
         showDown_ = true;
-        PaintAtOnce();
+        PaintOverBackground();
     } else if (Key == KeyEscape) {
         keyToggle_ = false;
         showDown_ = false;
-        PaintAtOnce();
+        PaintOverBackground();
     }
 }
 
@@ -573,7 +575,7 @@ void TRzCustomCheckBox::KeyUp(std::uint16_t &Key, TShiftState Shift)
         keyToggle_ = false;
         PerformClick();
     }
-    PaintAtOnce();
+    PaintOverBackground();
 }
 
 void TRzCustomCheckBox::CMExit()
@@ -581,7 +583,7 @@ void TRzCustomCheckBox::CMExit()
     TRzCustomGlyphButton::CMExit();
     keyToggle_ = false;
     showDown_ = false;
-    PaintAtOnce();
+    PaintOverBackground();
 }
 
 bool TRzCustomCheckBox::CMDialogChar(char Key)
@@ -610,7 +612,7 @@ void TRzRadioButton::SetChecked(bool Value)
         return;
     checked_ = Value;
     SetTabStop(Value);
-    PaintAtOnce();
+    PaintOverBackground();
     if (!Value)
         return;
     if (TWinControl *p = Parent())

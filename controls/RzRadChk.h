@@ -120,11 +120,12 @@ public:
     int BackgroundCaptures() const { return backgroundCaptures_; }
 
 protected:
-    // Paints now over the kept background, as the button's own changes of state do.
-    void PaintAtOnce();
-    // Click and focus changes paint at once over the kept background.
-    void RefreshAfterClick() override { PaintAtOnce(); }
-    void RepaintButton() override { PaintAtOnce(); }
+    // Asks for the next paint to draw over the kept background, as the button's own
+    // changes of state do.
+    void PaintOverBackground();
+    // Click and focus changes paint over the kept background.
+    void RefreshAfterClick() override { PaintOverBackground(); }
+    void RepaintButton() override { PaintOverBackground(); }
     TRect ContentRect() const override { return GlyphRect(); }
     void InvalidateContent() override;
     void Resize() override;

@@ -498,4 +498,61 @@ TEST_F(GroupFixture, ArrowKeysMoveTheSelectionUnlessReadOnly)
     EXPECT_EQ(group->ItemIndex(), 2);
 }
 
+// A box or radio button checked from code (a page of the chart editor being filled in)
+// shows its new state with the window's next paint, drawn over its kept background: the
+// check paints nothing then, so what else the window has waiting (a preview beside it)
+// is painted once when the caller is done rather than also in the middle of its work.
+struct CheckedFromCode {
+    const char *name;
+    TRzCustomGlyphButton *(*make)(TCustomForm &Form);
+};
+
+struct CheckedFromCodeFixture : ButtonsFixture, ::testing::WithParamInterface<CheckedFromCode> {};
+
+TEST_P(CheckedFromCodeFixture, ShowsWithTheWindowsNextPaintAndLeavesTheOthersWaiting)
+{
+    // two images of one flat colour each, unchecked and checked, so the glyph's centre
+    // tells the state
+    TImageList list(form.get());
+    list.SetSize(11, 11);
+    for (int i = 0; i < 2; ++i) {
+        TBitmap cell(11, 11, Graphics::pf32bit);
+        cell.Canvas().Brush().SetColor(RGB(0, 90 * i, 200));
+        cell.Canvas().FillRect(TRect(0, 0, 11, 11));
+        list.Add(cell);
+    }
+    TRzCustomGlyphButton *button = GetParam().make(*form);
+    button->SetParent(form.get());
+    button->SetBounds(10, 10, 120, 17);
+    button->SetCaption("Glossy");
+    button->SetCustomGlyphImages(&list);
+    auto *beside = Make<TPanel>(form.get(), 150, 10, 100, 60);
+    beside->SetCaption("Preview");
+    QCoreApplication::processEvents();
+    const int taken = button->BackgroundCaptures();
+
+    ControlTestKit::PaintedRegion besidePainted(*beside), buttonPainted(*button);
+    beside->SetCaption("Preview of the new state");
+    button->SetChecked(true);
+    EXPECT_TRUE(besidePainted.region.isEmpty()) << "the panel waits for the event loop";
+    EXPECT_TRUE(buttonPainted.region.isEmpty()) << "so does the button";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(besidePainted.region.isEmpty());
+    EXPECT_FALSE(buttonPainted.region.isEmpty());
+    EXPECT_EQ(button->BackgroundCaptures(), taken) << "drawn over the kept background";
+
+    const QImage img = form->RenderImage().convertToFormat(QImage::Format_RGB32);
+    const TRect g = button->GlyphRect();
+    EXPECT_EQ(ControlTestKit::Hex(img.pixel(button->Left() + (g.Left + g.Right) / 2, button->Top() + (g.Top + g.Bottom) / 2)),
+              ControlTestKit::Hex(ControlTestKit::Q(RGB(0, 90, 200))))
+        << "the checked image";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, CheckedFromCodeFixture,
+    ::testing::Values(
+        CheckedFromCode{"RadioButton", [](TCustomForm &Form) -> TRzCustomGlyphButton * { return new TRzRadioButton(&Form); }},
+        CheckedFromCode{"CheckBox", [](TCustomForm &Form) -> TRzCustomGlyphButton * { return new TRzCheckBox(&Form); }}),
+    [](const ::testing::TestParamInfo<CheckedFromCode> &Info) { return std::string(Info.param.name); });
+
 } // namespace

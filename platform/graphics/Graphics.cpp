@@ -4,6 +4,7 @@
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/graphics/GraphicsImpl.h"
+#include "platform/graphics/MetafileRecords.h"
 #include "platform/graphics/RegionsImpl.h"
 #include "platform/graphics/TextLayouts.h"
 #include "platform/graphics/QtBridge.h"
@@ -629,8 +630,15 @@ struct CanvasEngine {
         if (p) {
             p->setRenderHint(QPainter::Antialiasing, false);
             const bool byHand = st().clip && (pixelsOnly || runsOnly) && (keepsShapes(*p) || onPixels(*p));
-            if (st().clip && !byHand)
-                p->setClipRegion(*st().clip);
+            // A recording keeps a clip of many rectangles (a gauge's round face, a 3D
+            // chart's walls) once and names it at each figure: recorded as a region each
+            // time, every playing read all of its rectangles back for every figure.
+            if (st().clip && !byHand) {
+                if (std::vector<QRegion> *clips = recordedClips())
+                    MetafileRecords::ClipRecording(*p, *st().clip, *clips);
+                else
+                    p->setClipRegion(*st().clip);
+            }
             clipByHand = byHand ? &*st().clip : nullptr;
             // Ended however the drawing ends: a painter kept open on the surface starts the
             // next drawing from its fresh state only when this one gives its state back.
@@ -1398,14 +1406,18 @@ struct CanvasEngine {
 
     QImage *rasterOf(TCanvas &canvas) { return canvas.device_ ? canvas.device_->image() : nullptr; }
 
-    // The block of the source's picture to draw as it stands, when it is one: a 32-bit picture
-    // other than this canvas's own, the block inside it, neither mirrored nor scaled, drawn on a
-    // picture (a recording keeps copies of what it is given). Null otherwise.
+    // The block of the source's picture to draw as it stands, when it is one: a 32-bit or a
+    // 24-bit picture (a chart's buffer) other than this canvas's own, the block inside it,
+    // neither mirrored nor scaled, drawn on a picture (a recording keeps copies of what it is
+    // given). Null otherwise. A 24-bit pixel reads as the same opaque colour its 32-bit copy
+    // holds, so drawing it as it stands gives the pixels the copy gives.
     QRect directBlock(TCanvas &source, int sx0, int sy0, int sw, int sh, int dw, int dh)
     {
         QImage *src = rasterOf(source);
         QImage *dst = rasterOf(c);
-        if (!src || !dst || src == dst || src->isNull() || src->format() != QImage::Format_RGB32 || sw == 0
+        const bool opaqueColours = src && (src->format() == QImage::Format_RGB32 || src->format() == QImage::Format_BGR888
+                                           || src->format() == QImage::Format_RGB888);
+        if (!src || !dst || src == dst || src->isNull() || !opaqueColours || sw == 0
             || sh == 0 || (sw < 0) != (dw < 0) || (sh < 0) != (dh < 0))
             return {};
         CanvasEngine se{source};

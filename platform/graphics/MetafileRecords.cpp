@@ -2002,16 +2002,7 @@ public:
 private:
     // Records a clip set from a file: a region of many rectangles by its place in the
     // picture's clips (the place of the last one if it is that one again).
-    void SetClip(const QRegion &r, Qt::ClipOperation op)
-    {
-        if (r.rectCount() <= MostRecordedClipRects) {
-            p_.setClipRegion(r, op);
-            return;
-        }
-        if (clips_.empty() || clips_.back() != r)
-            clips_.push_back(r);
-        p_.setClipPath(ClipName(clips_.size() - 1), op);
-    }
+    void SetClip(const QRegion &r, Qt::ClipOperation op) { MetafileRecords::ClipRecording(p_, r, clips_, op); }
 
     void AddToPath(const QPolygon &poly)
     {
@@ -2774,12 +2765,10 @@ private:
         }
         const QTransform world = t_.worldTransform();
         t_.resetTransform();
-        if (clip && targetClips_ && clip->rectCount() > MostRecordedClipRects) {
+        if (clip && targetClips_) {
             // A recording played into a recording: a clip of many rectangles joins the
             // target's clips and is named there, as a recording names its own.
-            if (targetClips_->empty() || targetClips_->back() != *clip)
-                targetClips_->push_back(*clip);
-            t_.setClipPath(ClipName(targetClips_->size() - 1));
+            MetafileRecords::ClipRecording(t_, *clip, *targetClips_);
         } else if (clip) {
             t_.setClipRegion(*clip);
         } else {
@@ -2924,6 +2913,17 @@ std::vector<std::uint8_t> Write(const QPicture &picture, const TClips &clips, bo
         p.end();
     }
     return sink->Finish(width, height);
+}
+
+void ClipRecording(QPainter &Recorder, const QRegion &Region, TClips &Clips, Qt::ClipOperation Op)
+{
+    if (Region.rectCount() <= MostRecordedClipRects) {
+        Recorder.setClipRegion(Region, Op);
+        return;
+    }
+    if (Clips.empty() || Clips.back() != Region)
+        Clips.push_back(Region);
+    Recorder.setClipPath(ClipName(Clips.size() - 1), Op);
 }
 
 void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement,

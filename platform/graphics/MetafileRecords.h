@@ -3,6 +3,7 @@
 // back into a recording. Included only by the graphics library's own sources.
 #pragma once
 
+#include <QPainter>
 #include <QPicture>
 #include <QRegion>
 #include <QTransform>
@@ -61,5 +62,10 @@ TPlayed Read(const std::uint8_t *bytes, std::size_t size);
 // its recording) gets each clip of many rectangles into its clips, named as its own are.
 void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement,
           TClips *TargetClips = nullptr);
+
+// Clips a painter that records into a picture with Clips as its clips to Region, by Op:
+// a region of many rectangles is kept in Clips (once while it stays the clip) and the
+// recording names it, a smaller one is recorded as it is.
+void ClipRecording(QPainter &Recorder, const QRegion &Region, TClips &Clips, Qt::ClipOperation Op = Qt::ReplaceClip);
 
 } // namespace MetafileRecords

@@ -477,8 +477,8 @@ TEST(CanvasRules, BitBltCopiesTheBlockOfEachSourceFormat)
 }
 
 // The raster operations of a block copy combine each source pixel with the one under it bit by
-// bit, as the operation's name says, whether the source is a 32-bit picture (drawn from
-// directly) or one of 24 bits (copied first).
+// bit, as the operation's name says, whether the source is a picture of 32 or of 24 bits
+// (both drawn from directly: a chart's buffer is one of 24).
 TEST(CanvasRules, BitBltCombinesBitsAsItsRasterOperationSays)
 {
     struct Op {

@@ -304,3 +304,56 @@ TEST_P(MetafileFiguresInTallClips, PlayedInTheirClipsAndSavedAsRead)
 
 INSTANTIATE_TEST_SUITE_P(Clips, MetafileFiguresInTallClips, testing::ValuesIn(ClipCases()),
                          [](const testing::TestParamInfo<ClipCase> &i) { return std::string(i.param.Name); });
+
+namespace {
+
+// A drawing on a recording in a round clip (a gauge's face: a rectangle per pixel row)
+// keeps the clip once for all its figures rather than again with each; a figure shows
+// inside the clip as on a bitmap, and nothing beyond it.
+constexpr int RoundWidth = 200, RoundHeight = 160;
+
+void DrawInTheRound(TCanvas &c)
+{
+    const TRegion round = TRegion::CreateEllipse(10, 10, 190, 150);
+    c.SelectClipRgn(&round);
+    c.Pen().SetColor(clMaroon);
+    for (int k = 0; k < 20; ++k) {
+        c.Brush().SetColor(RGB(12 * k, 255 - 12 * k, 90));
+        c.Ellipse(10 * k - 5, 8 * k - 4, 10 * k + 40, 8 * k + 30);
+        // wide arcs: drawn through the painter's clip
+        c.Pen().SetWidth(5);
+        c.Arc(10 * k, 4 * k + 20, 10 * k + 60, 4 * k + 70, 10 * k + 60, 4 * k + 20, 10 * k, 4 * k + 70);
+        c.Pen().SetWidth(1);
+    }
+}
+
+TBitmap PlayedOnWhite(TMetafile &m)
+{
+    TBitmap b(RoundWidth, RoundHeight, Graphics::pf32bit);
+    b.Canvas().Brush().SetColor(clWhite);
+    b.Canvas().FillRect(Rect(0, 0, RoundWidth, RoundHeight));
+    b.Canvas().Draw(0, 0, &m);
+    return b;
+}
+
+TEST(MetafileRecordedClip, ARoundClipIsKeptOnceForAllItsFigures)
+{
+    TMetafile m;
+    m.SetWidth(RoundWidth);
+    m.SetHeight(RoundHeight);
+    {
+        TMetafileCanvas c(m);
+        DrawInTheRound(c);
+    }
+    EXPECT_EQ(m.RecordData().clips.size(), 1u) << "the round clip, kept once for the figures drawn in it";
+    // inside the round clip, a figure's pixel as a bitmap shows it; beyond it, nothing
+    TBitmap played = PlayedOnWhite(m), drawn(RoundWidth, RoundHeight, Graphics::pf32bit);
+    drawn.Canvas().Brush().SetColor(clWhite);
+    drawn.Canvas().FillRect(Rect(0, 0, RoundWidth, RoundHeight));
+    DrawInTheRound(drawn.Canvas());
+    EXPECT_NE(drawn.Canvas().Pixels(75, 60), clWhite);
+    EXPECT_EQ(played.Canvas().Pixels(75, 60), drawn.Canvas().Pixels(75, 60));
+    EXPECT_EQ(played.Canvas().Pixels(2, 2), clWhite);
+}
+
+} // namespace
