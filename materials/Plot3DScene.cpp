@@ -5,15 +5,60 @@
 #include <GL/osmesa.h>
 #include <GL/gl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+// Where the build found the renderer; a build that does not say looks it up by its plain name.
+#ifndef VELMORA_OSMESA_LIBRARY
+#define VELMORA_OSMESA_LIBRARY "libOSMesa.so"
+#endif
 
 namespace Plot3DScene {
 
 namespace {
 
 constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
+
+// The software renderer's own calls, from the library loaded when the first picture is
+// made. Linked to the program, the renderer (and the compiler library it brings) would be
+// loaded and relocated at every start of it, a tenth of a second, where most runs never
+// draw a 3D picture.
+struct TOSMesa {
+    decltype(&::OSMesaCreateContextExt) CreateContextExt = nullptr;
+    decltype(&::OSMesaMakeCurrent) MakeCurrent = nullptr;
+    decltype(&::OSMesaDestroyContext) DestroyContext = nullptr;
+    decltype(&::OSMesaGetProcAddress) GetProcAddress = nullptr;
+};
+
+// The renderer, loaded once; null when the system has none (no picture can be made then).
+const TOSMesa *OSMesa()
+{
+    static const TOSMesa *const loaded = []() -> const TOSMesa * {
+        // Kept for the program's life: contexts and the entry points asked of it live on.
+        void *library = nullptr;
+        for (const char *name : {"libOSMesa.so.8", VELMORA_OSMESA_LIBRARY})
+            if (!library)
+                library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return nullptr;
+        auto renderer = std::make_unique<TOSMesa>();
+        renderer->CreateContextExt =
+            reinterpret_cast<decltype(renderer->CreateContextExt)>(dlsym(library, "OSMesaCreateContextExt"));
+        renderer->MakeCurrent = reinterpret_cast<decltype(renderer->MakeCurrent)>(dlsym(library, "OSMesaMakeCurrent"));
+        renderer->DestroyContext =
+            reinterpret_cast<decltype(renderer->DestroyContext)>(dlsym(library, "OSMesaDestroyContext"));
+        renderer->GetProcAddress =
+            reinterpret_cast<decltype(renderer->GetProcAddress)>(dlsym(library, "OSMesaGetProcAddress"));
+        if (!renderer->CreateContextExt || !renderer->MakeCurrent || !renderer->DestroyContext ||
+            !renderer->GetProcAddress)
+            return nullptr;
+        return renderer.release();
+    }();
+    return loaded;
+}
 
 } // namespace
 
@@ -37,11 +82,11 @@ struct TGL {
 #undef VELMORA_GL_DECLARE
 
     // False when the renderer lacks one of them.
-    bool Load()
+    bool Load(const TOSMesa &OSMesa)
     {
         bool all = true;
 #define VELMORA_GL_LOAD(name)                                                                                     \
-    name = reinterpret_cast<decltype(name)>(OSMesaGetProcAddress(#name));                                        \
+    name = reinterpret_cast<decltype(name)>(OSMesa.GetProcAddress(#name));                                        \
     all = all && name != nullptr;
         VELMORA_GL_ENTRY_POINTS(VELMORA_GL_LOAD)
 #undef VELMORA_GL_LOAD
@@ -57,7 +102,7 @@ public:
     ~TContext()
     {
         if (ctx_)
-            OSMesaDestroyContext(ctx_);
+            OSMesa()->DestroyContext(ctx_);
     }
     TContext(const TContext &) = delete;
     TContext &operator=(const TContext &) = delete;
@@ -65,8 +110,11 @@ public:
     // Made current on a buffer of the given size; false when no context could be made.
     bool Begin(int width, int height)
     {
+        const TOSMesa *osMesa = OSMesa();
+        if (!osMesa)
+            return false;
         if (!ctx_) {
-            ctx_ = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
+            ctx_ = osMesa->CreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
             if (!ctx_)
                 return false;
             loaded_ = false;
@@ -76,9 +124,9 @@ public:
             buffer_.assign(size, 0);
         // Made current for every picture: a one-off context of the same thread may have
         // been current since.
-        if (!OSMesaMakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, width, height)
-            || !(loaded_ || (loaded_ = gl_.Load()))) {
-            OSMesaDestroyContext(ctx_);
+        if (!osMesa->MakeCurrent(ctx_, buffer_.data(), GL_UNSIGNED_BYTE, width, height)
+            || !(loaded_ || (loaded_ = gl_.Load(*osMesa)))) {
+            osMesa->DestroyContext(ctx_);
             ctx_ = nullptr;
             return false;
         }

@@ -113,9 +113,8 @@ void TButtonColor::DrawSymbol(TTeeCanvas &Canvas)
 
 // ---------------------------------------------------------------- TComboFlat
 
-TComboFlat::TComboFlat(TComponent *AOwner) : TComboBox(AOwner)
+TComboFlat::TComboFlat(TComponent *AOwner) : TComboBox(AOwner, StdCtrls::csDropDownList)
 {
-    SetStyle(StdCtrls::csDropDownList);
     SetHeight(21);
     SetItemHeight(13);
     RecordDefaults();

@@ -736,6 +736,25 @@ public:
     // alignment or anchors give it, and then what that control holds: the room the least
     // size counted on, once this control has it.
     void GrowToLeastSize();
+    // One pass of measuring and growing a window's layout. The least size of a control is
+    // the least sizes of what it holds put together, so growing level by level would measure
+    // each control again at every level above it: while a pass lives, each control is
+    // measured once, until the pass changes a control's bounds (which may move what it
+    // holds), after which everything is measured afresh. Passes nest: the outermost keeps.
+    class TRoomPass {
+    public:
+        TRoomPass();
+        ~TRoomPass();
+        TRoomPass(const TRoomPass &) = delete;
+        TRoomPass &operator=(const TRoomPass &) = delete;
+        // Forgets what was measured: a bounds change of the pass's own.
+        static void Changed();
+
+    private:
+        bool outermost_;
+    };
+    // LeastSize, measured once in a pass.
+    TSize PassLeastSize() const;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

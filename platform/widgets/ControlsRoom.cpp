@@ -4,9 +4,13 @@
 #include "platform/widgets/Controls.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+// The least sizes measured in the current pass (TWinControl::TRoomPass); none outside one.
+thread_local std::unordered_map<const TWinControl *, TSize> *measured = nullptr;
 
 // Along one direction: where a control starts and how long it is, the anchors of its two
 // sides, the place it was last put at by hand and the room its parent had then.
@@ -55,7 +59,7 @@ TSize TWinControl::LeastSize() const
         if (!c->Visible() && !fills)
             continue;
         const auto *held = dynamic_cast<const TWinControl *>(c);
-        const TSize least = held ? held->LeastSize() : TSize(0, 0);
+        const TSize least = held ? held->PassLeastSize() : TSize(0, 0);
         switch (fills ? Controls::alClient : c->Align()) {
         case Controls::alTop:
         case Controls::alBottom:
@@ -90,14 +94,48 @@ TSize TWinControl::LeastSize() const
     return TSize(width + insetWidth, height + insetHeight);
 }
 
+TWinControl::TRoomPass::TRoomPass() : outermost_(!measured)
+{
+    if (outermost_)
+        measured = new std::unordered_map<const TWinControl *, TSize>;
+}
+
+TWinControl::TRoomPass::~TRoomPass()
+{
+    if (outermost_) {
+        delete measured;
+        measured = nullptr;
+    }
+}
+
+void TWinControl::TRoomPass::Changed()
+{
+    if (measured)
+        measured->clear();
+}
+
+TSize TWinControl::PassLeastSize() const
+{
+    if (!measured)
+        return LeastSize();
+    if (const auto known = measured->find(this); known != measured->end())
+        return known->second;
+    const TSize least = LeastSize();
+    // Measured after what it holds: the entry is made only now, as measuring may have
+    // changed the table.
+    measured->emplace(this, least);
+    return least;
+}
+
 void TWinControl::GrowToLeastSize()
 {
+    const TRoomPass pass;
     for (TControl *c : std::vector<TControl *>(controls_)) {
         auto *held = dynamic_cast<TWinControl *>(c);
         const bool fills = FillsWithChild(c);
         if (!held || (!c->Visible() && !fills))
             continue;
-        const TSize least = held->LeastSize();
+        const TSize least = held->PassLeastSize();
         const TAlign align = fills ? Controls::alClient : c->Align();
         const TAnchors an = c->Anchors();
         const bool placed = align == Controls::alNone || align == Controls::alCustom;
@@ -117,8 +155,12 @@ void TWinControl::GrowToLeastSize()
                 top -= least.cy - height;
             height = least.cy;
         }
-        if (width != c->Width() || height != c->Height())
+        if (width != c->Width() || height != c->Height()) {
             c->SetBounds(left, top, width, height);
+            // Resized, the control has laid out what it holds anew (and whatever heard of
+            // it may have moved more): nothing measured before stands.
+            TRoomPass::Changed();
+        }
         held->GrowToLeastSize();
     }
 }

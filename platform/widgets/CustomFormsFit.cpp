@@ -266,7 +266,9 @@ void TCustomForm::GrowToHoldEmbedded()
     // smaller than its layout scrolls it instead.
     if (Parent() || !FormsHoldEmbedded(*this) || ScrollsClient())
         return;
-    const TSize least = LeastSize();
+    // What the window measures here is what the growing below starts from.
+    const TRoomPass pass;
+    const TSize least = PassLeastSize();
     const TRect area = Screen().MonitorWorkArea(TPoint(Left() + Width() / 2, Top() + Height() / 2));
     const QMargins frame = WidgetsImpl::WindowFrame(host_);
     const int width = std::max(Width(), std::min(least.cx, area.Width() - frame.left() - frame.right()));
@@ -282,6 +284,7 @@ void TCustomForm::GrowToHoldEmbedded()
             KeepOnScreen();
             KeepFrameOnScreen();
         }
+        TRoomPass::Changed();
     }
     GrowToLeastSize();
 }

@@ -692,7 +692,9 @@ private:
 };
 } // namespace
 
-TComboBox::TComboBox(TComponent *AOwner)
+TComboBox::TComboBox(TComponent *AOwner) : TComboBox(AOwner, StdCtrls::csDropDown) {}
+
+TComboBox::TComboBox(TComponent *AOwner, TComboBoxStyle InitialStyle)
     : TWinControl(AOwner, new TComboHost), items_(std::make_unique<TStringList>()),
       values_(std::make_unique<TStringList>())
 {
@@ -700,7 +702,6 @@ TComboBox::TComboBox(TComponent *AOwner)
     SetTabStop(true);
     SetColor(clWindow);
     SetBounds(0, 0, 145, 21);
-    COMBO->setEditable(true);
     COMBO->setInsertPolicy(QComboBox::NoInsert);
     COMBO->setMaxVisibleItems(dropDownCount_);
     items_->OnChange = [this](TObject *) { Refill(); };
@@ -722,7 +723,7 @@ TComboBox::TComboBox(TComponent *AOwner)
         comboHost->keyMoved = false;
         ListSelChange(Index);
     });
-    SetStyle(StdCtrls::csDropDown);
+    SetStyle(InitialStyle);
     RecordDefaults();
 }
 

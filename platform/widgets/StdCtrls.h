@@ -274,6 +274,13 @@ public:
     explicit TComboBox(TComponent *AOwner);
     ~TComboBox() override;
 
+protected:
+    // Made in the style a derived class gives it from the start: the edit of a drop-down
+    // is made only for a combo box that is one.
+    TComboBox(TComponent *AOwner, TComboBoxStyle InitialStyle);
+
+public:
+
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle Value);
     // The items shown; changing them refills the list.

@@ -253,6 +253,32 @@ TEST_F(EmbeddingWindow, GrowsNoFurtherThanTheWorkArea)
     EXPECT_LE(window.Top() + window.Height(), laptop.Bottom);
 }
 
+// A strip that lays out what it holds anew when it is resized: the last button of its
+// row kept at its right end, as a row of buttons spread over its width. Grown to hold its
+// widest control, the strip moves that button; the row it lies in then needs more room than
+// it needed before the strip grew, and grows too.
+TEST_F(EmbeddingWindow, ARowLaidOutAnewAsItsStripGrowsGrowsToHoldItsButton)
+{
+    window.SetBounds(100, 80, 700, 600);
+    window.Show();
+    auto editor = Editor(420, 300);
+    TWinControl *strip = RoomBox(editor.get(), 10, 10, 100, 70);
+    auto *wide = new TButton(editor.get());
+    wide->SetParent(strip);
+    wide->SetBounds(0, 0, 200, 25);
+    TWinControl *row = RoomBox(strip, 0, 30, 50, 30);
+    auto *last = new TButton(editor.get());
+    last->SetName("Last");
+    last->SetParent(row);
+    last->SetBounds(0, 0, 75, 25);
+    strip->OnResize = [strip, last](TObject *) { last->SetLeft(strip->Width() - 80); };
+    Embed(*editor);
+    ASSERT_EQ(strip->Width(), 200) << "the strip grows to hold its widest button";
+    ASSERT_EQ(last->Left(), 120);
+    EXPECT_GE(row->ClientWidth(), last->Left() + last->Width()) << "the row holds the button the strip moved";
+    ExpectInsideTheirParents(*editor);
+}
+
 // An editor embedded while its window is being made (before the window shows and is fitted
 // to its font) is fitted with the window, once: not on its own first and with the window again.
 TEST_F(EmbeddingWindow, AnEditorEmbeddedBeforeTheWindowShowsIsFittedOnce)
