@@ -1640,6 +1640,9 @@ private:
     TColor seriesColor_ = clDefault, autoColor_ = clDefault;
     bool colorEachPoint_ = false;
     std::string valueFormat_ = "#,##0.###", percentFormat_ = "##0.## %";
+    // While the marks are placed: each value's text in the value format, by the value's
+    // bits (marks of equal values show the same text, formatted once).
+    mutable std::unordered_map<std::uint64_t, std::string> *valueTexts_ = nullptr;
     THorizAxis horizAxis_ = TeEngine::aBottomAxis;
     TVertAxis vertAxis_ = TeEngine::aLeftAxis;
     TChartAxis *customHorizAxis_ = nullptr, *customVertAxis_ = nullptr;

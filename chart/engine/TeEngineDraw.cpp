@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -1192,6 +1193,8 @@ private:
 constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
 // The most texts whose widths are kept while finding the covered marks.
 constexpr std::size_t MostKeptTextWidths = 1 << 12;
+// The most value texts kept while placing the marks.
+constexpr std::size_t MostKeptValueTexts = 1 << 12;
 
 } // namespace
 
@@ -1199,6 +1202,11 @@ void TChartSeries::DrawAllMarks()
 {
     Marks.BeginPlacing();
     TOnExit endPlacing([this] { Marks.EndPlacing(); });
+    // The value format stays as it is while the marks are placed: a value's text is made
+    // once however many marks show it.
+    std::unordered_map<std::uint64_t, std::string> valueTexts;
+    valueTexts_ = &valueTexts;
+    TOnExit forgetValueTexts([this] { valueTexts_ = nullptr; });
     const int every = Marks.DrawEveryStep();
     // The text and placement of a mark to be painted (roughly: in a box at least as wide),
     // or no format for a point without one.
@@ -1420,7 +1428,15 @@ std::string TChartSeries::TitleOrName() const
 
 std::string TChartSeries::ValueText(double v) const
 {
-    return SysUtils::FormatFloat(valueFormat_, v);
+    if (!valueTexts_)
+        return SysUtils::FormatFloat(valueFormat_, v);
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    if (const auto at = valueTexts_->find(bits); at != valueTexts_->end())
+        return at->second;
+    std::string s = SysUtils::FormatFloat(valueFormat_, v);
+    if (valueTexts_->size() < MostKeptValueTexts)
+        valueTexts_->emplace(bits, s);
+    return s;
 }
 
 std::string TChartSeries::XText(double v) const

@@ -497,6 +497,39 @@ TEST(CalendarRepeatedMarkTexts, PassingCoveredMarksOverKeepsEveryPixel)
     }
 }
 
+// Marks showing values that repeat, some alike in most digits or only in sign, while a
+// handler switches the value format between two after every text: each mark shows its
+// own value in the format in force when its text was made, text made once per value or not.
+TEST(CalendarRepeatedMarkTexts, EachMarkShowsItsValueInTheFormatInForce)
+{
+    CalendarChart c;
+    const double values[] = {1.25, 1.5, -0.0, 0.0, 1234.5, 1e-9, 1.2500000001};
+    for (int i = 0; i < 700; ++i)
+        c.cal->AddValue(values[i % 7], "");
+    c.cal->Marks.SetVisible(true);
+    c.cal->Marks.SetStyle(TeEngine::smsValue);
+    const std::string formats[] = {"0.00", "#,##0.0###"};
+    c.cal->SetValueFormat(formats[0]);
+    int made = 0, wrong = 0;
+    std::set<std::string> texts;
+    c.cal->OnGetMarkText = [&](TChartSeries *s, int Index, std::string &Text) {
+        ++made;
+        texts.insert(Text);
+        if (Text != SysUtils::FormatFloat(s->ValueFormat(), s->MandatoryValue(Index)))
+            ++wrong;
+        s->SetValueFormat(formats[made % 2]);
+    };
+    for (const bool skipping : {false, true}) {
+        c.cal->SkipsCoveredMarks = skipping;
+        c.Record();
+    }
+    EXPECT_GE(made, 1400);
+    EXPECT_EQ(wrong, 0);
+    // the values alike in most digits, or only in sign, each show as their own
+    EXPECT_TRUE(texts.count("1.25") && texts.count("1.50") && texts.count("1,234.5"))
+        << ::testing::PrintToString(texts);
+}
+
 // A million points with their marks: the month still shows in its cells and the marks
 // on top stand at their points, drawn in what the page can show.
 TEST(Calendar, AMillionMarkedPointsShowTheMonthAndTheTopMarks)
