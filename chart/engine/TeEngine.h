@@ -1066,6 +1066,9 @@ public:
     void Clear()
     {
         items_.clear();
+        blocks_.clear();
+        freed_.clear();
+        blockUsed_ = blockSize_ = 0;
         changedFrom_ = 0;
     }
     void Delete(int Index);
@@ -1079,8 +1082,14 @@ public:
     void ForgetChanges() const { changedFrom_ = std::numeric_limits<int>::max(); }
 
 private:
+    TSeriesMarkPosition *NewEntry();
     TSeriesMarks *owner_;
-    std::vector<std::unique_ptr<TSeriesMarkPosition>> items_;
+    // The entries live in blocks of many (reused after a delete): placing a million marks
+    // takes a few allocations, not one a mark.
+    std::vector<TSeriesMarkPosition *> items_;
+    std::vector<std::unique_ptr<TSeriesMarkPosition[]>> blocks_;
+    std::size_t blockUsed_ = 0, blockSize_ = 0;
+    std::vector<TSeriesMarkPosition *> freed_;
     mutable int changedFrom_ = 0;
 };
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -126,7 +128,23 @@ TSeriesMarkPosition *TSeriesMarksPositions::PositionAt(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return nullptr;
-    return items_[static_cast<std::size_t>(Index)].get();
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+TSeriesMarkPosition *TSeriesMarksPositions::NewEntry()
+{
+    if (!freed_.empty()) {
+        TSeriesMarkPosition *p = freed_.back();
+        freed_.pop_back();
+        return p;
+    }
+    if (blockUsed_ == blockSize_) {
+        // small for a few marks, growing to blocks of thousands for many
+        blockSize_ = std::min<std::size_t>(std::max<std::size_t>(blockSize_ * 2, 16), 4096);
+        blocks_.push_back(std::make_unique<TSeriesMarkPosition[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    return &blocks_.back()[blockUsed_++];
 }
 
 void TSeriesMarksPositions::Grow(int N)
@@ -141,11 +159,11 @@ TSeriesMarkPosition *TSeriesMarksPositions::SetPosition(int Index, const TSeries
         return nullptr;
     changedFrom_ = std::min(changedFrom_, Index);
     Grow(Index + 1);
-    auto &slot = items_[static_cast<std::size_t>(Index)];
+    TSeriesMarkPosition *&slot = items_[static_cast<std::size_t>(Index)];
     if (!slot)
-        slot = std::make_unique<TSeriesMarkPosition>();
+        slot = NewEntry();
     *slot = P;
-    return slot.get();
+    return slot;
 }
 
 bool TSeriesMarksPositions::HasCustom() const
@@ -171,6 +189,8 @@ void TSeriesMarksPositions::MovePosition(TSeriesMarkPosition &P, int X, int Y) c
 void TSeriesMarksPositions::Delete(int Index)
 {
     if (Index >= 0 && Index < Count()) {
+        if (TSeriesMarkPosition *p = items_[static_cast<std::size_t>(Index)])
+            freed_.push_back(p);
         items_.erase(items_.begin() + Index);
         changedFrom_ = std::min(changedFrom_, Index);
     }
@@ -180,7 +200,9 @@ void TSeriesMarksPositions::DeleteRange(int Start, int N)
 {
     if (Start < 0 || Start >= Count() || N <= 0)
         return;
-    items_.erase(items_.begin() + Start, items_.begin() + std::min(Count(), Start + N));
+    const auto first = items_.begin() + Start, last = items_.begin() + std::min(Count(), Start + N);
+    std::copy_if(first, last, std::back_inserter(freed_), [](const TSeriesMarkPosition *p) { return p != nullptr; });
+    items_.erase(first, last);
     changedFrom_ = std::min(changedFrom_, Start);
 }
 
