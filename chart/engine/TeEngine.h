@@ -1522,10 +1522,10 @@ public:
     // widths of the format's printable ASCII characters (by code, each alone), those
     // characters count their own width and a pixel more.
     // TextWidth: the text's width as MultiLineTextWidth gives it in the format's font, when
-    // measured already.
+    // measured already; LineHeight: the font's line height in a flat chart, when known.
     void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
                      bool Roughly = false, const std::array<int, 128> *CharWidths = nullptr,
-                     const int *TextWidth = nullptr);
+                     const int *TextWidth = nullptr, const int *LineHeight = nullptr);
     TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
     void StoreMarkPosition(int Index, TSeriesMarkPosition &P) { Marks.StorePosition(Index, P); }
     void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const { Marks.AvoidOverlap(First, Index, P); }

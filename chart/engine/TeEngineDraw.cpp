@@ -1257,18 +1257,23 @@ void TChartSeries::DrawAllMarks()
     std::vector<TMeasured> measured;
     // The widths of the printable ASCII characters in each format's font, each measured
     // once: a rough box then comes near the text's own width, so that a mark under later
-    // ones is seen to be covered without shaping its text.
-    std::unordered_map<const TTeeCustomShape *, std::array<int, 128>> charWidths;
-    const auto widthsIn = [&](TTeeCustomShape &Format) -> const std::array<int, 128> * {
-        auto [at, made] = charWidths.try_emplace(&Format);
+    // ones is seen to be covered without shaping its text. The font's line height with them.
+    struct TFontMeasures {
+        std::array<int, 128> CharWidths;
+        int LineHeight;
+    };
+    std::unordered_map<const TTeeCustomShape *, TFontMeasures> fontMeasures;
+    const auto measuresOf = [&](TTeeCustomShape &Format) -> const TFontMeasures & {
+        auto [at, made] = fontMeasures.try_emplace(&Format);
         if (made) {
             TCanvas3D &c = chart_->Canvas();
             c.AssignFont(*Format.Font());
-            at->second.fill(0);
+            at->second.CharWidths.fill(0);
             for (int ch = 0x20; ch < 0x7F; ++ch)
-                at->second[std::size_t(ch)] = c.TextWidth(std::string(1, char(ch)));
+                at->second.CharWidths[std::size_t(ch)] = c.TextWidth(std::string(1, char(ch)));
+            at->second.LineHeight = c.LineHeight();
         }
-        return &at->second;
+        return at->second;
     };
     // The width of each text measured in each plain format's font, for marks showing the
     // same text (a value, a label) again: the font and text are the same, and so is the
@@ -1296,14 +1301,16 @@ void TChartSeries::DrawAllMarks()
         if (!format)
             continue;
         p = TSeriesMarkPosition();
-        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), true, widthsIn(*format));
+        const TFontMeasures &font = measuresOf(*format);
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), true, &font.CharWidths, nullptr, &font.LineHeight);
         TSeriesMarkPosition rough = p;
         Marks.StorePosition(i, rough);
         TRect reach = Marks.PaintedReach(*format, rough);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         p = TSeriesMarkPosition();
-        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t));
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t),
+                    &font.LineHeight);
         const TSeriesMarkPosition fresh = p;
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);

@@ -1023,7 +1023,8 @@ int WidthAtMost(const std::string &Text, int Widest, const std::array<int, 128> 
 } // namespace
 
 void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                               bool Roughly, const std::array<int, 128> *CharWidths, const int *TextWidth)
+                               bool Roughly, const std::array<int, 128> *CharWidths, const int *TextWidth,
+                               const int *LineHeight)
 {
     int w = 0, h = 0, lh = 0;
     if (chart_) {
@@ -1032,7 +1033,7 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
         const TView3DOptions *v = chart_->View3DOptions();
         if (chart_->View3D() && !c.DrawsText3D() && v && v->ZoomText() && v->Zoom() != 100)
             c.Font().SetSize(std::max(1, TeCanvas::Round(c.Font().Size() * v->Zoom() / 100.0)));
-        lh = c.LineHeight();
+        lh = LineHeight && !chart_->View3D() ? *LineHeight : c.LineHeight();
         if (Format.TextFormat() == TeCanvas::ttfHtml) {
             const TSize e = TeeHtml::MeasureHtmlText(c, Text);
             w = e.cx;
