@@ -1236,6 +1236,13 @@ public:
     // the one whose pixels its painting surely covers whatever lay beneath (empty when none).
     TRect PaintedReach(TTeeCustomShape &Format, const TSeriesMarkPosition &P);
     TRect PaintedOver(TTeeCustomShape &Format, const TSeriesMarkPosition &P) const;
+    // Where the shadow of the box of a mark placed at P may paint outside Over (what the
+    // mark's own box surely paints over after it): up to four strips around Over, none when
+    // the box has no shadow. Painted over by later marks, the shadow need not be painted.
+    std::vector<TRect> ShadowOutside(TTeeCustomShape &Format, const TSeriesMarkPosition &P, const TRect &Over) const;
+    // While set, a mark is painted without its box's shadow (DrawAllMarks sets it for a mark
+    // whose shadow later marks paint over).
+    bool LeavesShadowOut = false;
     void DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, const std::string &Text);
     void ApplyCallout(TSeriesMarkPosition &P);
     // Moves P up or down out of the marks stored from First to Index - 1.

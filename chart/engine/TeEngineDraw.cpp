@@ -1253,6 +1253,7 @@ void TChartSeries::DrawAllMarks()
     struct TMeasured {
         TSeriesMarkPosition Position;
         std::array<int, 4> Margins;
+        bool ShadowUnseen;
     };
     std::vector<TMeasured> measured;
     // The widths of the printable ASCII characters in each format's font, each measured
@@ -1318,8 +1319,16 @@ void TChartSeries::DrawAllMarks()
             continue;
         painted[std::size_t(i - FirstValueIndex)] = true;
         const TMargins &m = *Marks.Margins();
-        measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}});
         const TRect covered = Marks.PaintedOver(*format, p);
+        // the box paints over its own shadow's inside; the marks after it may paint over
+        // the rest (a mark among many often shows only part of its box)
+        bool shadowUnseen = false;
+        if (!covered.IsEmpty()) {
+            const std::vector<TRect> outside = Marks.ShadowOutside(*format, p, covered);
+            shadowUnseen = !outside.empty() &&
+                           std::all_of(outside.begin(), outside.end(), [&](const TRect &R) { return over.Covers(R); });
+        }
+        measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}, shadowUnseen});
         if (!covered.IsEmpty())
             over.Paint(covered);
     }
@@ -1333,7 +1342,9 @@ void TChartSeries::DrawAllMarks()
             m.PixelTop = margins[1];
             m.PixelRight = margins[2];
             m.PixelBottom = margins[3];
+            Marks.LeavesShadowOut = measured.back().ShadowUnseen;
             measured.pop_back();
+            TOnExit paintShadows([this] { Marks.LeavesShadowOut = false; });
             if (textOf(i, t))
                 DrawMark(i, t, p);
         }

@@ -746,6 +746,27 @@ TRect TSeriesMarks::PaintedOver(TTeeCustomShape &Format, const TSeriesMarkPositi
     return over.Right > over.Left && over.Bottom > over.Top ? over : TRect();
 }
 
+std::vector<TRect> TSeriesMarks::ShadowOutside(TTeeCustomShape &Format, const TSeriesMarkPosition &P,
+                                              const TRect &Over) const
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    const TTeeShadow *shadow = Format.ShadowIfAny();
+    if (!chart || !shadow || !shadow->Visible() || (shadow->HorizSize() == 0 && shadow->VertSize() == 0) ||
+        Over.IsEmpty())
+        return {};
+    const TRect reach = WithShadow(MarkBox(*chart, P), shadow);
+    std::vector<TRect> strips;
+    const auto add = [&](int L, int T, int R, int B) {
+        if (R > L && B > T)
+            strips.emplace_back(L, T, R, B);
+    };
+    add(reach.Left, reach.Top, reach.Right, std::min(Over.Top, reach.Bottom));
+    add(reach.Left, std::max(Over.Bottom, reach.Top), reach.Right, reach.Bottom);
+    add(reach.Left, Over.Top, std::min(Over.Left, reach.Right), Over.Bottom);
+    add(std::max(Over.Right, reach.Left), Over.Top, reach.Right, Over.Bottom);
+    return strips;
+}
+
 void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPosition &P, const std::string &Text)
 {
     TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
@@ -776,7 +797,7 @@ void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPositi
     P.Top += d.Y;
     TRect box(P.Left + origin.X, P.Top + origin.Y, P.Left + origin.X + P.Width, P.Top + origin.Y + P.Height);
     const int angle = NormalAngle(angle_);
-    F.PaintRotatedOnPanel(*chart, box, ZPosition + 1, angle);
+    F.PaintRotatedOnPanel(*chart, box, ZPosition + 1, angle, !LeavesShadowOut);
     c.AssignFont(*F.Font());
     const int h = std::abs(c.Font().Height());
     TRect text = box;

@@ -4,6 +4,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/series/TeeCalendar.h"
 #include "chart/series/TeeCalendarEditor.h"
@@ -468,6 +469,41 @@ int DifferingPixels(TBitmap &A, TBitmap &B)
 }
 
 } // namespace
+
+// Pairs of marks, the later one lower and to the right by a few pixels each: its box paints
+// over the earlier one's shadow below but not always the shadow at its side. A shadow is
+// left unpainted only where later marks paint over all of it: every pixel stays the one
+// painting every mark gives.
+TEST(CoveredMarkShadows, AShadowShowingBesideLaterMarksIsPainted)
+{
+    TChart chart(nullptr);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.SetBounds(0, 0, 600, 400);
+    auto *points = chart.AddSeriesOfClass<TPointSeries>();
+    points->Pointer()->SetVisible(false);
+    for (TChartAxis *a : {chart.BottomAxis(), chart.LeftAxis()}) {
+        a->SetAutomatic(false);
+        a->SetRange(0, 400);
+    }
+    for (int dx = 0; dx < 8; ++dx)
+        for (int dy = 0; dy < 8; ++dy) {
+            const double x = 20 + dx * 48, y = 380 - dy * 45;
+            points->AddPointXY(x, y, "", clRed);
+            points->AddPointXY(x + 1 + dx * 1.5, y - 4 - dy * 1.5, "", clRed);
+        }
+    points->Marks.SetVisible(true);
+    points->Marks.SetStyle(TeEngine::smsXValue);
+    const auto picture = [&] {
+        TBitmap b(chart.Width(), chart.Height());
+        ChartSample::Render(chart, b);
+        return b;
+    };
+    TBitmap all = picture();
+    points->SkipsCoveredMarks = true;
+    TBitmap shown = picture();
+    EXPECT_EQ(DifferingPixels(all, shown), 0);
+}
 
 // Marks showing values (a hundred and one texts, each shown again and again, in plain and
 // bold): every pixel is the one painting every mark gives, at the first drawing and again.
