@@ -1066,6 +1066,9 @@ public:
     void Clear()
     {
         items_.clear();
+        blocks_.clear();
+        freed_.clear();
+        blockUsed_ = blockSize_ = 0;
         changedFrom_ = 0;
     }
     void Delete(int Index);
@@ -1079,8 +1082,14 @@ public:
     void ForgetChanges() const { changedFrom_ = std::numeric_limits<int>::max(); }
 
 private:
+    TSeriesMarkPosition *NewEntry();
     TSeriesMarks *owner_;
-    std::vector<std::unique_ptr<TSeriesMarkPosition>> items_;
+    // The entries live in blocks of many (reused after a delete): placing a million marks
+    // takes a few allocations, not one a mark.
+    std::vector<TSeriesMarkPosition *> items_;
+    std::vector<std::unique_ptr<TSeriesMarkPosition[]>> blocks_;
+    std::size_t blockUsed_ = 0, blockSize_ = 0;
+    std::vector<TSeriesMarkPosition *> freed_;
     mutable int changedFrom_ = 0;
 };
 
@@ -1227,6 +1236,13 @@ public:
     // the one whose pixels its painting surely covers whatever lay beneath (empty when none).
     TRect PaintedReach(TTeeCustomShape &Format, const TSeriesMarkPosition &P);
     TRect PaintedOver(TTeeCustomShape &Format, const TSeriesMarkPosition &P) const;
+    // Where the shadow of the box of a mark placed at P may paint outside Over (what the
+    // mark's own box surely paints over after it): up to four strips around Over, none when
+    // the box has no shadow. Painted over by later marks, the shadow need not be painted.
+    std::vector<TRect> ShadowOutside(TTeeCustomShape &Format, const TSeriesMarkPosition &P, const TRect &Over) const;
+    // While set, a mark is painted without its box's shadow (DrawAllMarks sets it for a mark
+    // whose shadow later marks paint over).
+    bool LeavesShadowOut = false;
     void DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, const std::string &Text);
     void ApplyCallout(TSeriesMarkPosition &P);
     // Moves P up or down out of the marks stored from First to Index - 1.
@@ -1513,10 +1529,10 @@ public:
     // widths of the format's printable ASCII characters (by code, each alone), those
     // characters count their own width and a pixel more.
     // TextWidth: the text's width as MultiLineTextWidth gives it in the format's font, when
-    // measured already.
+    // measured already; LineHeight: the font's line height in a flat chart, when known.
     void MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
                      bool Roughly = false, const std::array<int, 128> *CharWidths = nullptr,
-                     const int *TextWidth = nullptr);
+                     const int *TextWidth = nullptr, const int *LineHeight = nullptr);
     TSeriesMarkPosition MeasureMark(const std::string &Text, int X, int Y);
     void StoreMarkPosition(int Index, TSeriesMarkPosition &P) { Marks.StorePosition(Index, P); }
     void AvoidMarkOverlap(int First, int Index, TSeriesMarkPosition &P) const { Marks.AvoidOverlap(First, Index, P); }
@@ -1640,6 +1656,9 @@ private:
     TColor seriesColor_ = clDefault, autoColor_ = clDefault;
     bool colorEachPoint_ = false;
     std::string valueFormat_ = "#,##0.###", percentFormat_ = "##0.## %";
+    // While the marks are placed: each value's text in the value format, by the value's
+    // bits (marks of equal values show the same text, formatted once).
+    mutable std::unordered_map<std::uint64_t, std::string> *valueTexts_ = nullptr;
     THorizAxis horizAxis_ = TeEngine::aBottomAxis;
     TVertAxis vertAxis_ = TeEngine::aLeftAxis;
     TChartAxis *customHorizAxis_ = nullptr, *customVertAxis_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -1192,6 +1193,8 @@ private:
 constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
 // The most texts whose widths are kept while finding the covered marks.
 constexpr std::size_t MostKeptTextWidths = 1 << 12;
+// The most value texts kept while placing the marks.
+constexpr std::size_t MostKeptValueTexts = 1 << 12;
 
 } // namespace
 
@@ -1199,6 +1202,11 @@ void TChartSeries::DrawAllMarks()
 {
     Marks.BeginPlacing();
     TOnExit endPlacing([this] { Marks.EndPlacing(); });
+    // The value format stays as it is while the marks are placed: a value's text is made
+    // once however many marks show it.
+    std::unordered_map<std::uint64_t, std::string> valueTexts;
+    valueTexts_ = &valueTexts;
+    TOnExit forgetValueTexts([this] { valueTexts_ = nullptr; });
     const int every = Marks.DrawEveryStep();
     // The text and placement of a mark to be painted (roughly: in a box at least as wide),
     // or no format for a point without one.
@@ -1245,22 +1253,28 @@ void TChartSeries::DrawAllMarks()
     struct TMeasured {
         TSeriesMarkPosition Position;
         std::array<int, 4> Margins;
+        bool ShadowUnseen;
     };
     std::vector<TMeasured> measured;
     // The widths of the printable ASCII characters in each format's font, each measured
     // once: a rough box then comes near the text's own width, so that a mark under later
-    // ones is seen to be covered without shaping its text.
-    std::unordered_map<const TTeeCustomShape *, std::array<int, 128>> charWidths;
-    const auto widthsIn = [&](TTeeCustomShape &Format) -> const std::array<int, 128> * {
-        auto [at, made] = charWidths.try_emplace(&Format);
+    // ones is seen to be covered without shaping its text. The font's line height with them.
+    struct TFontMeasures {
+        std::array<int, 128> CharWidths;
+        int LineHeight;
+    };
+    std::unordered_map<const TTeeCustomShape *, TFontMeasures> fontMeasures;
+    const auto measuresOf = [&](TTeeCustomShape &Format) -> const TFontMeasures & {
+        auto [at, made] = fontMeasures.try_emplace(&Format);
         if (made) {
             TCanvas3D &c = chart_->Canvas();
             c.AssignFont(*Format.Font());
-            at->second.fill(0);
+            at->second.CharWidths.fill(0);
             for (int ch = 0x20; ch < 0x7F; ++ch)
-                at->second[std::size_t(ch)] = c.TextWidth(std::string(1, char(ch)));
+                at->second.CharWidths[std::size_t(ch)] = c.TextWidth(std::string(1, char(ch)));
+            at->second.LineHeight = c.LineHeight();
         }
-        return &at->second;
+        return at->second;
     };
     // The width of each text measured in each plain format's font, for marks showing the
     // same text (a value, a label) again: the font and text are the same, and so is the
@@ -1288,14 +1302,16 @@ void TChartSeries::DrawAllMarks()
         if (!format)
             continue;
         p = TSeriesMarkPosition();
-        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), true, widthsIn(*format));
+        const TFontMeasures &font = measuresOf(*format);
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), true, &font.CharWidths, nullptr, &font.LineHeight);
         TSeriesMarkPosition rough = p;
         Marks.StorePosition(i, rough);
         TRect reach = Marks.PaintedReach(*format, rough);
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         p = TSeriesMarkPosition();
-        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t));
+        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t),
+                    &font.LineHeight);
         const TSeriesMarkPosition fresh = p;
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);
@@ -1303,8 +1319,16 @@ void TChartSeries::DrawAllMarks()
             continue;
         painted[std::size_t(i - FirstValueIndex)] = true;
         const TMargins &m = *Marks.Margins();
-        measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}});
         const TRect covered = Marks.PaintedOver(*format, p);
+        // the box paints over its own shadow's inside; the marks after it may paint over
+        // the rest (a mark among many often shows only part of its box)
+        bool shadowUnseen = false;
+        if (!covered.IsEmpty()) {
+            const std::vector<TRect> outside = Marks.ShadowOutside(*format, p, covered);
+            shadowUnseen = !outside.empty() &&
+                           std::all_of(outside.begin(), outside.end(), [&](const TRect &R) { return over.Covers(R); });
+        }
+        measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}, shadowUnseen});
         if (!covered.IsEmpty())
             over.Paint(covered);
     }
@@ -1318,7 +1342,9 @@ void TChartSeries::DrawAllMarks()
             m.PixelTop = margins[1];
             m.PixelRight = margins[2];
             m.PixelBottom = margins[3];
+            Marks.LeavesShadowOut = measured.back().ShadowUnseen;
             measured.pop_back();
+            TOnExit paintShadows([this] { Marks.LeavesShadowOut = false; });
             if (textOf(i, t))
                 DrawMark(i, t, p);
         }
@@ -1420,7 +1446,15 @@ std::string TChartSeries::TitleOrName() const
 
 std::string TChartSeries::ValueText(double v) const
 {
-    return SysUtils::FormatFloat(valueFormat_, v);
+    if (!valueTexts_)
+        return SysUtils::FormatFloat(valueFormat_, v);
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    if (const auto at = valueTexts_->find(bits); at != valueTexts_->end())
+        return at->second;
+    std::string s = SysUtils::FormatFloat(valueFormat_, v);
+    if (valueTexts_->size() < MostKeptValueTexts)
+        valueTexts_->emplace(bits, s);
+    return s;
 }
 
 std::string TChartSeries::XText(double v) const

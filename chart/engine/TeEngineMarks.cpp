@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <string>
 
 namespace {
@@ -126,7 +128,23 @@ TSeriesMarkPosition *TSeriesMarksPositions::PositionAt(int Index) const
 {
     if (Index < 0 || Index >= Count())
         return nullptr;
-    return items_[static_cast<std::size_t>(Index)].get();
+    return items_[static_cast<std::size_t>(Index)];
+}
+
+TSeriesMarkPosition *TSeriesMarksPositions::NewEntry()
+{
+    if (!freed_.empty()) {
+        TSeriesMarkPosition *p = freed_.back();
+        freed_.pop_back();
+        return p;
+    }
+    if (blockUsed_ == blockSize_) {
+        // small for a few marks, growing to blocks of thousands for many
+        blockSize_ = std::min<std::size_t>(std::max<std::size_t>(blockSize_ * 2, 16), 4096);
+        blocks_.push_back(std::make_unique<TSeriesMarkPosition[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    return &blocks_.back()[blockUsed_++];
 }
 
 void TSeriesMarksPositions::Grow(int N)
@@ -141,11 +159,11 @@ TSeriesMarkPosition *TSeriesMarksPositions::SetPosition(int Index, const TSeries
         return nullptr;
     changedFrom_ = std::min(changedFrom_, Index);
     Grow(Index + 1);
-    auto &slot = items_[static_cast<std::size_t>(Index)];
+    TSeriesMarkPosition *&slot = items_[static_cast<std::size_t>(Index)];
     if (!slot)
-        slot = std::make_unique<TSeriesMarkPosition>();
+        slot = NewEntry();
     *slot = P;
-    return slot.get();
+    return slot;
 }
 
 bool TSeriesMarksPositions::HasCustom() const
@@ -171,6 +189,8 @@ void TSeriesMarksPositions::MovePosition(TSeriesMarkPosition &P, int X, int Y) c
 void TSeriesMarksPositions::Delete(int Index)
 {
     if (Index >= 0 && Index < Count()) {
+        if (TSeriesMarkPosition *p = items_[static_cast<std::size_t>(Index)])
+            freed_.push_back(p);
         items_.erase(items_.begin() + Index);
         changedFrom_ = std::min(changedFrom_, Index);
     }
@@ -180,7 +200,9 @@ void TSeriesMarksPositions::DeleteRange(int Start, int N)
 {
     if (Start < 0 || Start >= Count() || N <= 0)
         return;
-    items_.erase(items_.begin() + Start, items_.begin() + std::min(Count(), Start + N));
+    const auto first = items_.begin() + Start, last = items_.begin() + std::min(Count(), Start + N);
+    std::copy_if(first, last, std::back_inserter(freed_), [](const TSeriesMarkPosition *p) { return p != nullptr; });
+    items_.erase(first, last);
     changedFrom_ = std::min(changedFrom_, Start);
 }
 
@@ -724,6 +746,27 @@ TRect TSeriesMarks::PaintedOver(TTeeCustomShape &Format, const TSeriesMarkPositi
     return over.Right > over.Left && over.Bottom > over.Top ? over : TRect();
 }
 
+std::vector<TRect> TSeriesMarks::ShadowOutside(TTeeCustomShape &Format, const TSeriesMarkPosition &P,
+                                              const TRect &Over) const
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    const TTeeShadow *shadow = Format.ShadowIfAny();
+    if (!chart || !shadow || !shadow->Visible() || (shadow->HorizSize() == 0 && shadow->VertSize() == 0) ||
+        Over.IsEmpty())
+        return {};
+    const TRect reach = WithShadow(MarkBox(*chart, P), shadow);
+    std::vector<TRect> strips;
+    const auto add = [&](int L, int T, int R, int B) {
+        if (R > L && B > T)
+            strips.emplace_back(L, T, R, B);
+    };
+    add(reach.Left, reach.Top, reach.Right, std::min(Over.Top, reach.Bottom));
+    add(reach.Left, std::max(Over.Bottom, reach.Top), reach.Right, reach.Bottom);
+    add(reach.Left, Over.Top, std::min(Over.Left, reach.Right), Over.Bottom);
+    add(std::max(Over.Right, reach.Left), Over.Top, reach.Right, Over.Bottom);
+    return strips;
+}
+
 void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPosition &P, const std::string &Text)
 {
     TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
@@ -754,7 +797,7 @@ void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPositi
     P.Top += d.Y;
     TRect box(P.Left + origin.X, P.Top + origin.Y, P.Left + origin.X + P.Width, P.Top + origin.Y + P.Height);
     const int angle = NormalAngle(angle_);
-    F.PaintRotatedOnPanel(*chart, box, ZPosition + 1, angle);
+    F.PaintRotatedOnPanel(*chart, box, ZPosition + 1, angle, !LeavesShadowOut);
     c.AssignFont(*F.Font());
     const int h = std::abs(c.Font().Height());
     TRect text = box;
@@ -1001,7 +1044,8 @@ int WidthAtMost(const std::string &Text, int Widest, const std::array<int, 128> 
 } // namespace
 
 void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text, TSeriesMarkPosition &P, int X, int Y,
-                               bool Roughly, const std::array<int, 128> *CharWidths, const int *TextWidth)
+                               bool Roughly, const std::array<int, 128> *CharWidths, const int *TextWidth,
+                               const int *LineHeight)
 {
     int w = 0, h = 0, lh = 0;
     if (chart_) {
@@ -1010,7 +1054,7 @@ void TChartSeries::MeasureMark(TTeeCustomShape &Format, const std::string &Text,
         const TView3DOptions *v = chart_->View3DOptions();
         if (chart_->View3D() && !c.DrawsText3D() && v && v->ZoomText() && v->Zoom() != 100)
             c.Font().SetSize(std::max(1, TeCanvas::Round(c.Font().Size() * v->Zoom() / 100.0)));
-        lh = c.LineHeight();
+        lh = LineHeight && !chart_->View3D() ? *LineHeight : c.LineHeight();
         if (Format.TextFormat() == TeCanvas::ttfHtml) {
             const TSize e = TeeHtml::MeasureHtmlText(c, Text);
             w = e.cx;

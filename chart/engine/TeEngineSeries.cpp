@@ -606,6 +606,9 @@ void TChartSeries::SetColorEachPoint(bool v)
 
 void TChartSeries::SetValueFormat(const std::string &v)
 {
+    // texts made in the format before stand for nothing in the new one
+    if (valueTexts_ && v != valueFormat_)
+        valueTexts_->clear();
     SetStringAndRepaint(valueFormat_, v);
 }
 
@@ -1053,6 +1056,8 @@ void TChartSeries::CopySettings(TChartSeries *Source)
         if (colorEachPoint_)
             SetColorEachPoint(true);
     }
+    if (valueTexts_ && valueFormat_ != Source->valueFormat_)
+        valueTexts_->clear();
     valueFormat_ = Source->valueFormat_;
     percentFormat_ = Source->percentFormat_;
     horizAxis_ = Source->horizAxis_;

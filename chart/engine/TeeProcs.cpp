@@ -1130,7 +1130,8 @@ void TTeeCustomShape::DrawOutline(TCanvas3D &c, const TRect &r, double angle, in
         c.RoundRect(r.Left, r.Top, r.Right, r.Bottom, roundSize_, roundSize_);
 }
 
-void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r, int z, double angle)
+void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r, int z, double angle,
+                                          bool WithShadow)
 {
     if (transparent_)
         return;
@@ -1144,7 +1145,7 @@ void TTeeCustomShape::PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r
         }
         blend = c.BeginBlend(area, transparency_);
     }
-    if (shadow_ && shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0) &&
+    if (WithShadow && shadow_ && shadow_->Visible() && (shadow_->HorizSize() != 0 || shadow_->VertSize() != 0) &&
         brush_->Style() != Graphics::bsClear) {
         if (shapeStyle_ == TeeProcs::fosEllipse)
             shadow_->DrawEllipseShadow(c, r, z);

@@ -422,7 +422,8 @@ public:
 
     void DrawSelf() { PaintRotated(ShapeBounds, 0, 0); }
     void PaintRotated(const TRect &r, double angle, int z);
-    void PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r, int z, double angle);
+    // WithShadow false leaves the shadow out (where later painting covers all of it).
+    void PaintRotatedOnPanel(TCustomTeePanel &panel, const TRect &r, int z, double angle, bool WithShadow = true);
 
     void Assign(TPersistent *Source) override;
     std::optional<bool> PropStored(std::string_view name) const override;

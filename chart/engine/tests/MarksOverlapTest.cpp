@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,48 @@ TEST(MarksOverlapPlacing, EarlierMarkChangedWhilePlacingIsTakenAsItIsNow)
     EXPECT_EQ(p.Top, 104);
     s.Marks.EndPlacing();
     TSeriesMarks::IndexedOverlapFrom = TSeriesMarks::DefaultIndexedOverlapFrom;
+}
+
+// Places of many marks, some deleted (one, a run) and new ones set after: each mark keeps
+// a place of its own, holding what was last set for it, whether its storage was fresh or
+// left by a deleted mark.
+TEST(MarkPositions, DeletedPlacesServeNewMarksEachItsOwn)
+{
+    using charttest::Box;
+    TChartSeries s(nullptr);
+    TSeriesMarksPositions &positions = s.Marks.Positions;
+    std::vector<int> lefts;
+    for (int i = 0; i < 100; ++i) {
+        positions.SetPosition(i, Box(i, 0, 5, 5));
+        lefts.push_back(i);
+    }
+    positions.Delete(10);
+    lefts.erase(lefts.begin() + 10);
+    positions.DeleteRange(20, 30);
+    lefts.erase(lefts.begin() + 20, lefts.begin() + 50);
+    for (int i = 0; i < 60; ++i) {
+        positions.SetPosition(positions.Count(), Box(1000 + i, 0, 5, 5));
+        lefts.push_back(1000 + i);
+    }
+    // one set again in place, one past the end with absent ones between
+    positions.SetPosition(5, Box(-5, 0, 5, 5));
+    lefts[5] = -5;
+    positions.SetPosition(int(lefts.size()) + 3, Box(7777, 0, 5, 5));
+    ASSERT_EQ(positions.Count(), int(lefts.size()) + 4);
+    std::set<const TSeriesMarkPosition *> distinct;
+    for (int i = 0; i < int(lefts.size()); ++i) {
+        const TSeriesMarkPosition *p = positions.PositionAt(i);
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->Left, lefts[std::size_t(i)]) << i;
+        distinct.insert(p);
+    }
+    EXPECT_EQ(distinct.size(), lefts.size());
+    EXPECT_EQ(positions.PositionAt(int(lefts.size())), nullptr);
+    EXPECT_EQ(positions.PositionAt(int(lefts.size()) + 3)->Left, 7777);
+    positions.Clear();
+    EXPECT_EQ(positions.Count(), 0);
+    positions.SetPosition(0, Box(3, 0, 5, 5));
+    EXPECT_EQ(positions.PositionAt(0)->Left, 3);
 }
 
 // ---------------------------------------------------------------------------------

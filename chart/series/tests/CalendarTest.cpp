@@ -4,6 +4,7 @@
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartSample.h"
+#include "chart/engine/Series.h"
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/series/TeeCalendar.h"
 #include "chart/series/TeeCalendarEditor.h"
@@ -469,6 +470,41 @@ int DifferingPixels(TBitmap &A, TBitmap &B)
 
 } // namespace
 
+// Pairs of marks, the later one lower and to the right by a few pixels each: its box paints
+// over the earlier one's shadow below but not always the shadow at its side. A shadow is
+// left unpainted only where later marks paint over all of it: every pixel stays the one
+// painting every mark gives.
+TEST(CoveredMarkShadows, AShadowShowingBesideLaterMarksIsPainted)
+{
+    TChart chart(nullptr);
+    chart.SetView3D(false);
+    chart.Legend()->SetVisible(false);
+    chart.SetBounds(0, 0, 600, 400);
+    auto *points = chart.AddSeriesOfClass<TPointSeries>();
+    points->Pointer()->SetVisible(false);
+    for (TChartAxis *a : {chart.BottomAxis(), chart.LeftAxis()}) {
+        a->SetAutomatic(false);
+        a->SetRange(0, 400);
+    }
+    for (int dx = 0; dx < 8; ++dx)
+        for (int dy = 0; dy < 8; ++dy) {
+            const double x = 20 + dx * 48, y = 380 - dy * 45;
+            points->AddPointXY(x, y, "", clRed);
+            points->AddPointXY(x + 1 + dx * 1.5, y - 4 - dy * 1.5, "", clRed);
+        }
+    points->Marks.SetVisible(true);
+    points->Marks.SetStyle(TeEngine::smsXValue);
+    const auto picture = [&] {
+        TBitmap b(chart.Width(), chart.Height());
+        ChartSample::Render(chart, b);
+        return b;
+    };
+    TBitmap all = picture();
+    points->SkipsCoveredMarks = true;
+    TBitmap shown = picture();
+    EXPECT_EQ(DifferingPixels(all, shown), 0);
+}
+
 // Marks showing values (a hundred and one texts, each shown again and again, in plain and
 // bold): every pixel is the one painting every mark gives, at the first drawing and again.
 TEST(CalendarRepeatedMarkTexts, PassingCoveredMarksOverKeepsEveryPixel)
@@ -495,6 +531,39 @@ TEST(CalendarRepeatedMarkTexts, PassingCoveredMarksOverKeepsEveryPixel)
         EXPECT_TRUE(painted.count("100"));
         EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [](const std::string &t) { return t.size() == 1; }));
     }
+}
+
+// Marks showing values that repeat, some alike in most digits or only in sign, while a
+// handler switches the value format between two after every text: each mark shows its
+// own value in the format in force when its text was made, text made once per value or not.
+TEST(CalendarRepeatedMarkTexts, EachMarkShowsItsValueInTheFormatInForce)
+{
+    CalendarChart c;
+    const double values[] = {1.25, 1.5, -0.0, 0.0, 1234.5, 1e-9, 1.2500000001};
+    for (int i = 0; i < 700; ++i)
+        c.cal->AddValue(values[i % 7], "");
+    c.cal->Marks.SetVisible(true);
+    c.cal->Marks.SetStyle(TeEngine::smsValue);
+    const std::string formats[] = {"0.00", "#,##0.0###"};
+    c.cal->SetValueFormat(formats[0]);
+    int made = 0, wrong = 0;
+    std::set<std::string> texts;
+    c.cal->OnGetMarkText = [&](TChartSeries *s, int Index, std::string &Text) {
+        ++made;
+        texts.insert(Text);
+        if (Text != SysUtils::FormatFloat(s->ValueFormat(), s->MandatoryValue(Index)))
+            ++wrong;
+        s->SetValueFormat(formats[made % 2]);
+    };
+    for (const bool skipping : {false, true}) {
+        c.cal->SkipsCoveredMarks = skipping;
+        c.Record();
+    }
+    EXPECT_GE(made, 1400);
+    EXPECT_EQ(wrong, 0);
+    // the values alike in most digits, or only in sign, each show as their own
+    EXPECT_TRUE(texts.count("1.25") && texts.count("1.50") && texts.count("1,234.5"))
+        << ::testing::PrintToString(texts);
 }
 
 // A million points with their marks: the month still shows in its cells and the marks
