@@ -3,6 +3,7 @@
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
 #include "platform/ObjectBeingRead.h"
+#include "platform/rtl/HalvesToEven.h"
 #include "platform/rtl/ScopeGuards.h"
 
 #include <algorithm>
@@ -23,12 +24,9 @@ int ClampRound(double a)
         a = PixelClamp;
     else if (a < -PixelClamp)
         a = -PixelClamp;
-    // halves to the even neighbour, as SysUtils::Round, in any rounding mode: within the
-    // clamp a value less its floor is exact. (Asking the processor's rounding mode cost more
-    // than the rest of a point's pixel, millions of times a drawing.)
-    const double below = std::floor(a), rest = a - below;
-    const int r = static_cast<int>(below);
-    return rest > 0.5 || (rest == 0.5 && r % 2 != 0) ? r + 1 : r;
+    // Halves to the even neighbour, as SysUtils::Round, without asking the processor's
+    // rounding mode: that cost more than the rest of a point's pixel, millions of times a drawing.
+    return HalvesToEven::Round<int>(a);
 }
 
 // Ends of an axis in pixels: a chart of any size (a size read from a file) keeps them within

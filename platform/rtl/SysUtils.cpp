@@ -1,5 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/HalvesToEven.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cfenv>
@@ -569,12 +571,7 @@ long long Round(long double value)
     // more, and a chart of a million points rounds millions of times per drawing.
     if (std::fegetround() == FE_TONEAREST)
         return std::llrint(value);
-    const long double f = std::floor(value);
-    const long double diff = value - f;
-    long long r = static_cast<long long>(f);
-    if (diff > 0.5L || (diff == 0.5L && (r % 2 != 0)))
-        ++r;
-    return r;
+    return HalvesToEven::Round<long long>(value);
 }
 
 long long Trunc(long double value)
