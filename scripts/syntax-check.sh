@@ -13,6 +13,14 @@
 #   scripts/syntax-check.sh --all            every source and header of the tree
 #   scripts/syntax-check.sh --all --record   the same, and on success writes the commit checked
 #                                            into .ci/syntax-checked (what .ci/run checks from)
+#   scripts/syntax-check.sh --since-recorded --record
+#                                            every file changed since the recorded commit and every
+#                                            file that includes one of them, directly or through
+#                                            other headers of the tree (what compiling alone can
+#                                            depend on), and on success records the commit as
+#                                            --all --record does; the whole tree when a build
+#                                            description (CMakeLists.txt, cmake/) changed, since
+#                                            that changes the flags of every file
 # The flags come from the compile commands of a build folder configured without unity batches
 # (SYNTAX_BUILD_DIR, default build-syntax/ in the checked tree; configured on first use, and
 # again when a file named is not in it). A header is compiled as a file that only includes it,
@@ -61,8 +69,8 @@ while [ $# -gt 0 ]; do
     *) files+=("$(realpath -m "$1")"); shift ;;
   esac
 done
-if [ "$record" = 1 ] && [ "$mode" != all ]; then
-  echo "syntax-check: --record goes with --all" >&2
+if [ "$record" = 1 ] && [ "$mode" != all ] && [ "$since" != recorded ]; then
+  echo "syntax-check: --record goes with --all or --since-recorded" >&2
   exit 2
 fi
 
@@ -101,6 +109,49 @@ case "$mode" in
       git diff --name-only --diff-filter=d "$since" --
       git ls-files --others --exclude-standard
     } | select_code | sort -u)
+    if [ "$record" = 1 ]; then
+      # Recording stands for the whole tree, so an unchanged file that includes a changed (or
+      # deleted) header is checked again, and a change of the build description means all.
+      mapfile -t changed < <({
+        git diff --name-only "$since" --
+        git ls-files --others --exclude-standard
+      } | sort -u)
+      if printf '%s\n' "${changed[@]}" | grep -q -E '(^|/)CMakeLists\.txt$|^cmake/'; then
+        echo "syntax-check: the build description changed since $since: checking the whole tree"
+        mapfile -t rel < <(git ls-files | select_code)
+      else
+        mapfile -t rel < <({ git ls-files; git ls-files --others --exclude-standard; } | select_code |
+          sort -u | python3 -c "$(cat <<'PY'
+import os, re, sys
+changed = set(sys.argv[1:])
+files = [line.strip() for line in sys.stdin if line.strip()]
+# Quoted includes name a file of the tree beside the includer or from the tree's top (the one
+# include folder of the tree); both readings count, and a name that resolves to nothing
+# (a generated or deleted file) still links the includer to a changed path of that name.
+included_by = {}
+for f in files:
+    try:
+        text = open(f, errors="replace").read()
+    except OSError:
+        continue
+    for inc in re.findall(r'^\s*#\s*include\s+"([^"]+)"', text, re.M):
+        for target in {os.path.normpath(os.path.join(os.path.dirname(f), inc)), os.path.normpath(inc)}:
+            included_by.setdefault(target, set()).add(f)
+affected, todo = set(), list(changed)
+while todo:
+    path = todo.pop()
+    if path in affected:
+        continue
+    affected.add(path)
+    todo.extend(included_by.get(path, ()))
+for f in files:
+    if f in affected:
+        print(f)
+PY
+)" "${changed[@]}")
+        echo "syntax-check: ${#rel[@]} file(s) changed since $since or including one that did"
+      fi
+    fi
     ;;
   files)
     [ ${#files[@]} -gt 0 ] || usage
