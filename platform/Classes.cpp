@@ -334,13 +334,20 @@ void TPersistent::RecordDefaults()
     // Each class level of a constructor records again over what its base recorded. Objects
     // made alike read the same values at each level over the same list, so those values are
     // compared with the last object's before any of them is made into text.
+    // The values are read into the vector (and texts) the last such reading on this thread
+    // left, rather than into new ones for each level of each object; a reading made while
+    // another runs (a property read that makes an object) takes a vector of its own.
+    thread_local std::vector<TypInfo::TDefaultValue> spare;
     std::vector<TypInfo::TDefaultValue> read;
+    read.swap(spare);
     TypInfo::ReadDefaultValues(this, read);
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
     const QMetaObject *const Class = ClassType();
-    if (defaults_->TakeRecorded(Class, read))
+    if (defaults_->TakeRecorded(Class, read)) {
+        read.swap(spare);
         return;
+    }
     std::shared_ptr<TDefaultList> over = defaults_->values;
     MergeDefaults(TypInfo::DefaultTextsOf(this, read));
     defaults_->KeepRecorded(Class, std::move(over), std::move(read));
