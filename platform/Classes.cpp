@@ -235,7 +235,39 @@ struct TPersistent::Defaults {
         shared = true;
     }
 
+    // What the last object of a class recorded at the class's level: over which list, from
+    // which values, and the list it made. An object that records the same values over the
+    // same list makes the same list, so it takes that one without making the texts.
+    struct TRecorded {
+        std::shared_ptr<TDefaultList> over;
+        std::vector<TypInfo::TDefaultValue> read;
+        std::shared_ptr<TDefaultList> made;
+    };
+    bool TakeRecorded(const QMetaObject *Class, const std::vector<TypInfo::TDefaultValue> &Read)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        const auto found = Recorded().find(Class);
+        if (found == Recorded().end() || found->second.over != values || found->second.read != Read)
+            return false;
+        values = found->second.made;
+        shared = true;
+        return true;
+    }
+    // Keeps the object's list, just recorded over Over from Read, for the next object.
+    void KeepRecorded(const QMetaObject *Class, std::shared_ptr<TDefaultList> Over, std::vector<TypInfo::TDefaultValue> Read)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        // The list is another's from now on: never changed in place.
+        shared = true;
+        Recorded()[Class] = TRecorded{std::move(Over), std::move(Read), values};
+    }
+
 private:
+    static std::unordered_map<const QMetaObject *, TRecorded> &Recorded()
+    {
+        static auto *recorded = new std::unordered_map<const QMetaObject *, TRecorded>;
+        return *recorded;
+    }
     static std::vector<TSetting> &Settings()
     {
         static auto *settings = new std::vector<TSetting>;
@@ -299,9 +331,30 @@ void TPersistent::DefineProperties(TFiler *) {}
 
 void TPersistent::RecordDefaults()
 {
-    auto texts = TypInfo::GetDefaultTexts(this);
+    // Each class level of a constructor records again over what its base recorded. Objects
+    // made alike read the same values at each level over the same list, so those values are
+    // compared with the last object's before any of them is made into text.
+    // The values are read into the vector (and texts) the last such reading on this thread
+    // left, rather than into new ones for each level of each object; a reading made while
+    // another runs (a property read that makes an object) takes a vector of its own.
+    thread_local std::vector<TypInfo::TDefaultValue> spare;
+    std::vector<TypInfo::TDefaultValue> read;
+    read.swap(spare);
+    TypInfo::ReadDefaultValues(this, read);
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
+    const QMetaObject *const Class = ClassType();
+    if (defaults_->TakeRecorded(Class, read)) {
+        read.swap(spare);
+        return;
+    }
+    std::shared_ptr<TDefaultList> over = defaults_->values;
+    MergeDefaults(TypInfo::DefaultTextsOf(this, read));
+    defaults_->KeepRecorded(Class, std::move(over), std::move(read));
+}
+
+void TPersistent::MergeDefaults(std::vector<std::pair<std::string_view, std::string>> &&texts)
+{
     const TDefaultList &values = *defaults_->values;
     if (values.empty()) {
         defaults_->Share(ClassType(), std::move(texts));

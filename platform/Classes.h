@@ -165,6 +165,8 @@ protected:
 
 private:
     struct Defaults;
+    // Takes Texts (sorted by name) as the defaults, over those recorded before.
+    void MergeDefaults(std::vector<std::pair<std::string_view, std::string>> &&Texts);
     std::unique_ptr<Defaults> defaults_;
 };
 

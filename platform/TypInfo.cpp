@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "platform/Classes.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QtCore/qmetaobject.h>
 #include <QtCore/qvariant.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <locale>
 #include <memory>
 #include <mutex>
@@ -50,9 +52,10 @@ std::string Lowered(std::string_view name)
 
 // The registered event types, by the name of their meta-type.
 
-std::vector<std::pair<std::string, TEventBinding>> &EventBindings()
+// A deque: a class's properties keep where their event type's binding is.
+std::deque<std::pair<std::string, TEventBinding>> &EventBindings()
 {
-    static std::vector<std::pair<std::string, TEventBinding>> bindings;
+    static std::deque<std::pair<std::string, TEventBinding>> bindings;
     return bindings;
 }
 
@@ -176,6 +179,8 @@ struct TPropDetail {
     const QMetaObject *Owner = nullptr; // the class that declares the property
     int Relative = -1;                  // its index among that class's own properties
     int Size = 0;                       // of an enumeration's values
+    bool NotifyEvent = false;           // a TNotifyEvent, read without a variant
+    const TEventBinding *Binding = nullptr; // of an event of another registered type
 };
 
 namespace {
@@ -268,6 +273,9 @@ struct TClassData {
             d.Owner = d.Prop.enclosingMetaObject();
             d.Relative = d.Prop.relativePropertyIndex();
             d.Size = int(d.Prop.metaType().sizeOf());
+            d.NotifyEvent = d.Prop.metaType() == QMetaType::fromType<TNotifyEvent>() && d.Owner && d.Owner->d.static_metacall;
+            if (d.Kind == TTypeKind::tkMethod && !d.NotifyEvent)
+                d.Binding = BindingOf(d.Prop);
             ByName[Lowered(d.Prop.name())] = i;
             Details.push_back(d);
         }
@@ -1002,47 +1010,115 @@ long double TextToFloat(std::string_view Text) { return ParseFloatText(Text); }
 
 namespace {
 
-// The text of a property as streams and defaults hold it.
-std::string PropTextOf(const TObject *Instance, const TPropDetail &detail)
+// A property's value as the text of it is made from: the ordinal, the float or the text
+// itself (a string, an event's handler name, a value of unknown kind).
+void ReadValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue &Value)
 {
-    const QMetaProperty &prop = detail.Prop;
+    Value.Bits = 0;
+    Value.Float = 0;
+    switch (detail.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+        Value.Bits = OrdinalRead(Instance, detail);
+        Value.Text.clear();
+        return;
+    case TTypeKind::tkBool:
+        Value.Bits = BoolRead(Instance, detail) ? 1 : 0;
+        Value.Text.clear();
+        return;
+    case TTypeKind::tkFloat:
+        Value.Float = FloatRead(Instance, detail);
+        Value.Text.clear();
+        return;
+    case TTypeKind::tkString:
+        Value.Text = StringRead(Instance, detail);
+        return;
+    case TTypeKind::tkClass: {
+        auto *obj = ObjectRead(Instance, detail);
+        if (!obj)
+            Value.Text.clear();
+        else if (auto *c = dynamic_cast<TComponent *>(obj))
+            Value.Text = c->Name();
+        else
+            Value.Text = "(" + obj->ClassName() + ")";
+        return;
+    }
+    case TTypeKind::tkMethod:
+        if (detail.NotifyEvent) {
+            Value.Text = HandlerName(ReadDirect<TNotifyEvent>(Instance, detail));
+            return;
+        }
+        if (detail.Binding && detail.Owner && detail.Owner->d.static_metacall) {
+            // read into a handler of the event's own type, as a variant would hold it
+            const QMetaType type = detail.Prop.metaType();
+            alignas(std::max_align_t) unsigned char handler[64];
+            if (type.sizeOf() <= qsizetype(sizeof handler) && type.alignOf() <= qsizetype(alignof(std::max_align_t))) {
+                type.construct(handler);
+                const TOnExit destroy([&] { type.destruct(handler); });
+                Value.Text = detail.Binding->Name(ReadRaw(Instance, detail, handler));
+                return;
+            }
+        }
+        if (detail.Prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
+            const QVariant handler = Read(Instance, detail.Prop);
+            Value.Text = detail.Binding && handler.isValid() ? detail.Binding->Name(handler.constData()) : std::string();
+            return;
+        }
+        Value.Text = HandlerName(Read(Instance, detail.Prop).value<TNotifyEvent>());
+        return;
+    case TTypeKind::tkUnknown:
+        break;
+    }
+    Value.Text = Read(Instance, detail.Prop).toString().toStdString();
+}
+
+// Whether ReadValue reads the property's text itself.
+bool IsTextValue(const TPropDetail &detail)
+{
+    switch (detail.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+    case TTypeKind::tkBool:
+    case TTypeKind::tkFloat:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The text of a value ReadValue read, as streams and defaults hold it.
+std::string TextOfValue(const TPropDetail &detail, const TDefaultValue &Value)
+{
     const QMetaEnum &e = detail.Enum;
     switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
-        return std::to_string(OrdinalRead(Instance, detail));
+        return std::to_string(Value.Bits);
     case TTypeKind::tkBool:
-        return BoolRead(Instance, detail) ? "True" : "False";
+        return Value.Bits ? "True" : "False";
     case TTypeKind::tkEnumeration: {
-        const std::int64_t value = OrdinalRead(Instance, detail);
-        const char *key = e.isValid() ? e.valueToKey(static_cast<int>(value)) : nullptr;
-        return key ? std::string(key) : std::to_string(value);
+        const char *key = e.isValid() ? e.valueToKey(static_cast<int>(Value.Bits)) : nullptr;
+        return key ? std::string(key) : std::to_string(Value.Bits);
     }
     case TTypeKind::tkSet:
-        return SetText(e, OrdinalRead(Instance, detail), true);
+        return SetText(e, Value.Bits, true);
     case TTypeKind::tkFloat:
-        return FloatTextOf(FloatRead(Instance, detail), prop.metaType() == QMetaType::fromType<long double>());
-    case TTypeKind::tkString:
-        return StringRead(Instance, detail);
-    case TTypeKind::tkClass: {
-        auto *obj = ObjectRead(Instance, detail);
-        if (!obj)
-            return std::string();
-        if (auto *c = dynamic_cast<TComponent *>(obj))
-            return c->Name();
-        return "(" + obj->ClassName() + ")";
+        return FloatTextOf(Value.Float, detail.Prop.metaType() == QMetaType::fromType<long double>());
+    default:
+        return Value.Text;
     }
-    case TTypeKind::tkMethod:
-        if (prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
-            const TEventBinding *binding = BindingOf(prop);
-            const QVariant handler = Read(Instance, prop);
-            return binding && handler.isValid() ? binding->Name(handler.constData()) : std::string();
-        }
-        return HandlerName(Read(Instance, prop).value<TNotifyEvent>());
-    case TTypeKind::tkUnknown:
-        break;
-    }
-    return Read(Instance, prop).toString().toStdString();
+}
+
+// The text of a property as streams and defaults hold it.
+std::string PropTextOf(const TObject *Instance, const TPropDetail &detail)
+{
+    TDefaultValue value;
+    ReadValue(Instance, detail, value);
+    return IsTextValue(detail) ? std::move(value.Text) : TextOfValue(detail, value);
 }
 
 } // namespace
@@ -1056,11 +1132,36 @@ std::string GetPropText(const TObject *Instance, const TPublishedProp &Prop) { r
 
 std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObject *Instance)
 {
+    std::vector<TDefaultValue> values;
+    ReadDefaultValues(Instance, values);
+    return DefaultTextsOf(Instance, values);
+}
+
+bool TDefaultValue::operator==(const TDefaultValue &o) const
+{
+    // The float's bytes, so that -0 and 0 (whose texts differ) are not taken for one value.
+    constexpr std::size_t bytes = sizeof(long double) < 10 ? sizeof(long double) : 10;
+    return Bits == o.Bits && std::memcmp(&Float, &o.Float, bytes) == 0 && Text == o.Text;
+}
+
+void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Values)
+{
     const std::vector<TDefaultProp> &props = ClassData(MetaOf(Instance)).Defaults;
+    Values.resize(props.size());
+    for (std::size_t i = 0; i < props.size(); ++i)
+        ReadValue(Instance, *props[i].Detail, Values[i]);
+}
+
+std::vector<std::pair<std::string_view, std::string>> DefaultTextsOf(const TObject *Instance,
+                                                                     const std::vector<TDefaultValue> &Values)
+{
+    const std::vector<TDefaultProp> &props = ClassData(MetaOf(Instance)).Defaults;
+    if (Values.size() != props.size())
+        Invalid();
     std::vector<std::pair<std::string_view, std::string>> texts;
     texts.reserve(props.size());
-    for (const TDefaultProp &p : props)
-        texts.emplace_back(p.Name, PropTextOf(Instance, *p.Detail));
+    for (std::size_t i = 0; i < props.size(); ++i)
+        texts.emplace_back(props[i].Name, TextOfValue(*props[i].Detail, Values[i]));
     return texts;
 }
 

@@ -199,6 +199,20 @@ std::string GetPropText(const TObject *Instance, const TPublishedProp &Prop);
 // each name once, sorted by name without regard to letter case; the names live as long as
 // the program. What each object records as its defaults.
 std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObject *Instance);
+// A property's value as its text is made from, compared without making the text: the
+// ordinal, the float or the text itself (of a string, an event, a value of unknown kind).
+struct TDefaultValue {
+    std::int64_t Bits = 0;
+    long double Float = 0;
+    std::string Text;
+    bool operator==(const TDefaultValue &Other) const;
+};
+// The same in two steps: the values of those properties, read as cheaply as they can be,
+// then their texts. Objects made alike read the same values, so a class's defaults need
+// be made into texts only where the values differ from another object's.
+void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Values);
+std::vector<std::pair<std::string_view, std::string>> DefaultTextsOf(const TObject *Instance,
+                                                                     const std::vector<TDefaultValue> &Values);
 // The reverse; sub-objects cannot be set from text (EPropertyError).
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value);
 

@@ -143,3 +143,57 @@ protected:
         LoadedLog().push_back(Name());
     }
 };
+
+// Three class levels whose constructors each set properties and record them as defaults:
+// the middle level overrides a default of the base (Width) and sets one the base left alone
+// (Height); the top one sets a text, a float whose sign the caller picks and an enumeration.
+class TLevelBase : public TComponent {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(int Width MEMBER Width)
+    Q_PROPERTY(int Height MEMBER Height)
+    Q_PROPERTY(std::string Caption MEMBER Caption)
+    Q_PROPERTY(double Ratio READ GetRatio WRITE SetRatio)
+public:
+    explicit TLevelBase(TComponent *AOwner, int AWidth = 1) : TComponent(AOwner)
+    {
+        Width = AWidth;
+        RecordDefaults();
+    }
+    double GetRatio() const { return Ratio; }
+    void SetRatio(double v) { Ratio = v; }
+    int Width = 0;
+    int Height = 0;
+    std::string Caption;
+    double Ratio = 0;
+};
+
+class TLevelMiddle : public TLevelBase {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(bool Flat MEMBER Flat)
+public:
+    explicit TLevelMiddle(TComponent *AOwner, int AWidth = 1) : TLevelBase(AOwner, AWidth)
+    {
+        Width += 4;
+        Height = 7;
+        Flat = true;
+        RecordDefaults();
+    }
+    bool Flat = false;
+};
+
+class TLevelTop : public TLevelMiddle {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_PROPERTY(TestKinds::TLineKind Kind MEMBER Kind)
+public:
+    explicit TLevelTop(TComponent *AOwner, int AWidth = 1, double ARatio = 0.5) : TLevelMiddle(AOwner, AWidth)
+    {
+        Caption = "top µm °";
+        Ratio = ARatio;
+        Kind = TestKinds::lkDotted;
+        RecordDefaults();
+    }
+    TestKinds::TLineKind Kind = TestKinds::lkPlain;
+};

@@ -766,3 +766,88 @@ TEST(ClassAncestry, FromTheOwnClassUpToTObject)
     EXPECT_EQ(TypInfo::ClassParent(&TStreamThingEx::staticMetaObject), &TStreamThing::staticMetaObject);
     EXPECT_EQ(TypInfo::ClassParent(&TObject::staticMetaObject), nullptr);
 }
+
+// Objects whose constructors set properties at several class levels, made in turns with
+// different settings: each object keeps what its own constructors set as its defaults, so
+// a fresh one is written without values in either form, and a value set back to what a
+// lower level started it at is written.
+TEST_F(Streaming, WhatEachConstructorLevelSetIsTheDefaultOfItsObject)
+{
+    Classes::RegisterClass<TLevelBase>();
+    Classes::RegisterClass<TLevelMiddle>();
+    Classes::RegisterClass<TLevelTop>();
+    TOnExit unregister([] {
+        for (const char *name : {"TLevelBase", "TLevelMiddle", "TLevelTop"})
+            Classes::UnRegisterClass(name);
+    });
+    TStreamRoot root(nullptr);
+    root.SetName("Root1");
+    // in turns, so that each is made over what another kind or setting recorded last; what
+    // differs from a new object of its class is written, as it would not read back otherwise
+    struct TMade {
+        TLevelBase *Object;
+        std::string Written;
+    };
+    const std::vector<TMade> made = {
+        {new TLevelTop(&root), ""},
+        {new TLevelTop(&root), ""},
+        {new TLevelMiddle(&root), ""},
+        {new TLevelTop(&root, 3), "    Width = 7\n"},
+        {new TLevelTop(&root, 1, -0.0), "    Ratio = -0.0\n"},
+        {new TLevelTop(&root, 1, 0.0), "    Ratio = 0.0\n"},
+        {new TLevelBase(&root), ""},
+        {new TLevelMiddle(&root, 2), "    Width = 6\n"},
+        {new TLevelTop(&root), ""},
+        {new TLevelTop(&root, 1, 0.0), "    Ratio = 0.0\n"},
+        {new TLevelTop(&root, 1, -0.0), "    Ratio = -0.0\n"},
+        {new TLevelBase(&root, 9), "    Width = 9\n"}};
+    std::string expected = "object Root1: TStreamRoot\n";
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        made[i].Object->SetName("Level" + std::to_string(i));
+        expected += "  object Level" + std::to_string(i) + ": " + made[i].Object->ClassName() + "\n" + made[i].Written +
+                    "  end\n";
+    }
+    expected += "end\n";
+    EXPECT_EQ(Classes::ComponentToText(&root), expected);
+    EXPECT_EQ(BinaryToText(Binary(&root)), expected);
+    // each keeps the sign it was made with as its default
+    for (const std::size_t i : {4, 5, 9, 10})
+        EXPECT_EQ(*made[i].Object->DefaultText("Ratio"), i == 4 || i == 10 ? "-0" : "0") << i;
+
+    // a default recorded besides the properties stays with the object that recorded it
+    TLevelTop extra(nullptr), plain(nullptr);
+    extra.SetDefaultText("Extra", "x");
+    extra.RecordDefaults();
+    plain.RecordDefaults();
+    EXPECT_EQ(plain.DefaultText("Extra"), nullptr);
+    ASSERT_NE(extra.DefaultText("Extra"), nullptr);
+
+    // set back to what the base level started them at: written, and read back so
+    auto *top = static_cast<TLevelTop *>(made[3].Object);
+    top->Width = 3;
+    top->Height = 0;
+    top->Caption.clear();
+    top->Ratio = 0;
+    top->Flat = false;
+    top->Kind = TestKinds::lkPlain;
+    const std::string written = "  object Level3: TLevelTop\n"
+                                "    Width = 3\n"
+                                "    Height = 0\n"
+                                "    Caption = ''\n"
+                                "    Ratio = 0.0\n"
+                                "    Flat = False\n"
+                                "    Kind = lkPlain\n"
+                                "  end\n";
+    const std::string text = Classes::ComponentToText(&root);
+    EXPECT_NE(text.find(written), std::string::npos) << text;
+    const std::vector<std::uint8_t> binary = Binary(&root);
+    EXPECT_EQ(BinaryToText(binary), text);
+    auto back = ReadBinary(binary);
+    auto *read = dynamic_cast<TLevelTop *>(back->FindComponent("Level3"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Width, 3);
+    EXPECT_EQ(read->Height, 0);
+    EXPECT_EQ(read->Caption, "");
+    EXPECT_FALSE(read->Flat);
+    EXPECT_EQ(read->Kind, TestKinds::lkPlain);
+}
