@@ -2,6 +2,7 @@
 
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/rtl/ScopeGuards.h"
 
 #include <QSlider>
 #include <QStyleOptionTab>
@@ -145,6 +146,7 @@ private:
 struct TPageControl::Impl {
     THighlightTabBar *bar = nullptr;
     std::vector<TTabSheet *> shown; // sheet of each tab of the bar
+    std::vector<QString> captions;  // and the caption it shows
 };
 
 TPageControl::TPageControl(TComponent *AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>())
@@ -289,27 +291,51 @@ void TPageControl::HideAllTabs()
 
 void TPageControl::UpdateTabs()
 {
-    updating_ = true;
+    bool tabsChanged = false;
+    {
+        const TRestore<bool> updating(updating_, true);
+        tabsChanged = ShowTabs();
+    }
+    if (tabsChanged)
+        Realign();
+}
+
+bool TPageControl::ShowTabs()
+{
     THighlightTabBar *bar = impl_->bar;
-    while (bar->count() > 0)
-        bar->removeTab(0);
-    impl_->shown.clear();
-    bar->Highlighted.clear();
+    std::vector<TTabSheet *> shown;
+    std::vector<QString> captions;
+    std::vector<bool> highlighted;
     for (TTabSheet *p : pages_)
         if (p->tabVisible_) {
-            bar->addTab(QStr(StripAccelerator(p->Caption())));
-            impl_->shown.push_back(p);
-            bar->Highlighted.push_back(p->highlighted_);
+            shown.push_back(p);
+            captions.push_back(QStr(StripAccelerator(p->Caption())));
+            highlighted.push_back(p->highlighted_);
         }
-    bar->update();
+    // A switch of pages keeps the tabs as they are: made again, the bar would lose where
+    // it was scrolled to and which tab the mouse is over, and lay itself out anew.
+    const bool changed = shown != impl_->shown || captions != impl_->captions || highlighted != bar->Highlighted;
+    if (changed) {
+        while (bar->count() > 0)
+            bar->removeTab(0);
+        for (const QString &c : captions)
+            bar->addTab(c);
+        impl_->shown = std::move(shown);
+        impl_->captions = std::move(captions);
+        bar->Highlighted = std::move(highlighted);
+        bar->update();
+    }
     auto it = std::find(impl_->shown.begin(), impl_->shown.end(), active_);
-    bar->NoneSelected = it == impl_->shown.end();
-    if (!bar->NoneSelected)
+    const bool noneSelected = it == impl_->shown.end();
+    if (noneSelected != bar->NoneSelected) {
+        bar->NoneSelected = noneSelected;
+        bar->update();
+    }
+    if (!noneSelected)
         bar->setCurrentIndex(static_cast<int>(it - impl_->shown.begin()));
     bar->setVisible(!impl_->shown.empty());
     bar->setGeometry(2, 0, std::max(0, Width() - 4), bar->sizeHint().height());
-    updating_ = false;
-    Realign();
+    return changed;
 }
 
 int TPageControl::TabHeight() const { return impl_->shown.empty() ? 0 : impl_->bar->sizeHint().height(); }

@@ -196,3 +196,28 @@ TEST_F(CodePages, PagesMovedIntoAShownEmptyControlShowTheFirst)
     EXPECT_EQ(SheetsShown(host), std::vector<std::string>{"Cavity"});
     EXPECT_EQ(CurrentTab(host), "Cavity");
 }
+
+// A bar too narrow for its tabs shows the tab of the page picked last at its end; a click
+// on another tab in view shows that tab's sheet and leaves the bar as it was, the clicked
+// tab still under the mouse.
+TEST_F(CodePages, AClickOnAScrolledBarLeavesTheTabsWhereTheyAre)
+{
+    for (const char *name : {"Spectrum in µm", "Angle in °", "Emissivity", "Reflectance"}) {
+        auto *s = new TTabSheet(&form);
+        s->SetCaption(name);
+        s->SetPageControl(pc);
+        sheets.push_back(s);
+    }
+    pc->SetBounds(0, 0, 260, 200);
+    Show();
+    const int last = pc->PageCount() - 1;
+    pc->SetActivePageIndex(last);
+    QTabBar *bar = BarOf(pc);
+    ASSERT_LT(bar->tabRect(0).left(), 0) << "the bar is scrolled";
+    const QRect before = bar->tabRect(last - 1);
+    ASSERT_GE(before.left(), 0) << "the tab shows whole";
+    ClickTab(last - 1);
+    EXPECT_EQ(SheetsShown(pc), std::vector<std::string>{"Emissivity"});
+    EXPECT_EQ(bar->tabRect(last - 1), before) << "the clicked tab stays under the mouse";
+    EXPECT_EQ(bar->tabRect(last).left(), before.right() + 1) << "and so do the others";
+}
