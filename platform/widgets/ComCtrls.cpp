@@ -228,21 +228,23 @@ private:
         looks_ = std::move(looks);
         if (area.isEmpty())
             return;
-        if (picture_.size() != size()) {
+        if (picture_.size() != size())
             picture_ = QImage(size(), QImage::Format_RGB32);
-            scratch_ = QImage(size(), QImage::Format_RGB32);
-        }
         // A style clips a tab to its own shape, not to the part asked for, so the tabs are
-        // drawn afresh on a scratch picture and only the part asked for is taken over.
+        // drawn afresh on a scratch picture and only the part asked for is taken over. One
+        // scratch picture serves every bar: bars paint one after another.
+        static QImage scratch;
+        if (scratch.width() < width() || scratch.height() < height())
+            scratch = QImage(std::max(scratch.width(), width()), std::max(scratch.height(), height()), QImage::Format_RGB32);
         {
-            QPainter p(&scratch_);
+            QPainter p(&scratch);
             p.setPen(QPen(palette().brush(foregroundRole()), 1));
             p.setBackground(palette().brush(backgroundRole()));
             p.setFont(font());
             Draw(p, area, options);
         }
         QPainter p(&picture_);
-        p.drawImage(area.topLeft(), scratch_, area);
+        p.drawImage(area.topLeft(), scratch, area);
     }
 
     // How far beside its rectangle a style may draw a tab (where it overlaps its neighbour).
@@ -305,7 +307,7 @@ private:
                 DrawHighlight(p, i, Option(i));
     }
 
-    QImage picture_, scratch_;
+    QImage picture_;
     TFrame frame_{};
     std::vector<TLook> looks_;
 };
