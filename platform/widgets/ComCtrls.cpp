@@ -2,7 +2,11 @@
 
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/rtl/ScopeGuards.h"
 
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSlider>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -11,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <utility>
 
 // ============================================================ TTabSheet
@@ -92,59 +97,226 @@ namespace {
 // then the inside of each highlighted one is filled and its label drawn again over the fill.
 // Qt's tab bar always has a current tab once it has tabs; when the page control shows no
 // page (or a page whose tab is hidden) the bar draws every tab unselected instead, so no
-// tab ever looks selected over a sheet that is not its own.
+// tab ever looks selected over a sheet that is not its own. The bar keeps a picture of
+// itself and draws again only the tabs whose look changed: going through N tabs one by one
+// draws a few tabs each time rather than all N.
 class THighlightTabBar : public QTabBar {
 public:
-    using QTabBar::QTabBar;
+    explicit THighlightTabBar(QWidget *Parent) : QTabBar(Parent)
+    {
+        // The bar keeps its own picture and paints all it is asked to from it, the colour
+        // behind the tabs included.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     std::vector<bool> Highlighted; // by tab index
     bool NoneSelected = false;
+    // What the page control shows behind the tabs.
+    std::function<QColor()> Back;
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
-        if (NoneSelected)
-            PaintUnselected();
-        else
-            QTabBar::paintEvent(e);
-        QStylePainter p(this);
-        for (int i = 0; i < count() && i < static_cast<int>(Highlighted.size()); ++i) {
-            if (!Highlighted[static_cast<size_t>(i)])
-                continue;
-            QStyleOptionTab opt;
-            Unselect(opt, i);
-            p.fillRect(tabRect(i).adjusted(3, 3, -3, -1), WidgetsImpl::ToQColor(clHighlight));
-            opt.palette.setColor(QPalette::WindowText, WidgetsImpl::ToQColor(clHighlightText));
-            opt.palette.setColor(QPalette::ButtonText, WidgetsImpl::ToQColor(clHighlightText));
-            p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+        if (!KeepsPicture()) {
+            looks_.clear();
+            PaintWhole(e->rect());
+            return;
         }
+        Refresh();
+        QPainter p(this);
+        p.drawImage(0, 0, picture_);
     }
 
 private:
-    void Unselect(QStyleOptionTab &opt, int i) const
+    // What the style is given to draw one tab, and whether it is highlighted: a tab whose
+    // look is unchanged since the picture was drawn is still right in the picture.
+    struct TLook {
+        QStyleOptionTab::TabPosition position;
+        QStyleOptionTab::SelectedPosition selectedPosition;
+        QRect rect;
+        int state;
+        QString text;
+        qint64 icon;
+        QSize iconSize;
+        QPalette palette;
+        bool highlighted;
+        bool operator==(const TLook &) const = default;
+    };
+    // The look of the whole bar: a change of any of it draws the picture anew.
+    struct TFrame {
+        QSize size;
+        const QStyle *style;
+        QFont font;
+        QPalette palette;
+        QColor back;
+        bool operator==(const TFrame &) const = default;
+    };
+
+    QColor BackColor() const { return Back ? Back() : palette().color(QPalette::Window); }
+
+    // The picture serves while every tab lies whole in the bar, the bar lies flat and
+    // nothing is dragged: a scrolled bar, and any other, is painted whole each time.
+    bool KeepsPicture() const
     {
-        initStyleOption(&opt, i);
-        if (!NoneSelected)
-            return;
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        opt.selectedPosition = QStyleOptionTab::NotAdjacent;
+        if (shape() != QTabBar::RoundedNorth || isMovable() || !qFuzzyCompare(devicePixelRatioF(), 1.0))
+            return false;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i) && (tabRect(i).left() < 0 || tabRect(i).right() >= width()))
+                return false;
+        return true;
     }
 
-    void PaintUnselected()
+    int Selected() const { return NoneSelected ? -1 : currentIndex(); }
+
+    QStyleOptionTab Option(int i) const
     {
-        QStylePainter p(this);
-        for (int i = 0; i < count(); ++i) {
-            QStyleOptionTab opt;
-            Unselect(opt, i);
-            if (opt.rect.intersects(rect()))
-                p.drawControl(QStyle::CE_TabBarTab, opt);
+        QStyleOptionTab opt;
+        initStyleOption(&opt, i);
+        if (NoneSelected) {
+            opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+            opt.selectedPosition = QStyleOptionTab::NotAdjacent;
         }
+        if (!(opt.state & QStyle::State_Enabled))
+            opt.palette.setCurrentColorGroup(QPalette::Disabled);
+        return opt;
     }
+
+    bool IsHighlighted(int i) const { return i < static_cast<int>(Highlighted.size()) && Highlighted[static_cast<size_t>(i)]; }
+
+    TLook LookOf(int i, const QStyleOptionTab &opt, bool Joins) const
+    {
+        if (!isTabVisible(i))
+            return TLook{};
+        return TLook{opt.position,
+                     Joins ? opt.selectedPosition : QStyleOptionTab::NotAdjacent,
+                     opt.rect,
+                     static_cast<int>(opt.state),
+                     opt.text,
+                     opt.icon.cacheKey(),
+                     opt.iconSize,
+                     opt.palette,
+                     IsHighlighted(i)};
+    }
+
+    // Draws again the part of the picture whose tabs changed their look: the tabs that
+    // were and are selected, a tab the mouse came to or left; everything when the bar
+    // itself changed.
+    void Refresh()
+    {
+        const TFrame frame{size(), style(), font(), palette(), BackColor()};
+        // Fusion draws a tab from its own state; other styles join the tabs beside the
+        // selected one to it, so those change with the selection too.
+        const bool joins = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0;
+        std::vector<QStyleOptionTab> options;
+        std::vector<TLook> looks;
+        options.reserve(static_cast<size_t>(count()));
+        looks.reserve(static_cast<size_t>(count()));
+        for (int i = 0; i < count(); ++i) {
+            options.push_back(Option(i));
+            looks.push_back(LookOf(i, options.back(), joins));
+        }
+        QRect area;
+        if (!(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size()) {
+            area = rect();
+        } else {
+            for (size_t i = 0; i < looks.size(); ++i)
+                if (!(looks[i] == looks_[i]))
+                    area |= looks[i].rect | looks_[i].rect;
+            if (!area.isEmpty())
+                area = QRect(area.left() - Reach(), 0, area.width() + 2 * Reach(), height()) & rect();
+        }
+        frame_ = frame;
+        looks_ = std::move(looks);
+        if (area.isEmpty())
+            return;
+        if (picture_.size() != size())
+            picture_ = QImage(size(), QImage::Format_RGB32);
+        // A style clips a tab to its own shape, not to the part asked for, so the tabs are
+        // drawn afresh on a scratch picture and only the part asked for is taken over. One
+        // scratch picture serves every bar: bars paint one after another.
+        static QImage scratch;
+        if (scratch.width() < width() || scratch.height() < height())
+            scratch = QImage(std::max(scratch.width(), width()), std::max(scratch.height(), height()), QImage::Format_RGB32);
+        {
+            QPainter p(&scratch);
+            p.setPen(QPen(palette().brush(foregroundRole()), 1));
+            p.setBackground(palette().brush(backgroundRole()));
+            p.setFont(font());
+            Draw(p, area, options);
+        }
+        QPainter p(&picture_);
+        p.drawImage(area.topLeft(), scratch, area);
+    }
+
+    // How far beside its rectangle a style may draw a tab (where it overlaps its neighbour).
+    int Reach() const { return std::max(0, style()->pixelMetric(QStyle::PM_TabBarTabOverlap, nullptr, this)) + 2; }
+
+    // The tabs as the bar draws them, within Area: the others first, the selected one over
+    // its neighbours, then the highlights.
+    void Draw(QPainter &p, const QRect &Area, const std::vector<QStyleOptionTab> &Options) const
+    {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int reach = Reach();
+        p.fillRect(Area.adjusted(-reach, 0, reach, 0) & rect(), BackColor());
+        const auto meets = [&](int i) {
+            return isTabVisible(i) && tabRect(i).adjusted(-reach, 0, reach, 0).intersects(Area);
+        };
+        const int selected = Selected();
+        for (int i = 0; i < count(); ++i)
+            if (i != selected && meets(i))
+                style()->drawControl(QStyle::CE_TabBarTab, &Options[static_cast<size_t>(i)], &p, this);
+        if (selected >= 0 && meets(selected))
+            style()->drawControl(QStyle::CE_TabBarTab, &Options[static_cast<size_t>(selected)], &p, this);
+        for (int i = 0; i < count(); ++i)
+            if (meets(i))
+                DrawHighlight(p, i, Options[static_cast<size_t>(i)]);
+    }
+
+    // A highlighted tab: its inside filled, its label drawn again over the fill.
+    void DrawHighlight(QPainter &p, int i, QStyleOptionTab opt) const
+    {
+        if (!IsHighlighted(i) || !isTabVisible(i))
+            return;
+        p.fillRect(tabRect(i).adjusted(3, 3, -3, -1), WidgetsImpl::ToQColor(clHighlight));
+        opt.palette.setColor(QPalette::WindowText, WidgetsImpl::ToQColor(clHighlightText));
+        opt.palette.setColor(QPalette::ButtonText, WidgetsImpl::ToQColor(clHighlightText));
+        style()->drawControl(QStyle::CE_TabBarTabLabel, &opt, &p, this);
+    }
+
+    // Without a kept picture: the colour behind, then the bar as Qt paints it (scroll
+    // buttons and cut tabs included), then the highlights.
+    void PaintWhole(const QRect &Exposed)
+    {
+        {
+            QPainter p(this);
+            p.fillRect(Exposed, BackColor());
+        }
+        if (NoneSelected) {
+            QStylePainter p(this);
+            for (int i = 0; i < count(); ++i)
+                if (isTabVisible(i) && tabRect(i).intersects(rect())) {
+                    const QStyleOptionTab opt = Option(i);
+                    p.drawControl(QStyle::CE_TabBarTab, opt);
+                }
+        } else {
+            QPaintEvent e(Exposed);
+            QTabBar::paintEvent(&e);
+        }
+        QStylePainter p(this);
+        for (int i = 0; i < count(); ++i)
+            if (IsHighlighted(i))
+                DrawHighlight(p, i, Option(i));
+    }
+
+    QImage picture_;
+    TFrame frame_{};
+    std::vector<TLook> looks_;
 };
 } // namespace
 
 struct TPageControl::Impl {
     THighlightTabBar *bar = nullptr;
     std::vector<TTabSheet *> shown; // sheet of each tab of the bar
+    std::vector<QString> captions;  // and the caption it shows
 };
 
 TPageControl::TPageControl(TComponent *AOwner) : TWinControl(AOwner), impl_(std::make_unique<Impl>())
@@ -152,6 +324,7 @@ TPageControl::TPageControl(TComponent *AOwner) : TWinControl(AOwner), impl_(std:
     SetTabStop(true);
     SetBounds(0, 0, 289, 193);
     impl_->bar = new THighlightTabBar(host_);
+    impl_->bar->Back = [this] { return WidgetsImpl::ToQColor(Color()); };
     impl_->bar->setDrawBase(false);
     impl_->bar->setExpanding(false);
     QObject::connect(impl_->bar, &QTabBar::currentChanged, host_, [this](int i) { UserSelects(i); });
@@ -289,27 +462,51 @@ void TPageControl::HideAllTabs()
 
 void TPageControl::UpdateTabs()
 {
-    updating_ = true;
+    bool tabsChanged = false;
+    {
+        const TRestore<bool> updating(updating_, true);
+        tabsChanged = ShowTabs();
+    }
+    if (tabsChanged)
+        Realign();
+}
+
+bool TPageControl::ShowTabs()
+{
     THighlightTabBar *bar = impl_->bar;
-    while (bar->count() > 0)
-        bar->removeTab(0);
-    impl_->shown.clear();
-    bar->Highlighted.clear();
+    std::vector<TTabSheet *> shown;
+    std::vector<QString> captions;
+    std::vector<bool> highlighted;
     for (TTabSheet *p : pages_)
         if (p->tabVisible_) {
-            bar->addTab(QStr(StripAccelerator(p->Caption())));
-            impl_->shown.push_back(p);
-            bar->Highlighted.push_back(p->highlighted_);
+            shown.push_back(p);
+            captions.push_back(QStr(StripAccelerator(p->Caption())));
+            highlighted.push_back(p->highlighted_);
         }
-    bar->update();
+    // A switch of pages keeps the tabs as they are: made again, the bar would lose where
+    // it was scrolled to and which tab the mouse is over, and lay itself out anew.
+    const bool changed = shown != impl_->shown || captions != impl_->captions || highlighted != bar->Highlighted;
+    if (changed) {
+        while (bar->count() > 0)
+            bar->removeTab(0);
+        for (const QString &c : captions)
+            bar->addTab(c);
+        impl_->shown = std::move(shown);
+        impl_->captions = std::move(captions);
+        bar->Highlighted = std::move(highlighted);
+        bar->update();
+    }
     auto it = std::find(impl_->shown.begin(), impl_->shown.end(), active_);
-    bar->NoneSelected = it == impl_->shown.end();
-    if (!bar->NoneSelected)
+    const bool noneSelected = it == impl_->shown.end();
+    if (noneSelected != bar->NoneSelected) {
+        bar->NoneSelected = noneSelected;
+        bar->update();
+    }
+    if (!noneSelected)
         bar->setCurrentIndex(static_cast<int>(it - impl_->shown.begin()));
     bar->setVisible(!impl_->shown.empty());
     bar->setGeometry(2, 0, std::max(0, Width() - 4), bar->sizeHint().height());
-    updating_ = false;
-    Realign();
+    return changed;
 }
 
 int TPageControl::TabHeight() const { return impl_->shown.empty() ? 0 : impl_->bar->sizeHint().height(); }

@@ -81,6 +81,9 @@ private:
     void InsertPage(TTabSheet *Page);
     void RemovePage(TTabSheet *Page);
     void UpdateTabs();
+    // Brings the bar's tabs and its selection up to date; true when the tabs themselves
+    // changed (not only which one is selected).
+    bool ShowTabs();
     // A page control that nobody told which page to show opens on its first page with a tab.
     void ShowFirstPageUnlessChosen();
     void UserSelects(int TabIndex);

@@ -6,7 +6,9 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 
@@ -195,4 +197,104 @@ TEST_F(CodePages, PagesMovedIntoAShownEmptyControlShowTheFirst)
     EXPECT_EQ(host->ActivePage(), sheets[0]);
     EXPECT_EQ(SheetsShown(host), std::vector<std::string>{"Cavity"});
     EXPECT_EQ(CurrentTab(host), "Cavity");
+}
+
+// A bar too narrow for its tabs shows the tab of the page picked last at its end; a click
+// on another tab in view shows that tab's sheet and leaves the bar as it was, the clicked
+// tab still under the mouse.
+TEST_F(CodePages, AClickOnAScrolledBarLeavesTheTabsWhereTheyAre)
+{
+    for (const char *name : {"Spectrum in µm", "Angle in °", "Emissivity", "Reflectance"}) {
+        auto *s = new TTabSheet(&form);
+        s->SetCaption(name);
+        s->SetPageControl(pc);
+        sheets.push_back(s);
+    }
+    pc->SetBounds(0, 0, 260, 200);
+    Show();
+    const int last = pc->PageCount() - 1;
+    pc->SetActivePageIndex(last);
+    QTabBar *bar = BarOf(pc);
+    ASSERT_LT(bar->tabRect(0).left(), 0) << "the bar is scrolled";
+    const QRect before = bar->tabRect(last - 1);
+    ASSERT_GE(before.left(), 0) << "the tab shows whole";
+    ClickTab(last - 1);
+    EXPECT_EQ(SheetsShown(pc), std::vector<std::string>{"Emissivity"});
+    EXPECT_EQ(bar->tabRect(last - 1), before) << "the clicked tab stays under the mouse";
+    EXPECT_EQ(bar->tabRect(last).left(), before.right() + 1) << "and so do the others";
+}
+
+namespace {
+
+// The bar as the window shows it, once pending events are handled.
+QImage BarOnScreen(QTabBar *Bar)
+{
+    QApplication::processEvents();
+    QWidget *window = Bar->window();
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return shot.copy(QRect(Bar->mapTo(window, QPoint(0, 0)), Bar->size()));
+}
+
+// The bar of a page control made afresh below the given one, with the same pages and the
+// same page shown: a bar painted whole, as it opens.
+QImage FreshBar(TCustomForm &Form, TPageControl *Pc)
+{
+    TPageControl twin(&Form);
+    twin.SetParent(&Form);
+    twin.SetBounds(Pc->Left(), Pc->Top() + Pc->Height() + 4, Pc->Width(), Pc->Height());
+    for (int i = 0; i < Pc->PageCount(); ++i) {
+        auto *s = new TTabSheet(&twin);
+        s->SetCaption(Pc->Pages(i)->Caption());
+        s->SetPageControl(&twin);
+    }
+    twin.SetActivePageIndex(Pc->ActivePageIndex());
+    return BarOnScreen(BarOf(&twin));
+}
+
+// Where two pictures differ: empty when they are alike, else how many pixels differ and
+// the box they lie in.
+std::string Differences(const QImage &A, const QImage &B)
+{
+    if (A.size() != B.size())
+        return "sizes differ";
+    QRect box;
+    QPoint first;
+    int n = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            if (A.pixel(x, y) != B.pixel(x, y)) {
+                if (n++ == 0)
+                    first = QPoint(x, y);
+                box |= QRect(x, y, 1, 1);
+            }
+    if (n == 0)
+        return {};
+    return std::to_string(n) + " pixels from (" + std::to_string(box.left()) + ", " + std::to_string(box.top()) +
+           ") to (" + std::to_string(box.right()) + ", " + std::to_string(box.bottom()) + "), first at (" +
+           std::to_string(first.x()) + ", " + std::to_string(first.y()) + "): " +
+           QString::number(A.pixel(first), 16).toStdString() + " against " + QString::number(B.pixel(first), 16).toStdString();
+}
+
+} // namespace
+
+// A click repaints only the tabs whose look changed; the bar then shows what a bar in its
+// state painted whole shows: the tab left is drawn unselected again, the tab clicked
+// selected, the others as they were.
+TEST_F(CodePages, AfterEachClickTheBarLooksAsOnePaintedWhole)
+{
+    auto *s = new TTabSheet(&form);
+    s->SetCaption("Angle in °, µm");
+    s->SetPageControl(pc);
+    sheets.push_back(s);
+    form.SetBounds(0, 0, 460, 440);
+    pc->SetBounds(0, 0, 440, 200);
+    Show();
+    QTabBar *bar = BarOf(pc);
+    ASSERT_LT(bar->tabRect(3).right(), bar->width()) << "every tab shows whole";
+    EXPECT_EQ(Differences(BarOnScreen(bar), FreshBar(form, pc)), "") << "as opened";
+    for (int tab : {1, 2, 0, 3, 2}) {
+        ClickTab(tab);
+        ASSERT_EQ(bar->currentIndex(), tab);
+        EXPECT_EQ(Differences(BarOnScreen(bar), FreshBar(form, pc)), "") << "after a click on tab " << tab;
+    }
 }
