@@ -1318,6 +1318,8 @@ void TChartSeries::DrawAllMarks()
         if (!reach.IsEmpty() && over.Covers(reach))
             continue;
         painted[std::size_t(i - FirstValueIndex)] = true;
+        // the text just measured (its last line) is drawn: its measure is kept for that
+        once->KeepLast();
         const TMargins &m = *Marks.Margins();
         const TRect covered = Marks.PaintedOver(*format, p);
         // the box paints over its own shadow's inside; the marks after it may paint over

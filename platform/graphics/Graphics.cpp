@@ -111,6 +111,7 @@ int Graphics::MulDiv(int number, int numerator, int denominator)
 
 Graphics::TTextsMeasuredOnce::TTextsMeasuredOnce() { TextLayouts::BeginMeasuringOnce(); }
 Graphics::TTextsMeasuredOnce::~TTextsMeasuredOnce() { TextLayouts::EndMeasuringOnce(); }
+void Graphics::TTextsMeasuredOnce::KeepLast() { TextLayouts::KeepLastMeasured(); }
 
 QRgb GraphicsImpl::ToQRgb(TColor c)
 {

@@ -51,6 +51,9 @@ public:
     ~TTextsMeasuredOnce();
     TTextsMeasuredOnce(const TTextsMeasuredOnce &) = delete;
     TTextsMeasuredOnce &operator=(const TTextsMeasuredOnce &) = delete;
+    // The text measured last on this thread is kept after all, as measured outside: it is to
+    // be drawn, and drawing it then needs no measure of its own.
+    void KeepLast();
 };
 } // namespace Graphics
 

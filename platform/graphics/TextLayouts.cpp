@@ -182,10 +182,31 @@ namespace TextLayouts {
 namespace {
 // How many scopes measuring texts once are open on this thread.
 thread_local int measuringOnce = 0;
+// The text last measured once and not kept, with its font and advance.
+struct TLastMeasured {
+    QFont Font;
+    QString Text;
+    int Advance = 0;
+};
+thread_local std::optional<TLastMeasured> lastMeasured;
 } // namespace
 
 void BeginMeasuringOnce() { ++measuringOnce; }
-void EndMeasuringOnce() { --measuringOnce; }
+void EndMeasuringOnce()
+{
+    if (--measuringOnce == 0)
+        lastMeasured.reset();
+}
+
+void KeepLastMeasured()
+{
+    if (!lastMeasured)
+        return;
+    TLaidOut &l = Cache(TUse::Canvas).Find(lastMeasured->Font, lastMeasured->Text, 0, 0);
+    if (!l.Advance)
+        l.Advance = lastMeasured->Advance;
+    lastMeasured.reset();
+}
 
 int Advance(const QFont &Font, const QString &Text)
 {
@@ -193,7 +214,9 @@ int Advance(const QFont &Font, const QString &Text)
         // The same measure as the one kept; keeping it would push out the texts drawn.
         if (const TLaidOut *kept = Cache(TUse::Canvas).KeptFor(Font, Text, 0, 0); kept && kept->Advance)
             return *kept->Advance;
-        return QFontMetrics(Font).horizontalAdvance(Text);
+        const int advance = QFontMetrics(Font).horizontalAdvance(Text);
+        lastMeasured = TLastMeasured{Font, Text, advance};
+        return advance;
     }
     TLaidOut &l = Cache(TUse::Canvas).Find(Font, Text, 0, 0);
     if (!l.Advance)

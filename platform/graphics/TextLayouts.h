@@ -22,6 +22,9 @@ int Advance(const QFont &Font, const QString &Text);
 // advance not kept already is worked out without being kept.
 void BeginMeasuringOnce();
 void EndMeasuringOnce();
+// Keeps the advance last worked out without being kept on this thread (between those), as
+// if measured outside them: the text is to be drawn after all.
+void KeepLastMeasured();
 
 // Draws a text with its baseline starting at a point as QPainter::drawText draws it there,
 // from its layout kept in the font and the painter's layout direction: the same glyphs at

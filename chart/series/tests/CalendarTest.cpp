@@ -588,3 +588,27 @@ TEST(Calendar, AMillionMarkedPointsShowTheMonthAndTheTopMarks)
     EXPECT_GE(p->Top + p->Height, c.cal->PointPixelY(lastPoint));
     EXPECT_NE(c.cal->Marks.Positions.PositionAt(1), nullptr);
 }
+
+// Two calendars on one chart, each with marks of its own texts, the later one's marks
+// drawn over the earlier one's, with the chart's legend shown: leaving the covered marks of
+// both unpainted keeps every pixel, drawn first that way and again.
+TEST(CalendarCoveredMarksOfTwo, TwoMarkedCalendarsOnOneChartKeepEveryPixel)
+{
+    MarkedCalendar c(1500);
+    auto *second = c.chart.AddSeriesOfClass<TCalendarSeries>();
+    second->SetDate(SysUtils::EncodeDate(2026, 2, 15));
+    for (int i = 0; i < 1500; ++i)
+        second->AddValue((i * 53) % 97, "q" + std::to_string(i) + " \xC2\xB5m");
+    second->Marks.SetVisible(true);
+    second->Marks.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+    c.chart.Legend()->SetVisible(true);
+    for (TChartSeries *s : {static_cast<TChartSeries *>(c.cal), static_cast<TChartSeries *>(second)})
+        s->SkipsCoveredMarks = true;
+    TBitmap shown = c.Picture();
+    TBitmap again = c.Picture();
+    for (TChartSeries *s : {static_cast<TChartSeries *>(c.cal), static_cast<TChartSeries *>(second)})
+        s->SkipsCoveredMarks = false;
+    TBitmap all = c.Picture();
+    EXPECT_EQ(DifferingPixels(all, shown), 0);
+    EXPECT_EQ(DifferingPixels(all, again), 0);
+}

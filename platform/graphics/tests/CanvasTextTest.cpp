@@ -186,3 +186,43 @@ TEST(CanvasText, TextsMeasuredOnceMeasureAsTheTextsKept)
             EXPECT_EQ(cv.TextWidth(c.Text), qt);
         }
 }
+
+// A text measured once and then kept after all (a drawing that finds it must draw a text it
+// measured only to place it), among texts measured once and not kept: drawn afterwards by
+// its middle or its right end, each covers the pixels Qt covers for it alone, and measures
+// as Qt measures it.
+TEST(CanvasText, ATextMeasuredOnceThenKeptDrawsAsQtDrawsIt)
+{
+    TBitmap b(TextImageWidth, TextImageHeight, Graphics::pf32bit);
+    int n = 0;
+    for (const TextCase &base : TextCases()) {
+        SCOPED_TRACE(base.Name);
+        TextCase c = base;
+        if (c.Align == GDI::TA_LEFT)
+            c.Align = GDI::TA_CENTER;
+        // texts no one measured or drew before
+        c.Text = base.Text + " kept " + std::to_string(n++);
+        const std::string other = c.Text + " not kept";
+        TCanvas &cv = b.Canvas();
+        const QFont f = TakeFont(cv, c);
+        {
+            Graphics::TTextsMeasuredOnce once;
+            EXPECT_EQ(cv.TextWidth(other), QFontMetrics(f).horizontalAdvance(QString::fromStdString(other)));
+            EXPECT_EQ(cv.TextWidth(c.Text), QFontMetrics(f).horizontalAdvance(QString::fromStdString(c.Text)));
+            once.KeepLast();
+        }
+        EXPECT_EQ(cv.TextWidth(c.Text), QFontMetrics(f).horizontalAdvance(QString::fromStdString(c.Text)));
+        for (const std::string &t : {c.Text, other}) {
+            TextCase drawnCase = c;
+            drawnCase.Text = t;
+            TextDraw(drawnCase, b);
+            const QImage drawn = QtBridge::ToQImage(b).convertToFormat(QImage::Format_RGB32);
+            const QImage expected = TextExpected(drawnCase, b.Canvas().Font());
+            int differing = 0;
+            for (int y = 0; y < TextImageHeight; ++y)
+                for (int x = 0; x < TextImageWidth; ++x)
+                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0) << t;
+        }
+    }
+}
