@@ -45,6 +45,25 @@ void SetButtonText(QAbstractButton *b, const std::string &text)
     b->setText(QStr(text));
     b->setShortcut(QKeySequence());
 }
+
+// How many of the items the window's list shows (Shown, its WindowCount items) still lead
+// Items, nothing when any of them changed or went; Shown then takes Items' texts. Only
+// the rest needs adding.
+std::size_t ShownItemsKept(std::vector<std::string> &Shown, const TStringList &Items, int WindowCount)
+{
+    const std::size_t count = std::size_t(Items.Count());
+    std::size_t kept = 0;
+    if (WindowCount >= 0 && std::size_t(WindowCount) == Shown.size() && Shown.size() <= count)
+        while (kept < Shown.size() && Shown[kept] == Items.Get(int(kept)))
+            ++kept;
+    if (kept < Shown.size())
+        kept = 0;
+    Shown.resize(kept);
+    Shown.reserve(count);
+    for (std::size_t i = kept; i < count; ++i)
+        Shown.push_back(Items.Get(int(i)));
+    return kept;
+}
 } // namespace
 
 // ============================================================ TCustomEdit
@@ -778,8 +797,13 @@ void TComboBox::Refill()
     filling_ = true;
     QString text = COMBO->currentText();
     int idx = COMBO->currentIndex();
-    COMBO->clear();
-    for (int i = 0; i < items_->Count(); ++i)
+    // A list filled item by item (a page listing every style or font) would otherwise
+    // rebuild the window's list at each item. What changes is settled below as after a
+    // rebuild: the current item stays only when it still has the text shown.
+    const std::size_t kept = ShownItemsKept(shown_, *items_, COMBO->count());
+    if (kept == 0)
+        COMBO->clear();
+    for (int i = int(kept); i < items_->Count(); ++i)
         COMBO->addItem(QStr(items_->Get(i)));
     if (idx >= 0 && idx < COMBO->count() && COMBO->itemText(idx) == text)
         COMBO->setCurrentIndex(idx);
@@ -975,8 +999,12 @@ void TListBox::Refill()
 {
     filling_ = true;
     int idx = LIST->currentRow();
-    LIST->clear();
-    for (int i = 0; i < items_->Count(); ++i)
+    // As a combo box's list; a choice of several items is dropped by a rebuild, so that
+    // list is rebuilt.
+    const std::size_t kept = multiSelect_ ? 0 : ShownItemsKept(shown_, *items_, LIST->count());
+    if (kept == 0)
+        LIST->clear();
+    for (int i = int(kept); i < items_->Count(); ++i)
         LIST->addItem(QStr(items_->Get(i)));
     LIST->setCurrentRow(idx < LIST->count() ? idx : -1);
     filling_ = false;
