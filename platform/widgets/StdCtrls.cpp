@@ -11,12 +11,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPainter>
@@ -1365,18 +1367,80 @@ unsigned TLabel::TextFlags() const
     return f;
 }
 
+namespace {
+// What an auto-sized label's measure depends on: its caption, the flags it is drawn with,
+// the width it wraps in, every attribute of its font, and the fonts the program has.
+struct TLabelMeasure {
+    std::string caption;
+    unsigned flags = 0;
+    int wrapWidth = 0;
+    std::string fontName;
+    int height = 0, ppi = 0, orientation = 0, charset = 0;
+    unsigned style = 0;
+    int pitch = 0, quality = 0;
+    unsigned fonts = 0;
+    auto operator<=>(const TLabelMeasure &) const = default;
+};
+
+// Pages show the same captions in the same fonts again and again, and a label is measured
+// again at each change of its parent's font: each measure is taken once. A font the
+// program adds or removes may change any text's measure, so that starts afresh; so does a
+// new application (another screen).
+std::map<TLabelMeasure, std::pair<int, int>> &LabelMeasures()
+{
+    static std::map<TLabelMeasure, std::pair<int, int>> measures;
+    return measures;
+}
+
+unsigned FontsGeneration()
+{
+    static unsigned generation = 0;
+    static QPointer<QGuiApplication> watched;
+    if (qGuiApp && watched.data() != qGuiApp) {
+        watched = qGuiApp;
+        ++generation;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++generation; });
+    }
+    return generation;
+}
+} // namespace
+
 bool TLabel::CanAutoSize(int &NewWidth, int &NewHeight)
 {
-    TCanvas &c = Canvas();
-    c.Font().Assign(Font());
     std::string t = Caption();
     if (t.empty())
         t = " ";
-    TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
-    c.DrawText(t, r, TextFlags() | GDI::DT_CALCRECT);
+    const TFont &f = Font();
+    TLabelMeasure key{t,
+                      TextFlags(),
+                      wordWrap_ ? Width() : 0,
+                      f.Name(),
+                      f.Height(),
+                      f.PixelsPerInch(),
+                      f.Orientation(),
+                      f.Charset(),
+                      f.Style().toInt(),
+                      int(f.Pitch()),
+                      int(f.Quality()),
+                      FontsGeneration()};
+    auto &table = LabelMeasures();
+    std::pair<int, int> measured;
+    if (const auto known = table.find(key); known != table.end())
+        measured = known->second;
+    else {
+        TCanvas &c = Canvas();
+        c.Font().Assign(f);
+        TRect r = Rect(0, 0, key.wrapWidth, 0);
+        c.DrawText(t, r, key.flags | GDI::DT_CALCRECT);
+        measured = {wordWrap_ ? r.Width() : std::max(r.Width(), LaidOutTextWidth(ShownText())), r.Height()};
+        // Captions that change without end (a running count) must not fill the memory.
+        if (table.size() >= 4096)
+            table.clear();
+        table.emplace(std::move(key), measured);
+    }
     if (!wordWrap_)
-        NewWidth = std::max(r.Width(), LaidOutTextWidth(ShownText()));
-    NewHeight = r.Height();
+        NewWidth = measured.first;
+    NewHeight = measured.second;
     return true;
 }
 
