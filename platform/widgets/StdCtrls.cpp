@@ -620,6 +620,34 @@ void TMemo::ApplyColorToHost() { SetBaseColor(host_, Color()); }
 
 namespace {
 // The combo box's widget, telling its control when the list opens and closes.
+// Tells the combo whether the open list's current item moves by key or by mouse.
+class TListInputWatch : public QObject {
+public:
+    // KeyMoved belongs to the combo box that owns the watch.
+    TListInputWatch(QObject *Combo, bool &KeyMoved) : QObject(Combo), keyMoved_(KeyMoved) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            keyMoved_ = true;
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            keyMoved_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool &keyMoved_;
+};
+
 class TComboHost : public QComboBox {
 public:
     TComboBox *Combo = nullptr;
@@ -667,12 +695,65 @@ protected:
         });
     }
 
+    // Qt makes the drop-down list of a combo box at its first change of font, though most
+    // combo boxes of a page are never dropped down. A list made later takes the font as a
+    // child of the combo box; what Qt does at the change is done once the list or the
+    // size the box asks for is wanted. An editable box places its edit at the change.
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() != QEvent::FontChange || isEditable() || HasList()) {
+            QComboBox::changeEvent(e);
+            return;
+        }
+        QWidget::changeEvent(e);
+        fontUnseen_ = true;
+    }
+    void SeeFont()
+    {
+        if (!fontUnseen_)
+            return;
+        fontUnseen_ = false;
+        QEvent change(QEvent::FontChange);
+        QComboBox::changeEvent(&change);
+    }
+
 public:
+    // Whether the drop-down list is made (Qt makes it on first use).
+    bool HasList() const
+    {
+        for (const QObject *c : children())
+            if (c->inherits("QComboBoxPrivateContainer"))
+                return true;
+        return false;
+    }
+    // The drop-down list, made if need be, with the watch on its input.
+    QAbstractItemView *List()
+    {
+        SeeFont();
+        QAbstractItemView *list = view();
+        if (!watch_) {
+            watch_ = new TListInputWatch(this, keyMoved);
+            list->installEventFilter(watch_);
+            list->viewport()->installEventFilter(watch_);
+        }
+        return list;
+    }
+    QSize sizeHint() const override
+    {
+        const_cast<TComboHost *>(this)->SeeFont();
+        return QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const_cast<TComboHost *>(this)->SeeFont();
+        return QComboBox::minimumSizeHint();
+    }
     void showPopup() override
     {
         keyMoved = false;
         if (Combo)
             Combo->DropDown();
+        List();
         QComboBox::showPopup();
     }
     // Set while a key goes to the open list, cleared by the mouse over it, so a change
@@ -684,33 +765,12 @@ public:
         if (Combo)
             Combo->CloseUp();
     }
-};
-// Tells the combo whether the open list's current item moves by key or by mouse.
-class TListInputWatch : public QObject {
-public:
-    explicit TListInputWatch(TComboHost *Host) : QObject(Host), host_(Host) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-            host_->keyMoved = true;
-            break;
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel:
-            host_->keyMoved = false;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
 
 private:
-    TComboHost *host_;
+    QObject *watch_ = nullptr;
+    bool fontUnseen_ = false;
 };
+
 } // namespace
 
 TComboBox::TComboBox(TComponent *AOwner) : TComboBox(AOwner, StdCtrls::csDropDown) {}
@@ -735,9 +795,6 @@ TComboBox::TComboBox(TComponent *AOwner, TComboBoxStyle InitialStyle)
         });
     });
     auto *comboHost = static_cast<TComboHost *>(host_);
-    auto *watch = new TListInputWatch(comboHost);
-    COMBO->view()->installEventFilter(watch);
-    COMBO->view()->viewport()->installEventFilter(watch);
     QObject::connect(COMBO, &QComboBox::highlighted, host_, [this, comboHost](int Index) {
         if (!comboHost->keyMoved || !DroppedDown() || filling_)
             return;
@@ -911,7 +968,10 @@ void TComboBox::ListSelChange(int Index)
         COMBO->hidePopup();
 }
 
-bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }
+bool TComboBox::DroppedDown() const
+{
+    return static_cast<const TComboHost *>(host_)->HasList() && COMBO->view()->isVisible();
+}
 
 void TComboBox::SetTextHint(const std::string &Value)
 {
@@ -966,8 +1026,7 @@ void TComboBox::SetBuiltInCompletion(bool Value)
 void TComboBox::SetDroppedWidth(int Value)
 {
     droppedWidth_ = Value;
-    if (COMBO->view())
-        COMBO->view()->setMinimumWidth(std::max(0, Value));
+    static_cast<TComboHost *>(host_)->List()->setMinimumWidth(std::max(0, Value));
 }
 
 void TComboBox::Select()

@@ -8,6 +8,7 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QDir>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
 #include <QListWidget>
@@ -277,6 +278,59 @@ INSTANTIATE_TEST_SUITE_P(
         ListFillCase{"ListShortenedLosesAChoicePastItsEnd", "list", {"+a", "+b", "=1", "-1", "+c"}, {"a", "c"}, -1,
                      ""}),
     [](const ::testing::TestParamInfo<ListFillCase> &p) { return std::string(p.param.name); });
+
+// Most combo boxes of a page are never dropped down, and the lists of those made as lists
+// to choose from are made only when they are: a box whose font changed before its list was
+// made is sized and drops its list in that font as one whose list was made first, and the
+// keys pick in it.
+// A combo box made as a list to choose from, as the chart pages' flat combo boxes are.
+class TChoiceCombo : public TComboBox {
+public:
+    explicit TChoiceCombo(TComponent *AOwner) : TComboBox(AOwner, StdCtrls::csDropDownList) {}
+};
+
+TEST(ComboBox, AListMadeWhenDroppedShowsTheBoxFont)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 320, 200);
+    const auto make = [&form](bool ListFirst, int Top) {
+        auto *cb = new TChoiceCombo(&form);
+        cb->SetParent(&form);
+        cb->SetBounds(8, Top, 200, 21);
+        cb->Items().SetCommaText("Solid,Dash,\"Dot (µm)\"");
+        auto *qt = static_cast<QComboBox *>(cb->Host());
+        if (ListFirst)
+            (void)qt->view();
+        cb->Font().SetHeight(-20);
+        cb->Font().SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+        return qt;
+    };
+    QComboBox *late = make(false, 8);
+    QComboBox *early = make(true, 40);
+    const auto listMade = [](const QComboBox *Box) {
+        return !Box->findChildren<QAbstractItemView *>().isEmpty();
+    };
+    EXPECT_FALSE(listMade(late));
+    EXPECT_EQ(late->font(), early->font());
+    form.Show();
+    EXPECT_FALSE(listMade(late));
+    EXPECT_EQ(late->sizeHint(), early->sizeHint());
+    EXPECT_EQ(late->minimumSizeHint(), early->minimumSizeHint());
+    auto *box = dynamic_cast<TComboBox *>(TControl::FromHost(late));
+    ASSERT_NE(box, nullptr);
+    box->SetDroppedDown(true);
+    ASSERT_TRUE(box->DroppedDown());
+    EXPECT_EQ(late->view()->font(), early->view()->font());
+    EXPECT_EQ(late->view()->font().pixelSize(), 20);
+    EXPECT_TRUE(late->view()->font().bold());
+    EXPECT_EQ(late->view()->sizeHintForRow(2), early->view()->sizeHintForRow(2));
+    // the keys in the list made late pick as in any list
+    box->AutoCloseUp = true;
+    QTest::keyClick(late->view(), Qt::Key_End);
+    EXPECT_EQ(box->ItemIndex(), 2);
+    EXPECT_EQ(box->Text(), "Dot (µm)");
+    EXPECT_FALSE(box->DroppedDown());
+}
 
 // A page that rebuilds its controls frees them while it stays on screen.
 TEST(ComboBox, FreedWhileItsShownParentStays)
