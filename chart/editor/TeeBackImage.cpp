@@ -4,6 +4,7 @@
 #include "chart/editor/TeeFiltersEditor.h"
 #include "chart/editor/TeeMargins.h"
 #include "controls/RzRadGrp.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/ExtCtrls.h"
 
 namespace {
@@ -47,8 +48,14 @@ TBackImageEditor::TBackImageEditor(TComponent *AOwner) : TForm(AOwner)
     Classes::ReadComponentResource(this, "TeeBackImage.vfm");
     if (!RGBitmap())
         return; // the reader's scratch copy
-    for (const char *item : {"Stretch", "Tile", "Center", "C&ustom"})
-        RGBitmap()->Items().Add(item);
+    // The group lays its buttons out again at each change of its items: once for all four.
+    {
+        TStringList &styles = RGBitmap()->Items();
+        styles.BeginUpdate();
+        const TOnExit filled([&styles] { styles.EndUpdate(); });
+        for (const char *item : {"Stretch", "Tile", "Center", "C&ustom"})
+            styles.Add(item);
+    }
     RGBitmap()->OnClick = [this](TObject *Sender) { RGBitmapClick(Sender); };
     OnShow = [this](TObject *) {
         if (picture_)

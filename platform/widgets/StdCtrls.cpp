@@ -11,12 +11,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPainter>
@@ -44,6 +46,25 @@ void SetButtonText(QAbstractButton *b, const std::string &text)
 {
     b->setText(QStr(text));
     b->setShortcut(QKeySequence());
+}
+
+// How many of the items the window's list shows (Shown, its WindowCount items) still lead
+// Items, nothing when any of them changed or went; Shown then takes Items' texts. Only
+// the rest needs adding.
+std::size_t ShownItemsKept(std::vector<std::string> &Shown, const TStringList &Items, int WindowCount)
+{
+    const std::size_t count = std::size_t(Items.Count());
+    std::size_t kept = 0;
+    if (WindowCount >= 0 && std::size_t(WindowCount) == Shown.size() && Shown.size() <= count)
+        while (kept < Shown.size() && Shown[kept] == Items.Get(int(kept)))
+            ++kept;
+    if (kept < Shown.size())
+        kept = 0;
+    Shown.resize(kept);
+    Shown.reserve(count);
+    for (std::size_t i = kept; i < count; ++i)
+        Shown.push_back(Items.Get(int(i)));
+    return kept;
 }
 } // namespace
 
@@ -599,6 +620,34 @@ void TMemo::ApplyColorToHost() { SetBaseColor(host_, Color()); }
 
 namespace {
 // The combo box's widget, telling its control when the list opens and closes.
+// Tells the combo whether the open list's current item moves by key or by mouse.
+class TListInputWatch : public QObject {
+public:
+    // KeyMoved belongs to the combo box that owns the watch.
+    TListInputWatch(QObject *Combo, bool &KeyMoved) : QObject(Combo), keyMoved_(KeyMoved) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            keyMoved_ = true;
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            keyMoved_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool &keyMoved_;
+};
+
 class TComboHost : public QComboBox {
 public:
     TComboBox *Combo = nullptr;
@@ -646,12 +695,65 @@ protected:
         });
     }
 
+    // Qt makes the drop-down list of a combo box at its first change of font, though most
+    // combo boxes of a page are never dropped down. A list made later takes the font as a
+    // child of the combo box; what Qt does at the change is done once the list or the
+    // size the box asks for is wanted. An editable box places its edit at the change.
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() != QEvent::FontChange || isEditable() || HasList()) {
+            QComboBox::changeEvent(e);
+            return;
+        }
+        QWidget::changeEvent(e);
+        fontUnseen_ = true;
+    }
+    void SeeFont()
+    {
+        if (!fontUnseen_)
+            return;
+        fontUnseen_ = false;
+        QEvent change(QEvent::FontChange);
+        QComboBox::changeEvent(&change);
+    }
+
 public:
+    // Whether the drop-down list is made (Qt makes it on first use).
+    bool HasList() const
+    {
+        for (const QObject *c : children())
+            if (c->inherits("QComboBoxPrivateContainer"))
+                return true;
+        return false;
+    }
+    // The drop-down list, made if need be, with the watch on its input.
+    QAbstractItemView *List()
+    {
+        SeeFont();
+        QAbstractItemView *list = view();
+        if (!watch_) {
+            watch_ = new TListInputWatch(this, keyMoved);
+            list->installEventFilter(watch_);
+            list->viewport()->installEventFilter(watch_);
+        }
+        return list;
+    }
+    QSize sizeHint() const override
+    {
+        const_cast<TComboHost *>(this)->SeeFont();
+        return QComboBox::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const_cast<TComboHost *>(this)->SeeFont();
+        return QComboBox::minimumSizeHint();
+    }
     void showPopup() override
     {
         keyMoved = false;
         if (Combo)
             Combo->DropDown();
+        List();
         QComboBox::showPopup();
     }
     // Set while a key goes to the open list, cleared by the mouse over it, so a change
@@ -663,33 +765,12 @@ public:
         if (Combo)
             Combo->CloseUp();
     }
-};
-// Tells the combo whether the open list's current item moves by key or by mouse.
-class TListInputWatch : public QObject {
-public:
-    explicit TListInputWatch(TComboHost *Host) : QObject(Host), host_(Host) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-            host_->keyMoved = true;
-            break;
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::Wheel:
-            host_->keyMoved = false;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
 
 private:
-    TComboHost *host_;
+    QObject *watch_ = nullptr;
+    bool fontUnseen_ = false;
 };
+
 } // namespace
 
 TComboBox::TComboBox(TComponent *AOwner) : TComboBox(AOwner, StdCtrls::csDropDown) {}
@@ -714,9 +795,6 @@ TComboBox::TComboBox(TComponent *AOwner, TComboBoxStyle InitialStyle)
         });
     });
     auto *comboHost = static_cast<TComboHost *>(host_);
-    auto *watch = new TListInputWatch(comboHost);
-    COMBO->view()->installEventFilter(watch);
-    COMBO->view()->viewport()->installEventFilter(watch);
     QObject::connect(COMBO, &QComboBox::highlighted, host_, [this, comboHost](int Index) {
         if (!comboHost->keyMoved || !DroppedDown() || filling_)
             return;
@@ -778,8 +856,13 @@ void TComboBox::Refill()
     filling_ = true;
     QString text = COMBO->currentText();
     int idx = COMBO->currentIndex();
-    COMBO->clear();
-    for (int i = 0; i < items_->Count(); ++i)
+    // A list filled item by item (a page listing every style or font) would otherwise
+    // rebuild the window's list at each item. What changes is settled below as after a
+    // rebuild: the current item stays only when it still has the text shown.
+    const std::size_t kept = ShownItemsKept(shown_, *items_, COMBO->count());
+    if (kept == 0)
+        COMBO->clear();
+    for (int i = int(kept); i < items_->Count(); ++i)
         COMBO->addItem(QStr(items_->Get(i)));
     if (idx >= 0 && idx < COMBO->count() && COMBO->itemText(idx) == text)
         COMBO->setCurrentIndex(idx);
@@ -885,7 +968,10 @@ void TComboBox::ListSelChange(int Index)
         COMBO->hidePopup();
 }
 
-bool TComboBox::DroppedDown() const { return COMBO->view() && COMBO->view()->isVisible(); }
+bool TComboBox::DroppedDown() const
+{
+    return static_cast<const TComboHost *>(host_)->HasList() && COMBO->view()->isVisible();
+}
 
 void TComboBox::SetTextHint(const std::string &Value)
 {
@@ -940,8 +1026,7 @@ void TComboBox::SetBuiltInCompletion(bool Value)
 void TComboBox::SetDroppedWidth(int Value)
 {
     droppedWidth_ = Value;
-    if (COMBO->view())
-        COMBO->view()->setMinimumWidth(std::max(0, Value));
+    static_cast<TComboHost *>(host_)->List()->setMinimumWidth(std::max(0, Value));
 }
 
 void TComboBox::Select()
@@ -975,8 +1060,12 @@ void TListBox::Refill()
 {
     filling_ = true;
     int idx = LIST->currentRow();
-    LIST->clear();
-    for (int i = 0; i < items_->Count(); ++i)
+    // As a combo box's list; a choice of several items is dropped by a rebuild, so that
+    // list is rebuilt.
+    const std::size_t kept = multiSelect_ ? 0 : ShownItemsKept(shown_, *items_, LIST->count());
+    if (kept == 0)
+        LIST->clear();
+    for (int i = int(kept); i < items_->Count(); ++i)
         LIST->addItem(QStr(items_->Get(i)));
     LIST->setCurrentRow(idx < LIST->count() ? idx : -1);
     filling_ = false;
@@ -1337,18 +1426,80 @@ unsigned TLabel::TextFlags() const
     return f;
 }
 
+namespace {
+// What an auto-sized label's measure depends on: its caption, the flags it is drawn with,
+// the width it wraps in, every attribute of its font, and the fonts the program has.
+struct TLabelMeasure {
+    std::string caption;
+    unsigned flags = 0;
+    int wrapWidth = 0;
+    std::string fontName;
+    int height = 0, ppi = 0, orientation = 0, charset = 0;
+    unsigned style = 0;
+    int pitch = 0, quality = 0;
+    unsigned fonts = 0;
+    auto operator<=>(const TLabelMeasure &) const = default;
+};
+
+// Pages show the same captions in the same fonts again and again, and a label is measured
+// again at each change of its parent's font: each measure is taken once. A font the
+// program adds or removes may change any text's measure, so that starts afresh; so does a
+// new application (another screen).
+std::map<TLabelMeasure, std::pair<int, int>> &LabelMeasures()
+{
+    static std::map<TLabelMeasure, std::pair<int, int>> measures;
+    return measures;
+}
+
+unsigned FontsGeneration()
+{
+    static unsigned generation = 0;
+    static QPointer<QGuiApplication> watched;
+    if (qGuiApp && watched.data() != qGuiApp) {
+        watched = qGuiApp;
+        ++generation;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++generation; });
+    }
+    return generation;
+}
+} // namespace
+
 bool TLabel::CanAutoSize(int &NewWidth, int &NewHeight)
 {
-    TCanvas &c = Canvas();
-    c.Font().Assign(Font());
     std::string t = Caption();
     if (t.empty())
         t = " ";
-    TRect r = Rect(0, 0, wordWrap_ ? Width() : 0, 0);
-    c.DrawText(t, r, TextFlags() | GDI::DT_CALCRECT);
+    const TFont &f = Font();
+    TLabelMeasure key{t,
+                      TextFlags(),
+                      wordWrap_ ? Width() : 0,
+                      f.Name(),
+                      f.Height(),
+                      f.PixelsPerInch(),
+                      f.Orientation(),
+                      f.Charset(),
+                      f.Style().toInt(),
+                      int(f.Pitch()),
+                      int(f.Quality()),
+                      FontsGeneration()};
+    auto &table = LabelMeasures();
+    std::pair<int, int> measured;
+    if (const auto known = table.find(key); known != table.end())
+        measured = known->second;
+    else {
+        TCanvas &c = Canvas();
+        c.Font().Assign(f);
+        TRect r = Rect(0, 0, key.wrapWidth, 0);
+        c.DrawText(t, r, key.flags | GDI::DT_CALCRECT);
+        measured = {wordWrap_ ? r.Width() : std::max(r.Width(), LaidOutTextWidth(ShownText())), r.Height()};
+        // Captions that change without end (a running count) must not fill the memory.
+        if (table.size() >= 4096)
+            table.clear();
+        table.emplace(std::move(key), measured);
+    }
     if (!wordWrap_)
-        NewWidth = std::max(r.Width(), LaidOutTextWidth(ShownText()));
-    NewHeight = r.Height();
+        NewWidth = measured.first;
+    NewHeight = measured.second;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace StdCtrls {
 Q_NAMESPACE
@@ -381,6 +382,8 @@ private:
     void Refill();
     TComboBoxStyle style_ = StdCtrls::csDropDown;
     std::unique_ptr<TStringList> items_;
+    // The texts the window's list holds, as Refill last put them there.
+    std::vector<std::string> shown_;
     std::unique_ptr<TStringList> values_;
     int dropDownCount_ = 8;
     int maxLength_ = 0;
@@ -456,6 +459,7 @@ protected:
 private:
     void Refill();
     std::unique_ptr<TStringList> items_;
+    std::vector<std::string> shown_;
     bool multiSelect_ = false;
     bool filling_ = false;
     TListBoxStyle style_ = StdCtrls::lbStandard;

@@ -96,6 +96,13 @@ TEST(BackImageEditor, BindingShowsTheModeAndWritesNothingBack)
     PageHost h(360, 220);
     TBackImageEditor *e = TeeBackImage::EmbedBackImageEditor(*h.page);
     e->BindBackImage(&image);
+    // the styles as one button each, the picture's chosen
+    ASSERT_EQ(e->RGBitmap()->ButtonCount(), 4);
+    const char *const styles[] = {"Stretch", "Tile", "Center", "C&ustom"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e->RGBitmap()->Button(i)->Caption(), styles[i]);
+        EXPECT_EQ(e->RGBitmap()->Button(i)->Checked(), i == 2) << styles[i];
+    }
     EXPECT_EQ(e->RGBitmap()->ItemIndex(), 2);
     EXPECT_EQ(e->Control<TUpDown>("UDLeft")->Position(), 12);
     EXPECT_EQ(e->Control<TUpDown>("UDTop")->Position(), 30);

@@ -20,6 +20,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -320,6 +322,52 @@ TEST(AutoSizedLabel, HoldsItsTextAsQtLaysItOut)
         EXPECT_EQ(label->Width(), std::max(drawn, static_cast<int>(std::ceil(laidOut - 1e-9))))
             << caption << ": the wider of the two measures, no more";
     }
+}
+
+// A label measured again after each change a page makes to it or to its parent's font holds
+// the text as measured afresh in the font it has then; a second label of the same caption
+// in another font holds its own. The expected width is measured here, not by a label.
+TEST(AutoSizedLabel, FollowsEachChangeOfItsFontAndCaption)
+{
+    TForm form(nullptr);
+    form.Font().SetName("Tahoma");
+    form.Font().SetHeight(-11);
+    form.SetBounds(0, 0, 400, 200);
+    auto *label = new TLabel(&form);
+    label->SetParent(&form);
+    auto *other = new TLabel(&form);
+    other->SetParent(&form);
+    other->Font().SetHeight(-20);
+    other->SetCaption("Colour:");
+    const auto fits = [](const TLabel &Label) {
+        const std::string shown = Label.ShowAccelChar() ? StripAccelerator(Label.Caption()) : Label.Caption();
+        QFont font(QtBridge::FontFamilyFor(Label.Font().Name()));
+        font.setPixelSize(-Label.Font().Height());
+        font.setBold(Label.Font().HasStyle(Graphics::fsBold));
+        const double laidOut = QFontMetricsF(font).horizontalAdvance(QString::fromStdString(shown));
+        TBitmap scratch(1, 1);
+        scratch.Canvas().Font().Assign(Label.Font());
+        return std::max(scratch.Canvas().TextWidth(shown), static_cast<int>(std::ceil(laidOut - 1e-9)));
+    };
+    const std::vector<std::pair<const char *, std::function<void()>>> steps = {
+        {"&Width:", [&] { label->SetCaption("&Width:"); }},
+        {"a larger parent font", [&] { form.Font().SetHeight(-16); }},
+        {"a bold parent font", [&] { form.Font().SetStyle(Graphics::TFontStyles(Graphics::fsBold)); }},
+        {"the same caption in another label", [&] { other->SetCaption("&Width:"); }},
+        {"the \"&\" shown", [&] { label->SetShowAccelChar(false); }},
+        {"µm", [&] { label->SetCaption("Size (µm):"); }},
+        {"°", [&] { label->SetCaption("Angle (°):"); }},
+        {"the parent font back", [&] {
+             form.Font().SetStyle({});
+             form.Font().SetHeight(-11);
+         }},
+    };
+    for (const auto &[name, step] : steps) {
+        step();
+        EXPECT_EQ(label->Width(), fits(*label)) << "after " << name;
+        EXPECT_EQ(other->Width(), fits(*other)) << "after " << name;
+    }
+    EXPECT_GT(other->Width(), label->Width());
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "platform/widgets/StdCtrls.h"
 
 #include <QDir>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTest>
 
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +196,140 @@ TEST(ComboBox, ValuesItemIndexAndDropDownList)
     cb->SetText("12345");
     EXPECT_EQ(cb->ItemIndex(), -1);
     EXPECT_EQ(cb->Value(), "12345");
+}
+
+// Lists filled item by item, as pages fill theirs, and changed in other ways after: the
+// window shows the items, the chosen one and the text as a list rebuilt at each change.
+// Steps: "+X" adds X, "=N" chooses item N, "~N:X" changes item N's text to X, "-N"
+// deletes item N, "tX" types X into an editable box.
+struct ListFillCase {
+    const char *name;
+    const char *kind; // "list", "combo" (drop-down list) or "edit" (editable combo box)
+    std::vector<std::string> steps;
+    std::vector<std::string> shown;
+    int chosen;
+    std::string text;
+};
+
+class ListFill : public ::testing::TestWithParam<ListFillCase> {};
+
+TEST_P(ListFill, ShowsWhatARebuildShows)
+{
+    const ListFillCase &c = GetParam();
+    TCustomForm form(nullptr);
+    TListBox *list = nullptr;
+    TComboBox *combo = nullptr;
+    TStringList *items = nullptr;
+    if (std::string(c.kind) == "list") {
+        list = new TListBox(&form);
+        list->SetParent(&form);
+        items = &list->Items();
+    } else {
+        combo = new TComboBox(&form);
+        combo->SetParent(&form);
+        combo->SetStyle(std::string(c.kind) == "edit" ? StdCtrls::csDropDown : StdCtrls::csDropDownList);
+        items = &combo->Items();
+    }
+    for (const std::string &step : c.steps) {
+        const std::string arg = step.substr(1);
+        switch (step[0]) {
+        case '+': items->Add(arg); break;
+        case '=': list ? list->SetItemIndex(std::stoi(arg)) : combo->SetItemIndex(std::stoi(arg)); break;
+        case '~': items->Put(std::stoi(arg), arg.substr(arg.find(':') + 1)); break;
+        case '-': items->Delete(std::stoi(arg)); break;
+        case 't': combo->SetText(arg); break;
+        }
+    }
+    std::vector<std::string> shown;
+    if (list) {
+        auto *w = static_cast<QListWidget *>(list->Host());
+        for (int i = 0; i < w->count(); ++i)
+            shown.push_back(w->item(i)->text().toStdString());
+        EXPECT_EQ(w->currentRow(), c.chosen);
+        EXPECT_EQ(w->selectedItems().size(), c.chosen >= 0 ? 1 : 0);
+        EXPECT_EQ(list->ItemIndex(), c.chosen);
+    } else {
+        auto *w = static_cast<QComboBox *>(combo->Host());
+        for (int i = 0; i < w->count(); ++i)
+            shown.push_back(w->itemText(i).toStdString());
+        EXPECT_EQ(combo->ItemIndex(), c.chosen);
+        EXPECT_EQ(w->currentText().toStdString(), c.text);
+    }
+    EXPECT_EQ(shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ListFill,
+    ::testing::Values(
+        ListFillCase{"ComboAppendedKeepsItsChoice", "combo", {"+Solid", "+Dash", "=1", "+Dot", "+Clear"},
+                     {"Solid", "Dash", "Dot", "Clear"}, 1, "Dash"},
+        ListFillCase{"ComboFilledFromEmptyChoosesNothing", "combo", {"+Solid", "+Dash"}, {"Solid", "Dash"}, -1, ""},
+        ListFillCase{"ComboChosenTextChangedIsNoLongerChosen", "combo", {"+a", "+b", "+c", "=2", "~2:z"},
+                     {"a", "b", "z"}, -1, ""},
+        ListFillCase{"ComboFirstItemChangedUnderTheChoice", "combo", {"+a", "+b", "=1", "~0:µm", "+°C"},
+                     {"µm", "b", "°C"}, 1, "b"},
+        ListFillCase{"ComboItemDeletedBeforeTheChoice", "combo", {"+a", "+b", "+c", "=2", "-0"}, {"b", "c"}, -1, ""},
+        ListFillCase{"EditTypedTextStaysWhileFilled", "edit", {"tµm", "+mm", "+cm"}, {"mm", "cm"}, -1, "µm"},
+        ListFillCase{"EditChoiceStaysWhileFilled", "edit", {"+mm", "+cm", "=1", "+m"}, {"mm", "cm", "m"}, 1, "cm"},
+        ListFillCase{"ListAppendedKeepsItsChoice", "list", {"+Blur", "+Contrast", "=0", "+Gray"},
+                     {"Blur", "Contrast", "Gray"}, 0, ""},
+        ListFillCase{"ListChangedItemShowsItsNewText", "list", {"+a", "+b", "=1", "~0:z", "+c"}, {"z", "b", "c"}, 1,
+                     ""},
+        ListFillCase{"ListShortenedLosesAChoicePastItsEnd", "list", {"+a", "+b", "=1", "-1", "+c"}, {"a", "c"}, -1,
+                     ""}),
+    [](const ::testing::TestParamInfo<ListFillCase> &p) { return std::string(p.param.name); });
+
+// Most combo boxes of a page are never dropped down, and the lists of those made as lists
+// to choose from are made only when they are: a box whose font changed before its list was
+// made is sized and drops its list in that font as one whose list was made first, and the
+// keys pick in it.
+// A combo box made as a list to choose from, as the chart pages' flat combo boxes are.
+class TChoiceCombo : public TComboBox {
+public:
+    explicit TChoiceCombo(TComponent *AOwner) : TComboBox(AOwner, StdCtrls::csDropDownList) {}
+};
+
+TEST(ComboBox, AListMadeWhenDroppedShowsTheBoxFont)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 320, 200);
+    const auto make = [&form](bool ListFirst, int Top) {
+        auto *cb = new TChoiceCombo(&form);
+        cb->SetParent(&form);
+        cb->SetBounds(8, Top, 200, 21);
+        cb->Items().SetCommaText("Solid,Dash,\"Dot (µm)\"");
+        auto *qt = static_cast<QComboBox *>(cb->Host());
+        if (ListFirst)
+            (void)qt->view();
+        cb->Font().SetHeight(-20);
+        cb->Font().SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+        return qt;
+    };
+    QComboBox *late = make(false, 8);
+    QComboBox *early = make(true, 40);
+    const auto listMade = [](const QComboBox *Box) {
+        return !Box->findChildren<QAbstractItemView *>().isEmpty();
+    };
+    EXPECT_FALSE(listMade(late));
+    EXPECT_EQ(late->font(), early->font());
+    form.Show();
+    EXPECT_FALSE(listMade(late));
+    EXPECT_EQ(late->sizeHint(), early->sizeHint());
+    EXPECT_EQ(late->minimumSizeHint(), early->minimumSizeHint());
+    auto *box = dynamic_cast<TComboBox *>(TControl::FromHost(late));
+    ASSERT_NE(box, nullptr);
+    box->SetDroppedDown(true);
+    ASSERT_TRUE(box->DroppedDown());
+    EXPECT_EQ(late->view()->font(), early->view()->font());
+    EXPECT_EQ(late->view()->font().pixelSize(), 20);
+    EXPECT_TRUE(late->view()->font().bold());
+    EXPECT_EQ(late->view()->sizeHintForRow(2), early->view()->sizeHintForRow(2));
+    // the keys in the list made late pick as in any list
+    box->AutoCloseUp = true;
+    QTest::keyClick(late->view(), Qt::Key_End);
+    EXPECT_EQ(box->ItemIndex(), 2);
+    EXPECT_EQ(box->Text(), "Dot (µm)");
+    EXPECT_FALSE(box->DroppedDown());
 }
 
 // A page that rebuilds its controls frees them while it stays on screen.
