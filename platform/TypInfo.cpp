@@ -1074,22 +1074,6 @@ void ReadValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue
     Value.Text = Read(Instance, detail.Prop).toString().toStdString();
 }
 
-// Whether ReadValue reads the property's text itself.
-bool IsTextValue(const TPropDetail &detail)
-{
-    switch (detail.Kind) {
-    case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64:
-    case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
-    case TTypeKind::tkBool:
-    case TTypeKind::tkFloat:
-        return false;
-    default:
-        return true;
-    }
-}
-
 // The text of a value ReadValue read, as streams and defaults hold it.
 std::string TextOfValue(const TPropDetail &detail, const TDefaultValue &Value)
 {
@@ -1118,7 +1102,7 @@ std::string PropTextOf(const TObject *Instance, const TPropDetail &detail)
 {
     TDefaultValue value;
     ReadValue(Instance, detail, value);
-    return IsTextValue(detail) ? std::move(value.Text) : TextOfValue(detail, value);
+    return TextOfValue(detail, value);
 }
 
 } // namespace
