@@ -619,7 +619,6 @@ void TMemo::ApplyColorToHost() { SetBaseColor(host_, Color()); }
 #define COMBO static_cast<QComboBox *>(host_)
 
 namespace {
-// The combo box's widget, telling its control when the list opens and closes.
 // Tells the combo whether the open list's current item moves by key or by mouse.
 class TListInputWatch : public QObject {
 public:
@@ -648,6 +647,7 @@ private:
     bool &keyMoved_;
 };
 
+// The combo box's widget, telling its control when the list opens and closes.
 class TComboHost : public QComboBox {
 public:
     TComboBox *Combo = nullptr;
