@@ -70,8 +70,18 @@ void TTeeFontEditor::FormShow()
 void TTeeFontEditor::BindFont(TTeeFont *Font)
 {
     font_ = Font;
-    if (!font_)
+    if (!font_) {
+        // The font went with its owner: nothing here keeps a part of it.
+        Control<TButtonColor>("BColor")->LinkProperty(nullptr, "Color");
+        Control<TButtonPen>("BOutline")->LinkPen(nullptr);
+        if (gradientEditor_)
+            gradientEditor_->BindGradient(nullptr);
+        if (shadowEditor_)
+            shadowEditor_->BindShadow(nullptr);
+        if (pictureEditor_)
+            pictureEditor_->BindBackImage(nullptr);
         return;
+    }
     filling_ = true;
     Control<TButtonColor>("BColor")->LinkProperty(font_, "Color");
     RefreshFontControls();
