@@ -72,6 +72,19 @@ void TFormTeeShape::BindShape(TTeeCustomShape *Shape)
             pictureEditor_->BindBackImage(s.Picture());
         Control<TButtonColor>("BBackColor")->LinkProperty(shape_, "Color");
         EnableBevelWidth();
+    } else {
+        // The box went (its series freed): its kept editors let go of its parts too, so
+        // that none of them reads or writes what was freed until another box is bound.
+        if (gradientEditor_)
+            gradientEditor_->BindGradient(nullptr);
+        if (fontEditor_)
+            fontEditor_->BindFont(nullptr);
+        if (shadowEditor_)
+            shadowEditor_->BindShadow(nullptr);
+        if (pictureEditor_)
+            pictureEditor_->BindBackImage(nullptr);
+        Control<TButtonPen>("Button4")->LinkPen(nullptr);
+        Control<TButtonColor>("BBackColor")->LinkProperty(nullptr, "Color");
     }
     updating_ = false;
 }

@@ -6,6 +6,7 @@
 #include "chart/editor/TeeMargins.h"
 #include "chart/editor/TeeShadowEditor.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/rtl/ScopeGuards.h"
 
 namespace {
 
@@ -54,9 +55,14 @@ void TTeeFontEditor::FormShow()
         translated_ = true;
     }
     auto *names = Control<TComboFlat>("CBName");
-    if (names->Items().Count() == 0)
+    if (names->Items().Count() == 0) {
+        // The list fills its widget again at each change: once for all the names.
+        TStrings &items = names->Items();
+        items.BeginUpdate();
+        const TOnExit filled([&items] { items.EndUpdate(); });
         for (const std::string &name : Screen().Fonts())
-            names->Items().Add(name);
+            items.Add(name);
+    }
     if (font_) {
         BindFont(font_);
         if (Control("PanelButtons")->Visible()) {
@@ -70,8 +76,18 @@ void TTeeFontEditor::FormShow()
 void TTeeFontEditor::BindFont(TTeeFont *Font)
 {
     font_ = Font;
-    if (!font_)
+    if (!font_) {
+        // The font went with its owner: nothing here keeps a part of it.
+        Control<TButtonColor>("BColor")->LinkProperty(nullptr, "Color");
+        Control<TButtonPen>("BOutline")->LinkPen(nullptr);
+        if (gradientEditor_)
+            gradientEditor_->BindGradient(nullptr);
+        if (shadowEditor_)
+            shadowEditor_->BindShadow(nullptr);
+        if (pictureEditor_)
+            pictureEditor_->BindBackImage(nullptr);
         return;
+    }
     filling_ = true;
     Control<TButtonColor>("BColor")->LinkProperty(font_, "Color");
     RefreshFontControls();

@@ -218,6 +218,10 @@ void TTeeGradientEditor::BindGradient(TCustomTeeGradient *Gradient)
         EnableControls();
         RefreshPreview();
         SelectDirection();
+    } else {
+        // Let go of a gradient whose owner went: the colour buttons keep no link to it.
+        for (const char *button : {"BStart", "BMid", "BEnd"})
+            Find<TButtonColor>(button)->LinkProperty(nullptr, "");
     }
     updating_ = false;
 }

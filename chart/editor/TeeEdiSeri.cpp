@@ -244,6 +244,13 @@ void TFormTeeSeries::TeeEvent(TTeeEvent &Event)
             RemoveKindPages();
             delete sourceEditor_; // it edits the series that goes
             sourceEditor_ = nullptr;
+            // The marks editors are kept for the next series; they let go of these marks.
+            if (marksShapeEditor_)
+                marksShapeEditor_->BindShape(nullptr);
+            if (symbolEditor_)
+                symbolEditor_->BindShape(nullptr);
+            if (marginsEditor_)
+                marginsEditor_->BindMargins(nullptr);
             TheSeries = nullptr;
             lastShown_ = nullptr;
             const int row = CBSeries()->Items().IndexOfObject(e->Series);

@@ -57,6 +57,8 @@ void TTeeShadowEditor::BindShadow(TTeeShadow *Shadow)
         Control<TCheckBox>("CBClip")->SetChecked(s.Clip());
         Control("CBClip")->SetEnabled(s.Smooth());
         Control<TButtonColor>("BShadowColor")->LinkProperty(shadow_, "Color");
+    } else {
+        Control<TButtonColor>("BShadowColor")->LinkProperty(nullptr, "Color");
     }
     updating_ = was;
 }

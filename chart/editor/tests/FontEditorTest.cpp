@@ -8,6 +8,10 @@
 #include "platform/tests/ScriptedDialogs.h"
 #include "platform/widgets/ExtCtrls.h"
 
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QTest>
+
 using namespace EditorTestKit;
 
 namespace {
@@ -169,4 +173,50 @@ TEST_F(FontEditor, AFontNotInstalledSelectsNoName)
     EXPECT_GT(e->Control<TComboFlat>("CBName")->Items().Count(), 0);
     EXPECT_EQ(e->Control<TComboFlat>("CBName")->ItemIndex(), -1);
     EXPECT_EQ(font.Name(), "No Such Font Anywhere");
+}
+
+// Two editors embedded side by side each list every installed family once in the list a
+// user drops down, and show their own font's name.
+TEST_F(FontEditor, NameListHoldsEveryInstalledFamilyInEachEditor)
+{
+    QStringList families = QFontDatabase::families();
+    ASSERT_GT(families.size(), 1);
+    TTeeFont serif;
+    serif.SetName("DejaVu Serif");
+    PageHost h(720, 300);
+    auto *right = new TPanel(&h.form);
+    right->SetParent(&h.form);
+    right->SetAlign(Controls::alRight);
+    right->SetWidth(360);
+    TTeeFontEditor *first = TeeEdiFont::EmbedFontEditor(*h.page);
+    TTeeFontEditor *second = TeeEdiFont::EmbedFontEditor(*right);
+    first->BindFont(&font);
+    second->BindFont(&serif);
+    for (TTeeFontEditor *e : {first, second}) {
+        auto *box = qobject_cast<QComboBox *>(e->Control("CBName")->Host());
+        ASSERT_TRUE(box);
+        // The list is the editor's (sorted) names, and holds every family once.
+        const TStrings &items = e->Control<TComboFlat>("CBName")->Items();
+        ASSERT_EQ(box->count(), families.size());
+        ASSERT_EQ(items.Count(), box->count());
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i) {
+            EXPECT_EQ(box->itemText(i).toStdString(), items.Strings(i)) << i;
+            shown << box->itemText(i);
+        }
+        shown.sort();
+        QStringList all = families;
+        all.sort();
+        EXPECT_EQ(shown, all);
+        EXPECT_EQ(box->currentText().toStdString(), e->Font()->Name());
+    }
+    auto *names = second->Control<TComboFlat>("CBName");
+    const int at = names->ItemIndex();
+    ASSERT_GE(at, 0);
+    if (at + 1 < names->Items().Count()) {
+        names->SetFocus();
+        QTest::keyClick(names->Host(), Qt::Key_Down);
+        EXPECT_EQ(serif.Name(), names->Items().Strings(at + 1));
+        EXPECT_EQ(font.Name(), "DejaVu Sans");
+    }
 }

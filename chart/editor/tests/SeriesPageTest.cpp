@@ -1,7 +1,11 @@
 // The series page inside the chart editor dialog, driven with the mouse and keyboard:
 // the kind's own editor found by name, the common settings, the marks and the source
 // of the points, each checked on the series and the chart it draws on.
+#include "chart/editor/TeeBackImage.h"
 #include "chart/editor/TeeCustomShapeEditor.h"
+#include "chart/editor/TeeEdiFont.h"
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeShadowEditor.h"
 #include "chart/editor/TeeEdiSeri.h"
 #include "chart/editor/TeeFormatting.h"
 #include "chart/editor/TeeMargins.h"
@@ -469,6 +473,86 @@ TEST_F(SeriesPage, MarksPagesFollowTheChosenSeries)
         EXPECT_NE(plain->Marks.Margins()->Top(), 27);
         EXPECT_EQ(p.SymbolEditor()->Shape(), edited->Marks.Symbol());
     });
+}
+
+// The text box pages of the marks keep their editors from one series to the next: each
+// shows the series chosen, edits only it, and lets go of a series deleted under it.
+TEST_F(SeriesPage, MarksTextBoxEditorsFollowTheSeriesAndLetGoOfADeletedOne)
+{
+    TeeStore::RegisterChartClasses();
+    auto *a = Add<TLineSeries>("A");
+    auto *b = Add<TLineSeries>("B");
+    a->Marks.Shadow()->SetHorizSize(7);
+    b->Marks.Shadow()->SetHorizSize(3);
+    a->Marks.Font()->SetSize(13);
+    b->Marks.Font()->SetSize(9);
+    OnPage(a, [&](TChartEditForm &f, TFormTeeSeries &p) {
+        auto *marks = p.Control<TPageControl>("PageControlMarks");
+        const auto look = [&](TChartSeries *s, int shadow, int font) {
+            Pick(p.CBSeries(), s->Name());
+            ShowTab(p, "TabMarks");
+            ClickTab(marks, "Shadow");
+            TTeeShadowEditor *sh = p.MarksShapeEditor()->ShadowEditor();
+            ASSERT_TRUE(sh);
+            EXPECT_EQ(sh->Shadow(), s->Marks.Shadow());
+            EXPECT_EQ(sh->Control<TUpDown>("UDShadowSize")->Position(), shadow) << s->Name();
+            ClickTab(marks, "Gradient");
+            ASSERT_TRUE(p.MarksShapeEditor()->GradientEditor());
+            EXPECT_EQ(p.MarksShapeEditor()->GradientEditor()->Gradient(), s->Marks.Gradient());
+            ClickTab(marks, "Text");
+            TTeeFontEditor *fe = p.MarksShapeEditor()->FontEditor();
+            ASSERT_TRUE(fe);
+            EXPECT_EQ(fe->Font(), s->Marks.Font());
+            EXPECT_EQ(fe->Control<TUpDown>("UDSize")->Position(), font) << s->Name();
+            ClickTab(fe->Control("PageControl1"), "Gradient");
+            ASSERT_TRUE(fe->GradientEditor());
+            EXPECT_EQ(fe->GradientEditor()->Gradient(), s->Marks.Font()->Gradient());
+            ClickTab(marks, "Picture");
+            ASSERT_TRUE(p.MarksShapeEditor()->PictureEditor());
+            EXPECT_EQ(p.MarksShapeEditor()->PictureEditor()->Picture(), s->Marks.Picture());
+        };
+        look(a, 7, 13);
+        TTeeShadowEditor *kept = p.MarksShapeEditor()->ShadowEditor();
+        look(b, 3, 9);
+        EXPECT_EQ(p.MarksShapeEditor()->ShadowEditor(), kept);
+        ClickTab(marks, "Shadow");
+        TypeOver(kept->Control("Edit1"), "5");
+        EXPECT_EQ(b->Marks.Shadow()->HorizSize(), 5);
+        EXPECT_EQ(a->Marks.Shadow()->HorizSize(), 7);
+        look(a, 7, 13);
+        look(b, 5, 9);
+
+        // Deleted while its editors are kept: none of them holds it or a part of it.
+        TFormTeeShape *shape = p.MarksShapeEditor();
+        delete b;
+        b = nullptr;
+        EXPECT_EQ(shape->Shape(), nullptr);
+        EXPECT_EQ(shape->ShadowEditor()->Shadow(), nullptr);
+        EXPECT_EQ(shape->GradientEditor()->Gradient(), nullptr);
+        EXPECT_EQ(shape->PictureEditor()->Picture(), nullptr);
+        EXPECT_EQ(shape->FontEditor()->Font(), nullptr);
+        EXPECT_EQ(shape->FontEditor()->GradientEditor()->Gradient(), nullptr);
+        EXPECT_EQ(shape->Control<TButtonPen>("Button4")->Pen(), nullptr);
+        EXPECT_EQ(shape->Control<TButtonColor>("BBackColor")->Instance(), nullptr);
+        EXPECT_EQ(shape->ShadowEditor()->Control<TButtonColor>("BShadowColor")->Instance(), nullptr);
+        EXPECT_EQ(p.SymbolEditor()->Shape(), nullptr);
+        f.Host()->repaint();
+        QApplication::processEvents();
+        look(a, 7, 13);
+    });
+    ASSERT_FALSE(b);
+    // The fixture's kinds are not registered for reading.
+    delete edited;
+    delete plain;
+    TMemoryStream stream;
+    TeeStore::WriteChartStream(&chart, stream, true, true);
+    stream.SetPosition(0);
+    TChart back(nullptr);
+    TeeStore::LoadChartFromStream(&back, stream);
+    auto *read = dynamic_cast<TLineSeries *>(back.FindComponent("A"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Marks.Shadow()->HorizSize(), 7);
+    EXPECT_EQ(read->Marks.Font()->Size(), 13);
 }
 
 struct KindPagesCase {

@@ -14,6 +14,8 @@
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
+#include <functional>
+
 using namespace EditorTestKit;
 
 namespace {
@@ -265,3 +267,54 @@ TEST(GaugeEditors, CircularEditorHidesTheBarButtonsAndEditsTheDial)
     Click(e->Control("BCenter"));
     Shot(p.form, "circular-gauge-editor");
 }
+
+// The scale axis' title page is a whole axis editor wider than the gauge's other pages: it
+// is made with the editor, so that the window has its room from the start and does not
+// jump at the first look at the Title tab. It edits the gauge's scale axis and is kept.
+struct TitleTabCase {
+    const char *name;
+    std::function<TCustomGaugeMinMax *(TChart &)> add;
+};
+
+void PrintTo(const TitleTabCase &c, std::ostream *os) { *os << c.name; }
+
+class GaugeTitleTab : public ::testing::TestWithParam<TitleTabCase> {};
+
+TEST_P(GaugeTitleTab, WindowHasItsRoomBeforeTheFirstLookAndItIsKept)
+{
+    GaugePage p;
+    TeeCircularGauge::Register();
+    TCustomGaugeMinMax *g = GetParam().add(p.chart);
+    g->ScaleAxis()->Title.SetCaption("km/h");
+    auto *e = OpenKindEditor<TLinearGaugeEditor>(g, p.form, *p.page);
+    ASSERT_NE(e, nullptr);
+    QApplication::processEvents();
+    const int width = p.form.Width(), height = p.form.Height();
+    ClickTab(e->Control("PageControl1"), "Axis");
+    ClickTab(e->Control("PageControl3"), "Title");
+    TFormTeeAxis *title = e->TitlePage();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->TheAxis, g->ScaleAxis());
+    EXPECT_EQ(title->Control<TEdit>("ETitle")->Text(), "km/h");
+    EXPECT_EQ(p.form.Width(), width);
+    EXPECT_EQ(p.form.Height(), height);
+    // Inside its tab, as a user sees it.
+    auto *tab = e->Control<TTabSheet>("TabTitle");
+    EXPECT_TRUE(title->Showing());
+    EXPECT_GE(title->Left(), 0);
+    EXPECT_GE(title->Top(), 0);
+    EXPECT_LE(title->Left() + title->Width(), tab->ClientWidth());
+    EXPECT_LE(title->Top() + title->Height(), tab->ClientHeight());
+    TypeOver(title->Control("ETitle"), "mph");
+    EXPECT_EQ(g->ScaleAxis()->Title.Caption(), "mph");
+    ClickTab(e->Control("PageControl3"), "Ticks");
+    ClickTab(e->Control("PageControl3"), "Title");
+    EXPECT_EQ(e->TitlePage(), title);
+    EXPECT_EQ(title->Control<TEdit>("ETitle")->Text(), "mph");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gauges, GaugeTitleTab,
+    ::testing::Values(TitleTabCase{"Linear", [](TChart &c) -> TCustomGaugeMinMax * { return c.AddSeriesOfClass<TLinearGauge>(); }},
+                      TitleTabCase{"Circular", [](TChart &c) -> TCustomGaugeMinMax * { return c.AddSeriesOfClass<TCircularGauge>(); }}),
+    [](const ::testing::TestParamInfo<TitleTabCase> &i) { return std::string(i.param.name); });
