@@ -275,8 +275,10 @@ private:
 // The advance of a text from its characters' own, when the font vouches for that.
 std::optional<int> SumOfAdvances(const QFont &Font, const QString &Text, unsigned Generation)
 {
-    // a sum beyond the shaper's fixed point is measured its way
-    if (Text.size() > 4096)
+    // a sum beyond the shaper's fixed point is measured its way; so is a font sized in
+    // points, whose pixels come from the device it was made for (two such fonts of other
+    // devices compare equal)
+    if (Text.size() > 4096 || Font.pixelSize() <= 0)
         return std::nullopt;
     thread_local TSummedFonts fonts;
     const TSummedAdvances *summed = fonts.Of(Font, Generation);

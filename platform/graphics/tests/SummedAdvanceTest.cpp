@@ -118,7 +118,13 @@ TEST(SummedAdvanceSpacing, SpacedFontsAreMeasuredTheShapersWay)
     w.setPixelSize(13);
     w.setWordSpacing(4);
     EXPECT_FALSE(TextLayouts::SummedAdvance(w, QStringLiteral("1 2")));
+    // sized in points: its pixels depend on the device the font was made for
+    QFont points(QStringLiteral("DejaVu Sans"), 10);
+    EXPECT_FALSE(TextLayouts::SummedAdvance(points, QStringLiteral("123")));
+    EXPECT_EQ(TextLayouts::Advance(points, QStringLiteral("123")),
+              QFontMetrics(points).horizontalAdvance(QStringLiteral("123")));
     QFont caps(QStringLiteral("DejaVu Sans"));
+    caps.setPixelSize(13);
     caps.setCapitalization(QFont::SmallCaps);
     EXPECT_FALSE(TextLayouts::SummedAdvance(caps, QStringLiteral("ab")));
 }
