@@ -28,6 +28,7 @@
 #include "platform/Workbook.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/ShapingTables.h"
 #include "platform/rtl/Streams.h"
 #include "platform/tests/AnsweringDialogs.h"
 #include "platform/rtl/SysUtils.h"
@@ -427,6 +428,33 @@ std::string CheckJpeg(const std::string &FileName)
     j.LoadFromFile(FileName);
     j.DIBNeeded();
     return PictureSize(j) + " pixels";
+}
+
+// A font's shaping table on its own, taken as each of the tables it may be (its tag is the
+// font's, not in its bytes), for the glyphs of a font of a thousand: what each reading finds.
+std::string CheckShapingTable(const std::string &FileName)
+{
+    const std::vector<std::uint8_t> bytes = FileBytes(FileName);
+    const std::string table(bytes.begin(), bytes.end());
+    std::vector<std::uint16_t> glyphs(1000);
+    for (std::size_t g = 0; g < glyphs.size(); ++g)
+        glyphs[g] = std::uint16_t(g);
+    std::string summary;
+    for (const char *tag : {"GSUB", "GPOS", "GDEF", "kern"}) {
+        ShapingTables::TTables t;
+        const std::string name = tag;
+        (name == "GSUB" ? t.Gsub : name == "GPOS" ? t.Gpos : name == "GDEF" ? t.Gdef : t.Kern) = table;
+        const ShapingTables::TGlyphEffects e = ShapingTables::Read(t, glyphs);
+        if (!e.Read)
+            continue;
+        const auto starts = std::size_t(std::count(e.Starts.begin(), e.Starts.end(), true));
+        const auto pairs = std::size_t(std::count(e.Pairs.begin(), e.Pairs.end(), true));
+        summary += (summary.empty() ? "as " : "; as ") + name + ": " + Plural(starts, "glyph starts", "glyphs start") +
+                   " a lookup, " + Plural(pairs, "pair kerns", "pairs kern");
+    }
+    if (summary.empty())
+        throw ERefused("Not a shaping table of a font that can be read in full");
+    return summary;
 }
 
 // A still picture: the first frame, drawn on this thread as a picture that does not
@@ -1355,6 +1383,7 @@ const std::vector<TKind> &Kinds()
         {"tee", CheckChart},       {"tee-editor", CheckChartEditor}, {"tee-export", CheckChartExports},
         {"cursor", CheckCursor},    {"ani", CheckAnimatedCursor},
         {"xlsx", CheckXlsx},       {"xls", CheckXls},         {"series-ops", CheckSeriesOperations},
+        {"shaping-table", CheckShapingTable},
     };
     return kinds;
 }

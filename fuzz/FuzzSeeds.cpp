@@ -866,6 +866,64 @@ void SeriesOps(const std::string &Dir)
         WriteBytes(In(Dir, "steps" + std::to_string(++k) + ".bin"), steps);
 }
 
+// Shaping tables of a font, byte by byte: positioning that kerns glyph 36 before 57 (by a
+// pair) and 55 before 72 (by classes), substitution of a ligature starting at glyph 73, the
+// glyph classes marking 80 as a mark, and an older kerning table of one pair.
+void ShapingTables(const std::string &Dir)
+{
+    std::vector<std::uint8_t> b;
+    const auto u16 = [&](int V) {
+        b.push_back(std::uint8_t((V >> 8) & 0xFF));
+        b.push_back(std::uint8_t(V & 0xFF));
+    };
+    const auto tag = [&](const char *T) { b.insert(b.end(), T, T + 4); };
+    // one script applying feature 0, which applies the lookups given
+    const auto layout = [&](const char *Feature, int Type, int Subtables) {
+        b.clear();
+        u16(1), u16(0), u16(10), u16(30), u16(42 + 2 * Subtables);
+        u16(1), tag("DFLT"), u16(8), u16(4), u16(0), u16(0), u16(0xFFFF), u16(1), u16(0);
+        u16(1), tag(Feature), u16(8), u16(0), u16(Subtables);
+        for (int i = 0; i < Subtables; ++i)
+            u16(i);
+        u16(Subtables);
+        for (int i = 0; i < Subtables; ++i)
+            u16(2 + 2 * Subtables + 8 * i);
+        // each lookup of one subtable, the subtables after the lookups
+        for (int i = 0; i < Subtables; ++i)
+            u16(Type), u16(0), u16(1), u16(8 * (Subtables - i));
+    };
+    layout("kern", 2, 2);
+    const std::size_t firstAt = b.size();
+    // pairs: coverage {36}, one set of 57 (-80) and 58 (none)
+    u16(1), u16(22), u16(0x0004), u16(0), u16(1), u16(12), u16(2), u16(57), u16(-80), u16(58), u16(0);
+    u16(1), u16(1), u16(36);
+    // classes: coverage {55}, class 1 of 55 before class 1 of 72
+    const std::size_t secondAt = b.size();
+    u16(2), u16(24), u16(0x0004), u16(0), u16(30), u16(40), u16(2), u16(2);
+    u16(0), u16(0), u16(0), u16(-60);
+    u16(1), u16(1), u16(55);
+    u16(2), u16(1), u16(55), u16(55), u16(1);
+    u16(1), u16(72), u16(1), u16(1);
+    // the lookups' offsets to their subtables as laid out
+    const std::size_t lookupList = 42 + 2 * 2;
+    for (int i = 0; i < 2; ++i) {
+        const std::size_t lookup = lookupList + 2 + 2 * 2 + 8 * std::size_t(i);
+        const std::size_t offset = (i == 0 ? firstAt : secondAt) - lookup;
+        b[lookup + 6] = std::uint8_t(offset >> 8);
+        b[lookup + 7] = std::uint8_t(offset & 0xFF);
+    }
+    WriteBytes(In(Dir, "kerning.GPOS"), b);
+    layout("liga", 4, 1);
+    u16(1), u16(6), u16(0), u16(1), u16(1), u16(73);
+    WriteBytes(In(Dir, "ligature.GSUB"), b);
+    b.clear();
+    u16(1), u16(0), u16(12), u16(0), u16(0), u16(0), u16(1), u16(80), u16(1), u16(3);
+    WriteBytes(In(Dir, "classes.GDEF"), b);
+    b.clear();
+    u16(0), u16(1), u16(0), u16(20), u16(1), u16(1), u16(6), u16(0), u16(0), u16(36), u16(57), u16(-30);
+    WriteBytes(In(Dir, "pairs.kern"), b);
+}
+
 const std::map<std::string, TWriter> &Writers()
 {
     static const std::map<std::string, TWriter> writers = {
@@ -876,6 +934,7 @@ const std::map<std::string, TWriter> &Writers()
         {"tee", Tee},         {"tee-editor", TeeEditorAndExports}, {"tee-export", TeeEditorAndExports}, {"cursor", Cursor},
         {"ani", AnimatedCursor},
         {"xlsx", Xlsx},       {"xls", Xls},       {"series-ops", SeriesOps},
+        {"shaping-table", ShapingTables},
     };
     return writers;
 }

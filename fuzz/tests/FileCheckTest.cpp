@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"tee", "tools.txt", "2 series, 10 points"},
                       GoodCase{"ani", "two-frames.ani", "16 x 16 pixels, 2 frames, 3 steps, a cycle of 30 jiffies (0.5 s), hot spot 1, 2"},
                       GoodCase{"ani", "in-order.ani", "16 x 16 pixels, 2 frames, 2 steps, a cycle of 20 jiffies (0.33 s)"},
+                      GoodCase{"shaping-table", "kerning.GPOS", "as GPOS: 0 glyphs start a lookup, 2 pairs kern"},
+                      GoodCase{"shaping-table", "ligature.GSUB", "as GSUB: 1 glyph starts a lookup, 0 pairs kern"},
+                      GoodCase{"shaping-table", "classes.GDEF", "as GDEF: 1 glyph starts a lookup, 0 pairs kern"},
+                      GoodCase{"shaping-table", "pairs.kern", "as kern: 0 glyphs start a lookup, 1 pair kerns"},
                       GoodCase{"xlsx", "two-sheets.xlsx", "2 worksheets, 10 cells"},
                       GoodCase{"xlsx", "stored.xlsx", "1 worksheet, 1 cell"},
                       GoodCase{"xls", "sample.xls", "2 worksheets, 12 cells"}),
@@ -166,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WorkbookOfText", "xlsx", "a,b\n", "is not a workbook"},
         BadCase{"WorkbookZipCutShort", "xlsx", std::string("PK\3\4\24\0\0\0", 8), "is damaged"},
         BadCase{"LegacyWorkbookHeaderOnly", "xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "is not a readable workbook"},
-        BadCase{"LegacyKindGivenAZip", "xls", "PK\3\4", "is damaged"}),
+        BadCase{"LegacyKindGivenAZip", "xls", "PK\3\4", "is damaged"},
+        BadCase{"ShapingTableCutShort", "shaping-table", std::string("\0\1\0\0\0\12", 6),
+                "Not a shaping table of a font that can be read in full"}),
     [](const auto &named) { return std::string(named.param.Name); });
 
 // The program will not save a GIF without frames, and writes no frame of no pixels; a

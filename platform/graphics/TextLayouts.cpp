@@ -1,7 +1,10 @@
 #include "platform/graphics/TextLayouts.h"
 
+#include "platform/graphics/ShapingTables.h"
+
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QRawFont>
 #include <QHashFunctions>
 #include <QPaintDevice>
 #include <QPainter>
@@ -9,7 +12,9 @@
 #include <QTextOption>
 #include <QThread>
 
+#include <array>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -158,6 +163,140 @@ bool PlainText(const QString &Text)
     return true;
 }
 
+// The advances of the characters of a font up to U+00FF that shaping leaves as they are, in
+// 64ths of a pixel as the shaper gives them: a text of only those, with no two side by side
+// that kern, is as wide as their advances together, rounded as its measure is rounded. A
+// character the font does not have (another font stands in), a default ignorable one, one
+// at which a substitution or positioning of the font's tables can start, has none (-1).
+struct TSummedAdvances {
+    std::array<std::int32_t, 256> Advance;
+    std::bitset<256 * 256> Kerns;
+};
+
+// Worked out from the font's own tables; null when they cannot vouch for a sum: tables not
+// read in full, tables of another shaping model, spacing the shaper adds to each letter or
+// word, letters put in other cases.
+std::unique_ptr<TSummedAdvances> SumAdvancesOf(const QFont &Font)
+{
+    if (Font.letterSpacing() != 0 || Font.wordSpacing() != 0 || Font.capitalization() != QFont::MixedCase)
+        return nullptr;
+    // The shaper reads the font's tables through the same engine: a font without them (a
+    // Type 1 font) gets neither substitutions nor positioning, and the engine's own kerning
+    // comes from the kern table too.
+    const QRawFont raw = QRawFont::fromFont(Font);
+    if (!raw.isValid())
+        return nullptr;
+    for (const char *tag : {"morx", "mort", "kerx", "trak"})
+        if (!raw.fontTable(tag).isEmpty())
+            return nullptr;
+    std::vector<char32_t> chars;
+    for (char32_t c = 0x20; c <= 0xFF; ++c)
+        // controls, and the soft hyphen a shaper hides
+        if (c < 0x7F || (c >= 0xA0 && c != 0xAD))
+            chars.push_back(c);
+    const std::u16string units(chars.begin(), chars.end());
+    QList<quint32> glyphs(qsizetype(chars.size()), 0);
+    int count = int(glyphs.size());
+    if (!raw.glyphIndexesForChars(reinterpret_cast<const QChar *>(units.data()), int(units.size()), glyphs.data(),
+                                  &count) ||
+        count != int(chars.size()))
+        return nullptr;
+    std::vector<std::uint16_t> ids;
+    for (const quint32 g : glyphs) {
+        if (g > 0xFFFF)
+            return nullptr;
+        ids.push_back(std::uint16_t(g));
+    }
+    const auto table = [&](const char *Tag) {
+        const QByteArray b = raw.fontTable(Tag);
+        return std::string(b.constData(), std::size_t(b.size()));
+    };
+    const ShapingTables::TGlyphEffects effects =
+        ShapingTables::Read({table("GSUB"), table("GPOS"), table("GDEF"), table("kern")}, ids);
+    if (!effects.Read)
+        return nullptr;
+    auto summed = std::make_unique<TSummedAdvances>();
+    summed->Advance.fill(-1);
+    const QFontMetricsF metrics(Font);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (ids[i] == 0 || effects.Starts[i])
+            continue;
+        // the shaper's advance of the character alone, a whole number of 64ths
+        const qreal advance = metrics.horizontalAdvance(QString(QChar(char16_t(chars[i]))));
+        const qreal fixed = advance * 64;
+        if (!(std::abs(fixed) < 1e6) || fixed != std::round(fixed))
+            continue;
+        summed->Advance[chars[i]] = std::int32_t(std::lround(fixed));
+    }
+    for (std::size_t a = 0; a < chars.size(); ++a)
+        for (std::size_t b = 0; b < chars.size(); ++b)
+            if (effects.Pair(a, b))
+                summed->Kerns.set(std::size_t(chars[a]) * 256 + chars[b]);
+    return summed;
+}
+
+struct TFontHash {
+    std::size_t operator()(const QFont &F) const noexcept { return qHash(F); }
+};
+
+// The advances to sum of the fonts of one thread, each worked out when first asked for.
+class TSummedFonts {
+public:
+    static constexpr std::size_t Kept = 256;
+
+    const TSummedAdvances *Of(const QFont &Font, unsigned Generation)
+    {
+        if (generation_ != Generation) {
+            fonts_.clear();
+            last_.reset();
+            generation_ = Generation;
+        }
+        // texts come in runs of one font
+        if (last_ && *last_ == Font)
+            return lastSummed_;
+        auto at = fonts_.find(Font);
+        if (at == fonts_.end()) {
+            if (fonts_.size() >= Kept)
+                fonts_.clear();
+            at = fonts_.emplace(Font, SumAdvancesOf(Font)).first;
+        }
+        last_ = Font;
+        lastSummed_ = at->second.get();
+        return lastSummed_;
+    }
+
+private:
+    std::unordered_map<QFont, std::unique_ptr<TSummedAdvances>, TFontHash> fonts_;
+    std::optional<QFont> last_;
+    const TSummedAdvances *lastSummed_ = nullptr;
+    unsigned generation_ = ~0u;
+};
+
+// The advance of a text from its characters' own, when the font vouches for that.
+std::optional<int> SumOfAdvances(const QFont &Font, const QString &Text, unsigned Generation)
+{
+    // a sum beyond the shaper's fixed point is measured its way; so is a font sized in
+    // points, whose pixels come from the device it was made for (two such fonts of other
+    // devices compare equal)
+    if (Text.size() > 4096 || Font.pixelSize() <= 0)
+        return std::nullopt;
+    thread_local TSummedFonts fonts;
+    const TSummedAdvances *summed = fonts.Of(Font, Generation);
+    if (!summed)
+        return std::nullopt;
+    std::int64_t sum = 0;
+    std::size_t before = 256;
+    for (const QChar ch : Text) {
+        const std::size_t u = ch.unicode();
+        if (u > 0xFF || summed->Advance[u] < 0 || (before < 256 && summed->Kerns.test(before * 256 + u)))
+            return std::nullopt;
+        sum += summed->Advance[u];
+        before = u;
+    }
+    // rounded half up, as the measure rounds its fixed point
+    return int((sum + 32) >> 6);
+}
+
 // One line of the text from the left, never wrapped, in the direction a painter gives it.
 void LayOut(QTextLayout &Layout, Qt::LayoutDirection Direction)
 {
@@ -208,8 +347,17 @@ void KeepLastMeasured()
     lastMeasured.reset();
 }
 
+std::optional<int> SummedAdvance(const QFont &Font, const QString &Text)
+{
+    return SumOfAdvances(Font, Text, TCache::Generation.load(std::memory_order_relaxed));
+}
+
 int Advance(const QFont &Font, const QString &Text)
 {
+    if (const std::optional<int> summed = SummedAdvance(Font, Text)) {
+        lastMeasured.reset();
+        return *summed;
+    }
     if (measuringOnce > 0) {
         // The same measure as the one kept; keeping it would push out the texts drawn.
         if (const TLaidOut *kept = Cache(TUse::Canvas).KeptFor(Font, Text, 0, 0); kept && kept->Advance)

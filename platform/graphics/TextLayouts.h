@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QPaintDevice;
@@ -17,6 +18,11 @@ namespace TextLayouts {
 
 // The advance of a text in a font, as QFontMetrics::horizontalAdvance gives it.
 int Advance(const QFont &Font, const QString &Text);
+
+// The advance of a text as the sum of its characters' own advances, when the font's tables
+// show that shaping leaves each of them as it is and moves no two of them side by side
+// (what Advance then gives, without shaping the text); nothing otherwise.
+std::optional<int> SummedAdvance(const QFont &Font, const QString &Text);
 
 // Between these (nested, on one thread) the texts measured are those measured once: an
 // advance not kept already is worked out without being kept.
