@@ -802,6 +802,10 @@ protected:
     // Whether this control gives Child the whole of its client area itself, shown or not (a
     // page control its sheets): Child then counts for the least size as a client-aligned one.
     virtual bool FillsWithChild(const TControl * /*Child*/) const { return false; }
+    // Whether this control's own AlignControls places Child after the common pass: the common
+    // pass then leaves Child alone rather than size it by its anchors first, which would lay
+    // out everything Child holds for a size it is about to lose.
+    virtual bool PlacesChildItself(const TControl * /*Child*/) const { return false; }
     // Places one control with Align alCustom; the default leaves it.
     virtual void CustomAlignPosition(TControl *Control, int &NewLeft, int &NewTop, int &NewWidth,
                                      int &NewHeight, TRect &AlignRect);
