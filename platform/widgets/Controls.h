@@ -269,6 +269,10 @@ public:
     // ---- tree
     TWinControl *Parent() const { return parent_; }
     virtual void SetParent(TWinControl *AParent);
+    // The control as one that holds controls, nullptr for one that does not: what a walk over
+    // every control of a window asks of each, without the cost of a cast.
+    virtual TWinControl *AsWinControl() { return nullptr; }
+    virtual const TWinControl *AsWinControl() const { return nullptr; }
     // The form (or other top-level control) the control sits on; itself for a window.
     TControl *TopLevel() const;
     TCustomForm *ParentForm() const;
@@ -647,6 +651,8 @@ public:
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
 
+    TWinControl *AsWinControl() override { return this; }
+    const TWinControl *AsWinControl() const override { return this; }
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl *Controls(int Index) const;
     void InsertControl(TControl *AControl);
@@ -837,6 +843,10 @@ private:
     bool realignPending_ = false;
     bool aligning_ = false;
     bool destroyingChildren_ = false;
+    // The least size measured in a room pass, and the pass (and its state since the last
+    // change) it was measured in: see PassLeastSize.
+    mutable std::uint64_t roomMeasuredIn_ = 0;
+    mutable TSize roomLeast_{0, 0};
     TWinControl *activeControl_ = nullptr;
     std::unique_ptr<TRegion> windowRgn_;
 };
