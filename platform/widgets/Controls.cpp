@@ -817,7 +817,14 @@ int TControl::ParentClientH() const
 void TControl::RememberAnchors()
 {
     anchorRect_ = BoundsRect();
-    anchorParent_ = TSize(ParentClientW(), ParentClientH());
+    // The parent's client area measured once for both directions: this runs at every
+    // placing of a control, also where nothing moved.
+    TRect room;
+    if (parent_) {
+        room = parent_->GetClientRect();
+        parent_->AdjustClientRect(room);
+    }
+    anchorParent_ = TSize(room.Width(), room.Height());
     anchorsKnown_ = parent_ != nullptr;
 }
 
