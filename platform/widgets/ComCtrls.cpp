@@ -418,11 +418,17 @@ void TPageControl::SetActivePage(TTabSheet *Page)
         return;
     TTabSheet *old = active_;
     active_ = Page;
-    if (Page)
-        Page->SetVisible(true);
-    if (old)
-        old->SetVisible(false);
-    Realign();
+    {
+        // Showing one sheet and hiding the other each asks for the layout again: it is done
+        // once, after both.
+        DisableAlign();
+        const TOnExit enable([this] { EnableAlign(); });
+        if (Page)
+            Page->SetVisible(true);
+        if (old)
+            old->SetVisible(false);
+        Realign();
+    }
     UpdateTabs();
 }
 
@@ -535,6 +541,9 @@ bool TPageControl::FillsWithChild(const TControl *Child) const
 {
     return std::find(pages_.begin(), pages_.end(), Child) != pages_.end() && Child->Parent() == this;
 }
+
+// The sheets are placed by AlignControls above, whatever their alignment and anchors.
+bool TPageControl::PlacesChildItself(const TControl *Child) const { return FillsWithChild(Child); }
 
 bool TPageControl::CanChange()
 {

@@ -71,6 +71,7 @@ protected:
     void AdjustClientRect(TRect &Rect) const override;
     void AlignControls(TControl *AControl, TRect &Rect) override;
     bool FillsWithChild(const TControl *Child) const override;
+    bool PlacesChildItself(const TControl *Child) const override;
     void Loaded() override;
     void CMShowingChanged() override;
     virtual bool CanChange();

@@ -817,7 +817,14 @@ int TControl::ParentClientH() const
 void TControl::RememberAnchors()
 {
     anchorRect_ = BoundsRect();
-    anchorParent_ = TSize(ParentClientW(), ParentClientH());
+    // The parent's client area measured once for both directions: this runs at every
+    // placing of a control, also where nothing moved.
+    TRect room;
+    if (parent_) {
+        room = parent_->GetClientRect();
+        parent_->AdjustClientRect(room);
+    }
+    anchorParent_ = TSize(room.Width(), room.Height());
     anchorsKnown_ = parent_ != nullptr;
 }
 
@@ -2133,7 +2140,7 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
     auto placeList = [&](TAlign a) {
         std::vector<TControl *> list;
         for (TControl *c : controls_)
-            if (c->Align() == a && c->Visible())
+            if (c->Align() == a && c->Visible() && !PlacesChildItself(c))
                 list.push_back(c);
         auto key = [a](const TControl *c) {
             switch (a) {
@@ -2189,7 +2196,7 @@ void TWinControl::AlignControls(TControl *AControl, TRect &Rect)
     // Unaligned controls follow their anchors as the client area changes size.
     const int pw = full.Width(), ph = full.Height();
     for (TControl *c : std::vector<TControl *>(controls_)) {
-        if (c->Align() != Controls::alNone || !c->anchorsKnown_ || c == AControl)
+        if (c->Align() != Controls::alNone || !c->anchorsKnown_ || c == AControl || PlacesChildItself(c))
             continue;
         const TRect &o = c->anchorRect_;
         const TSize &op = c->anchorParent_;

@@ -269,6 +269,10 @@ public:
     // ---- tree
     TWinControl *Parent() const { return parent_; }
     virtual void SetParent(TWinControl *AParent);
+    // The control as one that holds controls, nullptr for one that does not: what a walk over
+    // every control of a window asks of each, without the cost of a cast.
+    virtual TWinControl *AsWinControl() { return nullptr; }
+    virtual const TWinControl *AsWinControl() const { return nullptr; }
     // The form (or other top-level control) the control sits on; itself for a window.
     TControl *TopLevel() const;
     TCustomForm *ParentForm() const;
@@ -647,6 +651,8 @@ public:
     explicit TWinControl(TComponent *AOwner);
     ~TWinControl() override;
 
+    TWinControl *AsWinControl() override { return this; }
+    const TWinControl *AsWinControl() const override { return this; }
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl *Controls(int Index) const;
     void InsertControl(TControl *AControl);
@@ -802,6 +808,10 @@ protected:
     // Whether this control gives Child the whole of its client area itself, shown or not (a
     // page control its sheets): Child then counts for the least size as a client-aligned one.
     virtual bool FillsWithChild(const TControl * /*Child*/) const { return false; }
+    // Whether this control's own AlignControls places Child after the common pass: the common
+    // pass then leaves Child alone rather than size it by its anchors first, which would lay
+    // out everything Child holds for a size it is about to lose.
+    virtual bool PlacesChildItself(const TControl * /*Child*/) const { return false; }
     // Places one control with Align alCustom; the default leaves it.
     virtual void CustomAlignPosition(TControl *Control, int &NewLeft, int &NewTop, int &NewWidth,
                                      int &NewHeight, TRect &AlignRect);
@@ -833,6 +843,10 @@ private:
     bool realignPending_ = false;
     bool aligning_ = false;
     bool destroyingChildren_ = false;
+    // The least size measured in a room pass, and the pass (and its state since the last
+    // change) it was measured in: see PassLeastSize.
+    mutable std::uint64_t roomMeasuredIn_ = 0;
+    mutable TSize roomLeast_{0, 0};
     TWinControl *activeControl_ = nullptr;
     std::unique_ptr<TRegion> windowRgn_;
 };

@@ -4,13 +4,16 @@
 #include "platform/widgets/Controls.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-// The least sizes measured in the current pass (TWinControl::TRoomPass); none outside one.
-thread_local std::unordered_map<const TWinControl *, TSize> *measured = nullptr;
+// The current pass (TWinControl::TRoomPass) and its state since the last change, 0 outside
+// a pass: a control's least size measured under the same number stands. Each pass and each
+// change takes a number never used before.
+thread_local std::uint64_t measuring = 0;
+thread_local std::uint64_t lastMeasuring = 0;
 
 // Along one direction: where a control starts and how long it is, the anchors of its two
 // sides, the place it was last put at by hand and the room its parent had then.
@@ -58,7 +61,7 @@ TSize TWinControl::LeastSize() const
         const bool fills = FillsWithChild(c);
         if (!c->Visible() && !fills)
             continue;
-        const auto *held = dynamic_cast<const TWinControl *>(c);
+        const TWinControl *held = c->AsWinControl();
         const TSize least = held ? held->PassLeastSize() : TSize(0, 0);
         switch (fills ? Controls::alClient : c->Align()) {
         case Controls::alTop:
@@ -94,36 +97,35 @@ TSize TWinControl::LeastSize() const
     return TSize(width + insetWidth, height + insetHeight);
 }
 
-TWinControl::TRoomPass::TRoomPass() : outermost_(!measured)
+TWinControl::TRoomPass::TRoomPass() : outermost_(measuring == 0)
 {
     if (outermost_)
-        measured = new std::unordered_map<const TWinControl *, TSize>;
+        measuring = ++lastMeasuring;
 }
 
 TWinControl::TRoomPass::~TRoomPass()
 {
-    if (outermost_) {
-        delete measured;
-        measured = nullptr;
-    }
+    if (outermost_)
+        measuring = 0;
 }
 
 void TWinControl::TRoomPass::Changed()
 {
-    if (measured)
-        measured->clear();
+    if (measuring != 0)
+        measuring = ++lastMeasuring;
 }
 
 TSize TWinControl::PassLeastSize() const
 {
-    if (!measured)
+    if (measuring == 0)
         return LeastSize();
-    if (const auto known = measured->find(this); known != measured->end())
-        return known->second;
+    if (roomMeasuredIn_ == measuring)
+        return roomLeast_;
     const TSize least = LeastSize();
-    // Measured after what it holds: the entry is made only now, as measuring may have
-    // changed the table.
-    measured->emplace(this, least);
+    // Noted after what it holds was measured, under the pass's state as it is now: measuring
+    // may have changed it.
+    roomLeast_ = least;
+    roomMeasuredIn_ = measuring;
     return least;
 }
 
@@ -131,7 +133,7 @@ void TWinControl::GrowToLeastSize()
 {
     const TRoomPass pass;
     for (TControl *c : std::vector<TControl *>(controls_)) {
-        auto *held = dynamic_cast<TWinControl *>(c);
+        TWinControl *held = c->AsWinControl();
         const bool fills = FillsWithChild(c);
         if (!held || (!c->Visible() && !fills))
             continue;

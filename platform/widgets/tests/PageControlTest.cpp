@@ -4,6 +4,7 @@
 #include "platform/Classes.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -298,3 +301,170 @@ TEST_F(CodePages, AfterEachClickTheBarLooksAsOnePaintedWhole)
         EXPECT_EQ(Differences(BarOnScreen(bar), FreshBar(form, pc)), "") << "after a click on tab " << tab;
     }
 }
+
+namespace {
+
+// A window of pages as descriptions give them: sheets that carry a stored size of their own
+// (not the page area's), aligned panels, edits held to the right edge, and a page control
+// inside a sheet.
+const char *const nestedPages = R"(object Window: TForm
+  Width = 420
+  Height = 320
+  object Pages: TPageControl
+    Left = 0
+    Top = 0
+    Width = 400
+    Height = 280
+    Anchors = [akLeft, akTop, akRight, akBottom]
+    object Format: TTabSheet
+      Caption = 'Format'
+      PageControl = Pages
+      Left = 4
+      Top = 24
+      Width = 250
+      Height = 150
+      object Top: TPanel
+        Align = alTop
+        Height = 40
+        object Name: TEdit
+          Left = 8
+          Top = 8
+          Width = 200
+          Anchors = [akLeft, akTop, akRight]
+        end
+      end
+      object Inner: TPageControl
+        Align = alClient
+        object Cavity: TTabSheet
+          Caption = 'Cavity'
+          PageControl = Inner
+          object Depth: TEdit
+            Left = 100
+            Top = 8
+            Width = 60
+            Anchors = [akTop, akRight]
+          end
+          object Notes: TMemo
+            Left = 8
+            Top = 40
+            Width = 150
+            Height = 60
+            Anchors = [akLeft, akTop, akRight, akBottom]
+          end
+        end
+        object Wall: TTabSheet
+          Caption = 'Wall in °, µm'
+          PageControl = Inner
+          object Side: TPanel
+            Align = alRight
+            Width = 60
+          end
+          object Rest: TPanel
+            Align = alClient
+          end
+        end
+      end
+    end
+    object Grid: TTabSheet
+      Caption = 'Grid'
+      PageControl = Pages
+      Width = 80
+      Height = 60
+      object Bottom: TPanel
+        Align = alBottom
+        Height = 30
+      end
+      object Centre: TEdit
+        Left = 100
+        Top = 50
+        Width = 80
+        Anchors = []
+      end
+    end
+  end
+end
+)";
+
+std::unique_ptr<TForm> NestedPages()
+{
+    Controls::RegisterStandardClasses();
+    auto form = std::make_unique<TForm>(nullptr);
+    Classes::ReadComponentText(nestedPages, form.get());
+    return form;
+}
+
+// Where each control of the window is, by name, with whether it shows.
+std::map<std::string, std::string> Places(const TWinControl &Parent)
+{
+    std::map<std::string, std::string> out;
+    for (int i = 0; i < Parent.ControlCount(); ++i) {
+        const TControl *c = Parent.Controls(i);
+        const TRect r = c->BoundsRect();
+        out[c->Name()] = std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+                         std::to_string(r.Height()) + (c->Showing() ? " shown" : "");
+        if (const auto *w = dynamic_cast<const TWinControl *>(c))
+            out.merge(Places(*w));
+    }
+    return out;
+}
+
+void ClickTabOf(TForm &Form, const char *Pages, int Tab)
+{
+    auto *pc = dynamic_cast<TPageControl *>(Form.FindComponent(Pages));
+    ASSERT_TRUE(pc);
+    QTabBar *bar = BarOf(pc);
+    const QPoint at = bar->mapTo(Form.Host(), bar->tabRect(Tab).center());
+    QTest::mouseClick(Form.Host()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(bar->currentIndex(), Tab) << Pages;
+}
+
+struct WalkCase {
+    const char *name;
+    int width, height; // the window's size at the end
+    int page, inner;   // the tabs shown at the end
+};
+
+class WalkedPages : public ::testing::TestWithParam<WalkCase> {};
+
+} // namespace
+
+TEST_P(WalkedPages, AfterClicksAndResizesEveryControlIsWhereAFreshWindowPutsIt)
+{
+    const WalkCase &c = GetParam();
+    auto walked = NestedPages();
+    walked->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(walked->Host()));
+    for (const TSize size : {TSize(420, 320), TSize(1366, 768), TSize(300, 200), TSize(700, 500)}) {
+        walked->SetBounds(0, 0, size.cx, size.cy);
+        QApplication::processEvents();
+        for (int page : {1, 0}) {
+            ClickTabOf(*walked, "Pages", page);
+            if (page == 0)
+                for (int inner : {1, 0})
+                    ClickTabOf(*walked, "Inner", inner);
+        }
+    }
+    walked->SetBounds(0, 0, c.width, c.height);
+    ClickTabOf(*walked, "Pages", c.page);
+    if (c.page == 0)
+        ClickTabOf(*walked, "Inner", c.inner);
+    QApplication::processEvents();
+
+    auto fresh = NestedPages();
+    fresh->SetBounds(0, 0, c.width, c.height);
+    fresh->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh->Host()));
+    ClickTabOf(*fresh, "Pages", c.page);
+    if (c.page == 0)
+        ClickTabOf(*fresh, "Inner", c.inner);
+    QApplication::processEvents();
+
+    EXPECT_EQ(Places(*walked), Places(*fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(PageControl, WalkedPages,
+                         ::testing::Values(WalkCase{"FormatCavityAt1366x768", 1366, 768, 0, 0},
+                                           WalkCase{"FormatWallAt640x480", 640, 480, 0, 1},
+                                           WalkCase{"GridAt420x320", 420, 320, 1, 0},
+                                           WalkCase{"FormatCavityAt300x220", 300, 220, 0, 0}),
+                         [](const ::testing::TestParamInfo<WalkCase> &p) { return std::string(p.param.name); });
