@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -183,6 +185,12 @@ private:
     {
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
+        return Adjusted(std::move(opt));
+    }
+
+    // What the bar draws for a tab from what Qt gives.
+    QStyleOptionTab Adjusted(QStyleOptionTab opt) const
+    {
         if (NoneSelected) {
             opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
             opt.selectedPosition = QStyleOptionTab::NotAdjacent;
@@ -216,6 +224,129 @@ private:
                      opt.rightButtonSize};
     }
 
+    // What QTabBar::initStyleOption reads from the bar that can be read from outside. What
+    // cannot (the tab pressed, the tab under the mouse, a tab dragged) changes only with an
+    // event to the bar of the user's input, of its place, or of its look: each is counted.
+    struct TBarInputs {
+        unsigned events;
+        const QStyle *style;
+        QFont font;
+        int dpi;
+        QPalette palette;
+        Qt::LayoutDirection direction;
+        bool enabled, focus, active, underMouse;
+        int count, firstVisible, lastVisible;
+        QSize iconSize;
+        int elide, shape;
+        bool documentMode;
+        bool operator==(const TBarInputs &) const = default;
+    };
+    // And what it reads for one tab, with where the current tab is from it.
+    struct TTabInputs {
+        int fromCurrent; // -1, 0 or 1 when it is before, at or after it; else 2
+        QRect rect;
+        QString text;
+        bool enabled, visible;
+        QColor textColor;
+        qint64 icon;
+        QSize left, right;
+        bool operator==(const TTabInputs &) const = default;
+    };
+
+    TBarInputs BarInputs() const
+    {
+        int first = -1, last = -1;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return TBarInputs{events_,       style(),
+                          font(),        logicalDpiY(),
+                          palette(),     layoutDirection(),
+                          isEnabled(),   hasFocus(),
+                          isActiveWindow(), underMouse(),
+                          count(),
+                          first,         last,
+                          iconSize(),    static_cast<int>(elideMode()),
+                          static_cast<int>(shape()), documentMode()};
+    }
+
+    static QSize ButtonSize(const QWidget *Button) { return Button ? Button->size() : QSize(); }
+
+    // Qt's option for tab i, worked out again only when something it is made from changed.
+    QStyleOptionTab KeptOption(int i, const TBarInputs &Bar) const
+    {
+        const int fromCurrent = i - currentIndex();
+        const TTabInputs tab{std::abs(fromCurrent) <= 1 ? fromCurrent : 2,
+                             tabRect(i),
+                             tabText(i),
+                             isTabEnabled(i),
+                             isTabVisible(i),
+                             tabTextColor(i),
+                             tabIcon(i).cacheKey(),
+                             ButtonSize(tabButton(i, QTabBar::LeftSide)),
+                             ButtonSize(tabButton(i, QTabBar::RightSide))};
+        auto &kept = keptOptions_[static_cast<size_t>(i)];
+        if (!kept || !(kept->bar == Bar) || !(kept->tab == tab) || !DrawnAreas().Kept) {
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            kept = TKeptOption{Bar, tab, std::move(opt)};
+        }
+        return Adjusted(kept->option);
+    }
+
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ContextMenu:
+        case QEvent::Gesture:
+        case QEvent::UngrabMouse:
+            ++events_;
+            break;
+        default:
+            break;
+        }
+        return QTabBar::event(e);
+    }
+
     // Draws again the part of the picture whose tabs changed their look: the tabs that
     // were and are selected, a tab the mouse came to or left; everything when the bar
     // itself changed.
@@ -229,8 +360,10 @@ private:
         std::vector<TLook> looks;
         options.reserve(static_cast<size_t>(count()));
         looks.reserve(static_cast<size_t>(count()));
+        const TBarInputs bar = BarInputs();
+        keptOptions_.resize(static_cast<size_t>(count()));
         for (int i = 0; i < count(); ++i) {
-            options.push_back(Option(i));
+            options.push_back(KeptOption(i, bar));
             looks.push_back(LookOf(i, options.back(), joins));
         }
         QRect area;
@@ -483,6 +616,13 @@ private:
     QImage picture_;
     TFrame frame_{};
     std::vector<TLook> looks_;
+    struct TKeptOption {
+        TBarInputs bar;
+        TTabInputs tab;
+        QStyleOptionTab option;
+    };
+    mutable std::vector<std::optional<TKeptOption>> keptOptions_;
+    unsigned events_ = 0;
     unsigned generation_ = 0;
 };
 } // namespace
