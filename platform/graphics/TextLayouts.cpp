@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRect>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QThread>
@@ -54,12 +55,23 @@ struct TLaidOutLine {
     double Ascent = 0;                   // from the line's top to its baseline
 };
 
+// A text laid out as drawText lays it out in a rectangle, with what places it there.
+struct TInRect {
+    std::shared_ptr<QTextLayout> Layout; // null when drawText lays it out otherwise
+    double Width = 0;                    // of its glyphs
+    double Height = 0;                   // of its line
+    double Advance = 0;                  // to where a text after it would start
+};
+
 struct TLaidOut {
     using TLine = TLaidOutLine;
     std::optional<int> Advance;
     // The text laid out in each layout direction.
     std::optional<TLine> Lines[3];
     std::optional<std::vector<double>> Ends;
+    // Laid out for rectangles, by treatment of '&' and layout direction (see DrawInRect);
+    // made for the widgets' texts only.
+    std::shared_ptr<std::array<std::optional<TInRect>, 9>> InRect;
 };
 
 // The texts of one thread (a font's glyphs belong to the thread that made them). The texts
@@ -132,11 +144,12 @@ std::atomic<unsigned> TCache::Generation{0};
 
 // The texts measured and drawn on canvases, and those a metafile writes: kept apart, so
 // that a chart of many labels exported to every format keeps its labels in both.
-enum class TUse { Canvas, Writer };
+// The texts of widgets drawn by the style come and go with windows: kept apart as well.
+enum class TUse { Canvas, Writer, Widgets };
 
 TCache &Cache(TUse Use)
 {
-    thread_local TCache canvas, writer;
+    thread_local TCache canvas, writer, widgets;
     // The glyphs hold on to the fonts of the graphical application: those of its own thread
     // are let go when it ends, not after.
     thread_local const bool released = [] {
@@ -144,11 +157,12 @@ TCache &Cache(TUse Use)
             qAddPostRoutine([] {
                 Cache(TUse::Canvas).Clear();
                 Cache(TUse::Writer).Clear();
+                Cache(TUse::Widgets).Clear();
             });
         return true;
     }();
     (void)released;
-    return Use == TUse::Canvas ? canvas : writer;
+    return Use == TUse::Canvas ? canvas : Use == TUse::Writer ? writer : widgets;
 }
 
 // A text drawText lays out as a layout of one line does: no character that breaks a line,
@@ -397,6 +411,133 @@ bool Draw(QPainter &Painter, const QFont &Font, const QString &Text, const QPoin
     if (!kept->Layout)
         return false;
     kept->Layout->draw(&Painter, Baseline - QPointF(0, kept->Ascent));
+    return true;
+}
+
+namespace {
+// How drawText treats the '&' of a text: kept as it is, taken out with a line under the
+// letter after it, or taken out.
+enum class TMnemonics { Kept, Shown, Hidden };
+
+// The text drawText draws for a text and its treatment of '&', with the letters it draws a
+// line under (a doubled '&' stands for itself, one at the end is dropped).
+QString WithoutMnemonics(const QString &Text, TMnemonics Mnemonics, QList<QTextLayout::FormatRange> &Underlined)
+{
+    if (Mnemonics == TMnemonics::Kept)
+        return Text;
+    QString out;
+    out.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'&') {
+            if (++i == Text.size())
+                break;
+            if (Text[i] != u'&' && Mnemonics == TMnemonics::Shown) {
+                QTextLayout::FormatRange range;
+                range.start = int(out.size());
+                range.length = 1;
+                range.format.setFontUnderline(true);
+                Underlined.append(range);
+            }
+        }
+        out += Text[i];
+    }
+    return out;
+}
+
+TInRect LayOutInRect(const QFont &Font, const QString &Text, TMnemonics Mnemonics, Qt::LayoutDirection Direction)
+{
+    TInRect laid;
+    QList<QTextLayout::FormatRange> underlined;
+    const QString text = WithoutMnemonics(Text, Mnemonics, underlined);
+    // Spaces at the end are measured apart from the line, and placed by its direction.
+    if (text.isEmpty() || text.back().isSpace())
+        return laid;
+    auto layout = std::make_shared<QTextLayout>(text, Font);
+    layout->setCacheEnabled(true);
+    // drawText's options: its own wrapping, aligned by placing the line, not within it.
+    QTextOption option;
+    option.setTextDirection(Direction);
+    option.setAlignment(Qt::AlignLeft);
+    layout->setTextOption(option);
+    layout->setFormats(underlined);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    const bool more = layout->createLine().isValid();
+    layout->endLayout();
+    if (!line.isValid() || more)
+        return laid;
+    laid.Width = line.naturalTextWidth();
+    laid.Height = line.ascent() + line.descent();
+    laid.Advance = line.horizontalAdvance();
+    laid.Layout = std::move(layout);
+    return laid;
+}
+} // namespace
+
+bool DrawInRect(QPainter &Painter, const QRect &Rect, int Flags, const QString &Text)
+{
+    constexpr int LaidOutOtherwise = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextJustificationForced |
+                                     Qt::AlignJustify | Qt::TextDontPrint;
+    if (!Painter.isActive() || !Painter.device() || Text.isEmpty() || (Flags & LaidOutOtherwise) || !PlainText(Text))
+        return false;
+    const Qt::LayoutDirection direction = (Flags & Qt::TextForceLeftToRight)    ? Qt::LeftToRight
+                                          : (Flags & Qt::TextForceRightToLeft) ? Qt::RightToLeft
+                                                                               : Painter.layoutDirection();
+    const int d = int(direction);
+    if (d < 0 || d > 2)
+        return false;
+    const TMnemonics mnemonics = !(Flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic)) || !Text.contains(u'&')
+                                     ? TMnemonics::Kept
+                                 : (Flags & Qt::TextHideMnemonic) ? TMnemonics::Hidden
+                                                                  : TMnemonics::Shown;
+    const QFont &font = Painter.font();
+    TLaidOut &l = Cache(TUse::Widgets).Find(font, Text, Painter.device()->logicalDpiX(), Painter.device()->logicalDpiY());
+    if (!l.InRect)
+        l.InRect = std::make_shared<std::array<std::optional<TInRect>, 9>>();
+    std::optional<TInRect> &kept = (*l.InRect)[std::size_t(int(mnemonics) * 3 + d)];
+    if (!kept)
+        kept = LayOutInRect(font, Text, mnemonics, direction);
+    if (!kept->Layout)
+        return false;
+    if (Painter.pen().style() == Qt::NoPen)
+        return true;
+    // Left and right as seen: swapped in a right-to-left direction unless absolute.
+    int tf = Flags;
+    if (!(tf & Qt::AlignHorizontal_Mask))
+        tf |= Qt::AlignLeft;
+    if (!(tf & Qt::AlignAbsolute) && (tf & (Qt::AlignLeft | Qt::AlignRight))) {
+        if (direction == Qt::RightToLeft)
+            tf ^= (Qt::AlignLeft | Qt::AlignRight);
+        tf |= Qt::AlignAbsolute;
+    }
+    const QRectF r(Rect);
+    double yoff = 0, xoff = 0;
+    if (tf & Qt::AlignBottom)
+        yoff = r.height() - kept->Height;
+    else if (tf & Qt::AlignVCenter)
+        yoff = (r.height() - kept->Height) / 2;
+    if (tf & Qt::AlignRight)
+        xoff = r.width() - kept->Width;
+    else if (tf & Qt::AlignHCenter)
+        xoff = (r.width() - kept->Width) / 2;
+    const bool clip = !(tf & Qt::TextDontClip) && !r.contains(QRectF(r.x() + xoff, r.y() + yoff, kept->Width, kept->Height));
+    if (clip) {
+        Painter.save();
+        Painter.setClipRect(r, Qt::IntersectClip);
+    }
+    // The line itself goes by its advance.
+    xoff = 0;
+    if (tf & Qt::AlignRight)
+        xoff = r.width() - kept->Advance;
+    else if (tf & Qt::AlignHCenter)
+        xoff = (r.width() - kept->Advance) / 2;
+    kept->Layout->lineAt(0).draw(&Painter, QPointF(r.x() + xoff, r.y() + yoff));
+    if (clip)
+        Painter.restore();
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Texts laid out in a Qt font, kept for the texts drawn and measured again: a chart draws
 // the same labels in each of its exports, and shaping them each time (to measure, to draw,
-// to record, to write) took most of an export of thousands of labels. Included only by the
-// graphics library's own sources.
+// to record, to write) took most of an export of thousands of labels. Included by the
+// graphics library's own sources and by the widgets' style (DrawInRect).
 #pragma once
 
 #include <QFont>
@@ -13,6 +13,7 @@
 
 class QPaintDevice;
 class QPainter;
+class QRect;
 
 namespace TextLayouts {
 
@@ -38,6 +39,15 @@ void KeepLastMeasured();
 // drawText lays out otherwise (control characters, line or paragraph separators) and for a
 // font with lines under, over or through its text, which drawText draws from its own measure.
 bool Draw(QPainter &Painter, const QFont &Font, const QString &Text, const QPointF &Baseline);
+
+// Draws a text in a rectangle as QPainter::drawText(Rect, Flags, Text) draws it, in the
+// painter's font, pen and layout direction, from a layout kept for the font, the text, the
+// direction and how the flags treat '&': the same glyphs, lines under marked letters and
+// clipping, without shaping the text again. False, drawing nothing, for what drawText lays
+// out otherwise: texts of more than one line or with control characters, wrapped or
+// justified texts, texts ending in a space (laid out apart from the rest) and flags that
+// draw nothing.
+bool DrawInRect(QPainter &Painter, const QRect &Rect, int Flags, const QString &Text);
 
 // The distance from the start of a text to the end of each of its UTF-16 units, laid out
 // on one line on the device (a high surrogate ends where its low surrogate does). What is

@@ -1,9 +1,11 @@
 #include "platform/widgets/ComCtrls.h"
 
 #include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/WidgetStyle.h"
 #include "platform/widgets/WidgetsImpl.h"
 #include "platform/rtl/ScopeGuards.h"
 
+#include <QHashFunctions>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,7 +17,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <list>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 // ============================================================ TTabSheet
@@ -139,6 +146,13 @@ private:
         QSize iconSize;
         QPalette palette;
         bool highlighted;
+        Qt::LayoutDirection direction;
+        int tabIndex;
+        bool documentMode;
+        int features;
+        int cornerWidgets;
+        QSize leftButtonSize;
+        QSize rightButtonSize;
         bool operator==(const TLook &) const = default;
     };
     // The look of the whole bar: a change of any of it draws the picture anew.
@@ -171,6 +185,12 @@ private:
     {
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
+        return Adjusted(std::move(opt));
+    }
+
+    // What the bar draws for a tab from what Qt gives.
+    QStyleOptionTab Adjusted(QStyleOptionTab opt) const
+    {
         if (NoneSelected) {
             opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
             opt.selectedPosition = QStyleOptionTab::NotAdjacent;
@@ -194,7 +214,137 @@ private:
                      opt.icon.cacheKey(),
                      opt.iconSize,
                      opt.palette,
-                     IsHighlighted(i)};
+                     IsHighlighted(i),
+                     opt.direction,
+                     opt.tabIndex,
+                     opt.documentMode,
+                     static_cast<int>(opt.features),
+                     static_cast<int>(opt.cornerWidgets),
+                     opt.leftButtonSize,
+                     opt.rightButtonSize};
+    }
+
+    // What QTabBar::initStyleOption reads from the bar that can be read from outside. What
+    // cannot (the tab pressed, the tab under the mouse, a tab dragged) changes only with an
+    // event to the bar of the user's input, of its place, or of its look: each is counted.
+    struct TBarInputs {
+        unsigned events;
+        const QStyle *style;
+        QFont font;
+        int dpi;
+        QPalette palette;
+        Qt::LayoutDirection direction;
+        bool enabled, focus, active, underMouse;
+        int count, firstVisible, lastVisible;
+        QSize iconSize;
+        int elide, shape;
+        bool documentMode;
+        bool operator==(const TBarInputs &) const = default;
+    };
+    // And what it reads for one tab, with where the current tab is from it.
+    struct TTabInputs {
+        int fromCurrent; // -1, 0 or 1 when it is before, at or after it; else 2
+        QRect rect;
+        QString text;
+        bool enabled, visible;
+        QColor textColor;
+        qint64 icon;
+        QSize left, right;
+        bool operator==(const TTabInputs &) const = default;
+    };
+
+    TBarInputs BarInputs() const
+    {
+        int first = -1, last = -1;
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return TBarInputs{events_,       style(),
+                          font(),        logicalDpiY(),
+                          palette(),     layoutDirection(),
+                          isEnabled(),   hasFocus(),
+                          isActiveWindow(), underMouse(),
+                          count(),
+                          first,         last,
+                          iconSize(),    static_cast<int>(elideMode()),
+                          static_cast<int>(shape()), documentMode()};
+    }
+
+    static QSize ButtonSize(const QWidget *Button) { return Button ? Button->size() : QSize(); }
+
+    // Qt's option for tab i, worked out again only when something it is made from changed.
+    QStyleOptionTab KeptOption(int i, const TBarInputs &Bar) const
+    {
+        const int fromCurrent = i - currentIndex();
+        const TTabInputs tab{std::abs(fromCurrent) <= 1 ? fromCurrent : 2,
+                             tabRect(i),
+                             tabText(i),
+                             isTabEnabled(i),
+                             isTabVisible(i),
+                             tabTextColor(i),
+                             tabIcon(i).cacheKey(),
+                             ButtonSize(tabButton(i, QTabBar::LeftSide)),
+                             ButtonSize(tabButton(i, QTabBar::RightSide))};
+        auto &kept = keptOptions_[static_cast<size_t>(i)];
+        if (!kept || !(kept->bar == Bar) || !(kept->tab == tab) || !DrawnAreas().Kept) {
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            kept = TKeptOption{Bar, tab, std::move(opt)};
+        }
+        return Adjusted(kept->option);
+    }
+
+    bool event(QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::EnabledChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::ContextMenu:
+        case QEvent::Gesture:
+        case QEvent::UngrabMouse:
+            ++events_;
+            break;
+        default:
+            break;
+        }
+        return QTabBar::event(e);
     }
 
     // Draws again the part of the picture whose tabs changed their look: the tabs that
@@ -205,17 +355,20 @@ private:
         const TFrame frame{size(), style(), font(), palette(), BackColor()};
         // Fusion draws a tab from its own state; other styles join the tabs beside the
         // selected one to it, so those change with the selection too.
-        const bool joins = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0;
+        const bool joins = !WidgetStyle::IsFusion(style());
         std::vector<QStyleOptionTab> options;
         std::vector<TLook> looks;
         options.reserve(static_cast<size_t>(count()));
         looks.reserve(static_cast<size_t>(count()));
+        const TBarInputs bar = BarInputs();
+        keptOptions_.resize(static_cast<size_t>(count()));
         for (int i = 0; i < count(); ++i) {
-            options.push_back(Option(i));
+            options.push_back(KeptOption(i, bar));
             looks.push_back(LookOf(i, options.back(), joins));
         }
         QRect area;
-        if (!(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size()) {
+        if (!(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size() ||
+            generation_ != DrawnAreas().Generation) {
             area = rect();
         } else {
             for (size_t i = 0; i < looks.size(); ++i)
@@ -226,10 +379,19 @@ private:
         }
         frame_ = frame;
         looks_ = std::move(looks);
+        generation_ = DrawnAreas().Generation;
         if (area.isEmpty())
             return;
         if (picture_.size() != size())
             picture_ = QImage(size(), QImage::Format_RGB32);
+        // The same tabs over the same colour came out as these pixels before (in this bar or
+        // another): they are taken over instead of drawn again.
+        TAreaKey key = AreaKey(area, joins);
+        if (const QImage *kept = DrawnAreas().Find(key)) {
+            QPainter p(&picture_);
+            p.drawImage(area.topLeft(), *kept);
+            return;
+        }
         // A style clips a tab to its own shape, not to the part asked for, so the tabs are
         // drawn afresh on a scratch picture and only the part asked for is taken over. One
         // scratch picture serves every bar: bars paint one after another.
@@ -245,6 +407,152 @@ private:
         }
         QPainter p(&picture_);
         p.drawImage(area.topLeft(), scratch, area);
+        DrawnAreas().Keep(std::move(key), scratch.copy(area));
+    }
+
+    // Everything that decides the pixels of a part of the bar drawn afresh: the part, the
+    // colour and pen it is drawn over and with, and each tab drawn in it (see Draw) in the
+    // order it is drawn. The bar's width does not: every rectangle is the bar's own.
+    struct TAreaKey {
+        QRect area;
+        int height;
+        const QStyle *style;
+        bool joins;
+        QFont font;
+        int dpiX, dpiY;
+        QPalette palette;
+        int foreground, background;
+        QColor back, highlight, highlightText;
+        std::vector<TLook> tabs; // in the order of their index
+        int selected;            // which of them is drawn last, -1 for none
+        std::size_t hash;
+        bool operator==(const TAreaKey &o) const
+        {
+            return hash == o.hash && area == o.area && height == o.height && style == o.style && joins == o.joins &&
+                   dpiX == o.dpiX && dpiY == o.dpiY && foreground == o.foreground && background == o.background &&
+                   back == o.back && highlight == o.highlight && highlightText == o.highlightText &&
+                   selected == o.selected && tabs == o.tabs && font == o.font && palette == o.palette;
+        }
+    };
+
+    TAreaKey AreaKey(const QRect &Area, bool Joins) const
+    {
+        TAreaKey k{Area,
+                   height(),
+                   style(),
+                   Joins,
+                   font(),
+                   logicalDpiX(),
+                   logicalDpiY(),
+                   palette(),
+                   static_cast<int>(foregroundRole()),
+                   static_cast<int>(backgroundRole()),
+                   BackColor(),
+                   WidgetsImpl::ToQColor(clHighlight),
+                   WidgetsImpl::ToQColor(clHighlightText),
+                   {},
+                   -1,
+                   0};
+        const int selected = Selected();
+        for (int i = 0; i < count(); ++i)
+            if (Meets(i, Area)) {
+                if (i == selected)
+                    k.selected = static_cast<int>(k.tabs.size());
+                k.tabs.push_back(looks_[static_cast<size_t>(i)]);
+            }
+        std::size_t h = qHashMulti(0, Area.x(), Area.y(), Area.width(), Area.height(), k.height, k.selected,
+                                   k.back.rgba(), k.tabs.size());
+        for (const TLook &t : k.tabs)
+            h = qHashMulti(h, t.rect.x(), t.rect.width(), t.state, t.text, t.highlighted, int(t.position),
+                           int(t.selectedPosition));
+        k.hash = h;
+        return k;
+    }
+
+    // Parts of bars drawn before, the latest kept first, up to a number of bytes.
+    class TDrawnAreas {
+    public:
+        static constexpr qsizetype Bytes = 24 << 20;
+
+        const QImage *Find(const TAreaKey &Key)
+        {
+            if (!Kept)
+                return nullptr;
+            const auto [from, to] = index_.equal_range(Key.hash);
+            for (auto it = from; it != to; ++it)
+                if (it->second->first == Key) {
+                    order_.splice(order_.begin(), order_, it->second);
+                    return &order_.front().second;
+                }
+            return nullptr;
+        }
+
+        void Keep(TAreaKey Key, QImage Picture)
+        {
+            if (!Kept)
+                return;
+            Watch(Key.style);
+            bytes_ += Picture.sizeInBytes();
+            const std::size_t hash = Key.hash;
+            order_.emplace_front(std::move(Key), std::move(Picture));
+            index_.emplace(hash, order_.begin());
+            while (bytes_ > Bytes && order_.size() > 1) {
+                auto last = std::prev(order_.end());
+                const auto [from, to] = index_.equal_range(last->first.hash);
+                for (auto it = from; it != to; ++it)
+                    if (it->second == last) {
+                        index_.erase(it);
+                        break;
+                    }
+                bytes_ -= last->second.sizeInBytes();
+                order_.erase(last);
+            }
+        }
+
+        void Clear()
+        {
+            index_.clear();
+            order_.clear();
+            bytes_ = 0;
+        }
+
+        static inline bool Kept = true;
+        // Counts the switches of Kept: each bar draws its whole picture anew after one.
+        static inline unsigned Generation = 0;
+
+    private:
+        // A style freed could leave its address to another: what it drew is forgotten with it.
+        void Watch(const QStyle *Style)
+        {
+            if (!Style || std::find(styles_.begin(), styles_.end(), Style) != styles_.end())
+                return;
+            styles_.push_back(Style);
+            QObject::connect(Style, &QObject::destroyed, Style, [Style] {
+                TDrawnAreas &areas = DrawnAreas();
+                areas.Clear();
+                std::erase(areas.styles_, Style);
+            });
+        }
+
+        std::vector<const QStyle *> styles_;
+        std::list<std::pair<TAreaKey, QImage>> order_;
+        std::unordered_multimap<std::size_t, std::list<std::pair<TAreaKey, QImage>>::iterator> index_;
+        qsizetype bytes_ = 0;
+    };
+
+public:
+    static TDrawnAreas &DrawnAreas()
+    {
+        static TDrawnAreas areas;
+        return areas;
+    }
+
+private:
+    // Whether the bar draws tab i when it draws the part Area.
+    bool Meets(int i, const QRect &Area) const
+    {
+        const int reach = Reach();
+        return isTabVisible(i) && tabRect(i).adjusted(-reach, 0, reach, 0).intersects(Area);
     }
 
     // How far beside its rectangle a style may draw a tab (where it overlaps its neighbour).
@@ -257,9 +565,7 @@ private:
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const int reach = Reach();
         p.fillRect(Area.adjusted(-reach, 0, reach, 0) & rect(), BackColor());
-        const auto meets = [&](int i) {
-            return isTabVisible(i) && tabRect(i).adjusted(-reach, 0, reach, 0).intersects(Area);
-        };
+        const auto meets = [&](int i) { return Meets(i, Area); };
         const int selected = Selected();
         for (int i = 0; i < count(); ++i)
             if (i != selected && meets(i))
@@ -310,8 +616,23 @@ private:
     QImage picture_;
     TFrame frame_{};
     std::vector<TLook> looks_;
+    struct TKeptOption {
+        TBarInputs bar;
+        TTabInputs tab;
+        QStyleOptionTab option;
+    };
+    mutable std::vector<std::optional<TKeptOption>> keptOptions_;
+    unsigned events_ = 0;
+    unsigned generation_ = 0;
 };
 } // namespace
+
+void ComCtrls::KeepDrawnTabs(bool Keep)
+{
+    // What was kept stays: a bar painted without it is compared with pictures taken from it.
+    THighlightTabBar::DrawnAreas().Kept = Keep;
+    ++THighlightTabBar::DrawnAreas().Generation;
+}
 
 struct TPageControl::Impl {
     THighlightTabBar *bar = nullptr;
@@ -457,6 +778,12 @@ void TPageControl::CMShowingChanged()
     TWinControl::CMShowingChanged();
     if (Showing())
         ShowFirstPageUnlessChosen();
+}
+
+void TPageControl::CMColorChanged()
+{
+    TWinControl::CMColorChanged();
+    impl_->bar->update();
 }
 
 void TPageControl::HideAllTabs()

@@ -74,6 +74,8 @@ protected:
     bool PlacesChildItself(const TControl *Child) const override;
     void Loaded() override;
     void CMShowingChanged() override;
+    // The colour behind the tabs changes with the control's.
+    void CMColorChanged() override;
     virtual bool CanChange();
     virtual void Change();
 
@@ -105,6 +107,10 @@ enum TTrackBarOrientation { trHorizontal, trVertical };
 Q_ENUM_NS(TTrackBarOrientation)
 enum TUDBtnType { btNext, btPrev };
 Q_ENUM_NS(TUDBtnType)
+// Whether page controls' tab bars take over the pixels of tabs drawn before in the same
+// look (on from the start); off, every tab shown is drawn by the style, as a bar was
+// painted before they were kept: a picture to compare with.
+void KeepDrawnTabs(bool Keep);
 } // namespace ComCtrls
 using ComCtrls::TTrackBarOrientation;
 using ComCtrls::TUDBtnType;

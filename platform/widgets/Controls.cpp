@@ -14,6 +14,7 @@
 #include "platform/widgets/LayoutScale.h"
 #include "platform/widgets/PressRefusal.h"
 #include "platform/widgets/Menus.h"
+#include "platform/widgets/WidgetStyle.h"
 #include "platform/widgets/WidgetsImpl.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -703,6 +704,7 @@ TControl::TControl(TComponent *AOwner) : TControl(AOwner, nullptr) {}
 
 TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), font_(std::make_unique<TFont>())
 {
+    WidgetStyle::Ensure();
     controlStyle_ = {Controls::csCaptureMouse, Controls::csClickEvents, Controls::csSetCaption, Controls::csDoubleClicks};
     if (!AHost) {
         auto *ph = new TPaintHost;

@@ -468,3 +468,164 @@ INSTANTIATE_TEST_SUITE_P(PageControl, WalkedPages,
                                            WalkCase{"GridAt420x320", 420, 320, 1, 0},
                                            WalkCase{"FormatCavityAt300x220", 300, 220, 0, 0}),
                          [](const ::testing::TestParamInfo<WalkCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// What the user does to a bar of four tabs ("Cavity", "Temperatures", "Wavelengths",
+// "Angle in °, µm") between two looks at it.
+struct TabCase {
+    const char *name;
+    int width; // of the page control: narrow enough scrolls the bar
+    void (*steps)(struct KeptTabs &t);
+};
+
+// Tabs drawn once are taken over when the same tabs are drawn again; the bar must show
+// what the style draws for it. Each step changes one thing of a tab and most are undone
+// and done again, so that a picture kept for a look differing from the new one in that
+// thing alone would be taken over if that thing were not part of what is compared.
+struct KeptTabs : CodePages, ::testing::WithParamInterface<TabCase> {
+    QTabBar *bar = nullptr;
+    std::vector<std::string> failures;
+    void TearDown() override { ComCtrls::KeepDrawnTabs(true); }
+    void Check(const std::string &Step)
+    {
+        QApplication::processEvents();
+        const QImage kept = BarOnScreen(bar);
+        ComCtrls::KeepDrawnTabs(false);
+        bar->update();
+        const QImage drawn = BarOnScreen(bar);
+        ComCtrls::KeepDrawnTabs(true);
+        bar->update();
+        QApplication::processEvents();
+        if (const std::string d = Differences(kept, drawn); !d.empty())
+            failures.push_back(Step + ": " + d);
+    }
+    void Click(int Tab)
+    {
+        // A tab scrolled out of view is picked as the program picks it.
+        if (bar->rect().contains(bar->tabRect(Tab)))
+            ClickTab(Tab);
+        else
+            pc->SetActivePageIndex(Tab);
+        Check("click on tab " + std::to_string(Tab));
+    }
+    void Hover(int Tab)
+    {
+        const QPoint at = Tab < 0 ? QPoint(2, form.Height() - 4) : bar->mapTo(form.Host(), bar->tabRect(Tab).center());
+        QTest::mouseMove(form.Host()->windowHandle(), at);
+        Check("mouse over tab " + std::to_string(Tab));
+    }
+    void Highlight(int Tab, bool On)
+    {
+        sheets[static_cast<size_t>(Tab)]->SetHighlighted(On);
+        Check(std::string(On ? "highlight on tab " : "highlight off tab ") + std::to_string(Tab));
+    }
+    void Caption(int Tab, const char *Text)
+    {
+        sheets[static_cast<size_t>(Tab)]->SetCaption(Text);
+        Check(std::string("caption '") + Text + "' on tab " + std::to_string(Tab));
+    }
+};
+
+void Clicks(KeptTabs &t)
+{
+    for (int tab : {1, 2, 3, 0, 3, 2, 1, 2})
+        t.Click(tab);
+}
+
+void Hot(KeptTabs &t)
+{
+    for (int tab : {0, 2, -1, 2, 3, 2})
+        t.Hover(tab);
+    t.Click(2);
+    t.Hover(1);
+    t.Hover(2);
+}
+
+void Highlights(KeptTabs &t)
+{
+    t.Highlight(1, true);
+    t.Highlight(1, false);
+    t.Highlight(1, true);
+    t.Click(1);
+    t.Highlight(1, false);
+    t.Highlight(1, true);
+    t.Highlight(3, true);
+    t.Highlight(0, true);
+    t.Click(0);
+}
+
+void Disabled(KeptTabs &t)
+{
+    for (bool enabled : {false, true, false}) {
+        t.pc->SetEnabled(enabled);
+        t.Check(enabled ? "enabled" : "disabled");
+    }
+    t.Click(2);
+    t.pc->SetEnabled(true);
+    t.Check("enabled");
+    t.Click(2);
+}
+
+void Captions(KeptTabs &t)
+{
+    t.Caption(1, "Spectrum in µm");
+    t.Caption(1, "Spectrum in µn");
+    t.Caption(1, "Temperatures");
+    t.Caption(1, "Spectrum in µm");
+    t.Caption(3, "Angle in °");
+    t.Caption(3, "Angle in º");
+    t.Click(3);
+}
+
+void OnlyOneTab(KeptTabs &t)
+{
+    for (size_t i = 1; i < t.sheets.size(); ++i)
+        t.sheets[i]->SetTabVisible(false);
+    t.Check("only the first tab");
+    t.Highlight(0, true);
+    t.Highlight(0, false);
+    t.sheets[3]->SetTabVisible(true);
+    t.Check("first and last tab");
+    t.Click(1);
+    t.sheets[1]->SetTabVisible(true);
+    t.Check("three tabs");
+}
+
+void ColourBehind(KeptTabs &t)
+{
+    for (TColor c : {clYellow, clBtnFace, clYellow}) {
+        t.pc->SetColor(c);
+        t.Check("colour behind " + std::to_string(c));
+    }
+    t.Click(3);
+    t.Click(2);
+}
+
+} // namespace
+
+TEST_P(KeptTabs, TheBarShowsWhatTheStyleDrawsForItAfterEachStep)
+{
+    auto *s = new TTabSheet(&form);
+    s->SetCaption("Angle in °, µm");
+    s->SetPageControl(pc);
+    sheets.push_back(s);
+    form.SetBounds(0, 0, 460, 440);
+    pc->SetBounds(0, 0, GetParam().width, 200);
+    Show();
+    bar = BarOf(pc);
+    Check("as opened");
+    GetParam().steps(*this);
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(PageControl, KeptTabs,
+                         ::testing::Values(TabCase{"ClicksOnFirstMiddleAndLastTab", 440, Clicks},
+                                           TabCase{"TheTabUnderTheMouse", 440, Hot},
+                                           TabCase{"HighlightedTabs", 440, Highlights},
+                                           TabCase{"DisabledTabs", 440, Disabled},
+                                           TabCase{"CaptionsWithMicroAndDegree", 440, Captions},
+                                           TabCase{"OnlyOneTab", 440, OnlyOneTab},
+                                           TabCase{"ColourBehindTheTabs", 440, ColourBehind},
+                                           TabCase{"ScrolledBar", 230, Clicks}),
+                         [](const ::testing::TestParamInfo<TabCase> &p) { return std::string(p.param.name); });
