@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 using TeCanvas::Round;
 
@@ -67,16 +68,10 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
     ColorRamp ramp(startColor, endColor, balance);
     TBrush saved;
     saved.Assign(static_cast<const TBrush &>(Brush()));
-    TColor last = clNone;
-    auto fill = [&](TColor c, const TRect &band) {
-        if (c != last) {
-            Brush().SetStyle(Graphics::bsSolid);
-            Brush().SetBitmap(nullptr);
-            Brush().SetColor(c);
-            last = c;
-        }
-        target_->FillRect(band);
-    };
+    // The bands are gathered and filled together: on pixels in one go, elsewhere (a
+    // recording, a metafile) one FillRect each as always.
+    std::vector<TCanvas::TSolidRect> bands;
+    auto fill = [&](TColor c, const TRect &band) { bands.push_back({band, c}); };
     int w = r.Width(), h = r.Height();
     switch (direction) {
     case TeCanvas::gdTopBottom:
@@ -175,7 +170,30 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
     default:
         break;
     }
+    FillBands(bands);
     Brush().Assign(saved);
+}
+
+void TTeeCanvas3D::FillBands(const std::vector<TCanvas::TSolidRect> &bands)
+{
+    if (bands.empty())
+        return;
+    if (target_->FillSolidRects(bands)) {
+        Brush().SetStyle(Graphics::bsSolid);
+        Brush().SetBitmap(nullptr);
+        Brush().SetColor(bands.back().Color);
+        return;
+    }
+    TColor last = clNone;
+    for (const TCanvas::TSolidRect &band : bands) {
+        if (band.Color != last) {
+            Brush().SetStyle(Graphics::bsSolid);
+            Brush().SetBitmap(nullptr);
+            Brush().SetColor(band.Color);
+            last = band.Color;
+        }
+        target_->FillRect(band.Rect);
+    }
 }
 
 void TCustomTeeGradient::Draw(TTeeCanvas &canvas, const TRect &r, int cornerSize)
