@@ -150,8 +150,11 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         int total = w + h;
         int n = std::max(1, std::min(255, w + h - 1));
         int bottom = direction == TeCanvas::gdDiagonalDown ? r.Bottom - 1 : r.Bottom;
+        // gathered and drawn together on pixels, one MoveTo and LineTo each elsewhere
+        std::vector<TCanvas::TSolidLine> lines;
+        lines.reserve(std::size_t(std::max(total, 0)));
         for (int c = 0; c < total; ++c) {
-            Pen().SetColor(ramp.At(c * n / total, n));
+            const TColor colour = ramp.At(c * n / total, n);
             TPoint a, b;
             if (direction == TeCanvas::gdDiagonalUp) {
                 // one end along the bottom then up the right; the other up the left then along the top
@@ -161,9 +164,16 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
                 a = c <= w ? TPoint(r.Left + c, r.Top) : TPoint(r.Right, r.Top + (c - w));
                 b = c <= h ? TPoint(r.Left, r.Top + c) : TPoint(r.Left + (c - h), bottom);
             }
-            target_->MoveTo(a.X, a.Y);
-            target_->LineTo(b.X, b.Y);
+            lines.push_back({a, b, colour});
         }
+        if (!lines.empty() && !target_->DrawSolidLines(lines))
+            for (const TCanvas::TSolidLine &l : lines) {
+                Pen().SetColor(l.Color);
+                target_->MoveTo(l.From.X, l.From.Y);
+                target_->LineTo(l.To.X, l.To.Y);
+            }
+        else if (!lines.empty())
+            Pen().SetColor(lines.back().Color);
         Pen().Assign(savedPen);
         break;
     }

@@ -1860,6 +1860,29 @@ bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
     return true;
 }
 
+bool TCanvas::DrawSolidLines(const std::vector<TSolidLine> &lines)
+{
+    CanvasEngine e{*this};
+    if (!device_ || !device_->image() || e.recordingCover() || pathOpen_ || pen_.Style() != Graphics::psSolid ||
+        pen_.Mode() != Graphics::pmCopy || !e.cosmetic())
+        return false;
+    if (lines.empty())
+        return true;
+    e.paint(false, [&](QPainter &p) {
+        p.setCompositionMode(RopMode(Graphics::pmCopy));
+        const QRect shown = e.shownRect();
+        for (const TSolidLine &l : lines) {
+            const QPoint a = e.dev(l.From.X, l.From.Y), b = e.dev(l.To.X, l.To.Y);
+            std::int64_t before = 0, after = 0;
+            const std::vector<QPoint> line = LinePixels(a.x(), a.y(), b.x(), b.y(), &shown, &before, &after);
+            state_->stylePhase = before + after;
+            e.fillRuns(p, line, QColor(GraphicsImpl::ToQRgb(l.Color)));
+        }
+    }, false, true);
+    penPos_ = lines.back().To;
+    return true;
+}
+
 void TCanvas::FrameRect(const TRect &rc)
 {
     CanvasEngine e{*this};

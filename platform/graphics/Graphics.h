@@ -365,6 +365,16 @@ public:
         TColor Color;
     };
     bool FillSolidRects(const std::vector<TSolidRect> &rects);
+    // Lines drawn one after another with a solid one-pixel pen copied over what lies below,
+    // each in its own colour: the pixels, pen position and dash phase MoveTo(From) and
+    // LineTo(To) with the pen in that colour give each, in order. On a surface of pixels they
+    // are painted in one go; false, having drawn nothing, elsewhere or with another pen. The
+    // pen is untouched.
+    struct TSolidLine {
+        TPoint From, To;
+        TColor Color;
+    };
+    bool DrawSolidLines(const std::vector<TSolidLine> &lines);
     virtual void FrameRect(const TRect &r);
     virtual void Ellipse(int x1, int y1, int x2, int y2);
     void Ellipse(const TRect &r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }

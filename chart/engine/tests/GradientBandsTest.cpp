@@ -42,15 +42,40 @@ public:
                       int balance = 50, int radialX = 0, int radialY = 0) override
     {
         TRect r = TeCanvas::NormalizeRect(rect);
-        if (direction == TeCanvas::gdRadial || direction == TeCanvas::gdDiagonalUp ||
-            direction == TeCanvas::gdDiagonalDown) {
-            // not painted in bands
+        if (direction == TeCanvas::gdRadial) {
+            // painted in rings, not in bands
             TTeeCanvas3D::GradientFill(rect, startColor, endColor, direction, balance, radialX, radialY);
+            return;
+        }
+        TCanvas &t = *TargetCanvas();
+        if (direction == TeCanvas::gdDiagonalUp || direction == TeCanvas::gdDiagonalDown) {
+            // a line of the pen for each colour
+            TPen saved;
+            saved.Assign(static_cast<const TPen &>(t.Pen()));
+            t.Pen().SetWidth(1);
+            t.Pen().SetStyle(Graphics::psSolid);
+            t.Pen().SetMode(Graphics::pmCopy);
+            const int w = r.Width(), h = r.Height(), total = w + h, n = std::max(1, std::min(255, w + h - 1));
+            const bool up = direction == TeCanvas::gdDiagonalUp;
+            const int bottom = up ? r.Bottom : r.Bottom - 1;
+            for (int c = 0; c < total; ++c) {
+                t.Pen().SetColor(BandColor(startColor, endColor, balance, c * n / total, n));
+                TPoint a, b;
+                if (up) {
+                    a = c <= w ? TPoint(r.Left + c, bottom) : TPoint(r.Right, bottom - (c - w));
+                    b = c <= h ? TPoint(r.Left, bottom - c) : TPoint(r.Left + (c - h), r.Top);
+                } else {
+                    a = c <= w ? TPoint(r.Left + c, r.Top) : TPoint(r.Right, r.Top + (c - w));
+                    b = c <= h ? TPoint(r.Left, r.Top + c) : TPoint(r.Left + (c - h), bottom);
+                }
+                t.MoveTo(a.X, a.Y);
+                t.LineTo(b.X, b.Y);
+            }
+            t.Pen().Assign(saved);
             return;
         }
         if (direction != TeCanvas::gdTopBottom && direction != TeCanvas::gdLeftRight)
             std::swap(startColor, endColor);
-        TCanvas &t = *TargetCanvas();
         TBrush saved;
         saved.Assign(static_cast<const TBrush &>(t.Brush()));
         auto fill = [&](TColor c, const TRect &band) {
@@ -187,6 +212,10 @@ std::vector<TColor> Painted(TTeeCanvas3D &canvas, const GradientCase &c)
     default:
         g.Draw(canvas, c.rect);
     }
+    // a dotted line on from where the gradient left the pen, in the dash phase it left
+    target.Pen().SetStyle(Graphics::psDot);
+    target.Pen().SetColor(clFuchsia);
+    target.LineTo(119, 1);
     std::vector<TColor> pixels;
     target.SetMapMode(GDI::MM_TEXT);
     for (int y = 0; y < bmp.Height(); ++y)
@@ -223,6 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
         G{"FromCenter", TeCanvas::gdFromCenter, Inside}, G{"FromTopLeft", TeCanvas::gdFromTopLeft, Inside},
         G{"FromBottomLeft", TeCanvas::gdFromBottomLeft, Inside}, G{"Radial", TeCanvas::gdRadial, Inside},
         G{"DiagonalUp", TeCanvas::gdDiagonalUp, Inside}, G{"DiagonalDown", TeCanvas::gdDiagonalDown, Inside},
+        G{"DiagonalUpOdd", TeCanvas::gdDiagonalUp, TRect(3, 4, 40, 27), clRed, clLime, clNone, 30},
+        G{"DiagonalDownLarge", TeCanvas::gdDiagonalDown, Large},
+        G{"DiagonalUpOnePixel", TeCanvas::gdDiagonalUp, TRect(5, 5, 6, 6)},
+        G{"DiagonalDownClipped", TeCanvas::gdDiagonalDown, Inside, clNavy, clYellow, clNone, 50, 0, Graphics::pf24bit,
+          G::Rectangle},
+        G{"DiagonalUpHole", TeCanvas::gdDiagonalUp, Large, clNavy, clYellow, clNone, 50, 0, Graphics::pf32bit, G::Hole},
+        G{"DiagonalDownMapped", TeCanvas::gdDiagonalDown, Inside, clNavy, clYellow, clNone, 50, 0, Graphics::pf24bit,
+          G::Mapped},
+        G{"DiagonalUpEightBit", TeCanvas::gdDiagonalUp, TRect(10, 8, 40, 30), clNavy, clYellow, clNone, 50, 0,
+          Graphics::pf8bit},
         G{"OnePixel", TeCanvas::gdTopBottom, TRect(5, 5, 6, 6)},
         G{"OnePixelFromCenter", TeCanvas::gdFromCenter, TRect(5, 5, 6, 6)},
         G{"OnePixelWideFromTopLeft", TeCanvas::gdFromTopLeft, TRect(5, 5, 6, 60)},
