@@ -824,6 +824,9 @@ private:
     void CombineClip(const TRegion &region, TRegionCombine mode);
     void PlainTextOut(int x, int y, const std::string &text);
     TRect TextBox(int x, int y, const std::string &text);
+    // The bands of a gradient in their colours, in order, each as FillRect with a solid brush
+    // of its colour fills it; the brush is left in the last band's colour.
+    void FillBands(const std::vector<TCanvas::TSolidRect> &bands);
 
     bool monochrome_ = false;
     bool buffered_ = true;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 using TeCanvas::Round;
 
@@ -67,16 +68,10 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
     ColorRamp ramp(startColor, endColor, balance);
     TBrush saved;
     saved.Assign(static_cast<const TBrush &>(Brush()));
-    TColor last = clNone;
-    auto fill = [&](TColor c, const TRect &band) {
-        if (c != last) {
-            Brush().SetStyle(Graphics::bsSolid);
-            Brush().SetBitmap(nullptr);
-            Brush().SetColor(c);
-            last = c;
-        }
-        target_->FillRect(band);
-    };
+    // The bands are gathered and filled together: on pixels in one go, elsewhere (a
+    // recording, a metafile) one FillRect each as always.
+    std::vector<TCanvas::TSolidRect> bands;
+    auto fill = [&](TColor c, const TRect &band) { bands.push_back({band, c}); };
     int w = r.Width(), h = r.Height();
     switch (direction) {
     case TeCanvas::gdTopBottom:
@@ -155,8 +150,11 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
         int total = w + h;
         int n = std::max(1, std::min(255, w + h - 1));
         int bottom = direction == TeCanvas::gdDiagonalDown ? r.Bottom - 1 : r.Bottom;
+        // gathered and drawn together on pixels, one MoveTo and LineTo each elsewhere
+        std::vector<TCanvas::TSolidLine> lines;
+        lines.reserve(std::size_t(std::max(total, 0)));
         for (int c = 0; c < total; ++c) {
-            Pen().SetColor(ramp.At(c * n / total, n));
+            const TColor colour = ramp.At(c * n / total, n);
             TPoint a, b;
             if (direction == TeCanvas::gdDiagonalUp) {
                 // one end along the bottom then up the right; the other up the left then along the top
@@ -166,16 +164,46 @@ void TTeeCanvas3D::GradientFill(const TRect &rect, TColor startColor, TColor end
                 a = c <= w ? TPoint(r.Left + c, r.Top) : TPoint(r.Right, r.Top + (c - w));
                 b = c <= h ? TPoint(r.Left, r.Top + c) : TPoint(r.Left + (c - h), bottom);
             }
-            target_->MoveTo(a.X, a.Y);
-            target_->LineTo(b.X, b.Y);
+            lines.push_back({a, b, colour});
         }
+        if (!lines.empty() && !target_->DrawSolidLines(lines))
+            for (const TCanvas::TSolidLine &l : lines) {
+                Pen().SetColor(l.Color);
+                target_->MoveTo(l.From.X, l.From.Y);
+                target_->LineTo(l.To.X, l.To.Y);
+            }
+        else if (!lines.empty())
+            Pen().SetColor(lines.back().Color);
         Pen().Assign(savedPen);
         break;
     }
     default:
         break;
     }
+    FillBands(bands);
     Brush().Assign(saved);
+}
+
+void TTeeCanvas3D::FillBands(const std::vector<TCanvas::TSolidRect> &bands)
+{
+    if (bands.empty())
+        return;
+    if (target_->FillSolidRects(bands)) {
+        Brush().SetStyle(Graphics::bsSolid);
+        Brush().SetBitmap(nullptr);
+        Brush().SetColor(bands.back().Color);
+        return;
+    }
+    TColor last = clNone;
+    for (const TCanvas::TSolidRect &band : bands) {
+        if (band.Color != last) {
+            Brush().SetStyle(Graphics::bsSolid);
+            Brush().SetBitmap(nullptr);
+            Brush().SetColor(band.Color);
+            last = band.Color;
+        }
+        target_->FillRect(band.Rect);
+    }
 }
 
 void TCustomTeeGradient::Draw(TTeeCanvas &canvas, const TRect &r, int cornerSize)

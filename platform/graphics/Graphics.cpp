@@ -958,28 +958,38 @@ struct CanvasEngine {
         QImage *img = copiedOntoPixels(p, col);
         if (!img)
             return false;
-        const int width = img->width(), height = img->height();
+        writeInto(*img, rects, col);
+        return true;
+    }
+
+    // Writes rectangles of pixels in an opaque colour into 32- or 24-bit pixels, cut to the image.
+    static void writeInto(QImage &img, const std::vector<QRect> &rects, const QColor &col)
+    {
+        const int width = img.width(), height = img.height();
         const QRgb v = col.rgba();
-        const bool packed = img->format() == QImage::Format_BGR888;
+        const bool packed = img.format() == QImage::Format_BGR888;
         const uchar bgr[3] = {uchar(qBlue(v)), uchar(qGreen(v)), uchar(qRed(v))};
-        uchar *const bits = img->bits();
-        const auto stride = std::size_t(img->bytesPerLine());
+        uchar *const bits = img.bits();
+        const auto stride = std::size_t(img.bytesPerLine());
         for (const QRect &r : rects) {
             const QRect part(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)),
                              QPoint(std::min(r.right(), width - 1), std::min(r.bottom(), height - 1)));
             if (part.isEmpty())
                 continue;
-            for (int y = part.top(); y <= part.bottom(); ++y) {
-                uchar *row = bits + std::size_t(y) * stride;
-                if (!packed) {
-                    std::fill_n(reinterpret_cast<QRgb *>(row) + part.left(), part.width(), v);
-                    continue;
-                }
-                for (uchar *at = row + 3 * part.left(), *end = at + 3 * part.width(); at != end; at += 3)
-                    std::memcpy(at, bgr, 3);
+            if (!packed) {
+                for (int y = part.top(); y <= part.bottom(); ++y)
+                    std::fill_n(reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride) + part.left(), part.width(), v);
+                continue;
             }
+            // 3-byte pixels: the first row's run doubled into itself, then copied to the rows below
+            const std::size_t bytes = 3 * std::size_t(part.width());
+            uchar *const first = bits + std::size_t(part.top()) * stride + 3 * std::size_t(part.left());
+            std::memcpy(first, bgr, 3);
+            for (std::size_t done = 3; done < bytes; done *= 2)
+                std::memcpy(first + done, first, std::min(done, bytes - done));
+            for (int y = part.top() + 1; y <= part.bottom(); ++y)
+                std::memcpy(first + std::size_t(y - part.top()) * stride, first, bytes);
         }
-        return true;
     }
 
     // The 32- or 24-bit pixels a painter writes, when a colour filled in is copied into them as it
@@ -1815,6 +1825,62 @@ void TCanvas::FillRect(const TRect &rc)
                                                                : QPainter::CompositionMode_Source);
         p.fillRect(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), *br);
     });
+}
+
+bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
+{
+    CanvasEngine e{*this};
+    if (!device_ || !device_->image() || e.recordingCover())
+        return false;
+    std::vector<std::pair<QRect, QColor>> fills;
+    fills.reserve(rects.size());
+    for (const TSolidRect &s : rects) {
+        QPoint a = e.dev(s.Rect.Left, s.Rect.Top), b = e.dev(s.Rect.Right, s.Rect.Bottom);
+        if (b.x() <= a.x() || b.y() <= a.y())
+            continue;
+        fills.emplace_back(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), QColor(GraphicsImpl::ToQRgb(s.Color)));
+    }
+    if (fills.empty())
+        return true;
+    e.paint(false, [&](QPainter &p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        // The colours are opaque: whether they go straight into the pixels is the same for all.
+        QImage *direct = CanvasEngine::copiedOntoPixels(p, fills.front().second);
+        std::vector<QRect> one(1);
+        for (const auto &[r, col] : fills) {
+            one.front() = r;
+            const std::vector<QRect> &parts = e.clipByHand ? CanvasEngine::RectsWithin(one, *e.clipByHand) : one;
+            if (direct)
+                CanvasEngine::writeInto(*direct, parts, col);
+            else
+                for (const QRect &part : parts)
+                    p.fillRect(part, col);
+        }
+    }, true);
+    return true;
+}
+
+bool TCanvas::DrawSolidLines(const std::vector<TSolidLine> &lines)
+{
+    CanvasEngine e{*this};
+    if (!device_ || !device_->image() || e.recordingCover() || pathOpen_ || pen_.Style() != Graphics::psSolid ||
+        pen_.Mode() != Graphics::pmCopy || !e.cosmetic())
+        return false;
+    if (lines.empty())
+        return true;
+    e.paint(false, [&](QPainter &p) {
+        p.setCompositionMode(RopMode(Graphics::pmCopy));
+        const QRect shown = e.shownRect();
+        for (const TSolidLine &l : lines) {
+            const QPoint a = e.dev(l.From.X, l.From.Y), b = e.dev(l.To.X, l.To.Y);
+            std::int64_t before = 0, after = 0;
+            const std::vector<QPoint> line = LinePixels(a.x(), a.y(), b.x(), b.y(), &shown, &before, &after);
+            state_->stylePhase = before + after;
+            e.fillRuns(p, line, QColor(GraphicsImpl::ToQRgb(l.Color)));
+        }
+    }, false, true);
+    penPos_ = lines.back().To;
+    return true;
 }
 
 void TCanvas::FrameRect(const TRect &rc)

@@ -354,6 +354,27 @@ public:
     virtual void Rectangle(int x1, int y1, int x2, int y2);
     void Rectangle(const TRect &r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     virtual void FillRect(const TRect &r);
+    // Rectangles filled one after another, each in its own solid colour: the pixels FillRect
+    // with a solid brush of that colour gives each, in order. A band gradient is hundreds of
+    // such rectangles, and the painter's set-up for each cost many times its pixels: on a
+    // surface of pixels they are written in one go. Draws nothing and answers false where
+    // the surface is not pixels (a recording, a metafile, a printer page keep what each
+    // FillRect gives them): the caller then fills them one by one. The brush is untouched.
+    struct TSolidRect {
+        TRect Rect;
+        TColor Color;
+    };
+    bool FillSolidRects(const std::vector<TSolidRect> &rects);
+    // Lines drawn one after another with a solid one-pixel pen copied over what lies below,
+    // each in its own colour: the pixels, pen position and dash phase MoveTo(From) and
+    // LineTo(To) with the pen in that colour give each, in order. On a surface of pixels they
+    // are painted in one go; false, having drawn nothing, elsewhere or with another pen. The
+    // pen is untouched.
+    struct TSolidLine {
+        TPoint From, To;
+        TColor Color;
+    };
+    bool DrawSolidLines(const std::vector<TSolidLine> &lines);
     virtual void FrameRect(const TRect &r);
     virtual void Ellipse(int x1, int y1, int x2, int y2);
     void Ellipse(const TRect &r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
