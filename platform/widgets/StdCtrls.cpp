@@ -740,13 +740,27 @@ public:
     }
     QSize sizeHint() const override
     {
+        const_cast<TComboHost *>(this)->Settle();
         const_cast<TComboHost *>(this)->SeeFont();
         return QComboBox::sizeHint();
     }
     QSize minimumSizeHint() const override
     {
+        const_cast<TComboHost *>(this)->Settle();
         const_cast<TComboHost *>(this)->SeeFont();
         return QComboBox::minimumSizeHint();
+    }
+    // Whatever Qt shows or measures has the edit its style gives it.
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            Settle();
+        return QComboBox::event(e);
+    }
+    void Settle()
+    {
+        if (Combo)
+            Combo->SettleEdit();
     }
     void showPopup() override
     {
@@ -801,7 +815,10 @@ TComboBox::TComboBox(TComponent *AOwner, TComboBoxStyle InitialStyle)
         comboHost->keyMoved = false;
         ListSelChange(Index);
     });
-    SetStyle(InitialStyle);
+    {
+        TRestore<bool> making(constructing_, true);
+        SetStyle(InitialStyle);
+    }
     RecordDefaults();
 }
 
@@ -830,6 +847,26 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
         delete own;
     }
     host_->update();
+    // A combo box read from a form is made before its style is read: its edit is made
+    // or dropped once the style it loads with is known (at load end, or when Qt first
+    // needs the widget), not for each style it passes through.
+    if (IsLoading() || constructing_) {
+        editPending_ = COMBO->isEditable() != Editable();
+        if (!Editable())
+            pendingText_.reset();
+        return;
+    }
+    editPending_ = true;
+    SettleEdit();
+}
+
+bool TComboBox::EditWaits() const { return editPending_ && Editable() && !COMBO->isEditable(); }
+
+void TComboBox::SettleEdit()
+{
+    if (!editPending_)
+        return;
+    editPending_ = false;
     bool editable = Editable();
     if (COMBO->isEditable() != editable) {
         int idx = COMBO->currentIndex();
@@ -840,7 +877,10 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
         // given meanwhile (a window opening with the list focused had no focus at all).
         delete dropped;
         COMBO->setCurrentIndex(idx);
+        if (editable && pendingText_)
+            COMBO->setEditText(QStr(*pendingText_));
     }
+    pendingText_.reset();
     if (editable && COMBO->lineEdit()) {
         COMBO->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
         COMBO->lineEdit()->setPlaceholderText(QStr(textHint_));
@@ -854,7 +894,8 @@ void TComboBox::SetStyle(TComboBoxStyle Value)
 void TComboBox::Refill()
 {
     filling_ = true;
-    QString text = COMBO->currentText();
+    const bool editWaits = EditWaits();
+    QString text = pendingText_ ? QStr(*pendingText_) : COMBO->currentText();
     int idx = COMBO->currentIndex();
     // A list filled item by item (a page listing every style or font) would otherwise
     // rebuild the window's list at each item. What changes is settled below as after a
@@ -870,14 +911,20 @@ void TComboBox::Refill()
         COMBO->setCurrentIndex(-1);
         if (COMBO->isEditable())
             COMBO->setEditText(Editable() ? text : QString());
+        else if (editWaits)
+            pendingText_ = StdStr(text);
     }
     filling_ = false;
 }
 
 int TComboBox::ItemIndex() const
 {
+    if (editPending_ && COMBO->isEditable())
+        const_cast<TComboBox *>(this)->SettleEdit();
     int i = COMBO->currentIndex();
     if (i >= 0 && COMBO->isEditable() && COMBO->currentText() != COMBO->itemText(i))
+        return -1;
+    if (i >= 0 && pendingText_ && QStr(*pendingText_) != COMBO->itemText(i))
         return -1;
     return i;
 }
@@ -887,14 +934,35 @@ void TComboBox::SetItemIndex(int Value)
     if (Value < -1 || Value >= COMBO->count())
         Value = -1;
     COMBO->setCurrentIndex(Value);
+    // the edit still to come shows the item chosen (none: no text)
+    pendingText_.reset();
     if (Value < 0 && COMBO->isEditable())
         COMBO->setEditText(QString());
 }
 
-std::string TComboBox::GetText() const { return StdStr(COMBO->currentText()); }
+std::string TComboBox::GetText() const
+{
+    // An edit about to go may hold a text the list's choice does not.
+    if (editPending_ && COMBO->isEditable())
+        const_cast<TComboBox *>(this)->SettleEdit();
+    if (pendingText_)
+        return *pendingText_;
+    return StdStr(COMBO->currentText());
+}
 
 void TComboBox::SetTextBuf(const std::string &Value)
 {
+    if (EditWaits()) {
+        // A box read from a form gets its text before its style: the text waits for the
+        // edit (made at load end, and never when the box loads as a list to choose
+        // from); the item it names is chosen now, as the edit would.
+        const int i = COMBO->findText(QStr(Value), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            COMBO->setCurrentIndex(i);
+        pendingText_ = Value;
+        return;
+    }
+    SettleEdit();
     if (COMBO->isEditable()) {
         int i = COMBO->findText(QStr(Value), Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (i >= 0)
@@ -983,6 +1051,7 @@ void TComboBox::SetTextHint(const std::string &Value)
 
 void TComboBox::SetDroppedDown(bool Value)
 {
+    SettleEdit();
     if (Value == DroppedDown())
         return;
     if (Value)
@@ -993,6 +1062,7 @@ void TComboBox::SetDroppedDown(bool Value)
 
 int TComboBox::SelStart() const
 {
+    const_cast<TComboBox *>(this)->SettleEdit();
     const QLineEdit *e = COMBO->lineEdit();
     if (!e)
         return 0;
@@ -1001,12 +1071,14 @@ int TComboBox::SelStart() const
 
 int TComboBox::SelLength() const
 {
+    const_cast<TComboBox *>(this)->SettleEdit();
     const QLineEdit *e = COMBO->lineEdit();
     return e ? static_cast<int>(e->selectedText().size()) : 0;
 }
 
 void TComboBox::SetSel(int Start, int Length)
 {
+    SettleEdit();
     if (QLineEdit *e = COMBO->lineEdit()) {
         e->setCursorPosition(Start);
         if (Length > 0)
@@ -1016,6 +1088,7 @@ void TComboBox::SetSel(int Start, int Length)
 
 void TComboBox::SetBuiltInCompletion(bool Value)
 {
+    SettleEdit();
     if (Value) {
         if (COMBO->isEditable() && !COMBO->completer())
             COMBO->setCompleter(new QCompleter(COMBO->model(), COMBO));
@@ -1036,6 +1109,19 @@ void TComboBox::Select()
 }
 
 void TComboBox::ApplyColorToHost() { SetBaseColor(host_, Color()); }
+
+void TComboBox::SetParent(TWinControl *AParent)
+{
+    TWinControl::SetParent(AParent);
+    if (!IsLoading())
+        SettleEdit();
+}
+
+void TComboBox::Loaded()
+{
+    SettleEdit();
+    TWinControl::Loaded();
+}
 
 // ============================================================ TListBox
 

@@ -6,6 +6,7 @@
 #include "platform/widgets/Controls.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,12 @@ public:
 
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle Value);
+    // Gives the widget the edit the style asks for (or takes it away) when a change of
+    // style made while loading left that for later; done by itself at load end and
+    // before the widget is shown, measured or typed into.
+    void SettleEdit();
+    // A combo box placed in code (not read from a form) gets its edit now.
+    void SetParent(TWinControl *AParent) override;
     // The items shown; changing them refills the list.
     TStringList &Items() { return *items_; }
     TStrings *ItemsObject() const { return items_.get(); }
@@ -372,6 +379,7 @@ protected:
     virtual void DrawItem(int Index, const TRect &Rect, TOwnerDrawState State);
     virtual void MeasureItem(int Index, int &Height);
     bool PublishesText() const override { return Editable(); }
+    void Loaded() override;
     std::string GetText() const override;
     void SetTextBuf(const std::string &Value) override;
     void ApplyColorToHost() override;
@@ -392,6 +400,13 @@ private:
     TCanvas *itemCanvas_ = nullptr;
     class QAbstractItemDelegate *standardDelegate_ = nullptr;
     bool filling_ = false;
+    // Whether the widget's edit (made or not) may not match the style yet.
+    bool editPending_ = false;
+    // An editable style whose edit is not made yet.
+    bool EditWaits() const;
+    // The text of the edit not made yet, when it is not the chosen item's.
+    std::optional<std::string> pendingText_;
+    bool constructing_ = false;
     std::string textHint_;
 };
 

@@ -137,6 +137,7 @@ int TComboBox::MeasuredItemHeight(int Index)
 
 TRect TComboBox::FaceItemRect() const
 {
+    const_cast<TComboBox *>(this)->SettleEdit();
     QStyleOptionComboBox opt;
     opt.initFrom(COMBO);
     opt.editable = COMBO->isEditable();
