@@ -1,6 +1,8 @@
 // The abstract canvas's shared behaviour and the free geometry and colour helpers.
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeHtml.h"
+#include "platform/graphics/CanvasCover.h"
+#include "platform/graphics/RecordingCanvas.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Maths.h"
 
@@ -9,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <typeinfo>
 
 // ============================================================ helpers
 
@@ -335,6 +338,65 @@ void BlurBitmap(TBitmap &bitmap, const TRect &rect, int steps, int amount)
     blur.SetSteps(steps);
     blur.SetAmount(amount);
     blur.ProcessBitmap(bitmap, rect);
+}
+
+bool PaintsPlainPixels(TCanvas3D &canvas)
+{
+    if (!FillsForLines || typeid(canvas) != typeid(TTeeCanvas3D) || canvas.MakingMetafile)
+        return false;
+    TCanvas *t = canvas.TargetCanvas();
+    return t && !dynamic_cast<TRecordingCanvas *>(t) && !dynamic_cast<TMetafileCanvas *>(t) && !t->PathOpen() &&
+           t->GetMapMode() == GDI::MM_TEXT && CanvasCover::PaintsPixels(*t);
+}
+
+bool ShowsWhole(TCanvas3D &canvas, const TRect &r)
+{
+    TCanvas *t = canvas.TargetCanvas();
+    if (!t || r.Right <= r.Left || r.Bottom <= r.Top)
+        return false;
+    const TSize size = t->DeviceSize();
+    const TPoint a = t->LPtoDP(TPoint(r.Left, r.Top)), b = t->LPtoDP(TPoint(r.Right, r.Bottom));
+    if (a.X < 0 || a.Y < 0 || b.X > size.cx || b.Y > size.cy)
+        return false;
+    const TRect clip = t->ClipRect();
+    return r.Left >= clip.Left && r.Top >= clip.Top && r.Right <= clip.Right && r.Bottom <= clip.Bottom;
+}
+
+void PlainRectangle(TCanvas3D &canvas, const TRect &r)
+{
+    TPen &pen = canvas.Pen();
+    TBrush &brush = canvas.Brush();
+    TCanvas *t = canvas.TargetCanvas();
+    const bool clearBrush = brush.Style() == Graphics::bsClear;
+    const TRect box(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+                    std::max(r.Top, r.Bottom));
+    // A frame of a pixel around a fill of a pixel less: the frame's pixels in the pen's
+    // colour, the rest in the brush's, each copied onto the pixels below.
+    const bool plain = PaintsPlainPixels(canvas) && pen.Style() == Graphics::psSolid && pen.Width() <= 1 &&
+                       pen.Mode() == Graphics::pmCopy && pen.Color() != clNone &&
+                       (clearBrush || (brush.Style() == Graphics::bsSolid && brush.Color() != clNone)) &&
+                       !brush.Bitmap() && !t->DCBrushSelected() && box.Right - box.Left > 2 &&
+                       box.Bottom - box.Top > 2 && ShowsWhole(canvas, box);
+    if (!plain) {
+        canvas.DrawRect(r);
+        return;
+    }
+    const TColor brushColor = brush.Color();
+    const TBrushStyle brushStyle = brush.Style();
+    brush.SetStyle(Graphics::bsSolid);
+    brush.SetColor(pen.Color());
+    if (clearBrush) {
+        canvas.FillRect(TRect(box.Left, box.Top, box.Right, box.Top + 1));
+        canvas.FillRect(TRect(box.Left, box.Bottom - 1, box.Right, box.Bottom));
+        canvas.FillRect(TRect(box.Left, box.Top + 1, box.Left + 1, box.Bottom - 1));
+        canvas.FillRect(TRect(box.Right - 1, box.Top + 1, box.Right, box.Bottom - 1));
+    } else {
+        canvas.FillRect(box);
+        brush.SetColor(brushColor);
+        canvas.FillRect(TRect(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1));
+    }
+    brush.SetColor(brushColor);
+    brush.SetStyle(brushStyle);
 }
 
 } // namespace TeCanvas

@@ -906,6 +906,22 @@ void ResampleBitmapQuality(TBitmap &source, TBitmap &destination, bool fast);
 // Rounds halves to the even neighbour, as every rounding of the charts does.
 int Round(double v);
 
+// Whether the canvas paints straight onto pixels in device units with the plain chart canvas:
+// there a one-pixel line of a solid pen copied onto the pixels and a fill of the same pixels
+// in the same colour come out alike, and shapes take the fills, which cost far less than lines
+// (a chart of many marks painted each mark's frame and shadow as lines). A recording, a
+// metafile, a page or a canvas of its own kind gets what it always got.
+bool PaintsPlainPixels(TCanvas3D &canvas);
+// Whether every pixel of the rectangle (logical units, right and bottom excluded) lies on the
+// page and in the clip: a line drawn there is walked whole, from its first pixel.
+bool ShowsWhole(TCanvas3D &canvas, const TRect &r);
+// Off: shapes and shadows are painted as lines as they always were, for comparing the two.
+inline bool FillsForLines = true;
+// A rectangle as Rectangle paints it with the canvas's pen and brush, by fills where those come
+// out alike (a solid copying pen a pixel wide, a solid or clear brush, the whole box shown);
+// else by Rectangle itself.
+void PlainRectangle(TCanvas3D &canvas, const TRect &r);
+
 } // namespace TeCanvas
 
 namespace TeCanvas {

@@ -1123,7 +1123,7 @@ void TTeeCustomShape::DrawOutline(TCanvas3D &c, const TRect &r, double angle, in
         else
             c.RectangleAtZ(r, z);
     } else if (shapeStyle_ == TeeProcs::fosRectangle)
-        c.DrawRect(r);
+        TeCanvas::PlainRectangle(c, r);
     else if (shapeStyle_ == TeeProcs::fosEllipse)
         c.DrawEllipseRect(r);
     else

@@ -5,6 +5,7 @@
 #include "chart/engine/Chart.h"
 #include "chart/engine/ChartSample.h"
 #include "chart/engine/Series.h"
+#include "chart/engine/TeCanvas.h"
 #include "chart/editor/TeeCustomShapeEditor.h"
 #include "chart/series/TeeCalendar.h"
 #include "chart/series/TeeCalendarEditor.h"
@@ -611,4 +612,93 @@ TEST(CalendarCoveredMarksOfTwo, TwoMarkedCalendarsOnOneChartKeepEveryPixel)
     TBitmap all = c.Picture();
     EXPECT_EQ(DifferingPixels(all, shown), 0);
     EXPECT_EQ(DifferingPixels(all, again), 0);
+}
+
+namespace {
+
+struct FramedMarksCase {
+    const char *name;
+    void (*style)(TSeriesMarks &);
+};
+
+class CalendarMarkFrames : public ::testing::TestWithParam<FramedMarksCase> {};
+
+} // namespace
+
+// A mark's frame and fill painted as fills where those give the pixels its lines did: every
+// mark of a crowded calendar, in each look a user gives the marks, shows pixel for pixel
+// what painting the frames as lines shows, the marks along the chart's edges (cut off by
+// it) included.
+TEST_P(CalendarMarkFrames, PaintedByFillsShowEveryPixelAsLines)
+{
+    MarkedCalendar c(600);
+    GetParam().style(c.cal->Marks);
+    const bool was = TeCanvas::FillsForLines;
+    TeCanvas::FillsForLines = false;
+    TBitmap lines = c.Picture();
+    TeCanvas::FillsForLines = true;
+    TBitmap fills = c.Picture();
+    TeCanvas::FillsForLines = was;
+    EXPECT_EQ(DifferingPixels(lines, fills), 0);
+    // the marks are there at all: without them the picture is another
+    c.cal->Marks.SetVisible(false);
+    TBitmap bare = c.Picture();
+    EXPECT_GT(DifferingPixels(bare, fills), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, CalendarMarkFrames,
+    ::testing::Values(
+        FramedMarksCase{"AsTheyCome", [](TSeriesMarks &) {}},
+        FramedMarksCase{"NoShadow", [](TSeriesMarks &m) { m.Shadow()->SetVisible(false); }},
+        FramedMarksCase{"ShadowOfOne", [](TSeriesMarks &m) { m.Shadow()->SetBothSizes(1); }},
+        FramedMarksCase{"ShadowUpAndLeft",
+                        [](TSeriesMarks &m) {
+                            m.Shadow()->SetHorizSize(-3);
+                            m.Shadow()->SetVertSize(-2);
+                        }},
+        FramedMarksCase{"SharpShadow",
+                        [](TSeriesMarks &m) {
+                            m.Shadow()->SetSmooth(false);
+                            m.Shadow()->SetBothSizes(3);
+                        }},
+        FramedMarksCase{"SeeThroughShadow", [](TSeriesMarks &m) { m.Shadow()->SetTransparency(50); }},
+        FramedMarksCase{"NoFrame", [](TSeriesMarks &m) { m.Pen()->SetVisible(false); }},
+        FramedMarksCase{"FrameTwoWide", [](TSeriesMarks &m) { m.Pen()->SetWidth(2); }},
+        FramedMarksCase{"DottedFrame", [](TSeriesMarks &m) { m.Pen()->SetStyle(Graphics::psDot); }},
+        FramedMarksCase{"ColouredFrame", [](TSeriesMarks &m) { m.Pen()->SetColor(clRed); }},
+        FramedMarksCase{"Rounded", [](TSeriesMarks &m) { m.SetShapeStyle(TeeProcs::fosRoundRectangle); }},
+        FramedMarksCase{"TransparentBack", [](TSeriesMarks &m) { m.SetTransparent(true); }},
+        FramedMarksCase{"ClearBrush", [](TSeriesMarks &m) { m.Brush()->SetStyle(Graphics::bsClear); }},
+        FramedMarksCase{"HalfTransparent", [](TSeriesMarks &m) { m.SetTransparency(50); }},
+        FramedMarksCase{"BoldOnTwoLines",
+                        [](TSeriesMarks &m) {
+                            m.SetStyle(TeEngine::smsLabelValue);
+                            m.SetMultiLine(true);
+                            m.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+                        }}),
+    [](const ::testing::TestParamInfo<FramedMarksCase> &p) { return std::string(p.param.name); });
+
+// Two calendars on one chart with the legend, the later one's marks in bold with "µm °" in
+// their texts and a frame of their own colour: painted by fills, every pixel as by lines.
+TEST(CalendarMarkFramesOfTwo, TwoCalendarsWithTheLegendShowEveryPixelAsLines)
+{
+    MarkedCalendar c(800);
+    auto *second = c.chart.AddSeriesOfClass<TCalendarSeries>();
+    second->SetDate(SysUtils::EncodeDate(2026, 2, 15));
+    for (int i = 0; i < 800; ++i)
+        second->AddValue((i * 53) % 97, "q" + std::to_string(i) + " \xC2\xB5m \xC2\xB0");
+    second->Marks.SetVisible(true);
+    second->Marks.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+    second->Marks.Pen()->SetColor(clNavy);
+    c.chart.Legend()->SetVisible(true);
+    const bool was = TeCanvas::FillsForLines;
+    TeCanvas::FillsForLines = false;
+    TBitmap lines = c.Picture();
+    TeCanvas::FillsForLines = true;
+    TBitmap fills = c.Picture();
+    TBitmap again = c.Picture();
+    TeCanvas::FillsForLines = was;
+    EXPECT_EQ(DifferingPixels(lines, fills), 0);
+    EXPECT_EQ(DifferingPixels(lines, again), 0);
 }
