@@ -2,7 +2,7 @@
 // with minizip, independently of the program's reader.
 #pragma once
 
-#include <zip.h>
+#include <minizip/zip.h>
 
 #include <stdexcept>
 #include <string>
