@@ -1,0 +1,93 @@
+#include "platform/graphics/FastBlit.h"
+
+#include <QPaintEngine>
+#include <QRegion>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+// The rectangles a picture lying within Bounds (logical units) is drawn in one
+// at a time: the painter's clip as its engine holds it (the clip the device
+// gives the paint, such as a widget's paint region, within the painter's own).
+// None where a single drawing does as well: no clip, a clip of one rectangle,
+// or a painter that is not a raster painter moved by whole pixels only.
+struct TPieces {
+    QRegion pieces;
+    // Whether the pieces are the clip exactly: the device's clip is a region, but
+    // the painter's own may be a path, which a region holds only nearly.
+    bool exact = true;
+};
+
+TPieces Pieces(QPainter &P, const QRect &Bounds)
+{
+    QPaintEngine *engine = P.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return {};
+    const QTransform device = P.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
+        device.dy() != std::round(device.dy()))
+        return {};
+    // The device's clip is in device pixels; an empty one is no clip at all.
+    QRegion clip = engine->systemClip();
+    clip.translate(-int(device.dx()), -int(device.dy()));
+    if (P.hasClipping())
+        clip = clip.isEmpty() ? P.clipRegion() : clip.intersected(P.clipRegion());
+    else if (clip.isEmpty())
+        return {};
+    clip &= Bounds;
+    if (clip.rectCount() < 2)
+        return {};
+    return {clip, !P.hasClipping()};
+}
+
+// Draws once in each rectangle of the pieces. Each is added to the clip in
+// force, not put in its place, so that pixels a region holds of a path clip
+// beyond the path stay out; and where the pieces may not be the clip exactly,
+// what lies beyond them is drawn once more under the clip in force, which an
+// exact region leaves empty. The pieces never overlap, and a picture moved by
+// whole pixels paints each pixel from its own pixel and the one below alone, so
+// drawing part by part paints what one drawing does.
+template <class Draw> void InPieces(QPainter &P, const TPieces &Pieces, const QRect &Bounds, Draw draw)
+{
+    for (const QRect &r : Pieces.pieces) {
+        P.save();
+        P.setClipRect(r, Qt::IntersectClip);
+        draw();
+        P.restore();
+    }
+    if (Pieces.exact)
+        return;
+    const QRegion rest = QRegion(Bounds).subtracted(Pieces.pieces);
+    if (rest.isEmpty())
+        return;
+    P.save();
+    P.setClipRegion(rest, Qt::IntersectClip);
+    draw();
+    P.restore();
+}
+
+} // namespace
+
+void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image)
+{
+    const QRect bounds(At, Image.size());
+    const TPieces pieces = Image.devicePixelRatio() == 1 ? Pieces(P, bounds) : TPieces{};
+    if (pieces.pieces.isEmpty())
+        P.drawImage(At, Image);
+    else
+        InPieces(P, pieces, bounds, [&] { P.drawImage(At, Image); });
+}
+
+void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source)
+{
+    // Whatever part of the picture is taken, it lies where the picture would, put
+    // so that the part's corner falls on At.
+    const QRect bounds(At - Source.topLeft(), Image.size());
+    const TPieces pieces = Image.devicePixelRatio() == 1 ? Pieces(P, bounds) : TPieces{};
+    if (pieces.pieces.isEmpty())
+        P.drawImage(At, Image, Source);
+    else
+        InPieces(P, pieces, bounds, [&] { P.drawImage(At, Image, Source); });
+}

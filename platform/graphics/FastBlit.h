@@ -1,0 +1,23 @@
+// Pictures copied onto a painter by Qt's raster copy. Qt copies a picture row
+// by row, or blends it with a routine of its own, only when the painter's clip
+// is a single rectangle; under any other clip (a widget's paint region, which
+// is the widget less the opaque children over it) it fills the picture in as a
+// texture, and a fill of a hundred rows or more is split among threads the
+// painting thread then waits for. A copy of a control's face cost more in that
+// waiting than in copying.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+
+namespace FastBlit {
+
+// Paints exactly what P.drawImage(At, Image) paints: on a raster painter whose
+// clip is made of several rectangles, one rectangle of it at a time.
+void DrawImage(QPainter &P, const QPoint &At, const QImage &Image);
+// Paints exactly what P.drawImage(At, Image, Source) paints, likewise.
+void DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source);
+
+} // namespace FastBlit
