@@ -11,8 +11,9 @@ namespace {
 // The rectangles a picture lying within Bounds (logical units) is drawn in one
 // at a time: the painter's clip as its engine holds it (the clip the device
 // gives the paint, such as a widget's paint region, within the painter's own).
-// None where a single drawing does as well: no clip, a clip of one rectangle,
-// or a painter that is not a raster painter moved by whole pixels only.
+// None where a single drawing does as well, or where only a single drawing gives
+// its pixels: no clip, a clip of one rectangle, a faded picture, or a painter that
+// is not a raster painter moved by whole pixels only.
 struct TPieces {
     QRegion pieces;
     // Whether the pieces are the clip exactly: the device's clip is a region, but
@@ -24,6 +25,10 @@ TPieces Pieces(QPainter &P, const QRect &Bounds)
 {
     QPaintEngine *engine = P.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
+        return {};
+    // A faded picture Qt blends under a rectangle with other sums than it fills in with,
+    // a unit apart here and there.
+    if (P.opacity() != 1)
         return {};
     const QTransform device = P.deviceTransform();
     if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||

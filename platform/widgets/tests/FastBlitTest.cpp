@@ -112,6 +112,15 @@ std::vector<Way> Ways()
         auto [plain, fast] = part(source, mode);
         ways.push_back({name, plain, fast});
     }
+    ways.push_back({"faded",
+                    [at](QPainter &P, const QImage &I) {
+                        P.setOpacity(0.6);
+                        P.drawImage(at, I, QRect(2, 2, 100, 100));
+                    },
+                    [at](QPainter &P, const QImage &I) {
+                        P.setOpacity(0.6);
+                        FastBlit::DrawImage(P, at, I, QRect(2, 2, 100, 100));
+                    }});
     return ways;
 }
 
