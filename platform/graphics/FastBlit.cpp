@@ -1,5 +1,6 @@
 #include "platform/graphics/FastBlit.h"
 
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRegion>
 #include <QTransform>
@@ -7,6 +8,16 @@
 #include <cmath>
 
 namespace {
+
+// The layout of colours of the picture a raster painter draws on (a widget's paint goes to
+// its window's picture); none where it draws on something else.
+QImage::Format TargetFormat(QPainter &P)
+{
+    QPaintEngine *engine = P.paintEngine();
+    QPaintDevice *target = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    return target && target->devType() == QInternal::Image ? static_cast<const QImage *>(target)->format()
+                                                            : QImage::Format_Invalid;
+}
 
 // The rectangles a picture lying within Bounds (logical units) is drawn in one
 // at a time: the painter's clip as its engine holds it (the clip the device
@@ -23,9 +34,18 @@ struct TPieces {
 
 TPieces Pieces(QPainter &P, const QRect &Bounds)
 {
+    // Qt's direct copies and blends give the pixels of its fills onto these layouts; onto
+    // others (16-bit colours, colours kept apart from their opacity) some colours come
+    // out a unit apart.
+    switch (TargetFormat(P)) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBA8888_Premultiplied: break;
+    default: return {};
+    }
     QPaintEngine *engine = P.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster)
-        return {};
     // A faded picture Qt blends under a rectangle with other sums than it fills in with,
     // a unit apart here and there.
     if (P.opacity() != 1)

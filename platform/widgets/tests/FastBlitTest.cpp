@@ -2,8 +2,9 @@
 // drawImage paints, under every clip a paint meets (none, a rectangle, a region
 // with holes, a path, a widget's paint region less its opaque children, on the
 // screen and rendered), on painters moved, scaled or moved by half a pixel, for
-// pictures of every kind a control or a chart hands over, whole or in part,
-// laid over what is there or put in its place.
+// pictures of every kind a control or a chart hands over, whole or in part, laid
+// over what is there, put in its place, mixed with it or faded; onto pictures of
+// every layout of colours.
 #include "platform/graphics/FastBlit.h"
 
 #include <QApplication>
@@ -108,7 +109,9 @@ std::vector<Way> Ways()
           std::tuple{"part beyond its top left", QRect(-15, -9, 70, 100), QPainter::CompositionMode_SourceOver},
           std::tuple{"part beyond its bottom right", QRect(40, 30, 150, 150), QPainter::CompositionMode_SourceOver},
           std::tuple{"no part named", QRect(), QPainter::CompositionMode_SourceOver},
-          std::tuple{"in place of what is below", QRect(5, 0, 110, 110), QPainter::CompositionMode_Source}}) {
+          std::tuple{"in place of what is below", QRect(5, 0, 110, 110), QPainter::CompositionMode_Source},
+          std::tuple{"in place of what is below, no part named", QRect(), QPainter::CompositionMode_Source},
+          std::tuple{"mixed with what is below", QRect(0, 3, 100, 100), QPainter::RasterOp_SourceXorDestination}}) {
         auto [plain, fast] = part(source, mode);
         ways.push_back({name, plain, fast});
     }
@@ -221,7 +224,12 @@ std::vector<Place> Places()
     for (const auto &[name, setup] : setups)
         for (const auto &[formatName, format] :
              {std::pair{" on RGB32", QImage::Format_RGB32},
-              std::pair{" on ARGB32 premultiplied", QImage::Format_ARGB32_Premultiplied}})
+              std::pair{" on ARGB32 premultiplied", QImage::Format_ARGB32_Premultiplied},
+              std::pair{" on ARGB32", QImage::Format_ARGB32},
+              std::pair{" on RGB16", QImage::Format_RGB16},
+              std::pair{" on RGB888", QImage::Format_RGB888},
+              std::pair{" on BGR888", QImage::Format_BGR888},
+              std::pair{" on RGBA8888 premultiplied", QImage::Format_RGBA8888_Premultiplied}})
             places.push_back(
                 {name + formatName, [setup, format](const Draw &Paint) { return OnImage(format, setup, Paint); }});
     // A widget's paint: the region the window system exposes, less the opaque
