@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRegion>
+#include <QRgb>
 #include <QTransform>
 
 #include <cmath>
@@ -93,10 +94,63 @@ template <class Draw> void InPieces(QPainter &P, const TPieces &Pieces, const QR
     P.restore();
 }
 
+// A picture of 24-bit colours (a chart's buffer) on a painter of a 32-bit picture (a
+// control's buffer, a window's): its part
+// that is drawn, as 32-bit colours, and where that part lies; a null picture otherwise.
+// Qt copies directly only between pictures of the same layout of colours and fills the
+// others in; put in place of what is below or laid over it, a colour that covers wholly
+// comes out as the same 32 bits from either, when the painter does not fade it and moves
+// it by whole pixels.
+struct TWidened {
+    QImage image;
+    QPoint at;
+};
+
+TWidened Widened(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source)
+{
+    if ((Image.format() != QImage::Format_RGB888 && Image.format() != QImage::Format_BGR888) ||
+        Image.devicePixelRatio() != 1)
+        return {};
+    const QImage::Format target = TargetFormat(P);
+    if (target != QImage::Format_RGB32 && target != QImage::Format_ARGB32 &&
+        target != QImage::Format_ARGB32_Premultiplied)
+        return {};
+    const QPainter::CompositionMode mode = P.compositionMode();
+    if ((mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) || P.opacity() != 1)
+        return {};
+    const QTransform device = P.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
+        device.dy() != std::round(device.dy()))
+        return {};
+    // The part drawImage takes: a side of no length reaches to the picture's edge, and
+    // only what lies within the picture is drawn, where it would lie.
+    QRect part = Source;
+    if (part.width() <= 0)
+        part.setRight(Image.width() - 1);
+    if (part.height() <= 0)
+        part.setBottom(Image.height() - 1);
+    const QRect inside = part & Image.rect();
+    if (inside.isEmpty())
+        return {};
+    QImage wide(inside.size(), QImage::Format_RGB32);
+    const bool bgr = Image.format() == QImage::Format_BGR888;
+    for (int y = 0; y < inside.height(); ++y) {
+        const uchar *from = Image.constScanLine(inside.top() + y) + 3 * inside.left();
+        auto *to = reinterpret_cast<QRgb *>(wide.scanLine(y));
+        for (int x = 0; x < inside.width(); ++x, from += 3)
+            to[x] = bgr ? qRgb(from[2], from[1], from[0]) : qRgb(from[0], from[1], from[2]);
+    }
+    return {wide, At + inside.topLeft() - part.topLeft()};
+}
+
 } // namespace
 
 void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image)
 {
+    if (const TWidened wide = Widened(P, At, Image, Image.rect()); !wide.image.isNull()) {
+        DrawImage(P, wide.at, wide.image);
+        return;
+    }
     const QRect bounds(At, Image.size());
     const TPieces pieces = Image.devicePixelRatio() == 1 ? Pieces(P, bounds) : TPieces{};
     if (pieces.pieces.isEmpty())
@@ -107,6 +161,10 @@ void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image)
 
 void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source)
 {
+    if (const TWidened wide = Widened(P, At, Image, Source); !wide.image.isNull()) {
+        DrawImage(P, wide.at, wide.image);
+        return;
+    }
     // Whatever part of the picture is taken, it lies where the picture would, put
     // so that the part's corner falls on At.
     const QRect bounds(At - Source.topLeft(), Image.size());

@@ -4,7 +4,10 @@
 // is the widget less the opaque children over it) it fills the picture in as a
 // texture, and a fill of a hundred rows or more is split among threads the
 // painting thread then waits for. A copy of a control's face cost more in that
-// waiting than in copying.
+// waiting than in copying. Between pictures of different layouts of colours Qt
+// fills in even under a single rectangle: a picture of 24-bit colours (a chart's
+// buffer) drawn on a 32-bit picture is widened to 32 bits first, which gives the
+// same pixels.
 #pragma once
 
 #include <QImage>

@@ -2,9 +2,9 @@
 // drawImage paints, under every clip a paint meets (none, a rectangle, a region
 // with holes, a path, a widget's paint region less its opaque children, on the
 // screen and rendered), on painters moved, scaled or moved by half a pixel, for
-// pictures of every kind a control or a chart hands over, whole or in part, laid
-// over what is there, put in its place, mixed with it or faded; onto pictures of
-// every layout of colours.
+// pictures of every kind a control or a chart hands over (a chart's buffer is of
+// 24 bits), whole or in part, laid over what is there, put in its place, mixed
+// with it or faded; onto pictures of every layout of colours.
 #include "platform/graphics/FastBlit.h"
 
 #include <QApplication>
@@ -289,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FastBlitTest,
                          ::testing::Values(Format{"RGB32", QImage::Format_RGB32},
                                            Format{"ARGB32Premultiplied", QImage::Format_ARGB32_Premultiplied},
                                            Format{"ARGB32WithAlpha", QImage::Format_ARGB32},
-                                           Format{"RGB888", QImage::Format_RGB888}),
+                                           Format{"RGB888", QImage::Format_RGB888},
+                                           Format{"BGR888", QImage::Format_BGR888}),
                          [](const auto &param) { return param.param.name; });
 
 } // namespace FastBlitTests
