@@ -3,6 +3,7 @@
 #include "platform/ObjectBeingRead.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/graphics/FastBlit.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/MetafileRecords.h"
 #include "platform/graphics/RegionsImpl.h"
@@ -2440,7 +2441,9 @@ bool TCanvas::StretchBlt(int x, int y, int w, int h, TCanvas &source, int sx, in
         const QImage &src = *e.rasterOf(source);
         e.paint(mode != QPainter::CompositionMode_Source, [&](QPainter &p) {
             p.setCompositionMode(mode);
-            p.drawImage(dr.topLeft(), src, sr);
+            // Copied by Qt directly where it can be: a chart's buffer of 24 bits onto a
+            // control's of 32, under the canvas's clip.
+            FastBlit::DrawImage(p, dr.topLeft(), src, sr);
         });
         return true;
     }

@@ -4,6 +4,7 @@
 #include "platform/widgets/Cursors.h"
 #include "platform/graphics/QtBridge.h"
 
+#include "platform/graphics/FastBlit.h"
 #include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/SizeLimits.h"
 #include "platform/widgets/ActnList.h"
@@ -1677,8 +1678,10 @@ void TControl::PaintHost(QPainter &P)
     // A dock site's grabbers lie over its face.
     if (auto *site = dynamic_cast<TWinControl *>(this); site && site->dockManager_)
         site->dockManager_->PaintSite(Canvas());
+    // The paint's clip is the widget less the opaque children over it: the buffer is
+    // copied a rectangle of it at a time, which Qt copies directly.
     if (state.Ready)
-        P.drawImage(0, 0, paintBuffer_->ImageData().image);
+        FastBlit::DrawImage(P, QPoint(0, 0), paintBuffer_->ImageData().image);
     else
         P.fillRect(QRect(QPoint(0, 0), extent), QColor::fromRgb(GraphicsImpl::ToQRgb(state.Back)));
 }
@@ -1703,7 +1706,7 @@ void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const QRect &Exposed
     canvas.Font().Assign(*c->font_);
     c->PaintOver(canvas);
     QPainter p(w);
-    p.drawImage(0, 0, face.ImageData().image);
+    FastBlit::DrawImage(p, QPoint(0, 0), face.ImageData().image);
 }
 
 void TControl::ApplyColorToHost() {}

@@ -1,6 +1,7 @@
 // Pixel-exact checks of the drawing rules on tiny bitmaps. Expected pictures
 // are written out by hand: '#' pen, 'o' brush, '.' untouched background.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/Regions.h"
 
 #include <gtest/gtest.h>
 
@@ -509,4 +510,71 @@ TEST(CanvasRules, BitBltCombinesBitsAsItsRasterOperationSays)
             EXPECT_EQ(dst.Canvas().Pixels(0, 1), under); // beside the block: untouched
             EXPECT_EQ(dst.Canvas().Pixels(1, 0), under);
         }
+}
+
+// A chart's buffer (24 bits, a colour to each pixel) copied onto a control's picture (32
+// bits) lands as its own colours wherever the control's clip lets it and nowhere else: under
+// no clip, a rectangle, a region with holes and a round one, with the origin moved, whole
+// and in part.
+TEST(CanvasRules, BitBltOfAChartBufferLandsWithinTheClip)
+{
+    const int SW = 150, SH = 120, DW = 180, DH = 140;
+    TBitmap src(SW, SH, Graphics::pf24bit);
+    const auto sourceAt = [](int x, int y) { return RGB(x * 7 % 256, y * 5 % 256, (x + y) % 2 ? 30 : 200); };
+    for (int y = 0; y < SH; ++y) {
+        std::uint8_t *row = src.ScanLine(y);
+        for (int x = 0; x < SW; ++x) {
+            const TColor c = sourceAt(x, y);
+            row[3 * x] = GetBValue(c);
+            row[3 * x + 1] = GetGValue(c);
+            row[3 * x + 2] = GetRValue(c);
+        }
+    }
+    const TRegion round = TRegion::CreateEllipse(5, 5, 165, 125);
+    struct Clip {
+        const char *name;
+        std::function<void(TCanvas &)> set;
+        std::function<bool(int, int)> lets; // device pixels
+    };
+    const Clip clips[] = {
+        {"none", [](TCanvas &) {}, [](int, int) { return true; }},
+        {"rectangle", [](TCanvas &c) { c.IntersectClipRect(10, 12, 120, 100); },
+         [](int x, int y) { return x >= 10 && x < 120 && y >= 12 && y < 100; }},
+        {"holes",
+         [](TCanvas &c) {
+             c.ExcludeClipRect(30, 20, 60, 50);
+             c.ExcludeClipRect(90, 60, 200, 80);
+         },
+         [](int x, int y) { return !(x >= 30 && x < 60 && y >= 20 && y < 50) && !(x >= 90 && y >= 60 && y < 80); }},
+        {"round",
+         [round](TCanvas &c) { c.SelectClipRgn(&round); },
+         [round](int x, int y) { return round.Contains(x, y); }},
+    };
+    struct Block {
+        int x, y, sx, sy, w, h;
+    };
+    for (const Clip &clip : clips)
+        for (const Block b : {Block{3, 4, 0, 0, SW, SH}, Block{20, 9, 15, 6, 110, 104}})
+            for (const bool moved : {false, true}) {
+                TBitmap dst(DW, DH, Graphics::pf32bit);
+                TCanvas &c = dst.Canvas();
+                c.Brush().SetColor(clLime);
+                c.FillRect(Rect(0, 0, DW, DH));
+                clip.set(c);
+                const int ox = moved ? -7 : 0, oy = moved ? 5 : 0;
+                c.SetWindowOrg(ox, oy);
+                ASSERT_TRUE(c.BitBlt(b.x + ox, b.y + oy, b.w, b.h, src.Canvas(), b.sx, b.sy, GDI::SRCCOPY));
+                c.SetWindowOrg(0, 0);
+                int wrong = 0;
+                for (int y = 0; y < DH; ++y)
+                    for (int x = 0; x < DW; ++x) {
+                        const bool inBlock = x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+                        const TColor want =
+                            inBlock && clip.lets(x, y) ? sourceAt(x - b.x + b.sx, y - b.y + b.sy) : clLime;
+                        if (dst.Canvas().Pixels(x, y) != want && wrong++ < 3)
+                            ADD_FAILURE() << clip.name << ", block at " << b.x << "," << b.y
+                                          << (moved ? ", origin moved" : "") << ": pixel " << x << "," << y;
+                    }
+                EXPECT_EQ(wrong, 0) << clip.name;
+            }
 }

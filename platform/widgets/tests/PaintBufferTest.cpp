@@ -6,16 +6,20 @@
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace PaintBufferTests {
 
@@ -120,6 +124,63 @@ TEST(PaintBuffer, AControlThatDrawsNothingShowsItsColour)
             EXPECT_EQ(QColor(image.pixel(exposed.center())), Rgb(color)) << control->Name();
             EXPECT_EQ(QColor(image.pixel(exposed.bottomRight())), Rgb(color)) << control->Name();
         }
+    }
+}
+
+// The colour of a pixel of a face of stripes across and down, each its own colour.
+QColor StripeColor(int x, int y)
+{
+    return QColor((x / 7) * 11 % 256, (y / 5) * 13 % 256, (x / 7 + y / 5) % 2 ? 40 : 220);
+}
+
+// A face seen between windowed children over it, as the screen shows it: the paint's
+// clip is the face less the children, and every pixel of the face between them is the
+// face's own, every pixel of a child the child's, whatever part of the window is exposed.
+TEST(PaintBuffer, AFaceShowsWholeBetweenTheChildrenOverIt)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 320, 240);
+    auto *face = new TCustomControl(&form);
+    face->SetParent(&form);
+    face->SetBounds(13, 9, 210, 170);
+    face->OnPaint = [face](TObject *) {
+        TCanvas &c = face->Canvas();
+        c.Brush().SetStyle(Graphics::bsSolid);
+        for (int y = 0; y < 170; y += 5)
+            for (int x = 0; x < 210; x += 7) {
+                const QColor q = StripeColor(x, y);
+                c.Brush().SetColor(RGB(q.red(), q.green(), q.blue()));
+                c.FillRect(TRect(x, y, x + 7, y + 5));
+            }
+    };
+    const std::pair<QRect, TColor> children[] = {{QRect(20, 30, 60, 40), RGB(0, 200, 100)},
+                                                 {QRect(120, 90, 120, 100), RGB(200, 0, 120)},
+                                                 {QRect(40, 120, 30, 20), RGB(90, 90, 250)}};
+    for (const auto &[r, color] : children) {
+        auto *child = new TWinControl(face);
+        child->SetParent(face);
+        child->SetBounds(r.x(), r.y(), r.width(), r.height());
+        child->SetColor(color);
+    }
+    form.Show();
+    QApplication::processEvents();
+    QWidget *window = face->Host()->window();
+    const QPoint origin = face->Host()->mapTo(window, QPoint(0, 0));
+    for (const QRect exposed : {QRect(0, 0, 210, 170), QRect(10, 25, 150, 110)}) {
+        face->Host()->repaint(exposed);
+        const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+        int wrong = 0;
+        for (int y = 0; y < 170; ++y)
+            for (int x = 0; x < 210; ++x) {
+                QColor want = StripeColor(x, y);
+                for (const auto &[r, color] : children)
+                    if (r.contains(x, y))
+                        want = Rgb(color);
+                if (QColor(shot.pixel(origin + QPoint(x, y))) != want && wrong++ < 3)
+                    ADD_FAILURE() << "exposed " << exposed.x() << "," << exposed.y() << " " << exposed.width()
+                                  << "x" << exposed.height() << ": pixel " << x << "," << y;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

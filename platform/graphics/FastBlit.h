@@ -1,0 +1,26 @@
+// Pictures copied onto a painter by Qt's raster copy. Qt copies a picture row
+// by row, or blends it with a routine of its own, only when the painter's clip
+// is a single rectangle; under any other clip (a widget's paint region, which
+// is the widget less the opaque children over it) it fills the picture in as a
+// texture, and a fill of a hundred rows or more is split among threads the
+// painting thread then waits for. A copy of a control's face cost more in that
+// waiting than in copying. Between pictures of different layouts of colours Qt
+// fills in even under a single rectangle: a picture of 24-bit colours (a chart's
+// buffer) drawn on a 32-bit picture is widened to 32 bits first, which gives the
+// same pixels.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+
+namespace FastBlit {
+
+// Paints exactly what P.drawImage(At, Image) paints: on a raster painter whose
+// clip is made of several rectangles, one rectangle of it at a time.
+void DrawImage(QPainter &P, const QPoint &At, const QImage &Image);
+// Paints exactly what P.drawImage(At, Image, Source) paints, likewise.
+void DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source);
+
+} // namespace FastBlit
