@@ -1,10 +1,14 @@
 #include "chart/editor/TeeEdiGrad.h"
 
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -70,7 +74,7 @@ struct TDirectionLook {
 // each draw its picture afresh. A few recent pictures are kept and shown again.
 class TDirectionPictures {
 public:
-    const TBitmap *Find(const TDirectionLook &Look) const
+    TBitmap *Find(const TDirectionLook &Look) const
     {
         for (const auto &[look, picture] : kept_)
             if (look == Look)
@@ -119,9 +123,9 @@ protected:
             return;
         }
         const TDirectionLook look = Look();
-        if (const TBitmap *seen = DirectionPictures().Find(look)) {
-            ControlCanvas()->BitBlt(0, 0, seen->Width(), seen->Height(), const_cast<TBitmap *>(seen)->Canvas(), 0, 0,
-                                    GDI::SRCCOPY);
+        if (TBitmap *seen = DirectionPictures().Find(look)) {
+            // As the chart shows its own buffer again.
+            ControlCanvas()->BitBlt(0, 0, seen->Width(), seen->Height(), seen->Canvas(), 0, 0, GDI::SRCCOPY);
             return;
         }
         drewWhole_ = false;

@@ -4,7 +4,12 @@
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/ScriptedDialogs.h"
 
+#include <QImage>
 #include <QListWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace EditorTestKit;
 
@@ -320,7 +325,7 @@ TEST_P(DirectionPictures, EachChartShowsItsOwnGradient)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gradients, DirectionPictures, testing::ValuesIn(kPictureCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &p) { return std::string(p.param.name); });
 
 // A direction picked by the keys of the direction box moves the gallery's selection, and
 // a click on a chart picks its direction, also where the pictures came from an earlier
