@@ -150,8 +150,8 @@ private:
         l.Frame = {int(BevelOuter()), int(BevelInner()), BevelWidth(), BorderWidth(), Border()->Visible(),
                    Border()->Width(), int(Border()->Color()), BorderRound(), Shadow()->Visible(), Shadow()->HorizSize(),
                    Shadow()->VertSize(), HasBackImage(), MarginLeft(), MarginTop(), MarginRight(), MarginBottom(),
-                   int(MarginUnits()), View3D(), SeriesCount(), Title()->Text()->Count(), Legend()->Visible(),
-                   LeftAxis()->Visible(), BottomAxis()->Visible()};
+                   int(MarginUnits()), View3D(), Monochrome(), SeriesCount(), Title()->Text()->Count(),
+                   Legend()->Visible(), LeftAxis()->Visible(), BottomAxis()->Visible()};
         l.Panel = GradientLook(*Gradient());
         TChartBackWall &w = Walls().Back;
         l.Wall = GradientLook(*w.Gradient());

@@ -319,7 +319,8 @@ TEST_P(DirectionPictures, EachChartShowsItsOwnGradient)
     }
     // The first editor's charts show their own gradient still.
     for (std::size_t i = 0; i < firstPictures.size(); ++i)
-        EXPECT_TRUE(firstPictures[i] == ChartPictures(*before->Directions())[i]) << c.name << ": first editor, direction " << i;
+        EXPECT_TRUE(firstPictures[i] == ChartPictures(*before->Directions())[i])
+            << c.name << ": first editor, direction " << i;
     // The selected chart is the gradient's direction.
     EXPECT_EQ(dirs.Charts.IndexOf(dirs.Selected), int(second.Direction()));
 }
