@@ -1,10 +1,20 @@
 #include "chart/editor/TeeEdiGrad.h"
 
+#include "chart/engine/Chart.h"
+#include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
+#include "platform/graphics/Graphics.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,9 +46,129 @@ bool HasNoMiddle(TGradientDirection d)
            d == TeCanvas::gdRadial;
 }
 
+// Every setting of a gradient that its drawing reads.
+auto GradientLook(TCustomTeeGradient &g)
+{
+    return std::make_tuple(g.Visible(), int(g.Direction()), g.StartColor(), g.MidColor(), g.EndColor(), g.Balance(),
+                           g.Angle(), g.RadialX(), g.RadialY(), g.HasSubGradient() && g.SubGradient()->Visible());
+}
+
+// What decides the pixels of a direction chart: its size and colour, its frame, its
+// margins, and the two gradients it shows (the panel's when it is the selected one, the
+// back wall's always), with the wall around the latter.
+struct TDirectionLook {
+    int Width = 0, Height = 0;
+    TColor Color = clNone;
+    std::vector<int> Frame;
+    decltype(GradientLook(std::declval<TCustomTeeGradient &>())) Panel, Wall;
+    std::vector<int> WallShape;
+    bool operator==(const TDirectionLook &o) const
+    {
+        return Width == o.Width && Height == o.Height && Color == o.Color && Frame == o.Frame && Panel == o.Panel &&
+               Wall == o.Wall && WallShape == o.WallShape;
+    }
+};
+
+// The ten direction charts of every gradient editor look alike from one editor to the
+// next: the same gradient shows the same ten pictures, and the charts, each new, would
+// each draw its picture afresh. A few recent pictures are kept and shown again.
+class TDirectionPictures {
+public:
+    TBitmap *Find(const TDirectionLook &Look) const
+    {
+        for (const auto &[look, picture] : kept_)
+            if (look == Look)
+                return picture.get();
+        return nullptr;
+    }
+    void Keep(const TDirectionLook &Look, std::unique_ptr<TBitmap> Picture)
+    {
+        if (kept_.size() >= Most)
+            kept_.pop_front();
+        kept_.emplace_back(Look, std::move(Picture));
+    }
+    void Clear() { kept_.clear(); }
+
+private:
+    // Ten directions, a few gradients, selected or not.
+    static constexpr std::size_t Most = 80;
+    std::deque<std::pair<TDirectionLook, std::unique_ptr<TBitmap>>> kept_;
+};
+
+TDirectionPictures &DirectionPictures()
+{
+    static TDirectionPictures pictures;
+    return pictures;
+}
+
+// One chart of the directions gallery. It is drawn as any gallery chart, unless a chart
+// that looked the same was drawn before: then that picture shows.
+class TDirectionChart final : public TGalleryChart {
+public:
+    explicit TDirectionChart(TComponent *AOwner) : TGalleryChart(AOwner)
+    {
+        // The drawing reached its end: what the buffer holds is the whole picture.
+        OnAfterDraw = [this, own = OnAfterDraw](TObject *Sender) {
+            if (own)
+                own(Sender);
+            drewWhole_ = true;
+        };
+    }
+
+protected:
+    void Paint() override
+    {
+        if (Printing || !Panel() || Panel()->DisplaySub || Smooth() || Width() <= 0 || Height() <= 0) {
+            TGalleryChart::Paint();
+            return;
+        }
+        const TDirectionLook look = Look();
+        if (TBitmap *seen = DirectionPictures().Find(look)) {
+            // As the chart shows its own buffer again.
+            ControlCanvas()->BitBlt(0, 0, seen->Width(), seen->Height(), seen->Canvas(), 0, 0, GDI::SRCCOPY);
+            return;
+        }
+        drewWhole_ = false;
+        TGalleryChart::Paint();
+        auto *buffer = dynamic_cast<TTeeCanvas3D *>(&Canvas());
+        // Kept only when drawn whole, into the buffer the chart shows from.
+        if (!drewWhole_ || !buffer || !buffer->GetBufferedDisplay() || buffer->BufferDirty)
+            return;
+        auto picture = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf24bit);
+        buffer->CopyBufferTo(0, 0, picture->Canvas());
+        DirectionPictures().Keep(look, std::move(picture));
+    }
+
+private:
+    bool drewWhole_ = false;
+    TDirectionLook Look()
+    {
+        TDirectionLook l;
+        l.Width = Width();
+        l.Height = Height();
+        l.Color = Color();
+        l.Frame = {int(BevelOuter()), int(BevelInner()), BevelWidth(), BorderWidth(), Border()->Visible(),
+                   Border()->Width(), int(Border()->Color()), BorderRound(), Shadow()->Visible(), Shadow()->HorizSize(),
+                   Shadow()->VertSize(), HasBackImage(), MarginLeft(), MarginTop(), MarginRight(), MarginBottom(),
+                   int(MarginUnits()), View3D(), Monochrome(), SeriesCount(), Title()->Text()->Count(),
+                   Legend()->Visible(), LeftAxis()->Visible(), BottomAxis()->Visible()};
+        l.Panel = GradientLook(*Gradient());
+        TChartBackWall &w = Walls().Back;
+        l.Wall = GradientLook(*w.Gradient());
+        TChartPen &pen = *w.Pen();
+        l.WallShape = {w.Visible(), int(w.Color()), w.Transparent(), w.Transparency(), int(w.Brush()->Style()),
+                       pen.Visible(), int(pen.Color()), pen.Width(), int(pen.Style()), pen.SmallDots(),
+                       w.StartPosition(), w.EndPosition(), w.Shadow()->Visible(),
+                       w.PictureIfAny() && w.PictureIfAny()->HasGraphic()};
+        return l;
+    }
+};
+
 } // namespace
 
 namespace TeeEdiGrad {
+
+void ForgetDirectionPictures() { DirectionPictures().Clear(); }
 
 const std::vector<TGradientPreset> &Presets()
 {
@@ -153,7 +283,7 @@ void TTeeGradientEditor::BuildDirections()
     updating_ = true;
     TOnExit done([this, was] { updating_ = was; });
     for (int d = 0; d < 10; ++d) {
-        auto *c = new TGalleryChart(&dirs);
+        auto *c = new TDirectionChart(&dirs);
         c->SetParent(&dirs);
         dirs.Charts.Add(c);
         c->OnClick = [&dirs](TObject *Sender) { dirs.ChartClick(Sender); };

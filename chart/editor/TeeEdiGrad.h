@@ -113,6 +113,9 @@ struct TGradientPreset {
     int Balance;
     TGradientDirection Direction;
 };
+// The direction charts show again what a chart that looked the same drew before; this
+// forgets those pictures, so that each chart draws its own.
+void ForgetDirectionPictures();
 // The seventeen named colour presets, by number.
 const std::vector<TGradientPreset> &Presets();
 void ApplyPreset(TCustomTeeGradient &Gradient, int Number);

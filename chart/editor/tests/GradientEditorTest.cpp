@@ -4,7 +4,12 @@
 #include "chart/editor/tests/EditorTestKit.h"
 #include "platform/tests/ScriptedDialogs.h"
 
+#include <QImage>
 #include <QListWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace EditorTestKit;
 
@@ -219,4 +224,138 @@ TEST_F(GradientEditor, DirectionChartsMadeWhenSeenShowAndPickAsMadeUpFront)
     EXPECT_EQ(whenSeen.Picked, upFront.Picked);
     EXPECT_EQ(whenSeen.Shown, upFront.Shown);
     EXPECT_EQ(second.StartColor(), gradient.StartColor());
+}
+
+namespace {
+
+// A gradient as the user left it, for the editors of the cases below.
+struct GradientSettings {
+    TColor Start, Middle, End;
+    TGradientDirection Direction;
+    int Balance;
+    void ApplyTo(TTeeGradient &g) const
+    {
+        g.SetVisible(true);
+        g.SetStartColor(Start);
+        g.SetMidColor(Middle);
+        g.SetEndColor(End);
+        g.SetDirection(Direction);
+        g.SetBalance(Balance);
+    }
+};
+
+const GradientSettings kPlain{0x0000FF, clNone, 0xFF0000, TeCanvas::gdTopBottom, 50};
+
+struct PictureCase {
+    const char *name;
+    GradientSettings Second; // the gradient of the editor opened after the first
+    int WidthChange;         // how much wider the second editor is
+    bool ChangedAfterwards;  // the second gradient is swapped in the editor once the gallery shows
+};
+
+const PictureCase kPictureCases[] = {
+    {"SameGradient", kPlain, 0, false},
+    {"OtherStart", {0x00C000, clNone, 0xFF0000, TeCanvas::gdTopBottom, 50}, 0, false},
+    {"OtherEnd", {0x0000FF, clNone, 0x808000, TeCanvas::gdTopBottom, 50}, 0, false},
+    {"WithMiddle", {0x0000FF, 0x00FF00, 0xFF0000, TeCanvas::gdTopBottom, 50}, 0, false},
+    {"OtherDirectionSelected", {0x0000FF, clNone, 0xFF0000, TeCanvas::gdRadial, 50}, 0, false},
+    {"OtherBalance", {0x0000FF, clNone, 0xFF0000, TeCanvas::gdTopBottom, 20}, 0, false},
+    {"Wider", kPlain, 60, false},
+    {"SwappedAfterShowing", kPlain, 0, true},
+    {"MiddleAndDiagonalSwapped", {0x3060C0, 0xFFFFFF, 0x102030, TeCanvas::gdDiagonalUp, 70}, 30, true},
+};
+
+class DirectionPictures : public testing::TestWithParam<PictureCase> {};
+
+// Each direction chart as it shows now.
+std::vector<QImage> ChartPictures(TChartGalleryPanel &dirs)
+{
+    std::vector<QImage> pictures;
+    for (int i = 0; i < dirs.Charts.Count(); ++i)
+        pictures.push_back(dirs.ChartAt(i)->Host()->grab().toImage());
+    return pictures;
+}
+
+std::unique_ptr<TTeeGradientEditor> EditorOnDirections(TTeeGradient &g, int WidthChange)
+{
+    auto e = TeeEdiGrad::CreateGradientEditor(nullptr, &g, false, false);
+    e->SetWidth(e->Width() + WidthChange);
+    e->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(e->Host()));
+    ShowPage(*e, "TabSheet4");
+    return e;
+}
+
+} // namespace
+
+// Two editors, one after the other, on two gradients: every direction chart of the second
+// shows what it draws itself, whatever the first one's charts drew before.
+TEST_P(DirectionPictures, EachChartShowsItsOwnGradient)
+{
+    const PictureCase &c = GetParam();
+    TeeEdiGrad::ForgetDirectionPictures();
+    TTeeGradient first, second;
+    kPlain.ApplyTo(first);
+    c.Second.ApplyTo(second);
+    const auto before = EditorOnDirections(first, 0);
+    const std::vector<QImage> firstPictures = ChartPictures(*before->Directions());
+    const auto e = EditorOnDirections(second, c.WidthChange);
+    if (c.ChangedAfterwards) {
+        ShowPage(*e, "TabSheet1");
+        Click(e->Find<TControl>("BSwap"));
+        ShowPage(*e, "TabSheet4");
+    }
+    TChartGalleryPanel &dirs = *e->Directions();
+    ASSERT_EQ(dirs.Charts.Count(), 10);
+    const std::vector<QImage> shown = ChartPictures(dirs);
+    // Now each chart draws afresh, as every new chart did.
+    TeeEdiGrad::ForgetDirectionPictures();
+    for (int i = 0; i < dirs.Charts.Count(); ++i)
+        dirs.ChartAt(i)->Invalidate();
+    const std::vector<QImage> drawn = ChartPictures(dirs);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        ASSERT_FALSE(drawn[i].isNull());
+        EXPECT_TRUE(shown[i] == drawn[i]) << c.name << ": direction " << i;
+    }
+    // The first editor's charts show their own gradient still.
+    for (std::size_t i = 0; i < firstPictures.size(); ++i)
+        EXPECT_TRUE(firstPictures[i] == ChartPictures(*before->Directions())[i])
+            << c.name << ": first editor, direction " << i;
+    // The selected chart is the gradient's direction.
+    EXPECT_EQ(dirs.Charts.IndexOf(dirs.Selected), int(second.Direction()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gradients, DirectionPictures, testing::ValuesIn(kPictureCases),
+                         [](const auto &p) { return std::string(p.param.name); });
+
+// A direction picked by the keys of the direction box moves the gallery's selection, and
+// a click on a chart picks its direction, also where the pictures came from an earlier
+// editor: the charts show the new selection as they draw it themselves.
+TEST_F(GradientEditor, DirectionPickedByKeysAndClickWithRememberedPictures)
+{
+    TTeeGradient earlier;
+    earlier.Assign(&gradient);
+    const auto before = EditorOnDirections(earlier, 0);
+    const auto e = EditorOnDirections(gradient, 0);
+    TChartGalleryPanel &dirs = *e->Directions();
+    auto *combo = e->Find<TComboFlat>("CBDirection");
+    combo->SetFocus();
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(combo->Host(), Qt::Key_Down);
+    EXPECT_EQ(gradient.Direction(), TeCanvas::gdRadial);
+    EXPECT_EQ(dirs.Selected, dirs.ChartAt(7));
+    TGalleryChart *third = dirs.ChartAt(2);
+    ClickAt(third, third->Width() / 2, third->Height() / 2);
+    EXPECT_EQ(gradient.Direction(), TeCanvas::gdLeftRight);
+    EXPECT_EQ(combo->SelectedText(), "Left Right");
+    EXPECT_EQ(dirs.Selected, third);
+    const std::vector<QImage> shown = ChartPictures(dirs);
+    TeeEdiGrad::ForgetDirectionPictures();
+    for (int i = 0; i < dirs.Charts.Count(); ++i)
+        dirs.ChartAt(i)->Invalidate();
+    const std::vector<QImage> drawn = ChartPictures(dirs);
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_TRUE(shown[i] == drawn[i]) << "direction " << i;
+    // The earlier editor's selection stays as it was.
+    EXPECT_EQ(before->Directions()->Selected, before->Directions()->ChartAt(0));
 }
