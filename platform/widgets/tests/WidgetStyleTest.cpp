@@ -7,13 +7,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,13 +275,6 @@ std::vector<TLook> States(QWidget &W, const QRect &Rect, const std::function<voi
     add("text colour", Enabled | QStyle::State_On,
         [](TOption &o) { o.palette.setColor(QPalette::Text, QColor(160, 0, 0)); o.palette.setColor(QPalette::ButtonText, QColor(0, 0, 160)); });
     return looks;
-}
-
-template <typename TOption>
-void Add(std::vector<TLook> &Looks, std::vector<TLook> More)
-{
-    for (TLook &l : More)
-        Looks.push_back(std::move(l));
 }
 
 // Pixels that differ from one place to the next, for parts drawn over something other than
@@ -641,69 +639,69 @@ TEST(WidgetStyle, AWindowUsedByMouseAndKeysLooksAsFusionPaintsIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     std::vector<std::string> failures;
-    const auto check_ = [&](const std::string &Step) {
+    const auto lookAfter = [&](const std::string &Step) {
         QApplication::processEvents();
         if (const std::string d = DiffersFromFusion(window); !d.empty())
             failures.push_back(Step + ": " + d);
     };
     const auto click = [](QWidget *W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); };
-    check_("as opened");
+    lookAfter("as opened");
     for (int i = 0; i < 3; ++i) {
         click(check);
-        check_("check box clicked " + std::to_string(i + 1) + " times");
+        lookAfter("check box clicked " + std::to_string(i + 1) + " times");
     }
     click(radio);
-    check_("radio button clicked");
+    lookAfter("radio button clicked");
     ok->setFocus();
-    check_("focus on OK");
+    lookAfter("focus on OK");
     QTest::mousePress(flat, Qt::LeftButton, {}, flat->rect().center());
-    check_("flat button held down");
+    lookAfter("flat button held down");
     QTest::mouseRelease(flat, Qt::LeftButton, {}, flat->rect().center());
-    check_("flat button let go");
+    lookAfter("flat button let go");
     ok->setEnabled(false);
-    check_("OK disabled");
+    lookAfter("OK disabled");
     ok->setEnabled(true);
-    check_("OK enabled");
+    lookAfter("OK enabled");
     spin->setFocus();
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(spin, Qt::Key_Up);
-        check_("spin box up " + std::to_string(i + 1));
+        lookAfter("spin box up " + std::to_string(i + 1));
     }
     QTest::keyClick(spin, Qt::Key_Down);
-    check_("spin box down");
+    lookAfter("spin box down");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
-    check_("combo box next item");
+    lookAfter("combo box next item");
     combo->setEnabled(false);
-    check_("combo box disabled");
+    lookAfter("combo box disabled");
     slider->setFocus();
     for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Left, Qt::Key_Home}) {
         QTest::keyClick(slider, Qt::Key(key));
-        check_("slider at " + std::to_string(slider->value()));
+        lookAfter("slider at " + std::to_string(slider->value()));
     }
     across->setFocus();
     for (int key : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
         QTest::keyClick(across, Qt::Key(key));
-        check_("scroll bar at " + std::to_string(across->value()));
+        lookAfter("scroll bar at " + std::to_string(across->value()));
     }
     across->setTracking(false);
     across->setSliderPosition(70);
-    check_("scroll bar handle moved, value kept at " + std::to_string(across->value()));
+    lookAfter("scroll bar handle moved, value kept at " + std::to_string(across->value()));
     across->setRange(0, 400);
-    check_("scroll bar over a longer range");
+    lookAfter("scroll bar over a longer range");
     list->setFocus();
     for (int key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up}) {
         QTest::keyClick(list, Qt::Key(key));
-        check_("list at row " + std::to_string(list->currentRow()));
+        lookAfter("list at row " + std::to_string(list->currentRow()));
     }
     click(group);
-    check_("group box clicked");
+    lookAfter("group box clicked");
     QPalette yellow = window.palette();
     yellow.setColor(QPalette::Button, QColor(250, 230, 120));
     yellow.setColor(QPalette::Base, QColor(255, 250, 220));
     window.setPalette(yellow);
-    check_("yellow buttons and fields");
+    lookAfter("yellow buttons and fields");
     window.setLayoutDirection(Qt::RightToLeft);
-    check_("right to left");
+    lookAfter("right to left");
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
