@@ -3,14 +3,193 @@
 #include "platform/graphics/TextLayouts.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QFontMetrics>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPen>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QTransform>
+#include <QWidget>
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// What an element drew over what was under it, found again by everything that decided its
+// pixels. The pixels under the element are part of what is compared: an element drawn over
+// another colour blends its soft edges into that colour, so the picture is kept with what
+// it was drawn over and put back in place of it, never blended a second time.
+class TDrawnElements {
+public:
+    static constexpr qsizetype Bytes = 8 << 20;
+
+    struct TKey {
+        std::vector<qint64> fields; // the element, its option's and the painter's numbers
+        QString texts;              // the option's texts, one after another
+        QPalette palette;
+        QFont font;
+        QPen pen;
+        QBrush brush, background;
+        QFont itemFont;   // an item's own font and
+        QBrush itemBrush; // background, for the items of views
+        QImage under; // the device's pixels under the element before it was drawn
+        size_t hash = 0;
+        bool operator==(const TKey &o) const
+        {
+            return hash == o.hash && fields == o.fields && texts == o.texts && SamePixels(under, o.under) &&
+                   (palette.isCopyOf(o.palette) || palette == o.palette) && font == o.font && pen == o.pen &&
+                   brush == o.brush && background == o.background && itemFont == o.itemFont &&
+                   itemBrush == o.itemBrush;
+        }
+        static bool SamePixels(const QImage &A, const QImage &B)
+        {
+            return A.size() == B.size() && A.format() == B.format() && A.bytesPerLine() == B.bytesPerLine() &&
+                   std::memcmp(A.constBits(), B.constBits(), size_t(A.sizeInBytes())) == 0;
+        }
+        qsizetype Bytes() const { return under.sizeInBytes() + qsizetype(fields.size() * 8) + texts.size() * 2 + 256; }
+    };
+
+    const QImage *Find(const TKey &Key)
+    {
+        const auto [from, to] = index_.equal_range(Key.hash);
+        for (auto it = from; it != to; ++it)
+            if (it->second->first == Key) {
+                order_.splice(order_.begin(), order_, it->second);
+                return &order_.front().second;
+            }
+        return nullptr;
+    }
+
+    void Keep(TKey Key, QImage Picture)
+    {
+        const qsizetype size = Picture.sizeInBytes() + Key.Bytes();
+        if (size > Bytes / 8)
+            return;
+        bytes_ += size;
+        const size_t hash = Key.hash;
+        order_.emplace_front(std::move(Key), std::move(Picture));
+        index_.emplace(hash, order_.begin());
+        while (bytes_ > Bytes && order_.size() > 1) {
+            auto last = std::prev(order_.end());
+            const auto [from, to] = index_.equal_range(last->first.hash);
+            for (auto it = from; it != to; ++it)
+                if (it->second == last) {
+                    index_.erase(it);
+                    break;
+                }
+            bytes_ -= last->second.sizeInBytes() + last->first.Bytes();
+            order_.erase(last);
+        }
+    }
+
+    void Clear()
+    {
+        index_.clear();
+        order_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    std::list<std::pair<TKey, QImage>> order_;
+    std::unordered_multimap<size_t, std::list<std::pair<TKey, QImage>>::iterator> index_;
+    qsizetype bytes_ = 0;
+};
+
+// How far beside its rectangle an element is watched for drawing: one that reaches there is
+// drawn as the base style draws it.
+constexpr int Reach = 4;
+
+enum class TDraw : quint8 { Primitive, Control, Complex };
+
+// Adds every field of the option of the types the style keeps pictures for; false for any
+// other type, whose fields are not all known here.
+bool AddOption(TDrawnElements::TKey &k, const QStyleOption &o)
+{
+    auto &f = k.fields;
+    const auto text = [&k](const QString &Text) {
+        k.texts += Text;
+        k.texts += QChar(0);
+    };
+    f.insert(f.end(), {o.version, o.type, qint64(o.state), qint64(o.direction), o.rect.width(), o.rect.height(),
+                       qint64(o.palette.currentColorGroup())});
+    k.palette = o.palette;
+    f.insert(f.end(), {o.fontMetrics.height(), o.fontMetrics.ascent(), o.fontMetrics.averageCharWidth()});
+    switch (o.type) {
+    case QStyleOption::SO_Default:
+        return o.version == QStyleOption::Version;
+    case QStyleOption::SO_Button:
+        if (const auto *b = qstyleoption_cast<const QStyleOptionButton *>(&o)) {
+            f.insert(f.end(), {qint64(b->features), qint64(b->icon.cacheKey()), b->iconSize.width(), b->iconSize.height()});
+            text(b->text);
+            return true;
+        }
+        return false;
+    case QStyleOption::SO_ViewItem:
+        if (const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(&o)) {
+            f.insert(f.end(), {qint64(v->displayAlignment), qint64(v->decorationAlignment), qint64(v->textElideMode),
+                               qint64(v->decorationPosition), v->decorationSize.width(), v->decorationSize.height(),
+                               v->showDecorationSelected, qint64(v->features), qint64(v->checkState),
+                               qint64(v->icon.cacheKey()), qint64(v->viewItemPosition), qint64(v->locale.language()),
+                               qint64(v->locale.territory())});
+            text(v->text);
+            k.itemFont = v->font;
+            k.itemBrush = v->backgroundBrush;
+            return true;
+        }
+        return false;
+    case QStyleOption::SO_Frame:
+        if (const auto *r = qstyleoption_cast<const QStyleOptionFrame *>(&o)) {
+            f.insert(f.end(), {r->lineWidth, r->midLineWidth, qint64(r->features), qint64(r->frameShape)});
+            return true;
+        }
+        return false;
+    case QStyleOption::SO_Slider:
+        if (const auto *l = qstyleoption_cast<const QStyleOptionSlider *>(&o)) {
+            f.insert(f.end(), {qint64(l->subControls), qint64(l->activeSubControls), qint64(l->orientation), l->minimum,
+                               l->maximum, qint64(l->tickPosition), l->tickInterval, l->upsideDown, l->sliderPosition,
+                               l->sliderValue, l->singleStep, l->pageStep, qint64(l->notchTarget * 1024), l->dialWrapping,
+                               qint64(l->keyboardModifiers)});
+            return true;
+        }
+        return false;
+    case QStyleOption::SO_ComboBox:
+        if (const auto *c = qstyleoption_cast<const QStyleOptionComboBox *>(&o)) {
+            f.insert(f.end(), {qint64(c->subControls), qint64(c->activeSubControls), c->editable,
+                               qint64(c->currentIcon.cacheKey()), c->iconSize.width(), c->iconSize.height(), c->frame,
+                               c->popupRect.x(), c->popupRect.y(), c->popupRect.width(), c->popupRect.height(),
+                               qint64(c->textAlignment)});
+            text(c->currentText);
+            return true;
+        }
+        return false;
+    case QStyleOption::SO_SpinBox:
+        if (const auto *c = qstyleoption_cast<const QStyleOptionSpinBox *>(&o)) {
+            f.insert(f.end(), {qint64(c->subControls), qint64(c->activeSubControls), qint64(c->buttonSymbols),
+                               qint64(c->stepEnabled), c->frame});
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
 
 class TWidgetStyle : public QProxyStyle {
 public:
@@ -33,8 +212,193 @@ public:
         Painter->setPen(saved);
     }
 
+    void drawPrimitive(PrimitiveElement Element, const QStyleOption *Option, QPainter *Painter,
+                       const QWidget *Widget) const override
+    {
+        if (!Kept(TDraw::Primitive, Element, Option, Painter, Widget))
+            QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+    }
+
+    void drawControl(ControlElement Element, const QStyleOption *Option, QPainter *Painter,
+                     const QWidget *Widget) const override
+    {
+        if (!Kept(TDraw::Control, Element, Option, Painter, Widget))
+            QProxyStyle::drawControl(Element, Option, Painter, Widget);
+    }
+
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex *Option, QPainter *Painter,
+                            const QWidget *Widget) const override
+    {
+        if (!Kept(TDraw::Complex, Control, Option, Painter, Widget))
+            QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+    }
+
 private:
+    // The elements whose pictures are kept: those drawn most in the editor's pages, each
+    // drawn by Fusion within its own rectangle from its option alone.
+    static bool Keeps(TDraw Kind, int Element)
+    {
+        switch (Kind) {
+        case TDraw::Primitive:
+            switch (Element) {
+            case PE_IndicatorCheckBox:
+            case PE_IndicatorRadioButton:
+            case PE_PanelButtonCommand:
+            case PE_FrameLineEdit:
+            case PE_PanelLineEdit:
+            case PE_Frame:
+            case PE_FrameGroupBox:
+                return true;
+            default:
+                return false;
+            }
+        case TDraw::Control:
+            switch (Element) {
+            case CE_PushButton:
+            case CE_PushButtonBevel:
+            case CE_CheckBox:
+            case CE_RadioButton:
+            case CE_ItemViewItem:
+            case CE_ComboBoxLabel:
+            case CE_ShapedFrame:
+                return true;
+            default:
+                return false;
+            }
+        case TDraw::Complex:
+            switch (Element) {
+            case CC_ScrollBar:
+            case CC_ComboBox:
+            case CC_SpinBox:
+                return true;
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Draws the element from a picture kept for it, or draws it afresh and keeps the
+    // picture; false where the base style has to draw it on the painter itself.
+    bool Kept(TDraw Kind, int Element, const QStyleOption *Option, QPainter *Painter, const QWidget *Widget) const
+    {
+        if (!fusion_ || drawing_ || !Option || !Painter || !Painter->isActive() || !Keeps(Kind, Element))
+            return false;
+        const QRect rect = Option->rect;
+        if (rect.isEmpty() || qsizetype(rect.width()) * rect.height() > 256 * 256)
+            return false;
+        if (Painter->compositionMode() != QPainter::CompositionMode_SourceOver || Painter->opacity() != 1.0 ||
+            Painter->brushOrigin() != QPointF(0, 0))
+            return false;
+        QPaintEngine *engine = Painter->paintEngine();
+        QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return false;
+        auto *image = static_cast<QImage *>(device);
+        if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+            image->devicePixelRatio() != 1.0)
+            return false;
+        // Only whole-pixel moves: the picture is the same wherever it is put.
+        const QTransform t = Painter->deviceTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return false;
+        const QRect onDevice = rect.translated(int(t.dx()), int(t.dy()));
+        if (!image->rect().contains(onDevice))
+            return false;
+        // What an element draws beyond its rectangle is lost anyway when the rectangle holds
+        // the whole of the widget painted: Qt clips the painter of a widget to the widget.
+        const bool wholeWidget = Widget && Painter->device() == Widget && rect.contains(Widget->rect());
+
+        TDrawnElements::TKey key;
+        key.fields.reserve(40);
+        key.fields.insert(key.fields.end(), {qint64(Kind), Element});
+        if (!AddOption(key, *Option))
+            return false;
+        key.fields.insert(key.fields.end(),
+                          {qint64(Widget ? Widget->metaObject() : nullptr), qint64(Painter->backgroundMode()),
+                           qint64(Painter->layoutDirection()), qint64(Painter->renderHints()), device->logicalDpiX(),
+                           device->logicalDpiY()});
+        key.font = Painter->font();
+        key.pen = Painter->pen();
+        key.brush = Painter->brush();
+        key.background = Painter->background();
+        key.under = image->copy(onDevice);
+        size_t hash = qHashBits(key.fields.data(), key.fields.size() * sizeof(qint64));
+        hash = qHashMulti(hash, key.texts, key.palette.color(QPalette::Button).rgba(),
+                          key.palette.color(QPalette::Window).rgba(), key.palette.color(QPalette::Base).rgba());
+        key.hash = qHashBits(key.under.constBits(), size_t(key.under.sizeInBytes()), hash);
+
+        if (const QImage *kept = drawn_.Find(key)) {
+            if (kept->isNull())
+                return false; // it reached beyond its rectangle when drawn this way before
+            Put(*Painter, rect.topLeft(), *kept);
+            return true;
+        }
+
+        // Drawn afresh on a copy of the pixels around it, watching the band beside it.
+        const int reach = wholeWidget ? 0 : Reach;
+        const QRect around = onDevice.adjusted(-reach, -reach, reach, reach) & image->rect();
+        QImage scratch = image->copy(around);
+        scratch.setDotsPerMeterX(image->dotsPerMeterX());
+        scratch.setDotsPerMeterY(image->dotsPerMeterY());
+        {
+            QPainter p(&scratch);
+            p.setFont(Painter->font());
+            p.setPen(Painter->pen());
+            p.setBrush(Painter->brush());
+            p.setBackground(Painter->background());
+            p.setBackgroundMode(Painter->backgroundMode());
+            p.setLayoutDirection(Painter->layoutDirection());
+            p.setRenderHints(Painter->renderHints());
+            p.translate(onDevice.x() - around.x() - rect.x(), onDevice.y() - around.y() - rect.y());
+            drawing_ = true;
+            const auto reset = qScopeGuard([this] { drawing_ = false; });
+            switch (Kind) {
+            case TDraw::Primitive:
+                QProxyStyle::drawPrimitive(PrimitiveElement(Element), Option, &p, Widget);
+                break;
+            case TDraw::Control:
+                QProxyStyle::drawControl(ControlElement(Element), Option, &p, Widget);
+                break;
+            case TDraw::Complex:
+                QProxyStyle::drawComplexControl(ComplexControl(Element), static_cast<const QStyleOptionComplex *>(Option),
+                                                &p, Widget);
+                break;
+            }
+        }
+        const QRect inside = onDevice.translated(-around.topLeft());
+        const int w = scratch.width();
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto *now = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+            const auto *was = reinterpret_cast<const QRgb *>(image->constScanLine(around.y() + y)) + around.x();
+            const bool beside = y < inside.top() || y > inside.bottom();
+            const auto changed = [&](int From, int To) {
+                return std::memcmp(now + From, was + From, size_t(std::max(0, To - From)) * sizeof(QRgb)) != 0;
+            };
+            if (beside ? changed(0, w) : changed(0, inside.left()) || changed(inside.right() + 1, w)) {
+                // It reaches beyond its rectangle: the base style draws it on the painter,
+                // now and each time it is drawn so again.
+                drawn_.Keep(std::move(key), QImage());
+                return false;
+            }
+        }
+        QImage picture = scratch.copy(inside);
+        Put(*Painter, rect.topLeft(), picture);
+        drawn_.Keep(std::move(key), std::move(picture));
+        return true;
+    }
+
+    // The kept pixels in place of those under the element, within the painter's clipping.
+    static void Put(QPainter &Painter, const QPoint &At, const QImage &Picture)
+    {
+        Painter.setCompositionMode(QPainter::CompositionMode_Source);
+        Painter.drawImage(At, Picture);
+        Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+
     bool fusion_;
+    mutable bool drawing_ = false;
+    mutable TDrawnElements drawn_;
 };
 
 } // namespace

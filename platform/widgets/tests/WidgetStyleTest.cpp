@@ -1,26 +1,42 @@
 // The widgets' style draws the plain texts of labels, buttons, boxes and tabs from layouts it
 // keeps: each text must come out exactly as Qt's own drawText draws it in the same
-// rectangle, and a window painted with the style exactly as one painted with Fusion.
+// rectangle, and a window painted with the style exactly as one painted with Fusion. Parts
+// the style puts back from pictures it kept must come out as Fusion draws them afresh.
 #include "platform/graphics/TextLayouts.h"
 #include "platform/widgets/WidgetStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleOption>
 #include <QStyleFactory>
 #include <QTabBar>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,4 +209,499 @@ TEST(WidgetStyle, AWindowLooksAsFusionPaintsIt)
     window.setStyle(nullptr);
     for (QWidget *w : window.findChildren<QWidget *>())
         w->setStyle(nullptr);
+}
+
+namespace {
+
+// One look of a part: the option its widget would give, changed in one thing.
+struct TLook {
+    std::string name;
+    std::shared_ptr<QStyleOption> option;
+};
+
+// A part of a widget and the looks it takes; each look differs from one before it in one
+// thing, at the same size over the same pixels, so a picture kept for one look and taken for
+// another shows as a difference.
+struct PartCase {
+    const char *name;
+    int kind; // 0 primitive, 1 control, 2 complex control
+    int element;
+    std::function<QWidget *()> widget;
+    std::function<std::vector<TLook>(QWidget &)> looks;
+};
+
+template <typename TOption>
+std::shared_ptr<QStyleOption> Made(QWidget &W, const QRect &Rect, QStyle::State State,
+                                   const std::function<void(TOption &)> &Set = {})
+{
+    auto o = std::make_shared<TOption>();
+    o->initFrom(&W);
+    o->rect = Rect;
+    o->state = State;
+    if (Set)
+        Set(*o);
+    return o;
+}
+
+constexpr QStyle::State Enabled = QStyle::State_Enabled | QStyle::State_Active;
+
+// The states every part is drawn in, each from the plain enabled one.
+template <typename TOption>
+std::vector<TLook> States(QWidget &W, const QRect &Rect, const std::function<void(TOption &)> &Set = {})
+{
+    std::vector<TLook> looks;
+    const auto add = [&](const char *Name, QStyle::State State, const std::function<void(TOption &)> &More = {}) {
+        looks.push_back({Name, Made<TOption>(W, Rect, State, [&](TOption &o) {
+                             if (Set)
+                                 Set(o);
+                             if (More)
+                                 More(o);
+                         })});
+    };
+    add("enabled", Enabled);
+    add("disabled", QStyle::State_Active);
+    add("inactive", QStyle::State_Enabled);
+    add("on", Enabled | QStyle::State_On);
+    add("tristate", Enabled | QStyle::State_NoChange);
+    add("sunken", Enabled | QStyle::State_Sunken);
+    add("hover", Enabled | QStyle::State_MouseOver);
+    add("focus", Enabled | QStyle::State_HasFocus);
+    add("raised", Enabled | QStyle::State_Raised);
+    add("right to left", Enabled, [](TOption &o) { o.direction = Qt::RightToLeft; });
+    add("button colour", Enabled, [](TOption &o) { o.palette.setColor(QPalette::Button, QColor(200, 120, 40)); });
+    add("base colour", Enabled, [](TOption &o) { o.palette.setColor(QPalette::Base, QColor(250, 250, 180)); });
+    add("highlight colour", Enabled | QStyle::State_On | QStyle::State_HasFocus,
+        [](TOption &o) { o.palette.setColor(QPalette::Highlight, QColor(20, 160, 60)); });
+    add("text colour", Enabled | QStyle::State_On,
+        [](TOption &o) { o.palette.setColor(QPalette::Text, QColor(160, 0, 0)); o.palette.setColor(QPalette::ButtonText, QColor(0, 0, 160)); });
+    return looks;
+}
+
+// Pixels that differ from one place to the next, for parts drawn over something other than
+// a plain colour.
+QImage Backdrop(const QSize &Size)
+{
+    QImage image(Size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(200 + (x * 7 + y * 3) % 50, 230 - (x + y * 5) % 40, 210 + (x * y) % 40));
+    return image;
+}
+
+// The part as the style draws it over the backdrop, moved by a whole number of pixels as a
+// widget's painter is moved onto its window.
+QImage Drawn(const QStyle &Style, const PartCase &Case, const QStyleOption &Option, QWidget &W)
+{
+    QImage image = Backdrop(Option.rect.size() + QSize(60, 40));
+    QPainter p(&image);
+    p.translate(17, 9);
+    p.setFont(W.font());
+    p.setPen(W.palette().color(QPalette::Text));
+    switch (Case.kind) {
+    case 0:
+        Style.drawPrimitive(QStyle::PrimitiveElement(Case.element), &Option, &p, &W);
+        break;
+    case 1:
+        Style.drawControl(QStyle::ControlElement(Case.element), &Option, &p, &W);
+        break;
+    default:
+        Style.drawComplexControl(QStyle::ComplexControl(Case.element), static_cast<const QStyleOptionComplex *>(&Option), &p,
+                                 &W);
+        break;
+    }
+    p.end();
+    return image;
+}
+
+class KeptParts : public ::testing::TestWithParam<PartCase> {};
+
+} // namespace
+
+// Every look drawn twice, the second time from the picture kept of the first, and both
+// compared with what Fusion itself draws.
+TEST_P(KeptParts, PutBackAsFusionDrawsThem)
+{
+    WidgetStyle::Ensure();
+    if (!WidgetStyle::IsFusion(QApplication::style()))
+        GTEST_SKIP() << "the desktop's style is not Fusion";
+    const PartCase &c = GetParam();
+    std::unique_ptr<QWidget> widget(c.widget());
+    widget->resize(160, 40);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+    const QStyle &ours = *QApplication::style();
+    std::vector<std::string> failures;
+    for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(13, 13), QSize(17, 40), QSize(96, 23), QSize(120, 17)}) {
+        for (const TLook &look : c.looks(*widget)) {
+            look.option->rect = QRect(QPoint(3, 2), size);
+            const QImage expected = Drawn(*fusion, c, *look.option, *widget);
+            for (const char *time : {"first", "second"})
+                if (const std::string d = PixelDifferences(Drawn(ours, c, *look.option, *widget), expected); !d.empty())
+                    failures.push_back(look.name + " at " + std::to_string(size.width()) + "x" +
+                                       std::to_string(size.height()) + ", " + time + " time: " + d);
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+namespace {
+
+std::vector<TLook> ButtonLooks(QWidget &W)
+{
+    auto looks = States<QStyleOptionButton>(W, {}, [](QStyleOptionButton &o) { o.text = QString::fromUtf8("Spectrum in µm"); });
+    const auto add = [&](const char *Name, QStyle::State State, const std::function<void(QStyleOptionButton &)> &Set) {
+        looks.push_back({Name, Made<QStyleOptionButton>(W, {}, State, [&](QStyleOptionButton &o) {
+                             o.text = QString::fromUtf8("Spectrum in µm");
+                             Set(o);
+                         })});
+    };
+    add("default button", Enabled, [](QStyleOptionButton &o) { o.features = QStyleOptionButton::DefaultButton; });
+    add("auto default", Enabled, [](QStyleOptionButton &o) { o.features = QStyleOptionButton::AutoDefaultButton; });
+    add("flat", Enabled, [](QStyleOptionButton &o) { o.features = QStyleOptionButton::Flat; });
+    add("flat and hover", Enabled | QStyle::State_MouseOver, [](QStyleOptionButton &o) { o.features = QStyleOptionButton::Flat; });
+    add("other text", Enabled, [](QStyleOptionButton &o) { o.text = QString::fromUtf8("Spectrum in µn"); });
+    add("mnemonic", Enabled, [](QStyleOptionButton &o) { o.text = QString::fromUtf8("&Spectrum in µm"); });
+    add("no text", Enabled, [](QStyleOptionButton &o) { o.text.clear(); });
+    add("icon", Enabled, [](QStyleOptionButton &o) {
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::darkCyan);
+        o.icon = QIcon(pixmap);
+        o.iconSize = QSize(8, 8);
+    });
+    return looks;
+}
+
+std::vector<TLook> FrameLooks(QWidget &W)
+{
+    auto looks = States<QStyleOptionFrame>(W, {}, [](QStyleOptionFrame &o) { o.lineWidth = 1; });
+    for (int width : {0, 2}) {
+        looks.push_back({"line width " + std::to_string(width), Made<QStyleOptionFrame>(W, {}, Enabled, [&](QStyleOptionFrame &o) {
+                             o.lineWidth = width;
+                         })});
+    }
+    looks.push_back({"sunken panel", Made<QStyleOptionFrame>(W, {}, Enabled, [](QStyleOptionFrame &o) {
+                         o.lineWidth = 1;
+                         o.frameShape = QFrame::Panel;
+                         o.state |= QStyle::State_Sunken;
+                     })});
+    looks.push_back({"flat", Made<QStyleOptionFrame>(W, {}, Enabled, [](QStyleOptionFrame &o) {
+                         o.lineWidth = 1;
+                         o.features = QStyleOptionFrame::Flat;
+                     })});
+    return looks;
+}
+
+// A scroll bar or slider at several places along its range.
+std::vector<TLook> SliderLooks(QWidget &W, Qt::Orientation Orientation, QStyle::SubControls Parts)
+{
+    const auto set = [=](QStyleOptionSlider &o) {
+        o.orientation = Orientation;
+        o.subControls = Parts;
+        o.minimum = 0;
+        o.maximum = 100;
+        o.pageStep = 20;
+        o.singleStep = 1;
+        o.sliderPosition = o.sliderValue = 30;
+        if (Orientation == Qt::Horizontal)
+            o.state |= QStyle::State_Horizontal;
+    };
+    auto looks = States<QStyleOptionSlider>(W, {}, set);
+    const auto add = [&](const std::string &Name, const std::function<void(QStyleOptionSlider &)> &More) {
+        looks.push_back({Name, Made<QStyleOptionSlider>(W, {}, Enabled, [&](QStyleOptionSlider &o) {
+                             set(o);
+                             More(o);
+                         })});
+    };
+    for (int at : {0, 1, 29, 31, 70, 100})
+        add("at " + std::to_string(at), [at](QStyleOptionSlider &o) { o.sliderPosition = o.sliderValue = at; });
+    add("moved, value kept", [](QStyleOptionSlider &o) { o.sliderPosition = 60; });
+    add("page step 50", [](QStyleOptionSlider &o) { o.pageStep = 50; });
+    add("range to 1000", [](QStyleOptionSlider &o) { o.maximum = 1000; });
+    add("range from 20", [](QStyleOptionSlider &o) { o.minimum = 20; });
+    add("upside down", [](QStyleOptionSlider &o) { o.upsideDown = true; });
+    add("ticks", [](QStyleOptionSlider &o) {
+        o.tickPosition = QSlider::TicksBothSides;
+        o.tickInterval = 10;
+    });
+    add("ticks every 25", [](QStyleOptionSlider &o) {
+        o.tickPosition = QSlider::TicksBothSides;
+        o.tickInterval = 25;
+    });
+    add("handle pressed", [](QStyleOptionSlider &o) {
+        o.activeSubControls = QStyle::SC_ScrollBarSlider | QStyle::SC_SliderHandle;
+        o.state |= QStyle::State_Sunken;
+    });
+    add("add line pressed", [](QStyleOptionSlider &o) {
+        o.activeSubControls = QStyle::SC_ScrollBarAddLine;
+        o.state |= QStyle::State_Sunken;
+    });
+    add("sub line under the mouse", [](QStyleOptionSlider &o) {
+        o.activeSubControls = QStyle::SC_ScrollBarSubLine;
+        o.state |= QStyle::State_MouseOver;
+    });
+    add("groove only", [](QStyleOptionSlider &o) { o.subControls = QStyle::SC_SliderGroove | QStyle::SC_ScrollBarGroove; });
+    return looks;
+}
+
+std::vector<TLook> ComboLooks(QWidget &W)
+{
+    auto looks = States<QStyleOptionComboBox>(W, {}, [](QStyleOptionComboBox &o) {
+        o.currentText = QString::fromUtf8("Wavelength in µm");
+        o.subControls = QStyle::SC_All;
+    });
+    const auto add = [&](const char *Name, const std::function<void(QStyleOptionComboBox &)> &Set) {
+        looks.push_back({Name, Made<QStyleOptionComboBox>(W, {}, Enabled, [&](QStyleOptionComboBox &o) {
+                             o.currentText = QString::fromUtf8("Wavelength in µm");
+                             o.subControls = QStyle::SC_All;
+                             Set(o);
+                         })});
+    };
+    add("editable", [](QStyleOptionComboBox &o) { o.editable = true; });
+    add("no frame", [](QStyleOptionComboBox &o) { o.frame = false; });
+    add("arrow pressed", [](QStyleOptionComboBox &o) {
+        o.activeSubControls = QStyle::SC_ComboBoxArrow;
+        o.state |= QStyle::State_Sunken;
+    });
+    add("other text", [](QStyleOptionComboBox &o) { o.currentText = QString::fromUtf8("Wavelength in µn"); });
+    add("right aligned", [](QStyleOptionComboBox &o) { o.textAlignment = Qt::AlignRight | Qt::AlignVCenter; });
+    return looks;
+}
+
+std::vector<TLook> SpinLooks(QWidget &W)
+{
+    auto looks = States<QStyleOptionSpinBox>(W, {}, [](QStyleOptionSpinBox &o) {
+        o.subControls = QStyle::SC_All;
+        o.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    });
+    const auto add = [&](const char *Name, const std::function<void(QStyleOptionSpinBox &)> &Set) {
+        looks.push_back({Name, Made<QStyleOptionSpinBox>(W, {}, Enabled, [&](QStyleOptionSpinBox &o) {
+                             o.subControls = QStyle::SC_All;
+                             o.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+                             Set(o);
+                         })});
+    };
+    add("only up", [](QStyleOptionSpinBox &o) { o.stepEnabled = QAbstractSpinBox::StepUpEnabled; });
+    add("plus and minus", [](QStyleOptionSpinBox &o) { o.buttonSymbols = QAbstractSpinBox::PlusMinus; });
+    add("no buttons", [](QStyleOptionSpinBox &o) { o.buttonSymbols = QAbstractSpinBox::NoButtons; });
+    add("no frame", [](QStyleOptionSpinBox &o) { o.frame = false; });
+    add("up pressed", [](QStyleOptionSpinBox &o) {
+        o.activeSubControls = QStyle::SC_SpinBoxUp;
+        o.state |= QStyle::State_Sunken;
+    });
+    return looks;
+}
+
+std::vector<TLook> ItemLooks(QWidget &W)
+{
+    const auto set = [](QStyleOptionViewItem &o) {
+        o.text = QString::fromUtf8("Emissivity at 5 µm");
+        o.features = QStyleOptionViewItem::HasDisplay;
+        o.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        o.font = QApplication::font();
+    };
+    auto looks = States<QStyleOptionViewItem>(W, {}, set);
+    const auto add = [&](const char *Name, QStyle::State State, const std::function<void(QStyleOptionViewItem &)> &More) {
+        looks.push_back({Name, Made<QStyleOptionViewItem>(W, {}, State, [&](QStyleOptionViewItem &o) {
+                             set(o);
+                             More(o);
+                         })});
+    };
+    add("selected", Enabled | QStyle::State_Selected, [](QStyleOptionViewItem &) {});
+    add("selected, no focus", QStyle::State_Enabled | QStyle::State_Selected, [](QStyleOptionViewItem &) {});
+    add("checked", Enabled, [](QStyleOptionViewItem &o) {
+        o.features |= QStyleOptionViewItem::HasCheckIndicator;
+        o.checkState = Qt::Checked;
+    });
+    add("partly checked", Enabled, [](QStyleOptionViewItem &o) {
+        o.features |= QStyleOptionViewItem::HasCheckIndicator;
+        o.checkState = Qt::PartiallyChecked;
+    });
+    add("unchecked", Enabled, [](QStyleOptionViewItem &o) { o.features |= QStyleOptionViewItem::HasCheckIndicator; });
+    add("bold", Enabled, [](QStyleOptionViewItem &o) { o.font.setBold(true); });
+    add("background", Enabled, [](QStyleOptionViewItem &o) { o.backgroundBrush = QColor(255, 240, 200); });
+    add("right aligned", Enabled, [](QStyleOptionViewItem &o) { o.displayAlignment = Qt::AlignRight | Qt::AlignVCenter; });
+    add("elided in the middle", Enabled, [](QStyleOptionViewItem &o) { o.textElideMode = Qt::ElideMiddle; });
+    add("alternate", Enabled, [](QStyleOptionViewItem &o) { o.features |= QStyleOptionViewItem::Alternate; });
+    add("other text", Enabled, [](QStyleOptionViewItem &o) { o.text = QString::fromUtf8("Emissivity at 5 µn"); });
+    return looks;
+}
+
+template <typename TWidget>
+std::function<QWidget *()> A()
+{
+    return [] { return new TWidget; };
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    WidgetStyle, KeptParts,
+    ::testing::Values(
+        PartCase{"CheckBoxIndicator", 0, QStyle::PE_IndicatorCheckBox, A<QCheckBox>(),
+                 [](QWidget &w) { return States<QStyleOptionButton>(w, {}); }},
+        PartCase{"RadioButtonIndicator", 0, QStyle::PE_IndicatorRadioButton, A<QRadioButton>(),
+                 [](QWidget &w) { return States<QStyleOptionButton>(w, {}); }},
+        PartCase{"ButtonPanel", 0, QStyle::PE_PanelButtonCommand, A<QPushButton>(), ButtonLooks},
+        PartCase{"ButtonBevel", 1, QStyle::CE_PushButtonBevel, A<QPushButton>(), ButtonLooks},
+        PartCase{"PushButton", 1, QStyle::CE_PushButton, A<QPushButton>(), ButtonLooks},
+        PartCase{"CheckBox", 1, QStyle::CE_CheckBox, A<QCheckBox>(), ButtonLooks},
+        PartCase{"RadioButton", 1, QStyle::CE_RadioButton, A<QRadioButton>(), ButtonLooks},
+        PartCase{"LineEditFrame", 0, QStyle::PE_FrameLineEdit, A<QLineEdit>(), FrameLooks},
+        PartCase{"LineEditPanel", 0, QStyle::PE_PanelLineEdit, A<QLineEdit>(), FrameLooks},
+        PartCase{"Frame", 0, QStyle::PE_Frame, A<QFrame>(), FrameLooks},
+        PartCase{"GroupBoxFrame", 0, QStyle::PE_FrameGroupBox, A<QGroupBox>(), FrameLooks},
+        PartCase{"ShapedFrame", 1, QStyle::CE_ShapedFrame, A<QFrame>(), FrameLooks},
+        PartCase{"VerticalScrollBar", 2, QStyle::CC_ScrollBar, A<QScrollBar>(),
+                 [](QWidget &w) { return SliderLooks(w, Qt::Vertical, QStyle::SC_All); }},
+        PartCase{"HorizontalScrollBar", 2, QStyle::CC_ScrollBar, A<QScrollBar>(),
+                 [](QWidget &w) { return SliderLooks(w, Qt::Horizontal, QStyle::SC_All); }},
+        PartCase{"ComboBox", 2, QStyle::CC_ComboBox, A<QComboBox>(), ComboLooks},
+        PartCase{"ComboBoxLabel", 1, QStyle::CE_ComboBoxLabel, A<QComboBox>(), ComboLooks},
+        PartCase{"SpinBox", 2, QStyle::CC_SpinBox, A<QSpinBox>(), SpinLooks},
+        PartCase{"ViewItem", 1, QStyle::CE_ItemViewItem, A<QListWidget>(), ItemLooks}),
+    [](const ::testing::TestParamInfo<PartCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// The window painted with the widgets' style, twice (the second time from what the first
+// kept), and with Fusion itself; where they differ, or empty.
+std::string DiffersFromFusion(QWidget &Window)
+{
+    const QImage first = Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage second = Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+    const auto restyle = [&](QStyle *Style) {
+        Window.setStyle(Style);
+        for (QWidget *w : Window.findChildren<QWidget *>())
+            w->setStyle(Style);
+    };
+    restyle(fusion.get());
+    const QImage fusions = Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    restyle(nullptr);
+    std::string d = PixelDifferences(first, fusions);
+    if (d.empty())
+        d = PixelDifferences(second, fusions);
+    return d;
+}
+
+} // namespace
+
+// A window of every kind of control the style keeps pictures for, used by mouse and keys:
+// after each step it looks as Fusion paints it.
+TEST(WidgetStyle, AWindowUsedByMouseAndKeysLooksAsFusionPaintsIt)
+{
+    WidgetStyle::Ensure();
+    if (!WidgetStyle::IsFusion(QApplication::style()))
+        GTEST_SKIP() << "the desktop's style is not Fusion";
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *check = new QCheckBox(QString::fromUtf8("Show &gradient in µm"));
+    check->setTristate(true);
+    layout->addWidget(check);
+    auto *radio = new QRadioButton("&Round");
+    layout->addWidget(radio);
+    auto *ok = new QPushButton("&OK");
+    ok->setDefault(true);
+    layout->addWidget(ok);
+    auto *flat = new QPushButton("&Flat");
+    flat->setFlat(true);
+    layout->addWidget(flat);
+    auto *edit = new QLineEdit(QString::fromUtf8("12 µm"));
+    layout->addWidget(edit);
+    auto *spin = new QSpinBox;
+    spin->setRange(0, 3);
+    layout->addWidget(spin);
+    auto *combo = new QComboBox;
+    combo->addItems({QString::fromUtf8("Wavelength in µm"), "Temperature", "Angle"});
+    layout->addWidget(combo);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 10);
+    slider->setTickPosition(QSlider::TicksBelow);
+    layout->addWidget(slider);
+    auto *across = new QScrollBar(Qt::Horizontal);
+    across->setRange(0, 100);
+    across->setPageStep(25);
+    layout->addWidget(across);
+    auto *list = new QListWidget;
+    for (int i = 0; i < 30; ++i) {
+        auto *item = new QListWidgetItem(QString::fromUtf8("Emissivity at %1 µm").arg(i), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(i % 3 == 0 ? Qt::Checked : Qt::Unchecked);
+    }
+    list->setFixedHeight(90);
+    layout->addWidget(list);
+    auto *group = new QGroupBox("Axis &labels");
+    group->setCheckable(true);
+    group->setLayout(new QVBoxLayout);
+    group->layout()->addWidget(new QLineEdit("Inside"));
+    layout->addWidget(group);
+    window.resize(260, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    std::vector<std::string> failures;
+    const auto lookAfter = [&](const std::string &Step) {
+        QApplication::processEvents();
+        if (const std::string d = DiffersFromFusion(window); !d.empty())
+            failures.push_back(Step + ": " + d);
+    };
+    const auto click = [](QWidget *W) { QTest::mouseClick(W, Qt::LeftButton, {}, W->rect().center()); };
+    lookAfter("as opened");
+    for (int i = 0; i < 3; ++i) {
+        click(check);
+        lookAfter("check box clicked " + std::to_string(i + 1) + " times");
+    }
+    click(radio);
+    lookAfter("radio button clicked");
+    ok->setFocus();
+    lookAfter("focus on OK");
+    QTest::mousePress(flat, Qt::LeftButton, {}, flat->rect().center());
+    lookAfter("flat button held down");
+    QTest::mouseRelease(flat, Qt::LeftButton, {}, flat->rect().center());
+    lookAfter("flat button let go");
+    ok->setEnabled(false);
+    lookAfter("OK disabled");
+    ok->setEnabled(true);
+    lookAfter("OK enabled");
+    spin->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(spin, Qt::Key_Up);
+        lookAfter("spin box up " + std::to_string(i + 1));
+    }
+    QTest::keyClick(spin, Qt::Key_Down);
+    lookAfter("spin box down");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    lookAfter("combo box next item");
+    combo->setEnabled(false);
+    lookAfter("combo box disabled");
+    slider->setFocus();
+    for (int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Left, Qt::Key_Home}) {
+        QTest::keyClick(slider, Qt::Key(key));
+        lookAfter("slider at " + std::to_string(slider->value()));
+    }
+    across->setFocus();
+    for (int key : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) {
+        QTest::keyClick(across, Qt::Key(key));
+        lookAfter("scroll bar at " + std::to_string(across->value()));
+    }
+    across->setTracking(false);
+    across->setSliderPosition(70);
+    lookAfter("scroll bar handle moved, value kept at " + std::to_string(across->value()));
+    across->setRange(0, 400);
+    lookAfter("scroll bar over a longer range");
+    list->setFocus();
+    for (int key : {Qt::Key_Down, Qt::Key_Space, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Up}) {
+        QTest::keyClick(list, Qt::Key(key));
+        lookAfter("list at row " + std::to_string(list->currentRow()));
+    }
+    click(group);
+    lookAfter("group box clicked");
+    QPalette yellow = window.palette();
+    yellow.setColor(QPalette::Button, QColor(250, 230, 120));
+    yellow.setColor(QPalette::Base, QColor(255, 250, 220));
+    window.setPalette(yellow);
+    lookAfter("yellow buttons and fields");
+    window.setLayoutDirection(Qt::RightToLeft);
+    lookAfter("right to left");
+    EXPECT_EQ(failures, std::vector<std::string>{});
 }
