@@ -50,12 +50,20 @@ struct TNoCaseHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const
     {
-        // Setting bit 5 folds the letters' cases together; names that differ otherwise and
-        // meet here are told apart by the comparison.
-        std::size_t h = 14695981039346656037ull;
-        for (char c : name)
-            h = (h ^ (static_cast<unsigned char>(c) | 0x20u)) * 1099511628211ull;
-        return h;
+        // The first and the last eight characters and the length. Setting bit 5 of each
+        // character folds the letters' cases together; names that differ otherwise and meet
+        // here are told apart by the comparison.
+        const std::size_t n = name.size();
+        const std::size_t part = n < 8 ? n : 8;
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        if (part > 0) {
+            std::memcpy(&head, name.data(), part);
+            std::memcpy(&tail, name.data() + (n - part), part);
+        }
+        constexpr std::uint64_t fold = 0x2020202020202020ull;
+        const std::uint64_t h = ((head | fold) * 0x9E3779B97F4A7C15ull) ^ (((tail | fold) + n) * 0xC2B2AE3D27D4EB4Full);
+        return std::size_t(h ^ (h >> 29));
     }
 };
 struct TNoCaseEqual {
@@ -321,7 +329,8 @@ struct TClassData {
             d.NotifyEvent = d.Prop.metaType() == QMetaType::fromType<TNotifyEvent>() && d.Owner && d.Owner->d.static_metacall;
             if (d.Kind == TTypeKind::tkMethod && !d.NotifyEvent)
                 d.Binding = BindingOf(d.Prop);
-            ByName[Lowered(d.Prop.name())] = i;
+            // Kept in the class's own spelling, which most look-ups use.
+            ByName.insert_or_assign(std::string(d.Prop.name()), i);
             Details.push_back(d);
         }
         std::vector<std::string> withdrawn;
