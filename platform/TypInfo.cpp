@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,45 @@ const QMetaObject *MetaOf(const TObject *Instance)
         throw EPropertyError("Invalid property value");
     return Instance->ClassType();
 }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Property names looked up without regard to letter case, without making a lower-case copy of
+// each name asked for: the loader and every default recorded by name look up thousands.
+struct TNoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const
+    {
+        // The first and the last eight characters and the length. Setting bit 5 of each
+        // character folds the letters' cases together; names that differ otherwise and meet
+        // here are told apart by the comparison.
+        const std::size_t n = name.size();
+        const std::size_t part = n < 8 ? n : 8;
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        if (part > 0) {
+            std::memcpy(&head, name.data(), part);
+            std::memcpy(&tail, name.data() + (n - part), part);
+        }
+        constexpr std::uint64_t fold = 0x2020202020202020ull;
+        const std::uint64_t h = ((head | fold) * 0x9E3779B97F4A7C15ull) ^ (((tail | fold) + n) * 0xC2B2AE3D27D4EB4Full);
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+struct TNoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        if (a == b)
+            return true;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (LowerAscii(a[i]) != LowerAscii(b[i]))
+                return false;
+        return true;
+    }
+};
 
 std::string Lowered(std::string_view name)
 {
@@ -230,6 +270,19 @@ const void *ReadRaw(const TObject *Instance, const TPropDetail &detail, void *Bu
     return argv[0];
 }
 
+// The property written as the meta-object writes a variant of exactly its type, from Value, a
+// value of its own type, without making the variant. Only for a property whose Direct is not None.
+void WriteRaw(TObject *Instance, const TPropDetail &detail, const void *Value)
+{
+    if (!detail.Prop.isWritable())
+        throw EPropertyError("Property " + std::string(detail.Name) + " is read-only");
+    int status = -1;
+    int flags = 0;
+    void *argv[] = {const_cast<void *>(Value), nullptr, &status, &flags};
+    detail.Owner->d.static_metacall(reinterpret_cast<QObject *>(Instance), QMetaObject::WriteProperty,
+                                    detail.Relative, argv);
+}
+
 template <typename T>
 T ReadDirect(const TObject *Instance, const TPropDetail &detail)
 {
@@ -254,7 +307,7 @@ struct TDefaultProp {
 // class's properties and make each one's meta-property anew.
 struct TClassData {
     std::vector<TPropDetail> Details;            // by the meta-object's index
-    std::unordered_map<std::string, int> ByName; // lower-case name: the last of the class's list
+    std::unordered_map<std::string, int, TNoCaseHash, TNoCaseEqual> ByName; // the last of the class's list by name
     std::vector<TPublishedProp> Published;       // what GetPropList lists
     std::vector<TDefaultProp> Defaults;
 
@@ -276,7 +329,8 @@ struct TClassData {
             d.NotifyEvent = d.Prop.metaType() == QMetaType::fromType<TNotifyEvent>() && d.Owner && d.Owner->d.static_metacall;
             if (d.Kind == TTypeKind::tkMethod && !d.NotifyEvent)
                 d.Binding = BindingOf(d.Prop);
-            ByName[Lowered(d.Prop.name())] = i;
+            // Kept in the class's own spelling, which most look-ups use.
+            ByName.insert_or_assign(std::string(d.Prop.name()), i);
             Details.push_back(d);
         }
         std::vector<std::string> withdrawn;
@@ -321,17 +375,30 @@ const TClassData &ClassData(const QMetaObject *meta)
     static auto *guard = new std::mutex;
     static auto *classes = new std::unordered_map<const QMetaObject *, TEntry>;
     const unsigned version = bindingsVersion.load();
+    // Every object made records its defaults through its class's data, level by level: the
+    // classes a thread asked for last are kept by the thread, without taking the lock.
+    struct TSeen {
+        const QMetaObject *Meta = nullptr;
+        TEntry Entry{0, nullptr};
+    };
+    thread_local TSeen seen[64];
+    TSeen &slot = seen[(reinterpret_cast<std::uintptr_t>(meta) >> 4) % 64];
+    if (slot.Meta == meta && slot.Entry.Version == version)
+        return *slot.Entry.Data;
     {
         const std::lock_guard<std::mutex> lock(*guard);
         const auto found = classes->find(meta);
-        if (found != classes->end() && found->second.Version == version)
+        if (found != classes->end() && found->second.Version == version) {
+            slot = TSeen{meta, found->second};
             return *found->second.Data;
+        }
     }
     auto data = std::make_unique<TClassData>(meta);
     const std::lock_guard<std::mutex> lock(*guard);
     TEntry &entry = (*classes)[meta];
     if (!entry.Data || entry.Version != version)
         entry = TEntry{version, data.release()};
+    slot = TSeen{meta, entry};
     return *entry.Data;
 }
 
@@ -339,14 +406,14 @@ const TClassData &ClassData(const QMetaObject *meta)
 int FindIndex(const QMetaObject *meta, std::string_view name)
 {
     const TClassData &data = ClassData(meta);
-    const auto found = data.ByName.find(Lowered(name));
+    const auto found = data.ByName.find(name);
     return found == data.ByName.end() ? -1 : found->second;
 }
 
 const TPropDetail &FindProp(const TObject *Instance, std::string_view name)
 {
     const TClassData &data = ClassData(MetaOf(Instance));
-    const auto found = data.ByName.find(Lowered(name));
+    const auto found = data.ByName.find(name);
     if (found == data.ByName.end())
         Missing(name);
     return data.Details[std::size_t(found->second)];
@@ -608,6 +675,66 @@ std::int64_t OrdPropOf(const TObject *Instance, const TPropDetail &detail)
 }
 } // namespace
 
+namespace {
+// An ordinal written as SetOrdProp's variant would write it, where the property's type is one
+// that is written without a variant; false when it is not.
+bool WriteOrdinalDirect(TObject *Instance, const TPropDetail &detail, std::int64_t Value)
+{
+    using TDirect = TPropDetail::TDirect;
+    switch (detail.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+        break;
+    case TTypeKind::tkBool:
+        if (detail.Direct == TDirect::Bool) {
+            const bool b = Value != 0;
+            WriteRaw(Instance, detail, &b);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+    switch (detail.Direct) {
+    case TDirect::Int: {
+        // as the variant's conversion of a long long to an int does
+        const int v = static_cast<int>(Value);
+        WriteRaw(Instance, detail, &v);
+        return true;
+    }
+    case TDirect::Int64: {
+        const qlonglong v = Value;
+        WriteRaw(Instance, detail, &v);
+        return true;
+    }
+    case TDirect::Enum: {
+        // the ordinal's low bytes, as FromOrdinal makes the enumeration's variant
+        const std::int8_t b = static_cast<std::int8_t>(Value);
+        const std::int16_t h = static_cast<std::int16_t>(Value);
+        const std::int32_t w = static_cast<std::int32_t>(Value);
+        switch (detail.Size) {
+        case 1:
+            WriteRaw(Instance, detail, &b);
+            return true;
+        case 2:
+            WriteRaw(Instance, detail, &h);
+            return true;
+        case 8:
+            WriteRaw(Instance, detail, &Value);
+            return true;
+        default:
+            WriteRaw(Instance, detail, &w);
+            return true;
+        }
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
 std::int64_t GetOrdProp(const TObject *Instance, std::string_view PropName)
 {
     return OrdPropOf(Instance, FindProp(Instance, PropName));
@@ -622,6 +749,8 @@ void SetOrdProp(TObject *Instance, std::string_view PropName, std::int64_t Value
 {
     const TPropDetail &detail = FindProp(Instance, PropName);
     const QMetaProperty &prop = detail.Prop;
+    if (WriteOrdinalDirect(Instance, detail, Value))
+        return;
     switch (detail.Kind) {
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64:
@@ -767,6 +896,10 @@ std::string GetStrProp(const TObject *Instance, const TPublishedProp &Prop) { re
 void SetStrProp(TObject *Instance, std::string_view PropName, const std::string &Value)
 {
     const TPropDetail &detail = FindProp(Instance, PropName);
+    if (detail.Direct == TPropDetail::TDirect::String) {
+        WriteRaw(Instance, detail, &Value);
+        return;
+    }
     const QMetaProperty &prop = detail.Prop;
     const QMetaType type = prop.metaType();
     if (type == QMetaType::fromType<std::string>())
@@ -818,6 +951,15 @@ void SetFloatProp(TObject *Instance, std::string_view PropName, long double Valu
     const QMetaProperty &prop = detail.Prop;
     if (detail.Kind != TTypeKind::tkFloat)
         Invalid();
+    if (detail.Direct == TPropDetail::TDirect::LongDouble) {
+        WriteRaw(Instance, detail, &Value);
+        return;
+    }
+    if (detail.Direct == TPropDetail::TDirect::Double) {
+        const double d = static_cast<double>(Value);
+        WriteRaw(Instance, detail, &d);
+        return;
+    }
     const QMetaType type = prop.metaType();
     if (type == QMetaType::fromType<long double>()) {
         Write(Instance, prop, QVariant(type, &Value));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/qmetaobject.h>
+#include <QtCore/qvariant.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -338,6 +341,78 @@ TEST(PublishedProperties, ValuesOfEverySizeReadBackAsSet)
     }
     EXPECT_EQ(TypInfo::GetEnumProp(&v, "Tiny"), "tiC");
     EXPECT_EQ(TypInfo::GetEnumNames(&v, "Wide"), (std::vector<std::string>{"wiA", "wiB", "wiC"}));
+}
+
+// The typed writes by name store what the meta-object stores when handed the same value as a
+// variant it converts to the property's type, for properties of every size and kind, values at
+// and past each size's ends included.
+TEST(PublishedProperties, TypedWritesStoreWhatTheMetaObjectStores)
+{
+    const std::int64_t ordinals[] = {0,         1,          2,          -1,        127,
+                                     128,       -129,       40000,      -40000,    2147483647,
+                                     -2147483648LL, 4000000000LL, std::int64_t(1) << 40, -(std::int64_t(1) << 40)};
+    const long double floats[] = {0.0L, -0.0L, 0.25L, -3.5L, 1e308L, 1e-300L, 123456789.125L};
+    const std::string texts[] = {"", "x", "a label longer than a short text is kept", "Ünïcode µ"};
+    TTestValues values;
+    TTestPen pen;
+    for (TObject *sample : {static_cast<TObject *>(&values), static_cast<TObject *>(&pen)}) {
+        const QMetaObject *meta = sample->ClassType();
+        for (const TypInfo::TPublishedProp &e : TypInfo::PublishedProps(meta)) {
+            const QMetaProperty prop = meta->property(e.Info.Index);
+            const std::string name = e.Info.Name;
+            // One object written as the program writes it, the other through the meta-object.
+            auto check = [&](const QVariant &given, const auto &write, const std::string &what) {
+                std::unique_ptr<TObject> ours(meta == values.ClassType() ? static_cast<TObject *>(new TTestValues)
+                                                                         : static_cast<TObject *>(new TTestPen));
+                std::unique_ptr<TObject> theirs(meta == values.ClassType() ? static_cast<TObject *>(new TTestValues)
+                                                                           : static_cast<TObject *>(new TTestPen));
+                bool ourFailed = false;
+                try {
+                    write(ours.get());
+                } catch (const EPropertyError &) {
+                    ourFailed = true;
+                }
+                QVariant converted = given;
+                const bool theirFailed = !converted.convert(prop.metaType()) || !prop.writeOnGadget(theirs.get(), converted);
+                if (ourFailed || theirFailed) {
+                    EXPECT_EQ(ourFailed, theirFailed) << meta->className() << "." << name << " given " << what;
+                    return;
+                }
+                EXPECT_EQ(prop.readOnGadget(ours.get()), prop.readOnGadget(theirs.get()))
+                    << meta->className() << "." << name << " given " << what;
+                EXPECT_EQ(TypInfo::GetPropText(ours.get(), e), TypInfo::GetPropText(theirs.get(), e))
+                    << meta->className() << "." << name << " given " << what;
+            };
+            switch (e.Info.Kind) {
+            case TypInfo::TTypeKind::tkInteger:
+            case TypInfo::TTypeKind::tkInt64:
+            case TypInfo::TTypeKind::tkEnumeration:
+            case TypInfo::TTypeKind::tkSet:
+                for (std::int64_t n : ordinals)
+                    check(QVariant(qlonglong(n)), [&](TObject *o) { TypInfo::SetOrdProp(o, name, n); }, std::to_string(n));
+                break;
+            case TypInfo::TTypeKind::tkBool:
+                for (std::int64_t n : ordinals)
+                    check(QVariant(n != 0), [&](TObject *o) { TypInfo::SetOrdProp(o, name, n); }, std::to_string(n));
+                break;
+            case TypInfo::TTypeKind::tkFloat:
+                for (long double f : floats) {
+                    const QVariant given = prop.metaType() == QMetaType::fromType<long double>()
+                                               ? QVariant(prop.metaType(), &f)
+                                               : QVariant(static_cast<double>(f));
+                    check(given, [&](TObject *o) { TypInfo::SetFloatProp(o, name, f); }, TypInfo::FloatToText(f, true));
+                }
+                break;
+            case TypInfo::TTypeKind::tkString:
+                for (const std::string &t : texts)
+                    check(QVariant(QMetaType::fromType<std::string>(), &t),
+                          [&](TObject *o) { TypInfo::SetStrProp(o, name, t); }, t);
+                break;
+            default:
+                ADD_FAILURE() << name << " is of an unexpected kind";
+            }
+        }
+    }
 }
 
 // ---- stored properties -------------------------------------------------------------

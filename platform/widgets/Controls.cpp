@@ -28,6 +28,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QObject>
 #include <QPainter>
 #include <QStyleHints>
 #include <QGuiApplication>
@@ -1766,7 +1767,7 @@ void TWinControl::InsertControl(TControl *AControl)
     AControl->host_->setParent(host_);
     AControl->ApplyBounds();
     AControl->host_->setVisible(AControl->visible_);
-    UpdateZOrder();
+    StackInserted(AControl);
     if (AControl->parentColor_)
         AControl->CMParentColorChanged();
     if (AControl->parentFont_)
@@ -1831,6 +1832,36 @@ TControl *TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled) const
         if (!dynamic_cast<TWinControl *>(*it) && hit(*it))
             return *it;
     return nullptr;
+}
+
+void TWinControl::StackInserted(TControl *AControl)
+{
+    // The controls stand as UpdateZOrder stacks them: the graphic ones in their order under
+    // the windowed ones in theirs, above whatever else the widget holds. Where the others
+    // already stand so (every insertion and every reordering leaves them so) and the new one
+    // is on top, as a widget just given its parent is, only the new one is put in its place:
+    // restacking every control for each one inserted made reading a form cost the square of
+    // its controls. Anything else restacks all.
+    const QObjectList &kids = host_->children();
+    const auto windowed = [](const TControl *c) { return dynamic_cast<const TWinControl *>(c) != nullptr; };
+    qsizetype at = kids.size() - 1;
+    bool inOrder = at >= 0 && kids[at] == AControl->host_;
+    const TControl *firstWindowed = nullptr;
+    for (const bool pass : {true, false})
+        for (auto it = controls_.rbegin(); inOrder && it != controls_.rend(); ++it) {
+            const TControl *c = *it;
+            if (c == AControl || windowed(c) != pass)
+                continue;
+            if (pass)
+                firstWindowed = c;
+            inOrder = --at >= 0 && kids[at] == c->host_;
+        }
+    if (!inOrder)
+        UpdateZOrder();
+    else if (!windowed(AControl) && firstWindowed)
+        AControl->host_->stackUnder(firstWindowed->host_);
+    else
+        AControl->host_->raise();
 }
 
 void TWinControl::UpdateZOrder()

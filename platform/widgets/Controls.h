@@ -830,6 +830,7 @@ protected:
 private:
     friend struct DockImpl;
     void UpdateZOrder();
+    void StackInserted(TControl *AControl);
     void ChildAligned(TControl *AControl);
     void UpdateDockManager();
     bool dockSite_ = false;

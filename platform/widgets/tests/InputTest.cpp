@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -546,6 +547,81 @@ TEST(Controls, GraphicControlsStackBelowWindowedSiblings)
     EXPECT_EQ(form.Host()->childAt(10, 10), button->Host());
     button->SetVisible(false);
     EXPECT_EQ(form.ControlAtPos(Point(10, 10)), label);
+}
+
+// However controls come into a parent (one by one as a form is read, after a widget that is
+// no control, after one was brought to the front or sent back, after one's widget was raised
+// by hand), the graphic ones stand in their order under the windowed ones in theirs, on top of
+// the parent's widget; and restacking them all from scratch changes nothing.
+TEST(Controls, ControlsStackInTheirOrderHoweverTheyCameIn)
+{
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 300, 300);
+    std::vector<TControl *> made;
+    const auto label = [&] {
+        auto *l = new TLabel(&form);
+        l->SetParent(&form);
+        made.push_back(l);
+    };
+    const auto button = [&] {
+        auto *b = new TButton(&form);
+        b->SetParent(&form);
+        made.push_back(b);
+    };
+    const auto stack = [&] {
+        std::vector<QObject *> order;
+        const QObjectList &kids = form.Host()->children();
+        for (qsizetype i = kids.size() - form.ControlCount(); i < kids.size(); ++i)
+            order.push_back(i >= 0 ? kids[i] : nullptr);
+        return order;
+    };
+    const auto expected = [&] {
+        std::vector<QObject *> order;
+        for (const bool windowed : {false, true})
+            for (int i = 0; i < form.ControlCount(); ++i)
+                if ((dynamic_cast<TWinControl *>(form.Controls(i)) != nullptr) == windowed)
+                    order.push_back(form.Controls(i)->Host());
+        return order;
+    };
+    const struct {
+        const char *step;
+        std::function<void()> run;
+        bool byHand = false; // done to the widgets behind the controls' back: the next insertion sets it right
+    } steps[] = {
+        {"a label", label},
+        {"a button", button},
+        {"another label", label},
+        {"another button", button},
+        {"a third label", label},
+        {"a widget that is no control", [&] { new QWidget(form.Host()); }, true},
+        {"a label after it", label},
+        {"a button after it", button},
+        {"the first label brought to the front", [&] { made[0]->BringToFront(); }},
+        {"a label after that", label},
+        {"the last label sent back", [&] { made[7]->SendToBack(); }},
+        {"a button after that", button},
+        {"a label's widget raised by hand", [&] { made[2]->Host()->raise(); }, true},
+        {"a label after the raise", label},
+        {"a button's widget lowered by hand", [&] { made[1]->Host()->lower(); }, true},
+        {"a button after the lowering", button},
+        {"a label from another parent", [&] {
+             TCustomForm other(nullptr);
+             auto *l = new TLabel(&form);
+             l->SetParent(&other);
+             l->SetParent(&form);
+             made.push_back(l);
+         }},
+    };
+    for (const auto &s : steps) {
+        s.run();
+        if (s.byHand)
+            continue;
+        EXPECT_EQ(stack(), expected()) << "after " << s.step;
+        // Brought to the front, the last control restacks every one as it stands.
+        const std::vector<QObject *> before = stack();
+        form.Controls(form.ControlCount() - 1)->BringToFront();
+        EXPECT_EQ(stack(), before) << "restacked after " << s.step;
+    }
 }
 
 TEST(Controls, DestroyingAParentFreesItsChildren)
