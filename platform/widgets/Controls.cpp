@@ -32,11 +32,14 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 const char *const kControlProperty = "velmoraControl";
@@ -1830,8 +1833,34 @@ TControl *TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled) const
     return nullptr;
 }
 
+namespace {
+// Whether the widgets of the controls already lie on top of the parent's children as the
+// stacking below leaves them: the graphic ones, then the windowed ones, each in the order
+// of the list, every one made where the parent is. Raising each again would then only ask
+// for repaints of what did not move, and most controls join a parent at the top of their
+// kind.
+bool StackedInOrder(const QWidget &Parent, const std::vector<TControl *> &Children)
+{
+    const QObjectList &stack = Parent.children();
+    if (static_cast<std::size_t>(stack.size()) < Children.size())
+        return false;
+    const bool made = Parent.testAttribute(Qt::WA_WState_Created);
+    auto at = stack.end() - static_cast<qsizetype>(Children.size());
+    for (const bool windowed : {false, true})
+        for (const TControl *c : Children)
+            if ((c->AsWinControl() != nullptr) == windowed) {
+                const QWidget *h = c->Host();
+                if (*at++ != h || h->isWindow() || (made && !h->testAttribute(Qt::WA_WState_Created)))
+                    return false;
+            }
+    return true;
+}
+} // namespace
+
 void TWinControl::UpdateZOrder()
 {
+    if (StackedInOrder(*host_, controls_))
+        return;
     for (TControl *c : controls_)
         if (!dynamic_cast<TWinControl *>(c))
             c->host_->raise();
