@@ -867,10 +867,24 @@ bool TPageControl::ShowTabs(bool Remade)
     const bool changed =
         Remade || shown != impl_->shown || captions != impl_->captions || highlighted != bar->Highlighted;
     if (changed) {
-        while (bar->count() > 0)
-            bar->removeTab(0);
-        for (const QString &c : captions)
-            bar->addTab(c);
+        // Each tab added lays out all the others: a bar filled page by page as a window is
+        // read made them anew n times over. Tabs only added after those the bar has, on a
+        // bar never on the screen (nothing scrolled, hovered or painted), its first tab
+        // current and no caption with a mnemonic (whose shortcut would be taken anew), are
+        // added alone: the bar is then as one made anew.
+        const std::size_t kept = impl_->shown.size();
+        const bool added = !Remade && !bar->testAttribute(Qt::WA_WState_Created) && kept <= shown.size()
+                           && (kept == 0 || bar->currentIndex() == 0)
+                           && std::equal(impl_->shown.begin(), impl_->shown.end(), shown.begin())
+                           && std::equal(impl_->captions.begin(), impl_->captions.end(), captions.begin())
+                           && std::equal(bar->Highlighted.begin(), bar->Highlighted.end(), highlighted.begin())
+                           && std::none_of(captions.begin(), captions.end(),
+                                           [](const QString &c) { return c.contains(QLatin1Char('&')); });
+        if (!added)
+            while (bar->count() > 0)
+                bar->removeTab(0);
+        for (std::size_t i = added ? kept : 0; i < captions.size(); ++i)
+            bar->addTab(captions[i]);
         impl_->shown = std::move(shown);
         impl_->captions = std::move(captions);
         bar->Highlighted = std::move(highlighted);

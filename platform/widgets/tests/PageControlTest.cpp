@@ -642,6 +642,8 @@ struct MoveCase {
     int hostPage;    // the one it shows: an index, -1 none on purpose, -2 none chosen yet
     int hiddenTab;   // the page moved whose tab is hidden, -1 none
     int hostWidth;   // narrow, its bar scrolls
+    bool wasShown = false;  // the window was on the screen once, hidden before the move
+    bool mnemonics = false; // the captions carry a "&&" (an '&' on the tab)
 };
 
 // What a user sees of the window and can reach in it: the tabs of the host, the one
@@ -654,16 +656,17 @@ struct MoveOutcome {
 
 MoveOutcome MovePages(const MoveCase &c, bool Held)
 {
+    const std::string joint = c.mnemonics ? " && " : " in ";
     TCustomForm form(nullptr);
     form.SetBounds(0, 0, 380, 260);
     auto *host = new TPageControl(&form);
     host->SetName("Host");
     host->SetParent(&form);
     host->SetBounds(0, 0, c.hostWidth, 220);
-    const auto addSheet = [&form](TPageControl *To, const std::string &Name) {
+    const auto addSheet = [&form, &joint](TPageControl *To, const std::string &Name) {
         auto *s = new TTabSheet(&form);
         s->SetName(Name);
-        s->SetCaption(Name + " in µm");
+        s->SetCaption(Name + joint + "µm");
         s->SetPageControl(To);
         auto *edit = new TEdit(&form);
         edit->SetName("Edit" + Name);
@@ -690,8 +693,10 @@ MoveOutcome MovePages(const MoveCase &c, bool Held)
         form.Show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
     };
-    if (c.shown)
+    if (c.shown || c.wasShown)
         show();
+    if (c.wasShown && !c.shown)
+        form.Hide();
     if (Held) {
         const auto gaining = host->HoldTabs();
         const auto losing = lender->HoldTabs();
@@ -746,5 +751,8 @@ INSTANTIATE_TEST_SUITE_P(PageControl, MovedPages,
                                            MoveCase{"AfterTheHostsOwnPageShown", true, 2, 1, -1, 360},
                                            MoveCase{"IntoAHostShowingNoPageOnPurpose", true, 2, -1, -1, 360},
                                            MoveCase{"OneOfThemWithItsTabHidden", false, 1, 0, 2, 360},
-                                           MoveCase{"IntoANarrowScrolledBar", true, 3, 2, 4, 150}),
+                                           MoveCase{"IntoANarrowScrolledBar", true, 3, 2, 4, 150},
+                                           MoveCase{"IntoAHostOnceShownNowHidden", false, 2, -2, -1, 150, true},
+                                           MoveCase{"WithAnAmpersandOnTheTabs", false, 1, -2, -1, 360, false, true},
+                                           MoveCase{"WithAnAmpersandOnTheScreen", true, 1, 0, -1, 360, false, true}),
                          [](const ::testing::TestParamInfo<MoveCase> &p) { return std::string(p.param.name); });
