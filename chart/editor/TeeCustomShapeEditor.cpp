@@ -202,8 +202,13 @@ TFormTeeShape *EmbedShapeEditorPages(TPageControl &PageControl, TTeeCustomShape 
     editor->SetAlign(Controls::alClient);
     TeePenDlg::ScaleToParentForm(*editor);
     auto *own = editor->Control<TPageControl>("PC1");
-    while (own->PageCount() > 0)
-        own->Pages(0)->SetPageControl(&PageControl);
+    {
+        // Each page moved would make both tab bars anew: they are made once, all moved.
+        const auto gaining = PageControl.HoldTabs();
+        const auto losing = own->HoldTabs();
+        while (own->PageCount() > 0)
+            own->Pages(0)->SetPageControl(&PageControl);
+    }
     if (PageControl.PageCount() > 0)
         PageControl.SetActivePage(PageControl.Pages(0));
     TeeProcs::TranslateForm(editor);

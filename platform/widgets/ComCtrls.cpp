@@ -793,8 +793,54 @@ void TPageControl::HideAllTabs()
     UpdateTabs();
 }
 
+TOnExit<TPageControl::TTabsHeld> TPageControl::HoldTabs()
+{
+    DisableAlign();
+    ++tabsHeld_;
+    return TOnExit<TTabsHeld>(TTabsHeld{this});
+}
+
+void TPageControl::ReleaseTabs()
+{
+    // The layout the changes asked for is done once, after the tabs.
+    const TOnExit enable([this] { EnableAlign(); });
+    if (--tabsHeld_ > 0 || !std::exchange(tabsWaiting_, false))
+        return;
+    // One by one, any change of the tabs made the bar anew, the last one with the tabs as
+    // they are now: so is it made here, even where the tabs came back to what the bar shows.
+    const bool remade = std::exchange(tabsChangedWhileHeld_, false);
+    bool tabsChanged = false;
+    {
+        const TRestore<bool> updating(updating_, true);
+        tabsChanged = ShowTabs(remade);
+    }
+    if (tabsChanged)
+        Realign();
+}
+
+bool TPageControl::TabsDiffer() const
+{
+    std::size_t n = 0;
+    for (TTabSheet *p : pages_) {
+        if (!p->tabVisible_)
+            continue;
+        if (n >= impl_->shown.size() || impl_->shown[n] != p || impl_->bar->Highlighted[n] != p->highlighted_
+            || impl_->captions[n] != QStr(StripAccelerator(p->Caption())))
+            return true;
+        ++n;
+    }
+    return n != impl_->shown.size();
+}
+
 void TPageControl::UpdateTabs()
 {
+    if (tabsHeld_ > 0) {
+        tabsWaiting_ = true;
+        // Compared with what the bar shows, which stays as it was while held: the first
+        // change since the hold began is seen, and any later one would follow a remaking.
+        tabsChangedWhileHeld_ = tabsChangedWhileHeld_ || TabsDiffer();
+        return;
+    }
     bool tabsChanged = false;
     {
         const TRestore<bool> updating(updating_, true);
@@ -804,7 +850,7 @@ void TPageControl::UpdateTabs()
         Realign();
 }
 
-bool TPageControl::ShowTabs()
+bool TPageControl::ShowTabs(bool Remade)
 {
     THighlightTabBar *bar = impl_->bar;
     std::vector<TTabSheet *> shown;
@@ -818,12 +864,27 @@ bool TPageControl::ShowTabs()
         }
     // A switch of pages keeps the tabs as they are: made again, the bar would lose where
     // it was scrolled to and which tab the mouse is over, and lay itself out anew.
-    const bool changed = shown != impl_->shown || captions != impl_->captions || highlighted != bar->Highlighted;
+    const bool changed =
+        Remade || shown != impl_->shown || captions != impl_->captions || highlighted != bar->Highlighted;
     if (changed) {
-        while (bar->count() > 0)
-            bar->removeTab(0);
-        for (const QString &c : captions)
-            bar->addTab(c);
+        // Each tab added lays out all the others: a bar filled page by page as a window is
+        // read made them anew n times over. Tabs only added after those the bar has, on a
+        // bar never on the screen (nothing scrolled, hovered or painted), its first tab
+        // current and no caption with a mnemonic (whose shortcut would be taken anew), are
+        // added alone: the bar is then as one made anew.
+        const std::size_t kept = impl_->shown.size();
+        const bool added = !Remade && !bar->testAttribute(Qt::WA_WState_Created) && kept <= shown.size()
+                           && (kept == 0 || bar->currentIndex() == 0)
+                           && std::equal(impl_->shown.begin(), impl_->shown.end(), shown.begin())
+                           && std::equal(impl_->captions.begin(), impl_->captions.end(), captions.begin())
+                           && std::equal(bar->Highlighted.begin(), bar->Highlighted.end(), highlighted.begin())
+                           && std::none_of(captions.begin(), captions.end(),
+                                           [](const QString &c) { return c.contains(QLatin1Char('&')); });
+        if (!added)
+            while (bar->count() > 0)
+                bar->removeTab(0);
+        for (std::size_t i = added ? kept : 0; i < captions.size(); ++i)
+            bar->addTab(captions[i]);
         impl_->shown = std::move(shown);
         impl_->captions = std::move(captions);
         bar->Highlighted = std::move(highlighted);

@@ -1,6 +1,7 @@
 // Common controls: page control with tab sheets, track bar, up-down buttons, image list.
 #pragma once
 
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/StdCtrls.h"
 
@@ -66,6 +67,15 @@ public:
     std::function<void(TObject *Sender, bool &AllowChange)> OnChanging;
     // The tab strip height (0 when no tab shows).
     int TabHeight() const;
+    // Until the guard goes, the tabs and the layout wait for the pages: when the last hold
+    // ends they are brought up to date once, as they would have been after each change.
+    // Moving many pages in a row then makes the tab bar anew once instead of once a page.
+    class TTabsHeld {
+    public:
+        void operator()() const { control_->ReleaseTabs(); }
+        TPageControl *control_;
+    };
+    [[nodiscard]] TOnExit<TTabsHeld> HoldTabs();
 
 protected:
     void AdjustClientRect(TRect &Rect) const override;
@@ -84,15 +94,24 @@ private:
     void InsertPage(TTabSheet *Page);
     void RemovePage(TTabSheet *Page);
     void UpdateTabs();
+    void ReleaseTabs();
+    // Whether the pages' tabs (which, their captions, their highlights) are other than the
+    // bar shows.
+    bool TabsDiffer() const;
     // Brings the bar's tabs and its selection up to date; true when the tabs themselves
-    // changed (not only which one is selected).
-    bool ShowTabs();
+    // changed (not only which one is selected). Remade forces the tabs to be made anew.
+    bool ShowTabs(bool Remade = false);
     // A page control that nobody told which page to show opens on its first page with a tab.
     void ShowFirstPageUnlessChosen();
     void UserSelects(int TabIndex);
     std::vector<TTabSheet *> pages_;
     TTabSheet *active_ = nullptr;
     bool updating_ = false;
+    // Holds of the tabs open, whether an update waits for their end, and whether one of
+    // the updates waiting changed the tabs (which then are made anew at the end).
+    int tabsHeld_ = 0;
+    bool tabsWaiting_ = false;
+    bool tabsChangedWhileHeld_ = false;
     // Code (or the loss of the shown page) left the control with no page on purpose.
     bool noneChosen_ = false;
     // The page a description names, shown once loading ends.

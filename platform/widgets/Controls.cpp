@@ -34,11 +34,14 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 const char *const kControlProperty = "velmoraControl";
@@ -1834,38 +1837,49 @@ TControl *TWinControl::ControlAtPos(TPoint Pos, bool AllowDisabled) const
     return nullptr;
 }
 
+namespace {
+// Whether the widgets of the controls already lie on top of the parent's children as the
+// stacking below leaves them: the graphic ones, then the windowed ones, each in the order
+// of the list, every one made where the parent is. Raising each again would then only ask
+// for repaints of what did not move, and most controls join a parent at the top of their
+// kind.
+bool StackedInOrder(const QWidget &Parent, const std::vector<TControl *> &Children)
+{
+    const QObjectList &stack = Parent.children();
+    if (static_cast<std::size_t>(stack.size()) < Children.size())
+        return false;
+    const bool made = Parent.testAttribute(Qt::WA_WState_Created);
+    auto at = stack.end() - static_cast<qsizetype>(Children.size());
+    for (const bool windowed : {false, true})
+        for (const TControl *c : Children)
+            if ((c->AsWinControl() != nullptr) == windowed) {
+                const QWidget *h = c->Host();
+                if (*at++ != h || h->isWindow() || (made && !h->testAttribute(Qt::WA_WState_Created)))
+                    return false;
+            }
+    return true;
+}
+} // namespace
+
 void TWinControl::StackInserted(TControl *AControl)
 {
-    // The controls stand as UpdateZOrder stacks them: the graphic ones in their order under
-    // the windowed ones in theirs, above whatever else the widget holds. Where the others
-    // already stand so (every insertion and every reordering leaves them so) and the new one
-    // is on top, as a widget just given its parent is, only the new one is put in its place:
-    // restacking every control for each one inserted made reading a form cost the square of
-    // its controls. Anything else restacks all.
-    const QObjectList &kids = host_->children();
-    const auto windowed = [](const TControl *c) { return dynamic_cast<const TWinControl *>(c) != nullptr; };
-    qsizetype at = kids.size() - 1;
-    bool inOrder = at >= 0 && kids[at] == AControl->host_;
-    const TControl *firstWindowed = nullptr;
-    for (const bool pass : {true, false})
-        for (auto it = controls_.rbegin(); inOrder && it != controls_.rend(); ++it) {
-            const TControl *c = *it;
-            if (c == AControl || windowed(c) != pass)
-                continue;
-            if (pass)
-                firstWindowed = c;
-            inOrder = --at >= 0 && kids[at] == c->host_;
-        }
-    if (!inOrder)
-        UpdateZOrder();
-    else if (!windowed(AControl) && firstWindowed)
-        AControl->host_->stackUnder(firstWindowed->host_);
-    else
-        AControl->host_->raise();
+    // A widget given its parent lies on top of it: put it where the stacking puts it (a
+    // graphic control under the first windowed one), and the others are restacked only where
+    // they do not already stand so. Restacking every control for each one inserted made
+    // reading a form cost the square of its controls.
+    if (!AControl->AsWinControl())
+        for (const TControl *c : controls_)
+            if (c != AControl && c->AsWinControl()) {
+                AControl->host_->stackUnder(c->host_);
+                break;
+            }
+    UpdateZOrder();
 }
 
 void TWinControl::UpdateZOrder()
 {
+    if (StackedInOrder(*host_, controls_))
+        return;
     for (TControl *c : controls_)
         if (!dynamic_cast<TWinControl *>(c))
             c->host_->raise();

@@ -1,6 +1,7 @@
 // Focus order, dialog keys, accelerators, the modal cycle and the order of mouse and
 // keyboard events, driven with Qt's test tools on the offscreen platform.
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/Menus.h"
 #include "platform/tests/ScriptedDialogs.h"
@@ -623,6 +624,109 @@ TEST(Controls, ControlsStackInTheirOrderHoweverTheyCameIn)
         EXPECT_EQ(stack(), before) << "restacked after " << s.step;
     }
 }
+
+namespace {
+
+// Steps a user's program takes with the controls of one parent: "+P1" a new panel, "+L1" a
+// new label, "+Q" a widget of the toolkit's own, "^X" X brought to the front, "_X" sent to
+// the back, ">X" moved to another parent and back, "-X" freed.
+struct StackCase {
+    const char *name;
+    bool shown; // the window is on the screen from the start
+    std::vector<const char *> steps;
+};
+
+class Stacking : public ::testing::TestWithParam<StackCase> {};
+
+} // namespace
+
+// After every step the graphic controls lie below the windowed ones, each kind in the order
+// of the parent's list, under any widget of the toolkit's own; the topmost windowed control
+// is the one found under the mouse.
+TEST_P(Stacking, GraphicControlsLieBelowWindowedOnesInTheOrderOfTheList)
+{
+    const StackCase &c = GetParam();
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 200, 200);
+    auto *parent = new TPanel(&form);
+    parent->SetParent(&form);
+    parent->SetBounds(0, 0, 150, 150);
+    auto *other = new TPanel(&form);
+    other->SetParent(&form);
+    other->SetBounds(150, 0, 40, 40);
+    if (c.shown) {
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    }
+    std::vector<std::string> list; // the parent's list as the steps leave it
+    std::vector<const QWidget *> own; // the toolkit's widgets, oldest first
+    const auto find = [&](const std::string &Name) { return dynamic_cast<TControl *>(form.FindComponent(Name)); };
+    for (const std::string step : c.steps) {
+        const std::string name = step.substr(1);
+        bool restacked = true;
+        if (step == "+Q") {
+            own.push_back(new QWidget(parent->Host()));
+            restacked = false;
+        } else if (step[0] == '+') {
+            TControl *made = name[0] == 'P' ? static_cast<TControl *>(new TPanel(&form)) : new TLabel(&form);
+            made->SetName(name);
+            if (auto *label = dynamic_cast<TLabel *>(made))
+                label->SetAutoSize(false);
+            made->SetBounds(10, 10, 60, 60);
+            made->SetParent(parent);
+            list.push_back(name);
+        } else if (step[0] == '^' || step[0] == '>') {
+            if (step[0] == '^')
+                find(name)->BringToFront();
+            else {
+                find(name)->SetParent(other);
+                find(name)->SetParent(parent);
+            }
+            list.erase(std::find(list.begin(), list.end(), name));
+            list.push_back(name);
+        } else if (step[0] == '_') {
+            find(name)->SendToBack();
+            list.erase(std::find(list.begin(), list.end(), name));
+            list.insert(list.begin(), name);
+        } else {
+            delete find(name);
+            list.erase(std::find(list.begin(), list.end(), name));
+            restacked = false;
+        }
+        if (!restacked)
+            continue;
+        std::vector<const QWidget *> expected = own;
+        for (const bool windowed : {false, true})
+            for (const std::string &n : list)
+                if ((n[0] == 'P') == windowed)
+                    expected.push_back(find(n)->Host());
+        std::vector<const QWidget *> stack;
+        for (const QObject *o : parent->Host()->children())
+            if (const auto *w = qobject_cast<const QWidget *>(o))
+                stack.push_back(w);
+        EXPECT_EQ(stack, expected) << "after " << step;
+        if (c.shown) {
+            QApplication::processEvents();
+            const QWidget *top = nullptr;
+            for (auto it = list.rbegin(); it != list.rend() && !top; ++it)
+                if ((*it)[0] == 'P')
+                    top = find(*it)->Host();
+            if (top) {
+                EXPECT_EQ(parent->Host()->childAt(20, 20), top) << "after " << step;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, Stacking,
+    ::testing::Values(StackCase{"LabelsAfterPanels", false, {"+P1", "+P2", "+L1", "+L2", "+P3"}},
+                      StackCase{"LabelsAfterPanelsOnTheScreen", true, {"+P1", "+P2", "+L1", "+L2", "+P3"}},
+                      StackCase{"BroughtToFrontAndSentBack", true, {"+L1", "+P1", "+P2", "+L2", "^P1", "_P2", "^L1", "_L2"}},
+                      StackCase{"MovedAwayAndBack", true, {"+P1", "+L1", "+P2", ">P1", ">L1", "+L2", ">P2"}},
+                      StackCase{"AmongTheToolkitsOwnWidgets", true, {"+Q", "+P1", "+L1", "+Q", "+P2", "^L1", "+L2"}},
+                      StackCase{"AfterOnesFreed", false, {"+P1", "+L1", "+P2", "+L2", "-P1", "-L2", "+L3", "+P3"}}),
+    [](const ::testing::TestParamInfo<StackCase> &p) { return std::string(p.param.name); });
 
 TEST(Controls, DestroyingAParentFreesItsChildren)
 {

@@ -629,3 +629,130 @@ INSTANTIATE_TEST_SUITE_P(PageControl, KeptTabs,
                                            TabCase{"ColourBehindTheTabs", 440, ColourBehind},
                                            TabCase{"ScrolledBar", 230, Clicks}),
                          [](const ::testing::TestParamInfo<TabCase> &p) { return std::string(p.param.name); });
+
+namespace {
+
+// Pages an editor lends to a host page control, moved in a row with the tabs held or one by
+// one: the host as it was before (shown or not, its own pages, the page it shows), and the
+// pages moved (one of them with its tab hidden, or none).
+struct MoveCase {
+    const char *name;
+    bool shown;      // the window is on the screen while the pages move
+    int hostPages;   // pages the host has of its own
+    int hostPage;    // the one it shows: an index, -1 none on purpose, -2 none chosen yet
+    int hiddenTab;   // the page moved whose tab is hidden, -1 none
+    int hostWidth;   // narrow, its bar scrolls
+    bool wasShown = false;  // the window was on the screen once, hidden before the move
+    bool mnemonics = false; // the captions carry a "&&" (an '&' on the tab)
+};
+
+// What a user sees of the window and can reach in it: the tabs of the host, the one
+// selected, the sheets shown, where every control is, the order the Tab key goes through
+// the edits, and the picture of the host.
+struct MoveOutcome {
+    std::vector<std::string> facts;
+    QImage picture;
+};
+
+MoveOutcome MovePages(const MoveCase &c, bool Held)
+{
+    const std::string joint = c.mnemonics ? " && " : " in ";
+    TCustomForm form(nullptr);
+    form.SetBounds(0, 0, 380, 260);
+    auto *host = new TPageControl(&form);
+    host->SetName("Host");
+    host->SetParent(&form);
+    host->SetBounds(0, 0, c.hostWidth, 220);
+    const auto addSheet = [&form, &joint](TPageControl *To, const std::string &Name) {
+        auto *s = new TTabSheet(&form);
+        s->SetName(Name);
+        s->SetCaption(Name + joint + "µm");
+        s->SetPageControl(To);
+        auto *edit = new TEdit(&form);
+        edit->SetName("Edit" + Name);
+        edit->SetParent(s);
+        edit->SetBounds(8, 8, 80, 21);
+        edit->SetAnchors({Controls::akLeft, Controls::akTop, Controls::akRight});
+        return s;
+    };
+    for (int i = 0; i < c.hostPages; ++i)
+        addSheet(host, "Own" + std::to_string(i));
+    auto *lender = new TPageControl(&form);
+    lender->SetName("Lender");
+    lender->SetParent(&form);
+    lender->SetBounds(0, 0, 200, 120);
+    lender->SetVisible(false);
+    const char *lent[] = {"Format", "Gradient", "Shadow", "Text", "Picture"};
+    for (int i = 0; i < 5; ++i)
+        addSheet(lender, lent[i])->SetTabVisible(i != c.hiddenTab);
+    if (c.hostPage >= 0)
+        host->SetActivePageIndex(c.hostPage);
+    else if (c.hostPage == -1)
+        host->SetActivePage(nullptr);
+    const auto show = [&form] {
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.Host()));
+    };
+    if (c.shown || c.wasShown)
+        show();
+    if (c.wasShown && !c.shown)
+        form.Hide();
+    if (Held) {
+        const auto gaining = host->HoldTabs();
+        const auto losing = lender->HoldTabs();
+        while (lender->PageCount() > 0)
+            lender->Pages(0)->SetPageControl(host);
+    } else {
+        while (lender->PageCount() > 0)
+            lender->Pages(0)->SetPageControl(host);
+    }
+    if (!c.shown)
+        show();
+    QApplication::processEvents();
+
+    MoveOutcome out;
+    QTabBar *bar = BarOf(host);
+    for (int i = 0; i < bar->count(); ++i)
+        out.facts.push_back("tab " + bar->tabText(i).toStdString() + " at " + std::to_string(bar->tabRect(i).left()));
+    out.facts.push_back("current tab " + std::to_string(bar->currentIndex()));
+    out.facts.push_back("page " + std::to_string(host->ActivePageIndex()));
+    out.facts.push_back("bar " + std::to_string(bar->geometry().width()) + "x" + std::to_string(bar->geometry().height()));
+    for (const auto &[name, place] : Places(form))
+        out.facts.push_back(name + " " + place);
+    for (const std::string &s : SheetsShown(host))
+        out.facts.push_back("shows " + s);
+    // The Tab key from the host through what it shows.
+    host->SetFocus();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(form.Host()->windowHandle(), Qt::Key_Tab);
+        const TControl *focused = TControl::FromHost(QApplication::focusWidget());
+        out.facts.push_back("tab key to " + (focused ? focused->Name() : std::string("?")));
+    }
+    out.picture = host->Host()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return out;
+}
+
+class MovedPages : public ::testing::TestWithParam<MoveCase> {};
+
+} // namespace
+
+TEST_P(MovedPages, HeldTheyShowWhatTheyShowMovedOneByOne)
+{
+    const MoveCase &c = GetParam();
+    const MoveOutcome oneByOne = MovePages(c, false);
+    const MoveOutcome held = MovePages(c, true);
+    EXPECT_EQ(held.facts, oneByOne.facts);
+    EXPECT_EQ(Differences(held.picture, oneByOne.picture), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(PageControl, MovedPages,
+                         ::testing::Values(MoveCase{"IntoAnEmptyHostBeforeItShows", false, 0, -2, -1, 360},
+                                           MoveCase{"IntoAnEmptyHostOnTheScreen", true, 0, -2, -1, 360},
+                                           MoveCase{"AfterTheHostsOwnPageShown", true, 2, 1, -1, 360},
+                                           MoveCase{"IntoAHostShowingNoPageOnPurpose", true, 2, -1, -1, 360},
+                                           MoveCase{"OneOfThemWithItsTabHidden", false, 1, 0, 2, 360},
+                                           MoveCase{"IntoANarrowScrolledBar", true, 3, 2, 4, 150},
+                                           MoveCase{"IntoAHostOnceShownNowHidden", false, 2, -2, -1, 150, true},
+                                           MoveCase{"WithAnAmpersandOnTheTabs", false, 1, -2, -1, 360, false, true},
+                                           MoveCase{"WithAnAmpersandOnTheScreen", true, 1, 0, -1, 360, false, true}),
+                         [](const ::testing::TestParamInfo<MoveCase> &p) { return std::string(p.param.name); });
