@@ -2200,7 +2200,8 @@ std::optional<TRect> TCanvas::TextOutReach(int x, int y, const std::string &text
     if (made.font.underline() || made.font.overline() || made.font.strikeOut())
         return std::nullopt;
     const std::shared_ptr<const Graphics::TSummedWidths> widths = TextLayouts::SummedWidths(made.font);
-    const std::optional<int> w = widths ? widths->Of(text) : std::nullopt;
+    Graphics::TSummedWidths::TInk ink;
+    const std::optional<int> w = widths ? widths->Of(text, &ink) : std::nullopt;
     if (!w)
         return std::nullopt;
     const unsigned al = textAlign_;
@@ -2208,10 +2209,11 @@ std::optional<TRect> TCanvas::TextOutReach(int x, int y, const std::string &text
     const int dx = (al & 6) == 6 ? -*w / 2 : (al & 2) ? -*w : 0;
     const int baseline = (al & 24) == 24 ? 0 : (al & 8) ? -made.descent : made.ascent;
     const int ox = at.X + dx, oy = at.Y + baseline;
-    // The glyphs' images stand on whole pixels from where their advances place them: a
-    // pixel more on each side, and one for the sum's rounding on the right.
-    TRect reach(ox + widths->InkLeft - 1, oy + widths->InkTop - 1, ox + *w + widths->InkRight + 2,
-                oy + widths->InkBottom + 2);
+    // The glyphs' images stand on whole pixels near where their advances place them: a
+    // pixel more on each side.
+    TRect reach(ox + ink.Left - 1, oy + ink.Top - 1, ox + ink.Right + 1, oy + ink.Bottom + 1);
+    if (ink.Left >= ink.Right)
+        reach = TRect(ox, oy, ox, oy);
     if (bkMode_ == GDI::OPAQUE) {
         reach.Left = std::min(reach.Left, ox);
         reach.Top = std::min(reach.Top, oy - made.ascent);

@@ -231,9 +231,11 @@ std::shared_ptr<const TSummedAdvances> SumAdvancesOf(const QFont &Font)
         return nullptr;
     auto summed = std::make_shared<TSummedAdvances>();
     summed->Advance.fill(-1);
+    summed->InkLeft.fill(0);
+    summed->InkRight.fill(0);
+    summed->InkTop.fill(0);
+    summed->InkBottom.fill(0);
     const QFontMetricsF metrics(Font);
-    // the ink of the characters summed, from their origin, and beyond their advance
-    double left = 0, right = 0, top = 0, bottom = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (ids[i] == 0 || effects.Starts[i])
             continue;
@@ -243,22 +245,19 @@ std::shared_ptr<const TSummedAdvances> SumAdvancesOf(const QFont &Font)
         const qreal fixed = advance * 64;
         if (!(std::abs(fixed) < 1e6) || fixed != std::round(fixed) || fixed < 0)
             continue;
+        // where its glyph's ink lies, in whole pixels outwards
         const QRectF ink = metrics.boundingRect(ch);
-        if (!(std::abs(ink.left()) < 1e6 && std::abs(ink.right()) < 1e6 && std::abs(ink.top()) < 1e6 &&
-              std::abs(ink.bottom()) < 1e6))
+        if (!(std::abs(ink.left()) < 1e4 && std::abs(ink.right()) < 1e4 && std::abs(ink.top()) < 1e4 &&
+              std::abs(ink.bottom()) < 1e4))
             continue;
         summed->Advance[chars[i]] = std::int32_t(std::lround(fixed));
         if (ink.isEmpty())
             continue;
-        left = std::min(left, ink.left());
-        right = std::max(right, ink.right() - advance);
-        top = std::min(top, ink.top());
-        bottom = std::max(bottom, ink.bottom());
+        summed->InkLeft[chars[i]] = std::int16_t(std::floor(ink.left()));
+        summed->InkRight[chars[i]] = std::int16_t(std::ceil(ink.right()));
+        summed->InkTop[chars[i]] = std::int16_t(std::floor(ink.top()));
+        summed->InkBottom[chars[i]] = std::int16_t(std::ceil(ink.bottom()));
     }
-    summed->InkLeft = int(std::floor(left));
-    summed->InkRight = int(std::ceil(right));
-    summed->InkTop = int(std::floor(top));
-    summed->InkBottom = int(std::ceil(bottom));
     for (std::size_t a = 0; a < chars.size(); ++a)
         for (std::size_t b = 0; b < chars.size(); ++b)
             if (effects.Pair(a, b))
