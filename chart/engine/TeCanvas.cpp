@@ -655,6 +655,8 @@ void TTeeCanvas::BevelFrame(TRect &r, TColor topColor, TColor bottomColor, int w
     r.Bottom = int(std::min<long long>(r.Bottom + 1LL, std::numeric_limits<int>::max()));
 }
 
+std::optional<TRect> TTeeCanvas::TextOutReach(int, int, const std::string &) { return std::nullopt; }
+
 int TTeeCanvas::TextWidth(const std::string &text)
 {
     int w = target_->TextExtent(text).cx;

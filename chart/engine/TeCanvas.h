@@ -258,6 +258,16 @@ public:
     static bool CanBlur(TCanvas3D &canvas);
     void DrawShape(TCanvas3D &canvas, const TRect &r, double angle, int cornerSize, int z);
     void DrawRectShadow(TCanvas3D &canvas, const TRect &r) { DrawShape(canvas, r, 0, 0, 0); }
+    // The rectangle outside which DrawShape paints nothing of the shadow of an unturned
+    // shape on a flat canvas (empty when it paints nothing at all): without a blur the
+    // shadow is the shape moved, and a crowd of shapes hides most of it. Nothing where the
+    // shadow is blurred or seen through, and spreads as the blur does.
+    std::optional<TRect> FlatShapeReach(TCanvas3D &canvas, const TRect &r, int cornerSize) const;
+    // Rectangles DrawShape surely paints in the shadow's own opaque colours over whatever
+    // lies beneath, for an unturned shape on a flat canvas with a solid pen copied onto it:
+    // a shadow drawn after another in the same place paints it over. None where the shadow
+    // blurs, is seen through or is not drawn by lines.
+    std::vector<TRect> FlatShapeCover(TCanvas3D &canvas, const TRect &r, int cornerSize) const;
     void DrawPolygonShadow(TCanvas3D &canvas, const TPoint *points, int lastIndex);
     // A ring (a hole of the percent of the radii) casts a ring, whose hole shows what lies
     // behind it.
@@ -557,6 +567,9 @@ public:
     virtual void RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) = 0;
     virtual void StretchDraw(const TRect &r, TGraphic *graphic) = 0;
     virtual void TextOut(int x, int y, const std::string &text) = 0;
+    // The rectangle outside which TextOut paints no pixel of the text, as its surface tells
+    // it (see TCanvas::TextOutReach); nothing where that is not known.
+    virtual std::optional<TRect> TextOutReach(int x, int y, const std::string &text);
     virtual int TextWidth(const std::string &text);
     virtual int TextHeight(const std::string &text);
     // The same for 16-bit text.
@@ -743,6 +756,7 @@ public:
     void RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) override;
     void StretchDraw(const TRect &r, TGraphic *graphic) override;
     void TextOut(int x, int y, const std::string &text) override;
+    std::optional<TRect> TextOutReach(int x, int y, const std::string &text) override;
     void ClipRectangle(const TRect &r) override;
     void ClipRoundRectangle(const TRect &r, int cornerSize) override;
     void ClipEllipse(const TRect &r, bool invert = false) override;

@@ -172,6 +172,23 @@ TRect TTeeCanvas3D::TextBox(int x, int y, const std::string &text)
 
 void TTeeCanvas3D::PlainTextOut(int x, int y, const std::string &text) { target_->TextOut(x, y, text); }
 
+std::optional<TRect> TTeeCanvas3D::TextOutReach(int x, int y, const std::string &text)
+{
+    // A font with a shadow, an outline, a gradient or a picture paints more than its text.
+    TTeeFont *f = CurrentTeeFont;
+    if (f && f->LastCanvas == this) {
+        const TTeeShadow *shadow = f->ShadowIfAny();
+        const TChartHiddenPen *outline = f->OutLineIfAny();
+        const TTeeFontGradient *gradient = f->GradientIfAny();
+        const TTeePicture *picture = f->PictureIfAny();
+        if ((shadow && shadow->Visible() && (shadow->HorizSize() != 0 || shadow->VertSize() != 0)) ||
+            (outline && outline->Visible()) || (gradient && gradient->Visible()) ||
+            (picture && picture->HasGraphic()))
+            return std::nullopt;
+    }
+    return target_->TextOutReach(x, y, text);
+}
+
 void TTeeCanvas3D::TextOut(int x, int y, const std::string &text)
 {
     TTeeFont *f = CurrentTeeFont;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 using TeCanvas::Round;
 
@@ -57,6 +60,74 @@ void TTeeShadow::DrawShape(TCanvas3D &canvas, const TRect &r, double angle, int 
     }
     canvas.Pen().SetStyle(penStyle);
     canvas.Pen().SetColor(penColor);
+}
+
+std::optional<TRect> TTeeShadow::FlatShapeReach(TCanvas3D &canvas, const TRect &r, int cornerSize) const
+{
+    if (color_ == clNone || (horizSize_ == 0 && vertSize_ == 0))
+        return TRect();
+    if (transparency_ > 0 || canvas.DrawsInTrue3D() || (smooth_ && CanBlur(canvas)))
+        return std::nullopt;
+    const int H = horizSize_, V = vertSize_;
+    int left = std::numeric_limits<int>::max(), top = left, right = std::numeric_limits<int>::min(), bottom = right;
+    // each line lies within the box of its ends, each rectangle within its corners
+    const auto add = [&](int x, int y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
+    if (smooth_ && cornerSize < 1) {
+        // DrawFading's lines and corner pixels
+        for (int i = 1; i <= V; ++i) {
+            add(r.Left + H, r.Bottom + i - 1);
+            add(r.Right + H + i - V - 1, r.Bottom + i - 1);
+        }
+        for (int i = 1; i <= H; ++i) {
+            const int x = r.Right + i - 1, yEnd = r.Bottom + V + i - H - 1;
+            add(x, r.Top + V);
+            add(x, yEnd);
+            add(x - 1, yEnd - 1);
+        }
+    } else if (cornerSize >= 1) {
+        add(r.Left + H, r.Top + V);
+        add(r.Right + H, r.Bottom + V);
+    } else {
+        // DrawPlain's rectangles
+        if (V >= 1) {
+            add(r.Left + H, r.Bottom);
+            add(r.Right + H, r.Bottom + 1 + V);
+        } else if (V < 0) {
+            add(r.Left + H, r.Top + 1);
+            add(r.Right + H, r.Top + V);
+        }
+        if (H >= 1) {
+            add(r.Right, r.Top + V);
+            add(r.Right + 1 + H, r.Bottom + V + 1);
+        } else if (H < 0) {
+            add(r.Left + 1, r.Top + V);
+            add(r.Left + H, r.Bottom + V + 1);
+        }
+    }
+    if (left > right)
+        return TRect();
+    return TRect(left, top, right + 1, bottom + 1);
+}
+
+std::vector<TRect> TTeeShadow::FlatShapeCover(TCanvas3D &canvas, const TRect &r, int cornerSize) const
+{
+    if (color_ == clNone || (horizSize_ == 0 && vertSize_ == 0) || transparency_ > 0 || !smooth_ ||
+        cornerSize >= 1 || canvas.DrawsInTrue3D() || CanBlur(canvas))
+        return {};
+    // DrawFading's lines: each row below the shape runs from the shape's left moved at least
+    // as far as the first row does, each column right of it down at least as far as the first
+    const int H = horizSize_, V = vertSize_;
+    std::vector<TRect> cover;
+    if (V >= 1 && r.Right + H - V > r.Left + H)
+        cover.emplace_back(r.Left + H, r.Bottom, r.Right + H - V, r.Bottom + V);
+    if (H >= 1 && r.Bottom + V - H > r.Top + V)
+        cover.emplace_back(r.Right, r.Top + V, r.Right + H, r.Bottom + V - H);
+    return cover;
 }
 
 void TTeeShadow::DrawPlain(TCanvas3D &canvas, const TRect &r, double angle, int cornerSize, int z)

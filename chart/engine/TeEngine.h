@@ -1240,9 +1240,16 @@ public:
     // mark's own box surely paints over after it): up to four strips around Over, none when
     // the box has no shadow. Painted over by later marks, the shadow need not be painted.
     std::vector<TRect> ShadowOutside(TTeeCustomShape &Format, const TSeriesMarkPosition &P, const TRect &Over) const;
+    // Where the shadow of the box of a mark placed at P, when painted, surely paints over
+    // whatever lay beneath (none when that is not known).
+    std::vector<TRect> ShadowCover(TTeeCustomShape &Format, const TSeriesMarkPosition &P) const;
     // While set, a mark is painted without its box's shadow (DrawAllMarks sets it for a mark
     // whose shadow later marks paint over).
     bool LeavesShadowOut = false;
+    // While set, a line of a mark's text is left unpainted where this tells that what is
+    // painted after it covers every pixel the line can paint (DrawAllMarks sets it on a
+    // surface of pixels, with what later marks paint over).
+    std::function<bool(const TRect &)> TextCovered;
     void DrawMark(int Index, TColor Color, TSeriesMarkPosition &P, const std::string &Text);
     void ApplyCallout(TSeriesMarkPosition &P);
     // Moves P up or down out of the marks stored from First to Index - 1.

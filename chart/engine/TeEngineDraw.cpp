@@ -2,6 +2,7 @@
 // range of a series, its depth, mark and legend texts.
 #include "chart/engine/TeEngine.h"
 #include "platform/rtl/ScopeGuards.h"
+#include "platform/graphics/CanvasCover.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/Maths.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -1144,20 +1146,23 @@ namespace {
 // The pixels of a drawing area already painted over, row by row: each pixel leads to the
 // first one at or right of it that is not (union by the next pixel, paths halved), so that
 // asking about a rectangle costs its rows and painting one the pixels it newly covers.
+// With KeepsPainters, each pixel painted keeps the mark that paints it last. When the area
+// is the whole surface (IsSurface), nothing beyond it shows and it counts as painted over.
 class TPaintedOver {
 public:
-    explicit TPaintedOver(const TRect &Area)
-        : area_(Area), width_(Area.Right - Area.Left), height_(Area.Bottom - Area.Top),
-          next_(std::size_t(std::max(width_ + 1, 0)) * std::size_t(std::max(height_, 0)))
+    TPaintedOver(const TRect &Area, bool IsSurface, bool KeepsPainters)
+        : area_(Area), width_(Area.Right - Area.Left), height_(Area.Bottom - Area.Top), surface_(IsSurface),
+          next_(std::size_t(std::max(width_ + 1, 0)) * std::size_t(std::max(height_, 0))),
+          painter_(KeepsPainters ? next_.size() : 0, -1)
     {
         for (std::size_t i = 0; i < next_.size(); ++i)
             next_[i] = int(i % std::size_t(width_ + 1));
     }
 
     // Whether every pixel of R has been painted over.
-    bool Covers(const TRect &R)
+    bool Covers(TRect R)
     {
-        if (R.Left < area_.Left || R.Top < area_.Top || R.Right > area_.Right || R.Bottom > area_.Bottom)
+        if (!Within(R))
             return false;
         for (int y = R.Top; y < R.Bottom; ++y)
             if (Next(y - area_.Top, R.Left - area_.Left) < R.Right - area_.Left)
@@ -1165,15 +1170,50 @@ public:
         return true;
     }
 
-    void Paint(const TRect &R)
+    // Whether every pixel of R is painted by a mark after the one of index Index (marks are
+    // painted by rising index), when painters are kept.
+    bool PaintedAfter(TRect R, int Index)
+    {
+        if (painter_.empty() || !Within(R))
+            return false;
+        for (int y = R.Top; y < R.Bottom; ++y) {
+            const int *row = painter_.data() + std::size_t(y - area_.Top) * std::size_t(width_ + 1);
+            if (std::any_of(row + (R.Left - area_.Left), row + (R.Right - area_.Left),
+                            [Index](int Painter) { return Painter <= Index; }))
+                return false;
+        }
+        return true;
+    }
+
+    // Marks are met from the last painted to the first: a pixel's painter is the first met
+    // that paints it.
+    void Paint(const TRect &R, int Painter)
     {
         const int left = std::max(R.Left, area_.Left) - area_.Left, right = std::min(R.Right, area_.Right) - area_.Left;
+        // a rectangle beyond the area's sides has no pixel in its rows
+        if (left >= right)
+            return;
         for (int y = std::max(R.Top, area_.Top); y < std::min(R.Bottom, area_.Bottom); ++y)
-            for (int x = Next(y - area_.Top, left); x < right; x = Next(y - area_.Top, x + 1))
+            for (int x = Next(y - area_.Top, left); x < right; x = Next(y - area_.Top, x + 1)) {
                 Row(y - area_.Top)[x] = x + 1;
+                if (!painter_.empty())
+                    painter_[std::size_t(y - area_.Top) * std::size_t(width_ + 1) + std::size_t(x)] = Painter;
+            }
     }
 
 private:
+    // Cuts R to what of it can show; false when it reaches beyond the area elsewhere.
+    bool Within(TRect &R) const
+    {
+        if (surface_) {
+            R = TRect(std::max(R.Left, area_.Left), std::max(R.Top, area_.Top), std::min(R.Right, area_.Right),
+                      std::min(R.Bottom, area_.Bottom));
+            if (R.IsEmpty())
+                R = TRect(area_.Left, area_.Top, area_.Left, area_.Top);
+            return true;
+        }
+        return R.Left >= area_.Left && R.Top >= area_.Top && R.Right <= area_.Right && R.Bottom <= area_.Bottom;
+    }
     int *Row(int Y) { return next_.data() + std::size_t(Y) * std::size_t(width_ + 1); }
     int Next(int Y, int X)
     {
@@ -1186,11 +1226,15 @@ private:
     }
     TRect area_;
     int width_, height_;
+    bool surface_;
     std::vector<int> next_;
+    std::vector<int> painter_;
 };
 
 // Beyond this many pixels the drawing area is not kept track of: every mark is painted.
 constexpr std::int64_t MostTrackedPixels = std::int64_t(1) << 24;
+// Beyond this many the pixels' painters are not kept: every text of a mark painted is.
+constexpr std::int64_t MostPaintersKept = std::int64_t(1) << 22;
 // The most texts whose widths are kept while finding the covered marks.
 constexpr std::size_t MostKeptTextWidths = 1 << 12;
 // The most value texts kept while placing the marks.
@@ -1233,7 +1277,22 @@ void TChartSeries::DrawAllMarks()
     std::string t;
     // One position serves every mark of a drawing.
     TSeriesMarkPosition p;
-    const TRect area = chart_ ? chart_->ChartBounds : TRect();
+    TRect area = chart_ ? chart_->ChartBounds : TRect();
+    // On a surface of pixels nothing beyond it shows: the marks are followed over all of it,
+    // those along the chart's edges too, and what they paint beyond it counts as unseen.
+    TCanvas3D *canvas = chart_ ? &chart_->Canvas() : nullptr;
+    TCanvas *target = canvas ? canvas->TargetCanvas() : nullptr;
+    const bool onPixels = target && !canvas->MakingMetafile && CanvasCover::PaintsPixels(*target);
+    bool wholeSurface = false;
+    if (onPixels && target->GetMapMode() == GDI::MM_TEXT) {
+        const TSize size = target->DeviceSize();
+        const TPoint origin = target->LPtoDP(TPoint(0, 0));
+        const TRect surface(-origin.X, -origin.Y, size.cx - origin.X, size.cy - origin.Y);
+        if (!surface.IsEmpty() && std::int64_t(size.cx) * std::int64_t(size.cy) <= MostTrackedPixels) {
+            area = surface;
+            wholeSurface = true;
+        }
+    }
     const std::int64_t pixels = std::int64_t(area.Right - area.Left) * std::int64_t(area.Bottom - area.Top);
     if (!SkipsCoveredMarks || !chart_ || chart_->View3D() || pixels <= 0 || pixels > MostTrackedPixels ||
         FirstValueIndex < 0 || LastValueIndex < FirstValueIndex) {
@@ -1245,7 +1304,10 @@ void TChartSeries::DrawAllMarks()
     // Last painted first: a mark whose every pixel the marks after it paint over cannot be
     // seen. It keeps a place unpainted (for clicks: one inside marks that cover it), found
     // without shaping its text when a box as wide as the text can be is covered already.
-    TPaintedOver over(area);
+    // On a surface of pixels the text of a mark painted is left out where the marks after
+    // it paint over every pixel it can paint (most of a crowd of marks shows a sliver).
+    const bool textsHidden = onPixels && pixels <= MostPaintersKept;
+    TPaintedOver over(area, wholeSurface, textsHidden);
     std::vector<bool> painted(std::size_t(LastValueIndex - FirstValueIndex + 1), false);
     // The places of the marks to be painted, last first, as measured, with the margins in
     // pixels of each one's own font: painting them then measures no text again, and places
@@ -1259,9 +1321,12 @@ void TChartSeries::DrawAllMarks()
     // The widths of the printable ASCII characters in each format's font, each measured
     // once: a rough box then comes near the text's own width, so that a mark under later
     // ones is seen to be covered without shaping its text. The font's line height with them.
+    // Where the font's tables prove a text as wide as its characters' advances together,
+    // its width is their sum: the widths of a million texts each its own are summed.
     struct TFontMeasures {
         std::array<int, 128> CharWidths;
         int LineHeight;
+        std::shared_ptr<const Graphics::TSummedWidths> Summed;
     };
     std::unordered_map<const TTeeCustomShape *, TFontMeasures> fontMeasures;
     const auto measuresOf = [&](TTeeCustomShape &Format) -> const TFontMeasures & {
@@ -1273,6 +1338,10 @@ void TChartSeries::DrawAllMarks()
             for (int ch = 0x20; ch < 0x7F; ++ch)
                 at->second.CharWidths[std::size_t(ch)] = c.TextWidth(std::string(1, char(ch)));
             at->second.LineHeight = c.LineHeight();
+            // a font's shadow widens what the chart's canvas measures
+            const TTeeShadow *shadow = Format.Font()->ShadowIfAny();
+            if (Format.TextFormat() != TeCanvas::ttfHtml && !(shadow && shadow->Visible()) && c.TargetCanvas())
+                at->second.Summed = c.TargetCanvas()->SummedWidths();
         }
         return at->second;
     };
@@ -1301,17 +1370,21 @@ void TChartSeries::DrawAllMarks()
         TTeeCustomShape *format = textOf(i, t);
         if (!format)
             continue;
-        p = TSeriesMarkPosition();
         const TFontMeasures &font = measuresOf(*format);
-        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), true, &font.CharWidths, nullptr, &font.LineHeight);
-        TSeriesMarkPosition rough = p;
-        Marks.StorePosition(i, rough);
-        TRect reach = Marks.PaintedReach(*format, rough);
-        if (!reach.IsEmpty() && over.Covers(reach))
-            continue;
+        const std::optional<int> summed = font.Summed ? font.Summed->Of(t) : std::nullopt;
+        const int x = PointPixelX(i), y = PointPixelY(i);
+        TRect reach;
+        if (!summed) {
+            p = TSeriesMarkPosition();
+            MeasureMark(*format, t, p, x, y, true, &font.CharWidths, nullptr, &font.LineHeight);
+            TSeriesMarkPosition rough = p;
+            Marks.StorePosition(i, rough);
+            reach = Marks.PaintedReach(*format, rough);
+            if (!reach.IsEmpty() && over.Covers(reach))
+                continue;
+        }
         p = TSeriesMarkPosition();
-        MeasureMark(*format, t, p, PointPixelX(i), PointPixelY(i), false, nullptr, widthOf(*format, t),
-                    &font.LineHeight);
+        MeasureMark(*format, t, p, x, y, false, nullptr, summed ? &*summed : widthOf(*format, t), &font.LineHeight);
         const TSeriesMarkPosition fresh = p;
         Marks.StorePosition(i, p);
         reach = Marks.PaintedReach(*format, p);
@@ -1332,11 +1405,20 @@ void TChartSeries::DrawAllMarks()
         }
         measured.push_back({fresh, {m.PixelLeft, m.PixelTop, m.PixelRight, m.PixelBottom}, shadowUnseen});
         if (!covered.IsEmpty())
-            over.Paint(covered);
+            over.Paint(covered, i);
+        // a shadow painted paints over those of the marks before it in the same place
+        if (!shadowUnseen)
+            for (const TRect &R : Marks.ShadowCover(*format, p))
+                over.Paint(R, i);
     }
     once.reset();
+    int paintingIndex = -1;
+    if (textsHidden)
+        Marks.TextCovered = [&over, &paintingIndex](const TRect &R) { return over.PaintedAfter(R, paintingIndex); };
+    TOnExit paintTexts([this] { Marks.TextCovered = nullptr; });
     for (int i = FirstValueIndex; i <= LastValueIndex; ++i)
         if (painted[std::size_t(i - FirstValueIndex)]) {
+            paintingIndex = i;
             TMargins &m = *Marks.Margins();
             p = measured.back().Position;
             const std::array<int, 4> &margins = measured.back().Margins;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -683,6 +684,19 @@ TRect Joined(const TRect &A, const TRect &B)
                  std::max(A.Bottom, B.Bottom));
 }
 
+// Where the shadow of a mark's box can paint, as PaintRotatedOnPanel paints it on the
+// canvas: the box moved, where it is not blurred; as far as a blur spreads otherwise.
+TRect ShadowReachOf(TCanvas3D &Canvas, const TTeeCustomShape &Format, const TRect &Box)
+{
+    const TTeeShadow *shadow = Format.ShadowIfAny();
+    if (shadow && shadow->Visible() && Format.Transparency() == 0 && Format.ShapeStyle() != TeeProcs::fosEllipse)
+        if (const std::optional<TRect> reach = shadow->FlatShapeReach(
+                Canvas, Box, Format.ShapeStyle() == TeeProcs::fosRoundRectangle ? Format.RoundSize() : 0))
+            return *reach;
+    const TRect spread = WithShadow(Box, shadow);
+    return spread == Box ? TRect() : spread;
+}
+
 } // namespace
 
 TRect TSeriesMarks::PaintedReach(TTeeCustomShape &Format, const TSeriesMarkPosition &P)
@@ -697,7 +711,9 @@ TRect TSeriesMarks::PaintedReach(TTeeCustomShape &Format, const TSeriesMarkPosit
     if (symbol_ && symbol_->ShouldDraw())
         by += ShadowReach(symbol_->ShadowIfAny()) + std::max(symbol_->Pen()->Width(), 1);
     const TRect box = Grown(MarkBox(*chart, P), by);
-    TRect reach = Joined(WithShadow(box, Format.ShadowIfAny()), WithShadow(box, Format.Font()->ShadowIfAny()));
+    TRect reach = WithShadow(box, Format.Font()->ShadowIfAny());
+    if (const TRect shadow = ShadowReachOf(chart->Canvas(), Format, MarkBox(*chart, P)); !shadow.IsEmpty())
+        reach = Joined(reach, shadow);
     TMarksCallout &callout = EffectiveCallout();
     if (callout.Visible() || callout.Arrow()->Visible()) {
         const TPoint origin = P.Custom ? TPoint(chart->ChartBounds.Left, chart->ChartBounds.Top) : TPoint(0, 0);
@@ -754,7 +770,9 @@ std::vector<TRect> TSeriesMarks::ShadowOutside(TTeeCustomShape &Format, const TS
     if (!chart || !shadow || !shadow->Visible() || (shadow->HorizSize() == 0 && shadow->VertSize() == 0) ||
         Over.IsEmpty())
         return {};
-    const TRect reach = WithShadow(MarkBox(*chart, P), shadow);
+    const TRect reach = ShadowReachOf(chart->Canvas(), Format, MarkBox(*chart, P));
+    if (reach.IsEmpty())
+        return {};
     std::vector<TRect> strips;
     const auto add = [&](int L, int T, int R, int B) {
         if (R > L && B > T)
@@ -765,6 +783,20 @@ std::vector<TRect> TSeriesMarks::ShadowOutside(TTeeCustomShape &Format, const TS
     add(reach.Left, Over.Top, std::min(Over.Left, reach.Right), Over.Bottom);
     add(std::max(Over.Right, reach.Left), Over.Top, reach.Right, Over.Bottom);
     return strips;
+}
+
+std::vector<TRect> TSeriesMarks::ShadowCover(TTeeCustomShape &Format, const TSeriesMarkPosition &P) const
+{
+    TCustomAxisPanel *chart = series_ ? series_->ParentChart() : nullptr;
+    const TTeeShadow *shadow = Format.ShadowIfAny();
+    // the shadow's lines take the frame's pen as PaintMark gives it to the canvas: copied
+    // onto the pixels, without a pattern of dots
+    const TChartPen &frame = *Format.Pen();
+    if (!chart || !shadow || !shadow->Visible() || !frame.Visible() || frame.Mode() != Graphics::pmCopy ||
+        frame.SmallDots() || PaintedOver(Format, P).IsEmpty())
+        return {};
+    const int corner = Format.ShapeStyle() == TeeProcs::fosRoundRectangle ? Format.RoundSize() : 0;
+    return shadow->FlatShapeCover(chart->Canvas(), MarkBox(*chart, P), corner);
 }
 
 void TSeriesMarks::PaintMark(TTeeCustomShape &F, TColor Color, TSeriesMarkPosition &P, const std::string &Text)
@@ -868,7 +900,8 @@ void TSeriesMarks::DrawTextIn(TCanvas3D &c, const TRect &R, const std::string &T
             const int y = R.Top + m.PixelTop + line * lh + penTerm;
             if (text3D)
                 c.TextOut3D(x, y, ZPosition, lines[n]);
-            else
+            else if (const std::optional<TRect> reach = TextCovered ? c.TextOutReach(x, y, lines[n]) : std::nullopt;
+                     !reach || !TextCovered(*reach))
                 c.TextOut(x, y, lines[n]);
             continue;
         }

@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -2177,6 +2178,50 @@ TSize TCanvas::TextExtent(const std::string &text)
     if (kx == 1 && ky == 1)
         return TSize(w, h);
     return TSize(static_cast<int>(std::lround(w / kx)), static_cast<int>(std::lround(h / ky)));
+}
+
+std::shared_ptr<const Graphics::TSummedWidths> TCanvas::SummedWidths()
+{
+    CanvasEngine e{*this};
+    // TextExtent's measure, unscaled and without spacing between the characters
+    if (charExtra_ || std::abs(e.sx()) != 1 || std::abs(e.sy()) != 1)
+        return nullptr;
+    return TextLayouts::SummedWidths(e.madeFont().font);
+}
+
+std::optional<TRect> TCanvas::TextOutReach(int x, int y, const std::string &text)
+{
+    CanvasEngine e{*this};
+    // The text as CanvasEngine::text lays it out: unturned on a canvas only moved, from the
+    // left in the direction a painter starts in, its glyphs placed by their advances summed.
+    if (!device_ || pathOpen_ || charExtra_ || e.sx() != 1 || e.sy() != 1 || font_.Orientation() != 0 ||
+        QGuiApplication::layoutDirection() != Qt::LeftToRight)
+        return std::nullopt;
+    const TCanvas::State::MadeFont &made = e.madeFont();
+    if (made.font.underline() || made.font.overline() || made.font.strikeOut())
+        return std::nullopt;
+    const std::shared_ptr<const Graphics::TSummedWidths> widths = TextLayouts::SummedWidths(made.font);
+    Graphics::TSummedWidths::TInk ink;
+    const std::optional<int> w = widths ? widths->Of(text, &ink) : std::nullopt;
+    if (!w)
+        return std::nullopt;
+    const unsigned al = textAlign_;
+    const TPoint at = (al & GDI::TA_UPDATECP) ? penPos_ : TPoint(x, y);
+    const int dx = (al & 6) == 6 ? -*w / 2 : (al & 2) ? -*w : 0;
+    const int baseline = (al & 24) == 24 ? 0 : (al & 8) ? -made.descent : made.ascent;
+    const int ox = at.X + dx, oy = at.Y + baseline;
+    // The glyphs' images stand on whole pixels near where their advances place them: a
+    // pixel more on each side.
+    TRect reach(ox + ink.Left - 1, oy + ink.Top - 1, ox + ink.Right + 1, oy + ink.Bottom + 1);
+    if (ink.Left >= ink.Right)
+        reach = TRect(ox, oy, ox, oy);
+    if (bkMode_ == GDI::OPAQUE) {
+        reach.Left = std::min(reach.Left, ox);
+        reach.Top = std::min(reach.Top, oy - made.ascent);
+        reach.Right = std::max(reach.Right, ox + *w);
+        reach.Bottom = std::max(reach.Bottom, oy + made.descent);
+    }
+    return reach;
 }
 
 TTextMetric TCanvas::GetTextMetrics()

@@ -5,6 +5,7 @@
 
 #include "platform/Classes.h"
 #include "platform/graphics/Regions.h"
+#include "platform/graphics/SummedWidths.h"
 #include "platform/graphics/Types.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <QtCore/qflags.h>
 #include <string>
 #include <string_view>
@@ -401,6 +403,16 @@ public:
     int TextWidth(const std::string &text) { return TextExtent(text).cx; }
     int TextHeight(const std::string &text) { return TextExtent(text).cy; }
     virtual TTextMetric GetTextMetrics();
+    // The widths of the canvas font's characters that add up to what TextWidth gives a text
+    // of one line, where the font's tables prove it: a drawing of thousands of labels sums
+    // them instead of laying out each. Null where the canvas measures otherwise (a spaced,
+    // a scaled or a pointed font, a canvas measuring its own way).
+    virtual std::shared_ptr<const Graphics::TSummedWidths> SummedWidths();
+    // The rectangle outside which TextOut(x, y, text) paints no pixel, in the font,
+    // alignment and background in force: a text wholly under what is painted after it need
+    // not be drawn. Nothing where that is not known (a turned or underlined font, a text of
+    // characters the font does not vouch for, a scaled canvas).
+    virtual std::optional<TRect> TextOutReach(int x, int y, const std::string &text);
     // Returns the height of the text; DT_CALCRECT only measures and widens r.
     virtual int DrawText(const std::string &text, TRect &r, unsigned format);
 

@@ -180,6 +180,10 @@ TSize TRecordingCanvas::TextExtent(const std::string &text)
     return TSize(Utf8Length(text) * tm.tmAveCharWidth, tm.tmHeight);
 }
 
+// Its texts are measured by the metrics given it, and every text written is kept.
+std::shared_ptr<const Graphics::TSummedWidths> TRecordingCanvas::SummedWidths() { return nullptr; }
+std::optional<TRect> TRecordingCanvas::TextOutReach(int, int, const std::string &) { return std::nullopt; }
+
 TTextMetric TRecordingCanvas::GetTextMetrics()
 {
     TTextMetric tm;

@@ -6,6 +6,8 @@
 #include "platform/graphics/Graphics.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,8 @@ public:
     void TextRect(const TRect &r, int x, int y, const std::string &text) override;
     TSize TextExtent(const std::string &text) override;
     TTextMetric GetTextMetrics() override;
+    std::shared_ptr<const Graphics::TSummedWidths> SummedWidths() override;
+    std::optional<TRect> TextOutReach(int x, int y, const std::string &text) override;
     int DrawText(const std::string &text, TRect &r, unsigned format) override;
     void Draw(int x, int y, TGraphic *graphic) override;
     void StretchDraw(const TRect &r, TGraphic *graphic) override;

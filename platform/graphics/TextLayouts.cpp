@@ -1,6 +1,7 @@
 #include "platform/graphics/TextLayouts.h"
 
 #include "platform/graphics/ShapingTables.h"
+#include "platform/graphics/SummedWidths.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -9,10 +10,12 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRect>
+#include <QRectF>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bitset>
@@ -182,15 +185,12 @@ bool PlainText(const QString &Text)
 // that kern, is as wide as their advances together, rounded as its measure is rounded. A
 // character the font does not have (another font stands in), a default ignorable one, one
 // at which a substitution or positioning of the font's tables can start, has none (-1).
-struct TSummedAdvances {
-    std::array<std::int32_t, 256> Advance;
-    std::bitset<256 * 256> Kerns;
-};
+using TSummedAdvances = Graphics::TSummedWidths;
 
 // Worked out from the font's own tables; null when they cannot vouch for a sum: tables not
 // read in full, tables of another shaping model, spacing the shaper adds to each letter or
 // word, letters put in other cases.
-std::unique_ptr<TSummedAdvances> SumAdvancesOf(const QFont &Font)
+std::shared_ptr<const TSummedAdvances> SumAdvancesOf(const QFont &Font)
 {
     if (Font.letterSpacing() != 0 || Font.wordSpacing() != 0 || Font.capitalization() != QFont::MixedCase)
         return nullptr;
@@ -229,18 +229,34 @@ std::unique_ptr<TSummedAdvances> SumAdvancesOf(const QFont &Font)
         ShapingTables::Read({table("GSUB"), table("GPOS"), table("GDEF"), table("kern")}, ids);
     if (!effects.Read)
         return nullptr;
-    auto summed = std::make_unique<TSummedAdvances>();
+    auto summed = std::make_shared<TSummedAdvances>();
     summed->Advance.fill(-1);
+    summed->InkLeft.fill(0);
+    summed->InkRight.fill(0);
+    summed->InkTop.fill(0);
+    summed->InkBottom.fill(0);
     const QFontMetricsF metrics(Font);
     for (std::size_t i = 0; i < chars.size(); ++i) {
         if (ids[i] == 0 || effects.Starts[i])
             continue;
         // the shaper's advance of the character alone, a whole number of 64ths
-        const qreal advance = metrics.horizontalAdvance(QString(QChar(char16_t(chars[i]))));
+        const QChar ch(char16_t(chars[i]));
+        const qreal advance = metrics.horizontalAdvance(QString(ch));
         const qreal fixed = advance * 64;
-        if (!(std::abs(fixed) < 1e6) || fixed != std::round(fixed))
+        if (!(std::abs(fixed) < 1e6) || fixed != std::round(fixed) || fixed < 0)
+            continue;
+        // where its glyph's ink lies, in whole pixels outwards
+        const QRectF ink = metrics.boundingRect(ch);
+        if (!(std::abs(ink.left()) < 1e4 && std::abs(ink.right()) < 1e4 && std::abs(ink.top()) < 1e4 &&
+              std::abs(ink.bottom()) < 1e4))
             continue;
         summed->Advance[chars[i]] = std::int32_t(std::lround(fixed));
+        if (ink.isEmpty())
+            continue;
+        summed->InkLeft[chars[i]] = std::int16_t(std::floor(ink.left()));
+        summed->InkRight[chars[i]] = std::int16_t(std::ceil(ink.right()));
+        summed->InkTop[chars[i]] = std::int16_t(std::floor(ink.top()));
+        summed->InkBottom[chars[i]] = std::int16_t(std::ceil(ink.bottom()));
     }
     for (std::size_t a = 0; a < chars.size(); ++a)
         for (std::size_t b = 0; b < chars.size(); ++b)
@@ -258,7 +274,7 @@ class TSummedFonts {
 public:
     static constexpr std::size_t Kept = 256;
 
-    const TSummedAdvances *Of(const QFont &Font, unsigned Generation)
+    const std::shared_ptr<const TSummedAdvances> &Of(const QFont &Font, unsigned Generation)
     {
         if (generation_ != Generation) {
             fonts_.clear();
@@ -275,27 +291,36 @@ public:
             at = fonts_.emplace(Font, SumAdvancesOf(Font)).first;
         }
         last_ = Font;
-        lastSummed_ = at->second.get();
+        lastSummed_ = at->second;
         return lastSummed_;
     }
 
 private:
-    std::unordered_map<QFont, std::unique_ptr<TSummedAdvances>, TFontHash> fonts_;
+    std::unordered_map<QFont, std::shared_ptr<const TSummedAdvances>, TFontHash> fonts_;
     std::optional<QFont> last_;
-    const TSummedAdvances *lastSummed_ = nullptr;
+    std::shared_ptr<const TSummedAdvances> lastSummed_;
     unsigned generation_ = ~0u;
 };
+
+// The advances to sum of a font of this thread; null when the font does not vouch for sums.
+// A font sized in points is measured its way: its pixels come from the device it was made
+// for (two such fonts of other devices compare equal).
+const std::shared_ptr<const TSummedAdvances> &SummedOf(const QFont &Font, unsigned Generation)
+{
+    static const std::shared_ptr<const TSummedAdvances> none;
+    if (Font.pixelSize() <= 0)
+        return none;
+    thread_local TSummedFonts fonts;
+    return fonts.Of(Font, Generation);
+}
 
 // The advance of a text from its characters' own, when the font vouches for that.
 std::optional<int> SumOfAdvances(const QFont &Font, const QString &Text, unsigned Generation)
 {
-    // a sum beyond the shaper's fixed point is measured its way; so is a font sized in
-    // points, whose pixels come from the device it was made for (two such fonts of other
-    // devices compare equal)
-    if (Text.size() > 4096 || Font.pixelSize() <= 0)
+    // a sum beyond the shaper's fixed point is measured its way
+    if (Text.size() > 4096)
         return std::nullopt;
-    thread_local TSummedFonts fonts;
-    const TSummedAdvances *summed = fonts.Of(Font, Generation);
+    const TSummedAdvances *summed = SummedOf(Font, Generation).get();
     if (!summed)
         return std::nullopt;
     std::int64_t sum = 0;
@@ -364,6 +389,11 @@ void KeepLastMeasured()
 std::optional<int> SummedAdvance(const QFont &Font, const QString &Text)
 {
     return SumOfAdvances(Font, Text, TCache::Generation.load(std::memory_order_relaxed));
+}
+
+std::shared_ptr<const Graphics::TSummedWidths> SummedWidths(const QFont &Font)
+{
+    return SummedOf(Font, TCache::Generation.load(std::memory_order_relaxed));
 }
 
 int Advance(const QFont &Font, const QString &Text)

@@ -4,10 +4,13 @@
 // graphics library's own sources and by the widgets' style (DrawInRect).
 #pragma once
 
+#include "platform/graphics/SummedWidths.h"
+
 #include <QFont>
 #include <QPointF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +27,10 @@ int Advance(const QFont &Font, const QString &Text);
 // show that shaping leaves each of them as it is and moves no two of them side by side
 // (what Advance then gives, without shaping the text); nothing otherwise.
 std::optional<int> SummedAdvance(const QFont &Font, const QString &Text);
+
+// The advances SummedAdvance sums in a font, with how far their ink reaches; null for a font
+// whose tables cannot vouch for sums.
+std::shared_ptr<const Graphics::TSummedWidths> SummedWidths(const QFont &Font);
 
 // Between these (nested, on one thread) the texts measured are those measured once: an
 // advance not kept already is worked out without being kept.

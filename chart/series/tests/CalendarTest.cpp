@@ -422,6 +422,34 @@ INSTANTIATE_TEST_SUITE_P(
                              m.Shadow()->SetVertSize(4);
                          },
                          true},
+        CoveredMarksCase{"SharpShadow",
+                         [](TSeriesMarks &m) {
+                             m.Shadow()->SetSmooth(false);
+                             m.Shadow()->SetBothSizes(3);
+                         },
+                         true},
+        CoveredMarksCase{"ShadowUpAndLeft",
+                         [](TSeriesMarks &m) {
+                             m.Shadow()->SetHorizSize(-3);
+                             m.Shadow()->SetVertSize(-2);
+                         },
+                         true},
+        CoveredMarksCase{"WideShadowInRed",
+                         [](TSeriesMarks &m) {
+                             m.Shadow()->SetHorizSize(6);
+                             m.Shadow()->SetVertSize(2);
+                             m.Shadow()->SetColor(clRed);
+                         },
+                         true},
+        CoveredMarksCase{"ItalicSerifWithAShadow",
+                         [](TSeriesMarks &m) {
+                             m.Font()->SetName("DejaVu Serif");
+                             m.Font()->SetStyle(Graphics::TFontStyles(Graphics::fsItalic));
+                             m.Font()->SetSize(11);
+                             m.Font()->Shadow()->SetVisible(true);
+                             m.Font()->Shadow()->SetBothSizes(1);
+                         },
+                         true},
         // the fill of a rounded box this low leaves no pixel surely painted
         CoveredMarksCase{"Rounded", [](TSeriesMarks &m) { m.SetShapeStyle(TeeProcs::fosRoundRectangle); }, false},
         CoveredMarksCase{"LongArrows",
