@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -276,10 +277,13 @@ private:
     static QSize ButtonSize(const QWidget *Button) { return Button ? Button->size() : QSize(); }
 
     // Qt's option for tab i, worked out again only when something it is made from changed.
+    // One is kept for each place of the tab from the current one: going through the tabs
+    // moves every tab through all of them, and going through them again finds each kept.
     QStyleOptionTab KeptOption(int i, const TBarInputs &Bar) const
     {
         const int fromCurrent = i - currentIndex();
-        const TTabInputs tab{std::abs(fromCurrent) <= 1 ? fromCurrent : 2,
+        const int place = std::abs(fromCurrent) <= 1 ? fromCurrent : 2;
+        const TTabInputs tab{place,
                              tabRect(i),
                              tabText(i),
                              isTabEnabled(i),
@@ -288,7 +292,7 @@ private:
                              tabIcon(i).cacheKey(),
                              ButtonSize(tabButton(i, QTabBar::LeftSide)),
                              ButtonSize(tabButton(i, QTabBar::RightSide))};
-        auto &kept = keptOptions_[static_cast<size_t>(i)];
+        auto &kept = keptOptions_[static_cast<size_t>(i)][static_cast<size_t>(place + 1)];
         if (!kept || !(kept->bar == Bar) || !(kept->tab == tab) || !DrawnAreas().Kept) {
             QStyleOptionTab opt;
             initStyleOption(&opt, i);
@@ -621,7 +625,7 @@ private:
         TTabInputs tab;
         QStyleOptionTab option;
     };
-    mutable std::vector<std::optional<TKeptOption>> keptOptions_;
+    mutable std::vector<std::array<std::optional<TKeptOption>, 4>> keptOptions_; // by tab, then by place + 1
     unsigned events_ = 0;
     unsigned generation_ = 0;
 };

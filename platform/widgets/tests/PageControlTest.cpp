@@ -602,6 +602,34 @@ void ColourBehind(KeptTabs &t)
     t.Click(2);
 }
 
+// Each tab is back where it was from the current one after a change made while it was
+// elsewhere: what it showed there before is out of date.
+void ChangedWhileElsewhere(KeptTabs &t)
+{
+    for (int tab : {1, 2, 3, 0, 1})
+        t.Click(tab);
+    t.Caption(2, "Spectrum in °");
+    t.Click(3);
+    t.Caption(2, "Spectrum in º");
+    t.Click(1);
+    t.pc->SetEnabled(false);
+    t.Check("disabled");
+    t.pc->SetEnabled(true);
+    t.Check("enabled");
+    t.Click(3);
+    t.Hover(1);
+    t.Click(1);
+    t.Hover(-1);
+    t.sheets[0]->SetTabVisible(false);
+    t.Check("first tab hidden");
+    t.Click(3);
+    t.Click(1);
+    t.sheets[0]->SetTabVisible(true);
+    t.Check("first tab shown");
+    t.Click(3);
+    t.Click(1);
+}
+
 } // namespace
 
 TEST_P(KeptTabs, TheBarShowsWhatTheStyleDrawsForItAfterEachStep)
@@ -627,7 +655,9 @@ INSTANTIATE_TEST_SUITE_P(PageControl, KeptTabs,
                                            TabCase{"CaptionsWithMicroAndDegree", 440, Captions},
                                            TabCase{"OnlyOneTab", 440, OnlyOneTab},
                                            TabCase{"ColourBehindTheTabs", 440, ColourBehind},
-                                           TabCase{"ScrolledBar", 230, Clicks}),
+                                           TabCase{"ScrolledBar", 230, Clicks},
+                                           TabCase{"ChangedWhileATabWasElsewhere", 440, ChangedWhileElsewhere},
+                                           TabCase{"ScrolledBarChangedWhileATabWasElsewhere", 230, ChangedWhileElsewhere}),
                          [](const ::testing::TestParamInfo<TabCase> &p) { return std::string(p.param.name); });
 
 namespace {
