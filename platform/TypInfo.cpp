@@ -1152,31 +1152,12 @@ long double TextToFloat(std::string_view Text) { return ParseFloatText(Text); }
 
 namespace {
 
-// A property's value as the text of it is made from: the ordinal, the float or the text
-// itself (a string, an event's handler name, a value of unknown kind).
-void ReadValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue &Value)
+// The text of a sub-object, an event or a value of unknown kind, as ReadValue keeps it.
+// Apart from ReadValue because these need a large frame (a handler's buffer, temporaries
+// that are destroyed on the way out) that every ordinal read would otherwise set up.
+[[gnu::noinline]] void ReadTextValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue &Value)
 {
-    Value.Bits = 0;
-    Value.Float = 0;
     switch (detail.Kind) {
-    case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64:
-    case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
-        Value.Bits = OrdinalRead(Instance, detail);
-        Value.Text.clear();
-        return;
-    case TTypeKind::tkBool:
-        Value.Bits = BoolRead(Instance, detail) ? 1 : 0;
-        Value.Text.clear();
-        return;
-    case TTypeKind::tkFloat:
-        Value.Float = FloatRead(Instance, detail);
-        Value.Text.clear();
-        return;
-    case TTypeKind::tkString:
-        Value.Text = StringRead(Instance, detail);
-        return;
     case TTypeKind::tkClass: {
         auto *obj = ObjectRead(Instance, detail);
         if (!obj)
@@ -1210,10 +1191,41 @@ void ReadValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue
         }
         Value.Text = HandlerName(Read(Instance, detail.Prop).value<TNotifyEvent>());
         return;
-    case TTypeKind::tkUnknown:
+    default:
         break;
     }
     Value.Text = Read(Instance, detail.Prop).toString().toStdString();
+}
+
+// A property's value as the text of it is made from: the ordinal, the float or the text
+// itself (a string, an event's handler name, a value of unknown kind).
+void ReadValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue &Value)
+{
+    Value.Bits = 0;
+    Value.Float = 0;
+    switch (detail.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+        Value.Bits = OrdinalRead(Instance, detail);
+        Value.Text.clear();
+        return;
+    case TTypeKind::tkBool:
+        Value.Bits = BoolRead(Instance, detail) ? 1 : 0;
+        Value.Text.clear();
+        return;
+    case TTypeKind::tkFloat:
+        Value.Float = FloatRead(Instance, detail);
+        Value.Text.clear();
+        return;
+    case TTypeKind::tkString:
+        Value.Text = StringRead(Instance, detail);
+        return;
+    default:
+        ReadTextValue(Instance, detail, Value);
+        return;
+    }
 }
 
 // The text of a value ReadValue read, as streams and defaults hold it.

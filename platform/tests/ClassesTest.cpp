@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -1165,6 +1166,139 @@ TEST(ClassRegistry, NamespacedClassesAreKnownByTheirOwnName)
     EXPECT_TRUE(made->InheritsFrom("TTestBase"));
     Classes::UnRegisterClass("TTestBase");
     EXPECT_EQ(Classes::GetClassOrAncestor(&derived), nullptr);
+}
+
+} // namespace
+
+// ---- recorded defaults against the values read through variants ----------------------
+
+namespace {
+
+// The text of a property computed from the variant the meta-object reads, the way a
+// property was read before reads went straight to the class.
+std::string VariantText(const TObject *Object, const QMetaProperty &Prop)
+{
+    const QVariant v = Prop.readOnGadget(Object);
+    const QMetaType type = Prop.metaType();
+    if (Prop.isEnumType()) {
+        std::int64_t bits = 0;
+        switch (type.sizeOf()) {
+        case 1: bits = *static_cast<const std::int8_t *>(v.constData()); break;
+        case 2: bits = *static_cast<const std::int16_t *>(v.constData()); break;
+        case 8: bits = *static_cast<const std::int64_t *>(v.constData()); break;
+        default: bits = *static_cast<const std::int32_t *>(v.constData()); break;
+        }
+        const QMetaEnum e = Prop.enumerator();
+        if (!e.isFlag())
+            return e.valueToKey(int(bits));
+        std::string text = "[";
+        for (int i = 0; i < e.keyCount(); ++i)
+            if (e.value(i) != 0 && (bits & e.value(i)) == e.value(i))
+                text += (text.size() > 1 ? "," : "") + std::string(e.key(i));
+        return text + "]";
+    }
+    if (type == QMetaType::fromType<bool>())
+        return v.toBool() ? "True" : "False";
+    if (type == QMetaType::fromType<std::string>())
+        return *static_cast<const std::string *>(v.constData());
+    if (type == QMetaType::fromType<long double>())
+        return TypInfo::FloatToText(*static_cast<const long double *>(v.constData()), true);
+    if (type == QMetaType::fromType<double>() || type == QMetaType::fromType<float>())
+        return TypInfo::FloatToText(v.toDouble(), false);
+    return std::to_string(v.toLongLong());
+}
+
+struct TDefaultsCase {
+    const char *what;
+    std::function<TPersistent *()> make;
+};
+
+TEST(RecordedDefaults, TextsOfEveryKindMatchTheVariantReads)
+{
+    const std::vector<TDefaultsCase> cases{
+        {"values as made", [] { return new TTestValues; }},
+        {"values changed",
+         [] {
+             auto *v = new TTestValues;
+             v->tiny = TTestValues::TTiny::tiC;
+             v->shortKind = TTestValues::TShort::shB;
+             v->wide = TTestValues::TWide::wiC;
+             v->label = "2.5 \u00b5m";
+             v->single = -0.0f;
+             v->count = 4000000000u;
+             v->small = -7;
+             v->on = true;
+             v->negative = -123456;
+             v->huge = -(qint64(1) << 40);
+             return v;
+         }},
+        {"values as made, after one recorded changed", [] { return new TTestValues; }},
+        {"widget as made", [] { return new TTestWidget(nullptr); }},
+        {"widget changed",
+         [] {
+             auto *w = new TTestWidget(nullptr);
+             w->SetCaption("\u00b5m");
+             w->SetRatio(-0.0);
+             w->SetPrecise(1.0L / 3);
+             w->SetOptions(TTestWidget::TOptions());
+             w->SetBig(qint64(1) << 50);
+             return w;
+         }},
+        {"widget as made, after one recorded changed", [] { return new TTestWidget(nullptr); }},
+        {"pen", [] { return new TTestPen; }},
+        {"white pen, of a derived class", [] { return new TTestWhitePen; }},
+    };
+    for (const TDefaultsCase &c : cases) {
+        const std::unique_ptr<TPersistent> object(c.make());
+        const QMetaObject *meta = object->ClassType();
+        const auto texts = TypInfo::GetDefaultTexts(object.get());
+        ASSERT_FALSE(texts.empty()) << c.what;
+        for (const auto &[name, text] : texts) {
+            const int index = meta->indexOfProperty(std::string(name).c_str());
+            ASSERT_GE(index, 0) << c.what << " " << name;
+            EXPECT_EQ(text, VariantText(object.get(), meta->property(index))) << c.what << " " << name;
+        }
+        // What the object records now is what it reads.
+        object->RecordDefaults();
+        for (const auto &[name, text] : texts) {
+            ASSERT_NE(object->DefaultText(name), nullptr) << c.what << " " << name;
+            EXPECT_EQ(*object->DefaultText(name), text) << c.what << " " << name;
+        }
+    }
+}
+
+// Each object's recorded texts are the texts of its own values now.
+void ExpectRecordsItsOwnValues(const TPersistent &Object, const char *What)
+{
+    for (const auto &[name, text] : TypInfo::GetDefaultTexts(&Object)) {
+        ASSERT_NE(Object.DefaultText(name), nullptr) << What << " " << name;
+        EXPECT_EQ(*Object.DefaultText(name), text) << What << " " << name;
+    }
+}
+
+TEST(RecordedDefaults, ObjectsOfOneClassRecordingInDifferentStatesKeepTheirOwn)
+{
+    // Made alike, so both record over the same list; then each records again from
+    // values of its own, and the second must not take what the first made.
+    TTestValues a;
+    TTestValues b;
+    a.tiny = TTestValues::TTiny::tiC;
+    a.label = "\u00b5m";
+    a.RecordDefaults();
+    b.small = -3;
+    b.on = true;
+    b.RecordDefaults();
+    // One recording alike takes the list the last made.
+    TTestValues c;
+    c.small = -3;
+    c.on = true;
+    c.RecordDefaults();
+    ExpectRecordsItsOwnValues(a, "a");
+    ExpectRecordsItsOwnValues(b, "b");
+    ExpectRecordsItsOwnValues(c, "c");
+    EXPECT_EQ(*a.DefaultText("Tiny"), "tiC");
+    EXPECT_EQ(*b.DefaultText("Tiny"), "tiA");
+    EXPECT_EQ(*c.DefaultText("Small"), "-3");
 }
 
 } // namespace
