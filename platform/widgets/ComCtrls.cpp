@@ -1,5 +1,6 @@
 #include "platform/widgets/ComCtrls.h"
 
+#include "platform/widgets/KeptPictures.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetStyle.h"
 #include "platform/widgets/WidgetsImpl.h"
@@ -21,9 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
-#include <list>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 // ============================================================ TTabSheet
@@ -478,47 +477,18 @@ private:
     public:
         static constexpr qsizetype Bytes = 24 << 20;
 
-        const QImage *Find(const TAreaKey &Key)
-        {
-            if (!Kept)
-                return nullptr;
-            const auto [from, to] = index_.equal_range(Key.hash);
-            for (auto it = from; it != to; ++it)
-                if (it->second->first == Key) {
-                    order_.splice(order_.begin(), order_, it->second);
-                    return &order_.front().second;
-                }
-            return nullptr;
-        }
+        const QImage *Find(const TAreaKey &Key) { return Kept ? kept_.Find(Key) : nullptr; }
 
         void Keep(TAreaKey Key, QImage Picture)
         {
             if (!Kept)
                 return;
             Watch(Key.style);
-            bytes_ += Picture.sizeInBytes();
-            const std::size_t hash = Key.hash;
-            order_.emplace_front(std::move(Key), std::move(Picture));
-            index_.emplace(hash, order_.begin());
-            while (bytes_ > Bytes && order_.size() > 1) {
-                auto last = std::prev(order_.end());
-                const auto [from, to] = index_.equal_range(last->first.hash);
-                for (auto it = from; it != to; ++it)
-                    if (it->second == last) {
-                        index_.erase(it);
-                        break;
-                    }
-                bytes_ -= last->second.sizeInBytes();
-                order_.erase(last);
-            }
+            const qsizetype size = Picture.sizeInBytes();
+            kept_.Keep(std::move(Key), std::move(Picture), size);
         }
 
-        void Clear()
-        {
-            index_.clear();
-            order_.clear();
-            bytes_ = 0;
-        }
+        void Clear() { kept_.Clear(); }
 
         static inline bool Kept = true;
         // Counts the switches of Kept: each bar draws its whole picture anew after one.
@@ -539,9 +509,7 @@ private:
         }
 
         std::vector<const QStyle *> styles_;
-        std::list<std::pair<TAreaKey, QImage>> order_;
-        std::unordered_multimap<std::size_t, std::list<std::pair<TAreaKey, QImage>>::iterator> index_;
-        qsizetype bytes_ = 0;
+        KeptPictures::TStore<TAreaKey> kept_{Bytes};
     };
 
 public:

@@ -1,6 +1,7 @@
 #include "platform/widgets/WidgetStyle.h"
 
 #include "platform/graphics/TextLayouts.h"
+#include "platform/widgets/KeptPictures.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -24,9 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <list>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,50 +65,20 @@ public:
         qsizetype Bytes() const { return under.sizeInBytes() + qsizetype(fields.size() * 8) + texts.size() * 2 + 256; }
     };
 
-    const QImage *Find(const TKey &Key)
-    {
-        const auto [from, to] = index_.equal_range(Key.hash);
-        for (auto it = from; it != to; ++it)
-            if (it->second->first == Key) {
-                order_.splice(order_.begin(), order_, it->second);
-                return &order_.front().second;
-            }
-        return nullptr;
-    }
+    const QImage *Find(const TKey &Key) { return kept_.Find(Key); }
 
     void Keep(TKey Key, QImage Picture)
     {
         const qsizetype size = Picture.sizeInBytes() + Key.Bytes();
         if (size > Bytes / 8)
             return;
-        bytes_ += size;
-        const size_t hash = Key.hash;
-        order_.emplace_front(std::move(Key), std::move(Picture));
-        index_.emplace(hash, order_.begin());
-        while (bytes_ > Bytes && order_.size() > 1) {
-            auto last = std::prev(order_.end());
-            const auto [from, to] = index_.equal_range(last->first.hash);
-            for (auto it = from; it != to; ++it)
-                if (it->second == last) {
-                    index_.erase(it);
-                    break;
-                }
-            bytes_ -= last->second.sizeInBytes() + last->first.Bytes();
-            order_.erase(last);
-        }
+        kept_.Keep(std::move(Key), std::move(Picture), size);
     }
 
-    void Clear()
-    {
-        index_.clear();
-        order_.clear();
-        bytes_ = 0;
-    }
+    void Clear() { kept_.Clear(); }
 
 private:
-    std::list<std::pair<TKey, QImage>> order_;
-    std::unordered_multimap<size_t, std::list<std::pair<TKey, QImage>>::iterator> index_;
-    qsizetype bytes_ = 0;
+    KeptPictures::TStore<TKey> kept_{Bytes};
 };
 
 // How far beside its rectangle an element is watched for drawing: one that reaches there is
