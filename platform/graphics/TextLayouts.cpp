@@ -240,7 +240,7 @@ std::shared_ptr<const TSummedAdvances> SumAdvancesOf(const QFont &Font)
         if (ids[i] == 0 || effects.Starts[i])
             continue;
         // the shaper's advance of the character alone, a whole number of 64ths
-        const QChar ch(char16_t(chars[i]));
+        const QChar ch{char16_t(chars[i])};
         const qreal advance = metrics.horizontalAdvance(QString(ch));
         const qreal fixed = advance * 64;
         if (!(std::abs(fixed) < 1e6) || fixed != std::round(fixed) || fixed < 0)

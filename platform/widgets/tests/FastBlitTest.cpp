@@ -6,6 +6,7 @@
 // 24 bits), whole or in part, laid over what is there, put in its place, mixed
 // with it or faded; onto pictures of every layout of colours.
 #include "platform/graphics/FastBlit.h"
+#include "platform/widgets/tests/PictureDifferences.h"
 
 #include <QApplication>
 #include <QColor>
@@ -24,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -61,23 +61,12 @@ void Underlay(QPainter &P, const QRect &R)
         P.fillRect(QRect(R.left(), y, R.width(), 2), QColor::fromRgb(250 - y % 200, 40 + y % 180, 90));
 }
 
-// Where two pictures differ: empty when alike.
+// Where two pictures differ: empty when alike. A copy must keep the format as well.
 std::string Differences(const QImage &A, const QImage &B)
 {
-    if (A.size() != B.size() || A.format() != B.format())
-        return "sizes or formats differ";
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            if (A.pixel(x, y) != B.pixel(x, y) && count++ == 0)
-                first = QPoint(x, y);
-    if (count == 0)
-        return {};
-    std::ostringstream out;
-    out << count << " pixels differ, the first at " << first.x() << "," << first.y() << ": " << std::hex
-        << A.pixel(first) << " against " << B.pixel(first);
-    return out.str();
+    if (A.format() != B.format())
+        return "formats differ";
+    return TestPictures::Differences(A, B);
 }
 
 // The ways a picture is handed over: whole, a part inside it, a part beyond its
@@ -230,8 +219,9 @@ std::vector<Place> Places()
               std::pair{" on RGB888", QImage::Format_RGB888},
               std::pair{" on BGR888", QImage::Format_BGR888},
               std::pair{" on RGBA8888 premultiplied", QImage::Format_RGBA8888_Premultiplied}})
-            places.push_back(
-                {name + formatName, [setup, format](const Draw &Paint) { return OnImage(format, setup, Paint); }});
+            places.push_back({name + formatName, [setup = setup, format = format](const Draw &Paint) {
+                                  return OnImage(format, setup, Paint);
+                              }});
     // A widget's paint: the region the window system exposes, less the opaque
     // children.
     const auto widgetPaint = [](const Draw &Paint, bool OwnClip) {
