@@ -6,6 +6,7 @@
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/tests/PictureDifferences.h"
 
 #include <QApplication>
 #include <QImage>
@@ -254,29 +255,7 @@ QImage FreshBar(TCustomForm &Form, TPageControl *Pc)
     return BarOnScreen(BarOf(&twin));
 }
 
-// Where two pictures differ: empty when they are alike, else how many pixels differ and
-// the box they lie in.
-std::string Differences(const QImage &A, const QImage &B)
-{
-    if (A.size() != B.size())
-        return "sizes differ";
-    QRect box;
-    QPoint first;
-    int n = 0;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            if (A.pixel(x, y) != B.pixel(x, y)) {
-                if (n++ == 0)
-                    first = QPoint(x, y);
-                box |= QRect(x, y, 1, 1);
-            }
-    if (n == 0)
-        return {};
-    return std::to_string(n) + " pixels from (" + std::to_string(box.left()) + ", " + std::to_string(box.top()) +
-           ") to (" + std::to_string(box.right()) + ", " + std::to_string(box.bottom()) + "), first at (" +
-           std::to_string(first.x()) + ", " + std::to_string(first.y()) + "): " +
-           QString::number(A.pixel(first), 16).toStdString() + " against " + QString::number(B.pixel(first), 16).toStdString();
-}
+using TestPictures::Differences;
 
 } // namespace
 

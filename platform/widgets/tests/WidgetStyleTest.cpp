@@ -4,6 +4,7 @@
 // the style puts back from pictures it kept must come out as Fusion draws them afresh.
 #include "platform/graphics/TextLayouts.h"
 #include "platform/widgets/WidgetStyle.h"
+#include "platform/widgets/tests/PictureDifferences.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,23 +41,7 @@
 
 namespace {
 
-// Where two pictures differ: empty when they are alike.
-std::string PixelDifferences(const QImage &A, const QImage &B)
-{
-    if (A.size() != B.size())
-        return "sizes differ";
-    int n = 0;
-    QPoint first;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x)
-            if (A.pixel(x, y) != B.pixel(x, y) && n++ == 0)
-                first = QPoint(x, y);
-    if (n == 0)
-        return {};
-    return std::to_string(n) + " pixels, first at (" + std::to_string(first.x()) + ", " + std::to_string(first.y()) +
-           "): " + QString::number(A.pixel(first), 16).toStdString() + " against " +
-           QString::number(B.pixel(first), 16).toStdString();
-}
+using TestPictures::Differences;
 
 struct TextCase {
     const char *name;
@@ -110,9 +95,9 @@ TEST_P(ItemTexts, DrawnFromTheKeptLayoutAsDrawTextDrawsIt)
     bool kept = false;
     const QImage fromLayouts = DrawnText(c, true, &kept);
     EXPECT_EQ(kept, c.kept);
-    EXPECT_EQ(PixelDifferences(fromLayouts, DrawnText(c, false)), "");
+    EXPECT_EQ(Differences(fromLayouts, DrawnText(c, false)), "");
     // Drawn again from the layout now kept.
-    EXPECT_EQ(PixelDifferences(DrawnText(c, true), DrawnText(c, false)), "") << "the second time";
+    EXPECT_EQ(Differences(DrawnText(c, true), DrawnText(c, false)), "") << "the second time";
 }
 
 namespace {
@@ -205,7 +190,7 @@ TEST(WidgetStyle, AWindowLooksAsFusionPaintsIt)
     for (QWidget *w : window.findChildren<QWidget *>())
         w->setStyle(fusion.get());
     const QImage fusions = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(PixelDifferences(ours, fusions), "");
+    EXPECT_EQ(Differences(ours, fusions), "");
     window.setStyle(nullptr);
     for (QWidget *w : window.findChildren<QWidget *>())
         w->setStyle(nullptr);
@@ -335,7 +320,7 @@ TEST_P(KeptParts, PutBackAsFusionDrawsThem)
             look.option->rect = QRect(QPoint(3, 2), size);
             const QImage expected = Drawn(*fusion, c, *look.option, *widget);
             for (const char *time : {"first", "second"})
-                if (const std::string d = PixelDifferences(Drawn(ours, c, *look.option, *widget), expected); !d.empty())
+                if (const std::string d = Differences(Drawn(ours, c, *look.option, *widget), expected); !d.empty())
                     failures.push_back(look.name + " at " + std::to_string(size.width()) + "x" +
                                        std::to_string(size.height()) + ", " + time + " time: " + d);
         }
@@ -577,9 +562,9 @@ std::string DiffersFromFusion(QWidget &Window)
     restyle(fusion.get());
     const QImage fusions = Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     restyle(nullptr);
-    std::string d = PixelDifferences(first, fusions);
+    std::string d = Differences(first, fusions);
     if (d.empty())
-        d = PixelDifferences(second, fusions);
+        d = Differences(second, fusions);
     return d;
 }
 
