@@ -405,24 +405,32 @@ private:
             options.push_back(KeptOption(i, bar));
             looks.push_back(LookOf(i, options.back(), joins));
         }
+        const bool whole = !(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size() ||
+                           generation_ != DrawnAreas().Generation;
         QRect area;
-        if (!(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size() ||
-            generation_ != DrawnAreas().Generation) {
-            area = rect();
-        } else {
-            for (size_t i = 0; i < looks.size(); ++i)
-                if (!(looks[i] == looks_[i]))
-                    area |= looks[i].rect | looks_[i].rect;
-            if (!area.isEmpty())
-                area = QRect(area.left() - Reach(), 0, area.width() + 2 * Reach(), height()) & rect();
-        }
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (whole || !(looks[i] == looks_[i]))
+                area |= whole ? looks[i].rect : looks[i].rect | looks_[i].rect;
+        if (!area.isEmpty())
+            area = QRect(area.left() - Reach(), 0, area.width() + 2 * Reach(), height()) & rect();
         frame_ = frame;
         looks_ = std::move(looks);
         generation_ = DrawnAreas().Generation;
-        if (area.isEmpty())
+        if (!whole && area.isEmpty())
             return;
         if (picture_.size() != size())
             picture_ = QImage(size(), QImage::Format_RGB32);
+        if (whole) {
+            // Beyond the reach of the tabs the bar shows the colour behind them alone: the
+            // part drawn is as wide as the tabs, and its picture serves the bar at any width.
+            QPainter p(&picture_);
+            if (area.isEmpty()) {
+                p.fillRect(rect(), BackColor());
+                return;
+            }
+            p.fillRect(QRect(0, 0, area.left(), height()), BackColor());
+            p.fillRect(QRect(area.right() + 1, 0, width() - area.right() - 1, height()), BackColor());
+        }
         // The same tabs over the same colour came out as these pixels before (in this bar or
         // another): they are taken over instead of drawn again.
         TAreaKey key = AreaKey(area, joins);

@@ -482,10 +482,16 @@ struct KeptTabs : CodePages, ::testing::WithParamInterface<TabCase> {
         Bar->update();
         const QImage drawn = BarOnScreen(Bar);
         ComCtrls::KeepDrawnTabs(true);
+        // A bar whose tabs can be dragged is painted by Qt itself, whole, each time.
+        Bar->setMovable(true);
+        const QImage painted = BarOnScreen(Bar);
+        Bar->setMovable(false);
         Bar->update();
         QApplication::processEvents();
         if (const std::string d = Differences(kept, drawn); !d.empty())
             failures.push_back(Step + ": " + d);
+        if (const std::string d = Differences(kept, painted); !d.empty())
+            failures.push_back(Step + " (against Qt's painting): " + d);
     }
     // A second control below the first with the same tabs, its first page shown.
     void MakeTwin()
@@ -657,6 +663,12 @@ void Twins(KeptTabs &t)
     t.Pick(3, 3);
     t.twin->SetEnabled(true);
     t.Pick(0, 3);
+    // Narrower and wider than the other: the same tabs over more or less colour beside them.
+    for (int width : {380, 440, 420}) {
+        t.twin->SetBounds(t.twin->Left(), t.twin->Top(), width, t.twin->Height());
+        t.Pick(3, 0);
+        t.Pick(0, 3);
+    }
     // Captions of the same width in both (digits are as wide as each other): only the
     // text tells them apart.
     t.sheets[1]->SetCaption("Band 1 in µm");
