@@ -328,6 +328,46 @@ TEST_P(KeptParts, PutBackAsFusionDrawsThem)
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
+// A part is put back only over the pixels it was drawn over: over pixels that differ in one
+// place alone, whichever row it is in, it is drawn again.
+TEST(WidgetStyle, APartOverOtherPixelsIsDrawnAgain)
+{
+    WidgetStyle::Ensure();
+    if (!WidgetStyle::IsFusion(QApplication::style()))
+        GTEST_SKIP() << "the desktop's style is not Fusion";
+    QRadioButton widget;
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
+    const QStyle &ours = *QApplication::style();
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    option.rect = QRect(3, 2, 13, 13);
+    option.state = Enabled;
+    struct TChange {
+        const char *name;
+        QPoint at; // of the one pixel changed under the part
+    };
+    std::vector<std::string> failures;
+    for (const TChange &c : {TChange{"none", {-1, -1}}, TChange{"first row", {3, 2}}, TChange{"middle", {9, 8}},
+                             TChange{"last row", {4, 14}}, TChange{"last pixel", {15, 14}}}) {
+        QImage backdrop(40, 30, QImage::Format_ARGB32_Premultiplied);
+        backdrop.fill(qRgb(230, 230, 210));
+        if (c.at.x() >= 0)
+            backdrop.setPixel(c.at, qRgb(20, 90, 200));
+        const auto drawn = [&](const QStyle &Style) {
+            QImage image = backdrop;
+            QPainter p(&image);
+            Style.drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &p, &widget);
+            p.end();
+            return image;
+        };
+        const QImage expected = drawn(*fusion);
+        for (const char *time : {"first", "second"})
+            if (const std::string d = Differences(drawn(ours), expected); !d.empty())
+                failures.push_back(std::string(c.name) + ", " + time + " time: " + d);
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
 namespace {
 
 std::vector<TLook> ButtonLooks(QWidget &W)
