@@ -22,11 +22,13 @@
 #include <QWidget>
 
 #include <QScopeGuard>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -245,7 +247,35 @@ public:
             QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
     }
 
+    // An item's size lays its text out: the lists of the editor's pages ask for the sizes of
+    // the same items each time they are laid out, and get them from those worked out before.
+    QSize sizeFromContents(ContentsType Type, const QStyleOption *Option, const QSize &Size,
+                           const QWidget *Widget) const override
+    {
+        if (!fusion_ || Type != CT_ItemViewItem || !Option)
+            return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+        TDrawnElements::TKey key;
+        key.fields.insert(key.fields.end(), {qint64(Type), Size.width(), Size.height(), Option->rect.x(), Option->rect.y()});
+        if (!AddOption(key, *Option))
+            return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+        key.fields.insert(key.fields.end(), {qint64(Widget ? Widget->metaObject() : nullptr),
+                                             Widget ? Widget->logicalDpiX() : 0, Widget ? Widget->logicalDpiY() : 0});
+        key.hash = qHashMulti(qHashBits(key.fields.data(), key.fields.size() * sizeof(qint64)), key.texts);
+        if (auto it = sizes_.find(key); it != sizes_.end())
+            return it->second;
+        const QSize size = QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+        if (sizes_.size() >= Sizes)
+            sizes_.clear();
+        sizes_.emplace(std::move(key), size);
+        return size;
+    }
+
 private:
+    struct TKeyHash {
+        size_t operator()(const TDrawnElements::TKey &k) const noexcept { return k.hash; }
+    };
+    static constexpr size_t Sizes = 4096;
+
     // The elements whose pictures are kept: those drawn most in the editor's pages, each
     // drawn by Fusion within its own rectangle from its option alone.
     static bool Keeps(TDraw Kind, int Element)
@@ -413,6 +443,7 @@ private:
     bool fusion_;
     mutable bool drawing_ = false;
     mutable TDrawnElements drawn_;
+    mutable std::unordered_map<TDrawnElements::TKey, QSize, TKeyHash> sizes_;
 };
 
 } // namespace
