@@ -329,16 +329,28 @@ TEST_P(KeptParts, PutBackAsFusionDrawsThem)
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
+namespace {
+
+// The widgets' style in place, beside Fusion itself; skipped where the desktop's style is
+// not Fusion.
+struct BesideFusion : ::testing::Test {
+    void SetUp() override
+    {
+        WidgetStyle::Ensure();
+        if (!WidgetStyle::IsFusion(QApplication::style()))
+            GTEST_SKIP() << "the desktop's style is not Fusion";
+    }
+    static const QStyle &Ours() { return *QApplication::style(); }
+    std::unique_ptr<QStyle> fusion{QStyleFactory::create("fusion")};
+};
+
+} // namespace
+
 // A part is put back only over the pixels it was drawn over: over pixels that differ in one
 // place alone, whichever row it is in, it is drawn again.
-TEST(WidgetStyle, APartOverOtherPixelsIsDrawnAgain)
+TEST_F(BesideFusion, APartOverOtherPixelsIsDrawnAgain)
 {
-    WidgetStyle::Ensure();
-    if (!WidgetStyle::IsFusion(QApplication::style()))
-        GTEST_SKIP() << "the desktop's style is not Fusion";
     QRadioButton widget;
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
-    const QStyle &ours = *QApplication::style();
     QStyleOptionButton option;
     option.initFrom(&widget);
     option.rect = QRect(3, 2, 13, 13);
@@ -363,7 +375,7 @@ TEST(WidgetStyle, APartOverOtherPixelsIsDrawnAgain)
         };
         const QImage expected = drawn(*fusion);
         for (const char *time : {"first", "second"})
-            if (const std::string d = Differences(drawn(ours), expected); !d.empty())
+            if (const std::string d = Differences(drawn(Ours()), expected); !d.empty())
                 failures.push_back(std::string(c.name) + ", " + time + " time: " + d);
     }
     EXPECT_EQ(failures, std::vector<std::string>{});
@@ -371,14 +383,9 @@ TEST(WidgetStyle, APartOverOtherPixelsIsDrawnAgain)
 
 // The size of an item, asked for again, is the one Fusion gives for it: each case differs
 // from the one before in one thing the size could follow.
-TEST(WidgetStyle, ItemSizesAsFusionGivesThem)
+TEST_F(BesideFusion, ItemSizesAsFusionGivesThem)
 {
-    WidgetStyle::Ensure();
-    if (!WidgetStyle::IsFusion(QApplication::style()))
-        GTEST_SKIP() << "the desktop's style is not Fusion";
     QListWidget widget;
-    std::unique_ptr<QStyle> fusion(QStyleFactory::create("fusion"));
-    const QStyle &ours = *QApplication::style();
     QStyleOptionViewItem o;
     o.initFrom(&widget);
     o.widget = &widget;
@@ -412,7 +419,7 @@ TEST(WidgetStyle, ItemSizesAsFusionGivesThem)
         change(o);
         const QSize expected = fusion->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), &widget);
         for (const char *time : {"first", "second"}) {
-            const QSize got = ours.sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), &widget);
+            const QSize got = Ours().sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), &widget);
             if (got != expected)
                 failures.push_back(std::string(name) + ", " + time + " time: " + std::to_string(got.width()) + "x" +
                                    std::to_string(got.height()) + " against " + std::to_string(expected.width()) + "x" +
