@@ -14,6 +14,7 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 // ============================================================ TTabSheet
@@ -252,6 +254,15 @@ private:
         QSize left, right;
         bool operator==(const TTabInputs &) const = default;
     };
+    // What decides the option of a tab of a bar the user never reached, in any bar.
+    struct TOptionKey {
+        TBarInputs bar; // its count of events left out
+        TTabInputs tab;
+        int index;
+        bool isWindow, keyboardFocusChange, inTabWidget;
+        std::size_t hash;
+        bool operator==(const TOptionKey &) const = default;
+    };
 
     TBarInputs BarInputs() const
     {
@@ -292,17 +303,52 @@ private:
                              ButtonSize(tabButton(i, QTabBar::LeftSide)),
                              ButtonSize(tabButton(i, QTabBar::RightSide))};
         auto &kept = keptOptions_[static_cast<size_t>(i)][static_cast<size_t>(place + 1)];
-        if (!kept || !(kept->bar == Bar) || !(kept->tab == tab) || !DrawnAreas().Kept) {
+        if (!kept || !(kept->bar == Bar) || !(kept->tab == tab) || !DrawnAreas().Kept)
+            kept = TKeptOption{Bar, tab, FreshOption(i, Bar, tab)};
+        return Adjusted(kept->option);
+    }
+
+    // Qt's option for tab i as initStyleOption gives it. A bar the user never reached
+    // (nothing pressed, hovered or dragged in it) gives the same option as any other such
+    // bar with the same inputs: the editor makes the same bars page after page, and each
+    // would elide and measure the same labels again.
+    QStyleOptionTab FreshOption(int i, const TBarInputs &Bar, const TTabInputs &Tab) const
+    {
+        const auto fresh = [this, i] {
             QStyleOptionTab opt;
             initStyleOption(&opt, i);
-            kept = TKeptOption{Bar, tab, std::move(opt)};
-        }
-        return Adjusted(kept->option);
+            return opt;
+        };
+        if (inputs_ != 0 || !DrawnAreas().Kept)
+            return fresh();
+        const QWidget *w = window();
+        TOptionKey key{Bar, Tab, i, isWindow(), w && w->testAttribute(Qt::WA_KeyboardFocusChange),
+                       qobject_cast<const QTabWidget *>(parentWidget()) != nullptr, 0};
+        key.bar.events = 0;
+        key.hash = qHashMulti(qHash(key.tab.text), i, key.tab.fromCurrent, key.tab.rect.x(), key.tab.rect.width(),
+                              key.bar.count, key.bar.firstVisible, key.bar.lastVisible, key.bar.focus, key.bar.enabled);
+        QStyleOptionTab opt = DrawnAreas().Option(key, fresh);
+        opt.styleObject = const_cast<THighlightTabBar *>(this);
+        return opt;
     }
 
     bool event(QEvent *e) override
     {
         switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::EnabledChange:
+        case QEvent::StyleChange:
+        case QEvent::PaletteChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // The bar's place and look: each is among what the option is worked out from.
+            ++events_;
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -328,21 +374,11 @@ private:
         case QEvent::KeyRelease:
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::Resize:
-        case QEvent::Move:
-        case QEvent::StyleChange:
-        case QEvent::PaletteChange:
-        case QEvent::FontChange:
-        case QEvent::EnabledChange:
-        case QEvent::LayoutDirectionChange:
         case QEvent::ContextMenu:
         case QEvent::Gesture:
         case QEvent::UngrabMouse:
             ++events_;
+            ++inputs_;
             break;
         default:
             break;
@@ -369,24 +405,32 @@ private:
             options.push_back(KeptOption(i, bar));
             looks.push_back(LookOf(i, options.back(), joins));
         }
+        const bool whole = !(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size() ||
+                           generation_ != DrawnAreas().Generation;
         QRect area;
-        if (!(frame == frame_) || picture_.size() != size() || looks.size() != looks_.size() ||
-            generation_ != DrawnAreas().Generation) {
-            area = rect();
-        } else {
-            for (size_t i = 0; i < looks.size(); ++i)
-                if (!(looks[i] == looks_[i]))
-                    area |= looks[i].rect | looks_[i].rect;
-            if (!area.isEmpty())
-                area = QRect(area.left() - Reach(), 0, area.width() + 2 * Reach(), height()) & rect();
-        }
+        for (size_t i = 0; i < looks.size(); ++i)
+            if (whole || !(looks[i] == looks_[i]))
+                area |= whole ? looks[i].rect : looks[i].rect | looks_[i].rect;
+        if (!area.isEmpty())
+            area = QRect(area.left() - Reach(), 0, area.width() + 2 * Reach(), height()) & rect();
         frame_ = frame;
         looks_ = std::move(looks);
         generation_ = DrawnAreas().Generation;
-        if (area.isEmpty())
+        if (!whole && area.isEmpty())
             return;
         if (picture_.size() != size())
             picture_ = QImage(size(), QImage::Format_RGB32);
+        if (whole) {
+            // Beyond the reach of the tabs the bar shows the colour behind them alone: the
+            // part drawn is as wide as the tabs, and its picture serves the bar at any width.
+            QPainter p(&picture_);
+            if (area.isEmpty()) {
+                p.fillRect(rect(), BackColor());
+                return;
+            }
+            p.fillRect(QRect(0, 0, area.left(), height()), BackColor());
+            p.fillRect(QRect(area.right() + 1, 0, width() - area.right() - 1, height()), BackColor());
+        }
         // The same tabs over the same colour came out as these pixels before (in this bar or
         // another): they are taken over instead of drawn again.
         TAreaKey key = AreaKey(area, joins);
@@ -488,7 +532,23 @@ private:
             kept_.Keep(std::move(Key), std::move(Picture), size);
         }
 
-        void Clear() { kept_.Clear(); }
+        // The option kept for Key, worked out by Make when none is.
+        template <class TMake>
+        QStyleOptionTab Option(const TOptionKey &Key, const TMake &Make)
+        {
+            if (auto it = options_.find(Key); it != options_.end())
+                return it->second;
+            Watch(Key.bar.style);
+            if (options_.size() >= Options)
+                options_.clear();
+            return options_.emplace(Key, Make()).first->second;
+        }
+
+        void Clear()
+        {
+            kept_.Clear();
+            options_.clear();
+        }
 
         static inline bool Kept = true;
         // Counts the switches of Kept: each bar draws its whole picture anew after one.
@@ -508,8 +568,14 @@ private:
             });
         }
 
+        struct TOptionHash {
+            std::size_t operator()(const TOptionKey &k) const noexcept { return k.hash; }
+        };
+        static constexpr std::size_t Options = 8192;
+
         std::vector<const QStyle *> styles_;
         KeptPictures::TStore<TAreaKey> kept_{Bytes};
+        std::unordered_map<TOptionKey, QStyleOptionTab, TOptionHash> options_;
     };
 
 public:
@@ -595,6 +661,8 @@ private:
     };
     mutable std::vector<std::array<std::optional<TKeptOption>, 4>> keptOptions_; // by tab, then by place + 1
     unsigned events_ = 0;
+    // Of them, those that could have changed what Qt keeps of the user's doing in the bar.
+    unsigned inputs_ = 0;
     unsigned generation_ = 0;
 };
 } // namespace

@@ -15,17 +15,20 @@
 #include <QPen>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QRect>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTransform>
 #include <QWidget>
 
 #include <QScopeGuard>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,19 +51,61 @@ public:
         QBrush brush, background;
         QFont itemFont;   // an item's own font and
         QBrush itemBrush; // background, for the items of views
-        QImage under; // the device's pixels under the element before it was drawn
+        // The device's pixels under the element before it was drawn: looked at where they
+        // are while the key is looked for, copied only when it is kept.
+        QImage under;
+        const QImage *device = nullptr;
+        QRect region; // on the device
         size_t hash = 0;
         bool operator==(const TKey &o) const
         {
-            return hash == o.hash && fields == o.fields && texts == o.texts && SamePixels(under, o.under) &&
+            return hash == o.hash && fields == o.fields && texts == o.texts && SamePixels(Pixels(), o.Pixels()) &&
                    (palette.isCopyOf(o.palette) || palette == o.palette) && font == o.font && pen == o.pen &&
                    brush == o.brush && background == o.background && itemFont == o.itemFont &&
                    itemBrush == o.itemBrush;
         }
-        static bool SamePixels(const QImage &A, const QImage &B)
+        // Pixels of four bytes, row after row.
+        struct TPixels {
+            const uchar *bits;
+            qsizetype stride;
+            int width, height;
+            QImage::Format format;
+            const uchar *Row(int y) const { return bits + y * stride; }
+            size_t RowBytes() const { return size_t(width) * 4; }
+        };
+        TPixels Pixels() const
         {
-            return A.size() == B.size() && A.format() == B.format() && A.bytesPerLine() == B.bytesPerLine() &&
-                   std::memcmp(A.constBits(), B.constBits(), size_t(A.sizeInBytes())) == 0;
+            if (device)
+                return {device->constScanLine(region.y()) + qsizetype(region.x()) * 4, device->bytesPerLine(),
+                        region.width(), region.height(), device->format()};
+            return {under.constBits(), under.bytesPerLine(), under.width(), under.height(), under.format()};
+        }
+        static bool SamePixels(const TPixels &A, const TPixels &B)
+        {
+            if (A.width != B.width || A.height != B.height || A.format != B.format)
+                return false;
+            for (int y = 0; y < A.height; ++y)
+                if (std::memcmp(A.Row(y), B.Row(y), A.RowBytes()) != 0)
+                    return false;
+            return true;
+        }
+        // Of the first, middle and last rows: the pixels are compared in full anyway, and
+        // parts over the same colour but for rows between differ rarely enough.
+        size_t PixelsHash(size_t Seed) const
+        {
+            const TPixels p = Pixels();
+            for (const int y : {0, p.height / 2, p.height - 1})
+                if (y >= 0 && y < p.height)
+                    Seed = qHashBits(p.Row(y), p.RowBytes(), Seed);
+            return Seed;
+        }
+        // Takes a copy of the pixels looked at, before the device is drawn on.
+        void Own()
+        {
+            if (!device)
+                return;
+            under = device->copy(region);
+            device = nullptr;
         }
         qsizetype Bytes() const { return under.sizeInBytes() + qsizetype(fields.size() * 8) + texts.size() * 2 + 256; }
     };
@@ -202,7 +247,35 @@ public:
             QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
     }
 
+    // An item's size lays its text out: the lists of the editor's pages ask for the sizes of
+    // the same items each time they are laid out, and get them from those worked out before.
+    QSize sizeFromContents(ContentsType Type, const QStyleOption *Option, const QSize &Size,
+                           const QWidget *Widget) const override
+    {
+        if (!fusion_ || Type != CT_ItemViewItem || !Option)
+            return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+        TDrawnElements::TKey key;
+        key.fields.insert(key.fields.end(), {qint64(Type), Size.width(), Size.height(), Option->rect.x(), Option->rect.y()});
+        if (!AddOption(key, *Option))
+            return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+        key.fields.insert(key.fields.end(), {qint64(Widget ? Widget->metaObject() : nullptr),
+                                             Widget ? Widget->logicalDpiX() : 0, Widget ? Widget->logicalDpiY() : 0});
+        key.hash = qHashMulti(qHashBits(key.fields.data(), key.fields.size() * sizeof(qint64)), key.texts);
+        if (auto it = sizes_.find(key); it != sizes_.end())
+            return it->second;
+        const QSize size = QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
+        if (sizes_.size() >= Sizes)
+            sizes_.clear();
+        sizes_.emplace(std::move(key), size);
+        return size;
+    }
+
 private:
+    struct TKeyHash {
+        size_t operator()(const TDrawnElements::TKey &k) const noexcept { return k.hash; }
+    };
+    static constexpr size_t Sizes = 4096;
+
     // The elements whose pictures are kept: those drawn most in the editor's pages, each
     // drawn by Fusion within its own rectangle from its option alone.
     static bool Keeps(TDraw Kind, int Element)
@@ -291,11 +364,12 @@ private:
         key.pen = Painter->pen();
         key.brush = Painter->brush();
         key.background = Painter->background();
-        key.under = image->copy(onDevice);
+        key.device = image;
+        key.region = onDevice;
         size_t hash = qHashBits(key.fields.data(), key.fields.size() * sizeof(qint64));
         hash = qHashMulti(hash, key.texts, key.palette.color(QPalette::Button).rgba(),
                           key.palette.color(QPalette::Window).rgba(), key.palette.color(QPalette::Base).rgba());
-        key.hash = qHashBits(key.under.constBits(), size_t(key.under.sizeInBytes()), hash);
+        key.hash = key.PixelsHash(hash);
 
         if (const QImage *kept = drawn_.Find(key)) {
             if (kept->isNull())
@@ -304,6 +378,7 @@ private:
             return true;
         }
 
+        key.Own();
         // Drawn afresh on a copy of the pixels around it, watching the band beside it.
         const int reach = wholeWidget ? 0 : Reach;
         const QRect around = onDevice.adjusted(-reach, -reach, reach, reach) & image->rect();
@@ -368,6 +443,7 @@ private:
     bool fusion_;
     mutable bool drawing_ = false;
     mutable TDrawnElements drawn_;
+    mutable std::unordered_map<TDrawnElements::TKey, QSize, TKeyHash> sizes_;
 };
 
 } // namespace

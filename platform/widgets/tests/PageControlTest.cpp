@@ -9,6 +9,7 @@
 #include "platform/widgets/tests/PictureDifferences.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QScreen>
 #include <QTabBar>
@@ -464,20 +465,54 @@ struct TabCase {
 // thing alone would be taken over if that thing were not part of what is compared.
 struct KeptTabs : CodePages, ::testing::WithParamInterface<TabCase> {
     QTabBar *bar = nullptr;
+    TPageControl *twin = nullptr; // made by the steps that want a second bar
     std::vector<std::string> failures;
     void TearDown() override { ComCtrls::KeepDrawnTabs(true); }
     void Check(const std::string &Step)
     {
+        Check(Step, bar);
+        if (twin)
+            Check(Step + " (twin)", BarOf(twin));
+    }
+    void Check(const std::string &Step, QTabBar *Bar)
+    {
         QApplication::processEvents();
-        const QImage kept = BarOnScreen(bar);
+        const QImage kept = BarOnScreen(Bar);
         ComCtrls::KeepDrawnTabs(false);
-        bar->update();
-        const QImage drawn = BarOnScreen(bar);
+        Bar->update();
+        const QImage drawn = BarOnScreen(Bar);
         ComCtrls::KeepDrawnTabs(true);
-        bar->update();
+        // A bar whose tabs can be dragged is painted by Qt itself, whole, each time.
+        Bar->setMovable(true);
+        const QImage painted = BarOnScreen(Bar);
+        Bar->setMovable(false);
+        Bar->update();
         QApplication::processEvents();
         if (const std::string d = Differences(kept, drawn); !d.empty())
             failures.push_back(Step + ": " + d);
+        if (const std::string d = Differences(kept, painted); !d.empty())
+            failures.push_back(Step + " (against Qt's painting): " + d);
+    }
+    // A second control below the first with the same tabs, its first page shown.
+    void MakeTwin()
+    {
+        twin = new TPageControl(&form);
+        twin->SetParent(&form);
+        twin->SetBounds(pc->Left(), pc->Top() + pc->Height() + 4, pc->Width(), pc->Height());
+        for (TTabSheet *s : sheets) {
+            auto *t = new TTabSheet(&form);
+            t->SetCaption(s->Caption());
+            t->SetPageControl(twin);
+        }
+        twin->SetActivePageIndex(0);
+        Check("twin made");
+    }
+    // Both pick a page as the program picks it, each its own.
+    void Pick(int Tab, int TwinTab)
+    {
+        pc->SetActivePageIndex(Tab);
+        twin->SetActivePageIndex(TwinTab);
+        Check("tabs " + std::to_string(Tab) + " and " + std::to_string(TwinTab) + " picked");
     }
     void Click(int Tab)
     {
@@ -609,6 +644,105 @@ void ChangedWhileElsewhere(KeptTabs &t)
     t.Click(1);
 }
 
+// Two bars the user has not reached, with the same tabs: each tab as its own bar has it.
+void Twins(KeptTabs &t)
+{
+    t.MakeTwin();
+    for (int tab : {1, 2, 3, 0})
+        t.Pick(tab, (tab + 1) % 4);
+    t.Pick(2, 2);
+    t.twin->Pages(2)->SetCaption("Spectrum in µm");
+    t.Check("caption of the twin's tab 2 changed while shown");
+    t.Pick(3, 2);
+    t.twin->Pages(2)->SetCaption("Wavelengths");
+    t.Pick(2, 2);
+    t.twin->Pages(1)->SetHighlighted(true);
+    t.Pick(1, 1);
+    t.twin->SetEnabled(false);
+    t.Check("twin disabled");
+    t.Pick(3, 3);
+    t.twin->SetEnabled(true);
+    t.Pick(0, 3);
+    // Narrower and wider than the other: the same tabs over more or less colour beside them.
+    for (int width : {380, 440, 420}) {
+        t.twin->SetBounds(t.twin->Left(), t.twin->Top(), width, t.twin->Height());
+        t.Pick(3, 0);
+        t.Pick(0, 3);
+    }
+    // Captions of the same width in both (digits are as wide as each other): only the
+    // text tells them apart.
+    t.sheets[1]->SetCaption("Band 1 in µm");
+    t.twin->Pages(1)->SetCaption("Band 2 in µm");
+    t.Pick(1, 1);
+    t.Pick(2, 2);
+    t.Pick(1, 1);
+}
+
+void TwinsInOtherFonts(KeptTabs &t)
+{
+    t.MakeTwin();
+    t.twin->Font().SetSize(11);
+    t.Check("twin in a larger font");
+    t.Pick(1, 1);
+    t.pc->Font().SetSize(11);
+    t.Pick(2, 1);
+    t.Pick(1, 2);
+    t.twin->Font().SetStyle(Graphics::TFontStyles(Graphics::fsBold));
+    t.Pick(2, 2);
+    t.Pick(3, 3);
+}
+
+void TwinsRightToLeft(KeptTabs &t)
+{
+    t.MakeTwin();
+    t.twin->Host()->setLayoutDirection(Qt::RightToLeft);
+    t.Check("twin right to left");
+    for (int tab : {1, 3, 0})
+        t.Pick(tab, tab);
+    t.pc->Host()->setLayoutDirection(Qt::RightToLeft);
+    t.Pick(2, 1);
+    t.Pick(1, 2);
+}
+
+// A bar the user reached (hovered, clicked, keyed through) beside one not reached.
+void TwinsOneReached(KeptTabs &t)
+{
+    t.MakeTwin();
+    t.Hover(2);
+    t.Pick(2, 2);
+    t.Hover(1);
+    t.Pick(1, 2);
+    t.Click(3);
+    t.Pick(3, 3);
+    QTabBar *bar = BarOf(t.twin);
+    bar->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(bar, Qt::Key_Left);
+        t.Check("key left on the twin");
+    }
+    t.Pick(1, 1);
+}
+
+// Labels elided to fit a narrow bar that does not scroll.
+void TwinsElided(KeptTabs &t)
+{
+    for (TPageControl *c : {t.pc, static_cast<TPageControl *>(nullptr)}) {
+        if (!c) {
+            t.MakeTwin();
+            c = t.twin;
+        }
+        BarOf(c)->setUsesScrollButtons(false);
+        BarOf(c)->setElideMode(Qt::ElideRight);
+    }
+    t.Check("elided");
+    for (int tab : {1, 3, 2})
+        t.Pick(tab, tab);
+    t.twin->SetBounds(t.twin->Left(), t.twin->Top(), t.twin->Width() - 40, t.twin->Height());
+    t.Pick(1, 2);
+    t.twin->Pages(3)->SetCaption("Angle in º, µm and more");
+    t.Pick(3, 3);
+}
+
 } // namespace
 
 TEST_P(KeptTabs, TheBarShowsWhatTheStyleDrawsForItAfterEachStep)
@@ -619,6 +753,9 @@ TEST_P(KeptTabs, TheBarShowsWhatTheStyleDrawsForItAfterEachStep)
     sheets.push_back(s);
     form.SetBounds(0, 0, 460, 440);
     pc->SetBounds(0, 0, GetParam().width, 200);
+    // The mouse is put beside the window: where an earlier test left it, the bar opening
+    // would find it over itself, and no step would see a bar the user never reached.
+    QCursor::setPos(1000, 1000);
     Show();
     bar = BarOf(pc);
     Check("as opened");
@@ -636,7 +773,12 @@ INSTANTIATE_TEST_SUITE_P(PageControl, KeptTabs,
                                            TabCase{"ColourBehindTheTabs", 440, ColourBehind},
                                            TabCase{"ScrolledBar", 230, Clicks},
                                            TabCase{"ChangedWhileATabWasElsewhere", 440, ChangedWhileElsewhere},
-                                           TabCase{"ScrolledBarChangedWhileATabWasElsewhere", 230, ChangedWhileElsewhere}),
+                                           TabCase{"ScrolledBarChangedWhileATabWasElsewhere", 230, ChangedWhileElsewhere},
+                                           TabCase{"TwoBarsWithTheSameTabs", 440, Twins},
+                                           TabCase{"TwoBarsInOtherFonts", 440, TwinsInOtherFonts},
+                                           TabCase{"TwoBarsRightToLeft", 440, TwinsRightToLeft},
+                                           TabCase{"TwoBarsOneReachedByTheUser", 440, TwinsOneReached},
+                                           TabCase{"TwoBarsWithElidedLabels", 300, TwinsElided}),
                          [](const ::testing::TestParamInfo<TabCase> &p) { return std::string(p.param.name); });
 
 namespace {

@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -323,6 +324,106 @@ TEST_P(KeptParts, PutBackAsFusionDrawsThem)
                 if (const std::string d = Differences(Drawn(ours, c, *look.option, *widget), expected); !d.empty())
                     failures.push_back(look.name + " at " + std::to_string(size.width()) + "x" +
                                        std::to_string(size.height()) + ", " + time + " time: " + d);
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+namespace {
+
+// The widgets' style in place, beside Fusion itself; skipped where the desktop's style is
+// not Fusion.
+struct BesideFusion : ::testing::Test {
+    void SetUp() override
+    {
+        WidgetStyle::Ensure();
+        if (!WidgetStyle::IsFusion(QApplication::style()))
+            GTEST_SKIP() << "the desktop's style is not Fusion";
+    }
+    static const QStyle &Ours() { return *QApplication::style(); }
+    std::unique_ptr<QStyle> fusion{QStyleFactory::create("fusion")};
+};
+
+} // namespace
+
+// A part is put back only over the pixels it was drawn over: over pixels that differ in one
+// place alone, whichever row it is in, it is drawn again.
+TEST_F(BesideFusion, APartOverOtherPixelsIsDrawnAgain)
+{
+    QRadioButton widget;
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    option.rect = QRect(3, 2, 13, 13);
+    option.state = Enabled;
+    struct TChange {
+        const char *name;
+        QPoint at; // of the one pixel changed under the part
+    };
+    std::vector<std::string> failures;
+    for (const TChange &c : {TChange{"none", {-1, -1}}, TChange{"first row", {3, 2}}, TChange{"middle", {9, 8}},
+                             TChange{"last row", {4, 14}}, TChange{"last pixel", {15, 14}}}) {
+        QImage backdrop(40, 30, QImage::Format_ARGB32_Premultiplied);
+        backdrop.fill(qRgb(230, 230, 210));
+        if (c.at.x() >= 0)
+            backdrop.setPixel(c.at, qRgb(20, 90, 200));
+        const auto drawn = [&](const QStyle &Style) {
+            QImage image = backdrop;
+            QPainter p(&image);
+            Style.drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &p, &widget);
+            p.end();
+            return image;
+        };
+        const QImage expected = drawn(*fusion);
+        for (const char *time : {"first", "second"})
+            if (const std::string d = Differences(drawn(Ours()), expected); !d.empty())
+                failures.push_back(std::string(c.name) + ", " + time + " time: " + d);
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+// The size of an item, asked for again, is the one Fusion gives for it: each case differs
+// from the one before in one thing the size could follow.
+TEST_F(BesideFusion, ItemSizesAsFusionGivesThem)
+{
+    QListWidget widget;
+    QStyleOptionViewItem o;
+    o.initFrom(&widget);
+    o.widget = &widget;
+    o.rect = QRect(0, 0, 120, 20);
+    o.font = QApplication::font();
+    o.features = QStyleOptionViewItem::HasDisplay;
+    o.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    o.text = QString::fromUtf8("Emissivity at 5 µm");
+    const std::vector<std::pair<const char *, std::function<void(QStyleOptionViewItem &)>>> steps{
+        {"plain", [](QStyleOptionViewItem &) {}},
+        {"other text", [](QStyleOptionViewItem &v) { v.text = QString::fromUtf8("Emissivity at 5 µn"); }},
+        {"longer text", [](QStyleOptionViewItem &v) { v.text = QString::fromUtf8("Emissivity of the cavity at 5 µn"); }},
+        {"two lines", [](QStyleOptionViewItem &v) { v.text = QString::fromUtf8("Emissivity\nat 5 µm"); }},
+        {"bold", [](QStyleOptionViewItem &v) { v.font.setBold(true); }},
+        {"larger", [](QStyleOptionViewItem &v) { v.font.setPointSize(v.font.pointSize() + 3); }},
+        {"wrapped", [](QStyleOptionViewItem &v) { v.features |= QStyleOptionViewItem::WrapText; }},
+        {"wrapped narrower", [](QStyleOptionViewItem &v) { v.rect.setWidth(60); }},
+        {"wrapped wider", [](QStyleOptionViewItem &v) { v.rect.setWidth(200); }},
+        {"check box", [](QStyleOptionViewItem &v) { v.features |= QStyleOptionViewItem::HasCheckIndicator; }},
+        {"decoration", [](QStyleOptionViewItem &v) {
+             v.features |= QStyleOptionViewItem::HasDecoration;
+             v.decorationSize = QSize(16, 16);
+         }},
+        {"larger decoration", [](QStyleOptionViewItem &v) { v.decorationSize = QSize(24, 30); }},
+        {"decoration on top", [](QStyleOptionViewItem &v) { v.decorationPosition = QStyleOptionViewItem::Top; }},
+        {"right to left", [](QStyleOptionViewItem &v) { v.direction = Qt::RightToLeft; }},
+        {"no text", [](QStyleOptionViewItem &v) { v.features &= ~QStyleOptionViewItem::HasDisplay; }},
+    };
+    std::vector<std::string> failures;
+    for (const auto &[name, change] : steps) {
+        change(o);
+        const QSize expected = fusion->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), &widget);
+        for (const char *time : {"first", "second"}) {
+            const QSize got = Ours().sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), &widget);
+            if (got != expected)
+                failures.push_back(std::string(name) + ", " + time + " time: " + std::to_string(got.width()) + "x" +
+                                   std::to_string(got.height()) + " against " + std::to_string(expected.width()) + "x" +
+                                   std::to_string(expected.height()));
         }
     }
     EXPECT_EQ(failures, std::vector<std::string>{});
