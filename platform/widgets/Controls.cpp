@@ -1645,10 +1645,15 @@ TCanvas &TControl::PaintCanvas()
     // no more than the face shows: paints of parts of a control (a tab, a button, a line of
     // a list) then draw into one buffer instead of each making and whitening its own.
     const int w = paint_->Width, h = paint_->Height;
-    const int hadW = paintBuffer_ ? paintBuffer_->Width() : 0, hadH = paintBuffer_ ? paintBuffer_->Height() : 0;
+    const bool resting = restingBuffer_.cx > 0 && restingBuffer_.cy > 0;
+    const int hadW = resting ? restingBuffer_.cx : paintBuffer_ ? paintBuffer_->Width() : 0;
+    const int hadH = resting ? restingBuffer_.cy : paintBuffer_ ? paintBuffer_->Height() : 0;
+    restingBuffer_ = TSize();
     if (!paintBuffer_ || hadW < w || hadH < h || hadW > paint_->ShownWidth || hadH > paint_->ShownHeight)
         paintBuffer_ = std::make_unique<TBitmap>(std::min(std::max(w, hadW), paint_->ShownWidth),
                                                  std::min(std::max(h, hadH), paint_->ShownHeight), Graphics::pf32bit);
+    else if (resting)
+        paintBuffer_->SetSize(hadW, hadH);
     paint_->Ready = true;
     TCanvas &c = paintBuffer_->Canvas();
     // The background is the control's colour, or its parent's where the control is
@@ -1684,9 +1689,15 @@ void TControl::PaintHost(QPainter &P)
         site->dockManager_->PaintSite(Canvas());
     // The paint's clip is the widget less the opaque children over it: the buffer is
     // copied a rectangle of it at a time, which Qt copies directly.
-    if (state.Ready)
+    if (state.Ready) {
         FastBlit::DrawImage(P, QPoint(0, 0), paintBuffer_->ImageData().image);
-    else
+        // Between paints the buffer keeps its canvas but not its pixels, which the next paint
+        // fills again whole: every control of a window holding a picture of its size made
+        // most of the memory of a window of many (the chart editor's pages, 40 MB), each
+        // page of it faulted in by the system on its first touch.
+        restingBuffer_ = TSize{paintBuffer_->Width(), paintBuffer_->Height()};
+        paintBuffer_->SetSize(1, 1);
+    } else
         P.fillRect(QRect(QPoint(0, 0), extent), QColor::fromRgb(GraphicsImpl::ToQRgb(state.Back)));
 }
 

@@ -620,6 +620,9 @@ private:
     // Mouse state between press and release.
     bool clicked_ = false;
     std::unique_ptr<TBitmap> paintBuffer_;
+    // The size the paint buffer has between paints, its pixels given back (none while it
+    // holds them).
+    TSize restingBuffer_;
     // What a paint in progress exposes and fills its buffer with, once Paint asks for it.
     struct TPaintState {
         int Width, Height, ShownWidth, ShownHeight;

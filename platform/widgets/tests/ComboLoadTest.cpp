@@ -9,12 +9,13 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -154,17 +155,23 @@ TEST_F(ComboLoad, WrittenBackAsRead)
 
 // Notes each combo box widget that has had an edit, kept or thrown away: an edit put in
 // a combo box is told of its palette at once.
+// Each is watched while it lives: one freed meanwhile leaves its address to another made
+// later, which had no edit.
 class TEditsMade : public QObject {
 public:
     TEditsMade() { qApp->installEventFilter(this); }
     ~TEditsMade() override { qApp->removeEventFilter(this); }
-    std::set<const QObject *> in;
+    std::vector<QPointer<QObject>> in;
+    bool Had(const QObject *Combo) const
+    {
+        return std::any_of(in.begin(), in.end(), [Combo](const QPointer<QObject> &c) { return c.data() == Combo; });
+    }
 
 protected:
     bool eventFilter(QObject *o, QEvent *) override
     {
-        if (qobject_cast<QLineEdit *>(o) && qobject_cast<QComboBox *>(o->parent()))
-            in.insert(o->parent());
+        if (qobject_cast<QLineEdit *>(o) && qobject_cast<QComboBox *>(o->parent()) && !Had(o->parent()))
+            in.emplace_back(o->parent());
         return false;
     }
 };
@@ -181,12 +188,12 @@ TEST_F(ComboLoad, ListsAreMadeWithoutAnEdit)
         QComboBox *qt = Qt(Combo(form, name));
         EXPECT_FALSE(qt->isEditable()) << name;
         EXPECT_TRUE(qt->findChildren<QLineEdit *>().isEmpty()) << name;
-        EXPECT_FALSE(edits.in.count(qt)) << name;
+        EXPECT_FALSE(edits.Had(qt)) << name;
     }
     for (const char *name : {"Drop", "Simple"}) {
         EXPECT_TRUE(Qt(Combo(form, name))->isEditable()) << name;
         EXPECT_NE(Qt(Combo(form, name))->lineEdit(), nullptr) << name;
-        EXPECT_TRUE(edits.in.count(Qt(Combo(form, name)))) << name;
+        EXPECT_TRUE(edits.Had(Qt(Combo(form, name)))) << name;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRegion>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,66 @@ TEST(PaintBuffer, AFaceShowsWholeBetweenTheChildrenOverIt)
                                   << "x" << exposed.height() << ": pixel " << x << "," << y;
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+} // namespace PaintBufferTests
+
+namespace PaintBufferTests {
+
+// Between paints a control's canvas measures with what its last paint left on it, and a
+// control painted inside another's paint, or resized between paints, shows its face as it
+// is now: each paint's buffer is its own, and nothing an earlier one held shows.
+TEST(PaintBuffer, TheCanvasBetweenPaintsAndAPaintInsideAPaint)
+{
+    Fixture f;
+    auto *inner = new TCustomControl(&f.form);
+    inner->SetParent(&f.form);
+    inner->SetBounds(220, 10, 60, 50);
+    inner->SetColor(RGB(30, 200, 90));
+    f.face->Font().SetSize(26);
+    int widthInPaint = 0;
+    QImage innerInPaint;
+    f.face->OnPaint = [&](TObject *) {
+        TCanvas &c = f.face->Canvas();
+        widthInPaint = c.TextWidth("Measured");
+        if (f.drawMark) {
+            c.Brush().SetColor(f.markColor);
+            c.FillRect(TRect(20, 20, 60, 50));
+        }
+        innerInPaint = Painted(*inner, QRect(0, 0, 60, 50));
+    };
+    Painted(*f.face, QRect(0, 0, 200, 120));
+    EXPECT_EQ(f.face->Canvas().TextWidth("Measured"), widthInPaint);
+    EXPECT_EQ(QColor(innerInPaint.pixel(30, 25)), Rgb(RGB(30, 200, 90)));
+
+    const struct {
+        const char *what;
+        QSize size;
+        QRect exposed;
+        bool mark;
+        TColor markColor;
+    } steps[] = {
+        {"larger", QSize(240, 150), QRect(0, 0, 240, 150), true, clBlue},
+        {"smaller, mark gone", QSize(90, 70), QRect(0, 0, 90, 70), false, clBlue},
+        {"larger again, part", QSize(200, 120), QRect(10, 10, 120, 80), true, clYellow},
+    };
+    for (const auto &s : steps) {
+        f.face->SetBounds(10, 10, s.size.width(), s.size.height());
+        f.drawMark = s.mark;
+        f.markColor = s.markColor;
+        const QImage image = Painted(*f.face, s.exposed);
+        for (const QPoint p : {QPoint(40, 35), QPoint(15, 15), QPoint(85, 65), QPoint(150, 100)}) {
+            QColor want = Qt::magenta;
+            if (s.exposed.contains(p) && p.x() < s.size.width() && p.y() < s.size.height()) {
+                const bool onMark = p.x() >= 20 && p.x() < 60 && p.y() >= 20 && p.y() < 50;
+                want = s.mark && onMark ? Rgb(s.markColor) : Rgb(RGB(10, 120, 200));
+            }
+            if (p.x() < image.width() && p.y() < image.height())
+                EXPECT_EQ(QColor(image.pixel(p)), want) << s.what << " at " << p.x() << "," << p.y();
+        }
+        EXPECT_EQ(QColor(innerInPaint.pixel(30, 25)), Rgb(RGB(30, 200, 90))) << s.what;
+        EXPECT_EQ(f.face->Canvas().TextWidth("Measured"), widthInPaint) << s.what;
     }
 }
 
