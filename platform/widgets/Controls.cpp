@@ -41,10 +41,13 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 const char *const kControlProperty = "velmoraControl";
+// The control SetParent moves from one parent straight to another, while it does.
+const TControl *movingControl = nullptr;
 } // namespace
 
 // ============================================================ helpers
@@ -774,6 +777,22 @@ void TControl::SetParent(TWinControl *AParent)
     for (TControl *p = AParent; p; p = p->parent_)
         if (p == this)
             throw EComponentError("Control '" + Name() + "' cannot have itself as parent");
+    if (parent_ && AParent) {
+        // Moved from one parent to another, the widget goes straight to its new parent:
+        // taken out of the window on the way, it went through the window's whole focus
+        // chain to leave it and through its own to come back (the tree mode of the chart
+        // editor moves whole pages at each node).
+        const TControl *const outer = std::exchange(movingControl, this);
+        TOnExit moved([this, outer] {
+            movingControl = outer;
+            // Should the new parent not take it, it leaves the old one's widget as any other.
+            if (!parent_ && host_ && host_->parentWidget())
+                host_->setParent(nullptr);
+        });
+        parent_->RemoveControl(this);
+        AParent->InsertControl(this);
+        return;
+    }
     if (parent_)
         parent_->RemoveControl(this);
     if (AParent)
@@ -1803,10 +1822,11 @@ void TWinControl::RemoveControl(TControl *AControl)
             // (an editor freeing the previews of a page). One holding the focus is taken out
             // as any other, for the focus to go as it always went.
             QWidget *focus = QApplication::focusWidget();
+            const bool holdsFocus = focus == h || h->isAncestorOf(focus);
             if (AControl->ComponentState().Contains(Classes::csDestroying) && !AControl->floatHost_
-                && h->parentWidget() == host_ && focus != h && !h->isAncestorOf(focus))
+                && h->parentWidget() == host_ && !holdsFocus)
                 h->hide();
-            else
+            else if (!(AControl == movingControl && !AControl->floatHost_ && h->parentWidget() == host_ && !holdsFocus))
                 h->setParent(nullptr);
         }
         Realign();
