@@ -1253,7 +1253,10 @@ void TControl::ApplyToolTip()
 {
     // The short part of a hint stands before "|".
     std::string shortHint = hint_.substr(0, hint_.find('|'));
-    host_->setToolTip(ShowHint() ? QStr(shortHint) : QString());
+    const QString tip = ShowHint() ? QStr(shortHint) : QString();
+    // Set again unchanged at each placing of the control and of each parent above it.
+    if (host_->toolTip() != tip)
+        host_->setToolTip(tip);
 }
 
 void TControl::SetCursor(TCursor Value)
