@@ -41,11 +41,19 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
-const char *const kControlProperty = "velmoraControl";
+// Which control each host widget stands for. Kept here rather than as a property of the
+// widget: Qt looks a dynamic property's name up among all the widget's class properties at
+// each setting, and each control sets it as it is made and again as it goes.
+std::unordered_map<const QWidget *, TControl *> &ControlsByHost()
+{
+    static auto *const controls = new std::unordered_map<const QWidget *, TControl *>;
+    return *controls;
+}
 // The control SetParent moves from one parent straight to another, while it does.
 const TControl *movingControl = nullptr;
 } // namespace
@@ -728,7 +736,7 @@ TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), fon
 void TControl::Init()
 {
     ControlsAccessible::Install();
-    host_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void *>(this)));
+    ControlsByHost()[host_] = this;
     host_->setMouseTracking(true);
     filter_ = std::make_unique<FilterHolder>();
     filter_->filter = std::make_unique<TControlHostFilter>(this);
@@ -756,7 +764,7 @@ TControl::~TControl()
     // The floating window goes with the control it held.
     delete floatHost_;
     if (host_) {
-        host_->setProperty(kControlProperty, QVariant());
+        ControlsByHost().erase(host_);
         delete host_;
         host_ = nullptr;
     }
@@ -766,8 +774,9 @@ TControl *TControl::FromHost(const QWidget *W)
 {
     if (!W)
         return nullptr;
-    QVariant v = W->property(kControlProperty);
-    return v.isValid() ? static_cast<TControl *>(v.value<void *>()) : nullptr;
+    const auto &controls = ControlsByHost();
+    const auto found = controls.find(W);
+    return found == controls.end() ? nullptr : found->second;
 }
 
 void TControl::SetParent(TWinControl *AParent)

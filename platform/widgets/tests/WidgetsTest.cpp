@@ -14,15 +14,46 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The control a widget stands for, as code that only has the widget (the modal window, a
+// tab bar's parent) finds it: each control by its own widget while it lives, nothing for a
+// widget of no control, nor for one made where a freed control's widget stood.
+TEST(Controls, EachWidgetLeadsToItsControlWhileItLives)
+{
+    TCustomForm form(nullptr);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    auto *edit = new TEdit(&form);
+    edit->SetParent(panel);
+    auto *button = new TButton(&form);
+    button->SetParent(&form);
+    for (TControl *c : std::vector<TControl *>{&form, panel, edit, button})
+        EXPECT_EQ(TControl::FromHost(c->Host()), c) << c->ClassName();
+    QWidget plain;
+    EXPECT_EQ(TControl::FromHost(&plain), nullptr);
+    EXPECT_EQ(TControl::FromHost(nullptr), nullptr);
+    // Freed controls' widgets leave room that new plain widgets may take.
+    for (int i = 0; i < 20; ++i)
+        delete new TPanel(&form);
+    delete panel;
+    std::vector<std::unique_ptr<QWidget>> plains;
+    for (int i = 0; i < 40; ++i) {
+        plains.push_back(std::make_unique<QWidget>());
+        EXPECT_EQ(TControl::FromHost(plains.back().get()), nullptr) << "widget " << i;
+    }
+    EXPECT_EQ(TControl::FromHost(button->Host()), button);
+}
 
 TEST(PageControl, ActivePageIndexHiddenTabsAndUserSwitch)
 {
