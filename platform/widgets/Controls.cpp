@@ -40,6 +40,7 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -146,6 +147,17 @@ QColor WidgetsImpl::ToQColor(TColor c)
 
 QFont WidgetsImpl::ToQFont(const TFont &f)
 {
+    // Nearly every control is made with the same font and given its parent's, the same
+    // again: the last one made is handed out again while asked for the same.
+    struct TLast {
+        std::string Name;
+        int Height = 0;
+        TFontStyles Style;
+        QFont Font;
+    };
+    thread_local std::optional<TLast> last;
+    if (last && last->Height == f.Height() && last->Style == f.Style() && last->Name == f.Name())
+        return last->Font;
     const QString fam = QtBridge::FontFamilyFor(f.Name());
     QFont q(fam);
     int h = f.Height();
@@ -154,6 +166,7 @@ QFont WidgetsImpl::ToQFont(const TFont &f)
     q.setItalic(f.HasStyle(Graphics::fsItalic));
     q.setUnderline(f.HasStyle(Graphics::fsUnderline));
     q.setStrikeOut(f.HasStyle(Graphics::fsStrikeOut));
+    last = TLast{f.Name(), f.Height(), f.Style(), q};
     return q;
 }
 
