@@ -40,11 +40,23 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
-const char *const kControlProperty = "velmoraControl";
+// Which control each host widget stands for. Kept here rather than as a property of the
+// widget: Qt looks a dynamic property's name up among all the widget's class properties at
+// each setting, and each control sets it as it is made and again as it goes.
+std::unordered_map<const QWidget *, TControl *> &ControlsByHost()
+{
+    static auto *const controls = new std::unordered_map<const QWidget *, TControl *>;
+    return *controls;
+}
+// The control SetParent moves from one parent straight to another, while it does.
+const TControl *movingControl = nullptr;
 } // namespace
 
 // ============================================================ helpers
@@ -135,6 +147,17 @@ QColor WidgetsImpl::ToQColor(TColor c)
 
 QFont WidgetsImpl::ToQFont(const TFont &f)
 {
+    // Nearly every control is made with the same font and given its parent's, the same
+    // again: the last one made is handed out again while asked for the same.
+    struct TLast {
+        std::string Name;
+        int Height = 0;
+        TFontStyles Style;
+        QFont Font;
+    };
+    thread_local std::optional<TLast> last;
+    if (last && last->Height == f.Height() && last->Style == f.Style() && last->Name == f.Name())
+        return last->Font;
     const QString fam = QtBridge::FontFamilyFor(f.Name());
     QFont q(fam);
     int h = f.Height();
@@ -143,6 +166,7 @@ QFont WidgetsImpl::ToQFont(const TFont &f)
     q.setItalic(f.HasStyle(Graphics::fsItalic));
     q.setUnderline(f.HasStyle(Graphics::fsUnderline));
     q.setStrikeOut(f.HasStyle(Graphics::fsStrikeOut));
+    last = TLast{f.Name(), f.Height(), f.Style(), q};
     return q;
 }
 
@@ -725,7 +749,7 @@ TControl::TControl(TComponent *AOwner, QWidget *AHost) : TComponent(AOwner), fon
 void TControl::Init()
 {
     ControlsAccessible::Install();
-    host_->setProperty(kControlProperty, QVariant::fromValue(static_cast<void *>(this)));
+    ControlsByHost()[host_] = this;
     host_->setMouseTracking(true);
     filter_ = std::make_unique<FilterHolder>();
     filter_->filter = std::make_unique<TControlHostFilter>(this);
@@ -753,7 +777,7 @@ TControl::~TControl()
     // The floating window goes with the control it held.
     delete floatHost_;
     if (host_) {
-        host_->setProperty(kControlProperty, QVariant());
+        ControlsByHost().erase(host_);
         delete host_;
         host_ = nullptr;
     }
@@ -763,8 +787,9 @@ TControl *TControl::FromHost(const QWidget *W)
 {
     if (!W)
         return nullptr;
-    QVariant v = W->property(kControlProperty);
-    return v.isValid() ? static_cast<TControl *>(v.value<void *>()) : nullptr;
+    const auto &controls = ControlsByHost();
+    const auto found = controls.find(W);
+    return found == controls.end() ? nullptr : found->second;
 }
 
 void TControl::SetParent(TWinControl *AParent)
@@ -774,6 +799,22 @@ void TControl::SetParent(TWinControl *AParent)
     for (TControl *p = AParent; p; p = p->parent_)
         if (p == this)
             throw EComponentError("Control '" + Name() + "' cannot have itself as parent");
+    if (parent_ && AParent) {
+        // Moved from one parent to another, the widget goes straight to its new parent:
+        // taken out of the window on the way, it went through the window's whole focus
+        // chain to leave it and through its own to come back (the tree mode of the chart
+        // editor moves whole pages at each node).
+        const TControl *const outer = std::exchange(movingControl, this);
+        TOnExit moved([this, outer] {
+            movingControl = outer;
+            // Should the new parent not take it, it leaves the old one's widget as any other.
+            if (!parent_ && host_ && host_->parentWidget())
+                host_->setParent(nullptr);
+        });
+        parent_->RemoveControl(this);
+        AParent->InsertControl(this);
+        return;
+    }
     if (parent_)
         parent_->RemoveControl(this);
     if (AParent)
@@ -1234,7 +1275,10 @@ void TControl::ApplyToolTip()
 {
     // The short part of a hint stands before "|".
     std::string shortHint = hint_.substr(0, hint_.find('|'));
-    host_->setToolTip(ShowHint() ? QStr(shortHint) : QString());
+    const QString tip = ShowHint() ? QStr(shortHint) : QString();
+    // Set again unchanged at each placing of the control and of each parent above it.
+    if (host_->toolTip() != tip)
+        host_->setToolTip(tip);
 }
 
 void TControl::SetCursor(TCursor Value)
@@ -1814,10 +1858,11 @@ void TWinControl::RemoveControl(TControl *AControl)
             // (an editor freeing the previews of a page). One holding the focus is taken out
             // as any other, for the focus to go as it always went.
             QWidget *focus = QApplication::focusWidget();
+            const bool holdsFocus = focus == h || h->isAncestorOf(focus);
             if (AControl->ComponentState().Contains(Classes::csDestroying) && !AControl->floatHost_
-                && h->parentWidget() == host_ && focus != h && !h->isAncestorOf(focus))
+                && h->parentWidget() == host_ && !holdsFocus)
                 h->hide();
-            else
+            else if (!(AControl == movingControl && !AControl->floatHost_ && h->parentWidget() == host_ && !holdsFocus))
                 h->setParent(nullptr);
         }
         Realign();

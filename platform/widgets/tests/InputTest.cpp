@@ -532,6 +532,31 @@ TEST(Controls, HintShowsAsToolTipOnlyWithShowHint)
     EXPECT_EQ(b->Host()->cursor().shape(), Qt::PointingHandCursor);
 }
 
+// A control moved between panels that show hints and panels that do not: its tool tip is
+// what its new parent says, at each move, also back to where it showed one before.
+TEST(Controls, ToolTipFollowsEachParentItMovesTo)
+{
+    TCustomForm form(nullptr);
+    auto *hinting = new TPanel(&form);
+    hinting->SetParent(&form);
+    hinting->SetParentShowHint(false);
+    hinting->SetShowHint(true);
+    auto *silent = new TPanel(&form);
+    silent->SetParent(&form);
+    silent->SetParentShowHint(false);
+    silent->SetShowHint(false);
+    auto *b = new TButton(&form);
+    b->SetHint("Close window|Closes the window");
+    for (TPanel *p : {hinting, silent, hinting, hinting, silent}) {
+        b->SetParent(p);
+        EXPECT_EQ(b->Host()->toolTip().toStdString(), p == hinting ? "Close window" : "")
+            << (p == hinting ? "in the panel that shows hints" : "in the panel that shows none");
+    }
+    b->SetHint("Close");
+    b->SetParent(hinting);
+    EXPECT_EQ(b->Host()->toolTip().toStdString(), "Close");
+}
+
 TEST(Controls, GraphicControlsStackBelowWindowedSiblings)
 {
     TCustomForm form(nullptr);

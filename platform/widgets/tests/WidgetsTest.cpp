@@ -2,6 +2,7 @@
 // lines, and a look at a small window rendered to a PNG under the build tree.
 #include "platform/Classes.h"
 #include "platform/tests/ScratchFiles.h"
+#include "platform/graphics/QtBridge.h"
 #include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/ExtCtrls.h"
@@ -10,19 +11,91 @@
 #include <QDir>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFont>
 #include <QImage>
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The control a widget stands for, as code that only has the widget (the modal window, a
+// tab bar's parent) finds it: each control by its own widget while it lives, nothing for a
+// widget of no control, nor for one made where a freed control's widget stood.
+TEST(Controls, EachWidgetLeadsToItsControlWhileItLives)
+{
+    TCustomForm form(nullptr);
+    auto *panel = new TPanel(&form);
+    panel->SetParent(&form);
+    auto *edit = new TEdit(&form);
+    edit->SetParent(panel);
+    auto *button = new TButton(&form);
+    button->SetParent(&form);
+    for (TControl *c : std::vector<TControl *>{&form, panel, edit, button})
+        EXPECT_EQ(TControl::FromHost(c->Host()), c) << c->ClassName();
+    QWidget plain;
+    EXPECT_EQ(TControl::FromHost(&plain), nullptr);
+    EXPECT_EQ(TControl::FromHost(nullptr), nullptr);
+    // Freed controls' widgets leave room that new plain widgets may take.
+    for (int i = 0; i < 20; ++i)
+        delete new TPanel(&form);
+    delete panel;
+    std::vector<std::unique_ptr<QWidget>> plains;
+    for (int i = 0; i < 40; ++i) {
+        plains.push_back(std::make_unique<QWidget>());
+        EXPECT_EQ(TControl::FromHost(plains.back().get()), nullptr) << "widget " << i;
+    }
+    EXPECT_EQ(TControl::FromHost(button->Host()), button);
+}
+
+// The font a control's widget shows with, after each change a user makes in a row (name,
+// size, style, back to an earlier one): always the one made afresh from the control's font.
+TEST(Controls, EachFontChangeReachesTheWidget)
+{
+    const auto fresh = [](const TFont &f) {
+        QFont q(QtBridge::FontFamilyFor(f.Name()));
+        const int h = f.Height();
+        q.setPixelSize(std::max(1, h < 0 ? -h : (h > 0 ? h * 4 / 5 : 11)));
+        q.setBold(f.HasStyle(Graphics::fsBold));
+        q.setItalic(f.HasStyle(Graphics::fsItalic));
+        q.setUnderline(f.HasStyle(Graphics::fsUnderline));
+        q.setStrikeOut(f.HasStyle(Graphics::fsStrikeOut));
+        return q;
+    };
+    TCustomForm form(nullptr);
+    auto *edit = new TEdit(&form);
+    edit->SetParent(&form);
+    auto *other = new TEdit(&form);
+    other->SetParent(&form);
+    const std::vector<std::function<void(TFont &)>> changes{
+        [](TFont &f) { f.SetName("Courier New"); },
+        [](TFont &f) { f.SetSize(14); },
+        [](TFont &f) { f.SetStyle({Graphics::fsBold}); },
+        [](TFont &f) { f.SetStyle({Graphics::fsItalic, Graphics::fsUnderline}); },
+        [](TFont &f) { f.SetStyle({}); },
+        [](TFont &f) { f.SetName("Tahoma"); },
+        [](TFont &f) { f.SetSize(8); },
+        [](TFont &f) { f.SetStyle({Graphics::fsStrikeOut}); },
+    };
+    int step = 0;
+    for (const auto &change : changes) {
+        change(edit->Font());
+        EXPECT_TRUE(edit->Host()->font() == fresh(edit->Font())) << "after change " << step;
+        EXPECT_TRUE(other->Host()->font() == fresh(other->Font())) << "the other edit, after change " << step;
+        ++step;
+    }
+}
 
 TEST(PageControl, ActivePageIndexHiddenTabsAndUserSwitch)
 {
