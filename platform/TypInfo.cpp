@@ -1275,13 +1275,6 @@ std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObj
     return DefaultTextsOf(Instance, values);
 }
 
-bool TDefaultValue::operator==(const TDefaultValue &o) const
-{
-    // The float's bytes, so that -0 and 0 (whose texts differ) are not taken for one value.
-    constexpr std::size_t bytes = sizeof(long double) < 10 ? sizeof(long double) : 10;
-    return Bits == o.Bits && std::memcmp(&Float, &o.Float, bytes) == 0 && Text == o.Text;
-}
-
 void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Values)
 {
     const std::vector<TDefaultProp> &props = ClassData(MetaOf(Instance)).Defaults;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -207,7 +208,13 @@ struct TDefaultValue {
     std::int64_t Bits = 0;
     long double Float = 0;
     std::string Text;
-    bool operator==(const TDefaultValue &Other) const;
+    // Inline: every object made compares each of its defaults with the last object's.
+    bool operator==(const TDefaultValue &Other) const
+    {
+        // The float's bytes, so that -0 and 0 (whose texts differ) are not taken for one value.
+        constexpr std::size_t bytes = sizeof(long double) < 10 ? sizeof(long double) : 10;
+        return Bits == Other.Bits && std::memcmp(&Float, &Other.Float, bytes) == 0 && Text == Other.Text;
+    }
 };
 // The same in two steps: the values of those properties, read as cheaply as they can be,
 // then their texts. Objects made alike read the same values, so a class's defaults need
