@@ -262,7 +262,43 @@ struct TPersistent::Defaults {
         Recorded()[Class] = TRecorded{std::move(Over), std::move(Read), values};
     }
 
+    // The same for objects that record a few named properties: what the last object of a
+    // class recorded of those names (which the list of them stands for), over which list and
+    // from which values.
+    struct TNamedRecorded {
+        std::shared_ptr<const TypInfo::TNamedProps> props;
+        std::shared_ptr<TDefaultList> over;
+        std::vector<TypInfo::TDefaultValue> read;
+        std::shared_ptr<TDefaultList> made;
+    };
+    bool TakeNamed(const QMetaObject *Class, const std::shared_ptr<const TypInfo::TNamedProps> &Props,
+                   const std::vector<TypInfo::TDefaultValue> &Read)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        const auto found = NamedRecorded().find(Class);
+        if (found == NamedRecorded().end())
+            return false;
+        const TNamedRecorded &known = found->second;
+        if (known.props != Props || known.over != values || known.read != Read)
+            return false;
+        values = known.made;
+        shared = true;
+        return true;
+    }
+    void KeepNamed(const QMetaObject *Class, std::shared_ptr<const TypInfo::TNamedProps> Props,
+                   std::shared_ptr<TDefaultList> Over, std::vector<TypInfo::TDefaultValue> Read)
+    {
+        const std::lock_guard<std::mutex> lock(Guard());
+        shared = true;
+        NamedRecorded()[Class] = TNamedRecorded{std::move(Props), std::move(Over), std::move(Read), values};
+    }
+
 private:
+    static std::unordered_map<const QMetaObject *, TNamedRecorded> &NamedRecorded()
+    {
+        static auto *recorded = new std::unordered_map<const QMetaObject *, TNamedRecorded>;
+        return *recorded;
+    }
     static std::unordered_map<const QMetaObject *, TRecorded> &Recorded()
     {
         static auto *recorded = new std::unordered_map<const QMetaObject *, TRecorded>;
@@ -384,6 +420,32 @@ void TPersistent::MergeDefaults(std::vector<std::pair<std::string_view, std::str
 void TPersistent::RecordDefault(std::string_view name)
 {
     SetDefaultText(name, TypInfo::GetPropText(this, name));
+}
+
+void TPersistent::RecordDefaults(std::initializer_list<std::string_view> Names)
+{
+    // Objects of a class record the same names alike, as RecordDefaults does every property:
+    // the values are compared with the last object's before any is made into text, and read
+    // into the vector the last such reading on this thread left.
+    thread_local std::vector<TypInfo::TDefaultValue> spare;
+    std::vector<TypInfo::TDefaultValue> read;
+    read.swap(spare);
+    const std::shared_ptr<const TypInfo::TNamedProps> props = TypInfo::NamedProps(this, Names);
+    TypInfo::ReadNamedValues(this, *props, read);
+    if (!defaults_)
+        defaults_ = std::make_unique<Defaults>();
+    const QMetaObject *const Class = ClassType();
+    if (defaults_->TakeNamed(Class, props, read)) {
+        read.swap(spare);
+        return;
+    }
+    std::shared_ptr<TDefaultList> over = defaults_->values;
+    std::size_t i = 0;
+    for (std::string_view name : Names) {
+        SetDefaultText(name, TypInfo::NamedValueText(*props, i, read[i]));
+        ++i;
+    }
+    defaults_->KeepNamed(Class, props, std::move(over), std::move(read));
 }
 
 void TPersistent::SetDefaultText(std::string_view name, const std::string &text)

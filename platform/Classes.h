@@ -146,6 +146,8 @@ public:
     // Per-instance defaults of published properties, in their text form (TypInfo).
     void RecordDefaults();                       // snapshot every published property now
     void RecordDefault(std::string_view name);   // snapshot one property now
+    // Snapshot these properties now, as RecordDefault does each in turn.
+    void RecordDefaults(std::initializer_list<std::string_view> Names);
     void SetDefaultText(std::string_view name, const std::string &text);
     void ClearDefault(std::string_view name);
     const std::string *DefaultText(std::string_view name) const;

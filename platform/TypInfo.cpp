@@ -1275,19 +1275,61 @@ std::vector<std::pair<std::string_view, std::string>> GetDefaultTexts(const TObj
     return DefaultTextsOf(Instance, values);
 }
 
-bool TDefaultValue::operator==(const TDefaultValue &o) const
-{
-    // The float's bytes, so that -0 and 0 (whose texts differ) are not taken for one value.
-    constexpr std::size_t bytes = sizeof(long double) < 10 ? sizeof(long double) : 10;
-    return Bits == o.Bits && std::memcmp(&Float, &o.Float, bytes) == 0 && Text == o.Text;
-}
-
 void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Values)
 {
     const std::vector<TDefaultProp> &props = ClassData(MetaOf(Instance)).Defaults;
     Values.resize(props.size());
     for (std::size_t i = 0; i < props.size(); ++i)
         ReadValue(Instance, *props[i].Detail, Values[i]);
+}
+
+struct TNamedProps {
+    std::vector<const TPropDetail *> Details;
+};
+
+std::shared_ptr<const TNamedProps> NamedProps(const TObject *Instance, std::initializer_list<std::string_view> Names)
+{
+    // Held by the thread's last look-ups, shared, as a read may make an object that looks
+    // up names of its own meanwhile.
+    struct TLookup {
+        const TClassData *Data = nullptr;
+        std::vector<std::string> Names;
+        std::shared_ptr<const TNamedProps> Props;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local TLookup kept[kKept];
+    thread_local std::size_t next = 0;
+    // Class data is never freed, and made anew after a new event type: its address says both.
+    const TClassData &data = ClassData(MetaOf(Instance));
+    for (const TLookup &k : kept)
+        if (k.Data == &data && std::equal(k.Names.begin(), k.Names.end(), Names.begin(), Names.end()))
+            return k.Props;
+    TLookup found;
+    auto props = std::make_shared<TNamedProps>();
+    for (std::string_view name : Names) {
+        const auto at = data.ByName.find(name);
+        if (at == data.ByName.end())
+            Missing(name);
+        found.Names.emplace_back(name);
+        props->Details.push_back(&data.Details[std::size_t(at->second)]);
+    }
+    found.Data = &data;
+    found.Props = std::move(props);
+    TLookup &slot = kept[next++ % kKept];
+    slot = std::move(found);
+    return slot.Props;
+}
+
+void ReadNamedValues(const TObject *Instance, const TNamedProps &Props, std::vector<TDefaultValue> &Values)
+{
+    Values.resize(Props.Details.size());
+    for (std::size_t i = 0; i < Props.Details.size(); ++i)
+        ReadValue(Instance, *Props.Details[i], Values[i]);
+}
+
+std::string NamedValueText(const TNamedProps &Props, std::size_t Index, const TDefaultValue &Value)
+{
+    return TextOfValue(*Props.Details.at(Index), Value);
 }
 
 std::vector<std::pair<std::string_view, std::string>> DefaultTextsOf(const TObject *Instance,

@@ -11,8 +11,11 @@
 // - sub-objects are pointers to published classes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -205,7 +208,13 @@ struct TDefaultValue {
     std::int64_t Bits = 0;
     long double Float = 0;
     std::string Text;
-    bool operator==(const TDefaultValue &Other) const;
+    // Inline: every object made compares each of its defaults with the last object's.
+    bool operator==(const TDefaultValue &Other) const
+    {
+        // The float's bytes, so that -0 and 0 (whose texts differ) are not taken for one value.
+        constexpr std::size_t bytes = sizeof(long double) < 10 ? sizeof(long double) : 10;
+        return Bits == Other.Bits && std::memcmp(&Float, &Other.Float, bytes) == 0 && Text == Other.Text;
+    }
 };
 // The same in two steps: the values of those properties, read as cheaply as they can be,
 // then their texts. Objects made alike read the same values, so a class's defaults need
@@ -213,6 +222,14 @@ struct TDefaultValue {
 void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Values);
 std::vector<std::pair<std::string_view, std::string>> DefaultTextsOf(const TObject *Instance,
                                                                      const std::vector<TDefaultValue> &Values);
+// The same for a few named properties (each one the instance's class has), in the order
+// given: for constructors that record a few of their properties, as many objects do. The
+// names are looked up once for a class; one list stands for the same names of the same class
+// as long as it is held.
+struct TNamedProps;
+std::shared_ptr<const TNamedProps> NamedProps(const TObject *Instance, std::initializer_list<std::string_view> Names);
+void ReadNamedValues(const TObject *Instance, const TNamedProps &Props, std::vector<TDefaultValue> &Values);
+std::string NamedValueText(const TNamedProps &Props, std::size_t Index, const TDefaultValue &Value);
 // The reverse; sub-objects cannot be set from text (EPropertyError).
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value);
 

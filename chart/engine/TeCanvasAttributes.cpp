@@ -114,8 +114,7 @@ std::optional<bool> TWhitePen::PropStored(std::string_view name) const
 TChartBrush::TChartBrush(TNotifyEvent onChange)
 {
     SetColor(clDefault);
-    for (const char *n : {"Color", "Style", "BackColor"})
-        RecordDefault(n);
+    RecordDefaults({"Color", "Style", "BackColor"});
     OnChange = std::move(onChange);
 }
 
@@ -363,8 +362,7 @@ void TTeeShadow::SetDefaults(TColor color, int size)
     color_ = color;
     horizSize_ = size;
     vertSize_ = size;
-    for (const char *n : {"Color", "HorizSize", "VertSize"})
-        RecordDefault(n);
+    RecordDefaults({"Color", "HorizSize", "VertSize"});
 }
 
 void TTeeShadow::SetBothSizes(int size)
@@ -556,8 +554,7 @@ TTeeFont::TTeeFont(TNotifyEvent onChange)
     SetCharset(1);
     SetName(TeCanvas::DefaultFontName());
     SetSize(TeCanvas::DefaultFontSize());
-    for (const char *n : {"Charset", "Color", "Height", "Name", "Style", "InterCharSize", "Orientation", "Pitch"})
-        RecordDefault(n);
+    RecordDefaults({"Charset", "Color", "Height", "Name", "Style", "InterCharSize", "Orientation", "Pitch"});
     OnChange = std::move(onChange);
 }
 

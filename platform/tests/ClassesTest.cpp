@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -1299,6 +1301,71 @@ TEST(RecordedDefaults, ObjectsOfOneClassRecordingInDifferentStatesKeepTheirOwn)
     EXPECT_EQ(*a.DefaultText("Tiny"), "tiC");
     EXPECT_EQ(*b.DefaultText("Tiny"), "tiA");
     EXPECT_EQ(*c.DefaultText("Small"), "-3");
+}
+
+// Objects recording a few named properties record what recording each in turn records,
+// whatever the objects of the class before them recorded, and over whatever list.
+TEST(RecordedDefaults, NamedPropertiesRecordAsEachInTurn)
+{
+    using TNames = std::initializer_list<std::string_view>;
+    const TNames some = {"Tiny", "Label", "Small", "Single"};
+    const TNames others = {"On", "Wide", "Huge"};
+    const TNames spelt = {"tiny", "LABEL", "small"};
+    const auto changed = [](TTestValues &v) {
+        v.tiny = TTestValues::TTiny::tiC;
+        v.label = "\u00b5m";
+        v.small = -3;
+        v.single = -0.0f;
+    };
+    const auto otherwise = [](TTestValues &v) {
+        v.tiny = TTestValues::TTiny::tiB;
+        v.small = 7;
+        v.on = true;
+        v.huge = qint64(1) << 40;
+    };
+    const auto setOver = [](TTestValues &v) { v.SetDefaultText("Count", "7"); };
+    struct TCase {
+        const char *what;
+        std::function<void(TTestValues &)> before; // state and defaults before recording
+        const TNames &names;
+    };
+    const std::vector<TCase> cases = {
+        {"as made", [](TTestValues &) {}, some},
+        {"changed", changed, some},
+        {"changed again, alike", changed, some},
+        {"changed otherwise", otherwise, some},
+        {"changed, over a list set apart", [&](TTestValues &v) { changed(v); setOver(v); }, some},
+        {"changed, over a list set apart, alike", [&](TTestValues &v) { changed(v); setOver(v); }, some},
+        {"changed, over the list as made", changed, some},
+        {"changed, other names", changed, others},
+        {"changed otherwise, other names", otherwise, others},
+        {"changed, the first names again", changed, some},
+        {"names spelt in other letter case", changed, spelt},
+        {"as made, after the names were recorded changed", [](TTestValues &) {}, some},
+    };
+    for (const TCase &c : cases) {
+        TTestValues named;
+        TTestValues inTurn;
+        c.before(named);
+        c.before(inTurn);
+        named.RecordDefaults(c.names);
+        for (std::string_view name : c.names)
+            inTurn.RecordDefault(name);
+        for (const auto &[name, text] : TypInfo::GetDefaultTexts(&inTurn)) {
+            const std::string *expected = inTurn.DefaultText(name);
+            const std::string *got = named.DefaultText(name);
+            ASSERT_NE(expected, nullptr) << c.what << " " << name;
+            ASSERT_NE(got, nullptr) << c.what << " " << name;
+            EXPECT_EQ(*got, *expected) << c.what << " " << name;
+        }
+        for (std::string_view name : c.names) {
+            ASSERT_NE(named.DefaultText(name), nullptr) << c.what << " " << name;
+            EXPECT_EQ(*named.DefaultText(name), TypInfo::GetPropText(&named, name)) << c.what << " " << name;
+        }
+        // A later change of the object's own defaults leaves the others' as they were.
+        named.SetDefaultText("Negative", "-1");
+        EXPECT_EQ(*inTurn.DefaultText("Negative"), "0") << c.what;
+    }
 }
 
 } // namespace

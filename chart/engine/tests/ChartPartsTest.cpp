@@ -5,10 +5,12 @@
 #include "chart/engine/tests/ChartTestHelpers.h"
 
 #include "platform/Classes.h"
+#include "platform/TypInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,44 @@ TEST(LongTitle, OfMoreLinesThanThePanelHoldsDrawsThoseThatFit)
     EXPECT_TRUE(first);
     EXPECT_GT(drawn, 10);
     EXPECT_LE(drawn, 300 / 5 + 2);
+}
+
+// Fonts, brushes and shadows record a few of their properties when made or given their
+// defaults; each records the text of its own values, whatever the one before it recorded.
+TEST(RecordedDefaults, PartsRecordTheirOwnValues)
+{
+    const auto expectOwn = [](const TPersistent &part, std::initializer_list<const char *> names, const char *what) {
+        for (const char *name : names) {
+            ASSERT_NE(part.DefaultText(name), nullptr) << what << " " << name;
+            EXPECT_EQ(*part.DefaultText(name), TypInfo::GetPropText(&part, name)) << what << " " << name;
+            EXPECT_FALSE(TypInfo::IsStoredProp(&part, name)) << what << " " << name;
+        }
+    };
+    struct TShadowCase {
+        const char *what;
+        TColor color;
+        int size;
+    };
+    const std::vector<TShadowCase> shadows = {
+        {"grey, 4", clGray, 4}, {"grey, 4 again", clGray, 4}, {"silver, 2", clSilver, 2},
+        {"silver, 3", clSilver, 3}, {"grey, 4 once more", clGray, 4}, {"black, none", clBlack, 0},
+    };
+    for (const TShadowCase &c : shadows) {
+        TTeeShadow shadow(nullptr);
+        shadow.SetDefaults(c.color, c.size);
+        expectOwn(shadow, {"Color", "HorizSize", "VertSize"}, c.what);
+        EXPECT_EQ(*shadow.DefaultText("HorizSize"), std::to_string(c.size)) << c.what;
+    }
+    for (const char *what : {"a font", "another font"}) {
+        TTeeFont font(nullptr);
+        expectOwn(font, {"Charset", "Color", "Height", "Name", "Style", "InterCharSize", "Orientation", "Pitch"}, what);
+        font.SetSize(font.Size() + 3);
+        EXPECT_TRUE(TypInfo::IsStoredProp(&font, "Height")) << what;
+    }
+    for (const char *what : {"a brush", "another brush"}) {
+        TChartBrush brush(nullptr);
+        expectOwn(brush, {"Color", "Style", "BackColor"}, what);
+    }
 }
 
 } // namespace
