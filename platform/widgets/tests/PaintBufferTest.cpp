@@ -237,8 +237,9 @@ TEST(PaintBuffer, TheCanvasBetweenPaintsAndAPaintInsideAPaint)
                 const bool onMark = p.x() >= 20 && p.x() < 60 && p.y() >= 20 && p.y() < 50;
                 want = s.mark && onMark ? Rgb(s.markColor) : Rgb(RGB(10, 120, 200));
             }
-            if (p.x() < image.width() && p.y() < image.height())
+            if (p.x() < image.width() && p.y() < image.height()) {
                 EXPECT_EQ(QColor(image.pixel(p)), want) << s.what << " at " << p.x() << "," << p.y();
+            }
         }
         EXPECT_EQ(QColor(innerInPaint.pixel(30, 25)), Rgb(RGB(30, 200, 90))) << s.what;
         EXPECT_EQ(f.face->Canvas().TextWidth("Measured"), widthInPaint) << s.what;

@@ -163,6 +163,6 @@ TEST_P(ParentMove, EndsAsATakenOutAndPutInControl)
 }
 
 INSTANTIATE_TEST_SUITE_P(Reparented, ParentMove, testing::ValuesIn(kParentMoveCases),
-                         [](const auto &info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<ParentMoveCase> &c) { return std::string(c.param.Name); });
 
 } // namespace
