@@ -134,7 +134,9 @@ protected:
         // Kept only when drawn whole, into the buffer the chart shows from.
         if (!drewWhole_ || !buffer || !buffer->GetBufferedDisplay() || buffer->BufferDirty)
             return;
-        auto picture = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf24bit);
+        // In the colours of the control's own picture, which then takes it as a plain copy
+        // at each paint; the chart's buffer of 24 bits would be widened pixel by pixel.
+        auto picture = std::make_unique<TBitmap>(Width(), Height(), Graphics::pf32bit);
         buffer->CopyBufferTo(0, 0, picture->Canvas());
         DirectionPictures().Keep(look, std::move(picture));
     }

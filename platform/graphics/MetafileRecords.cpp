@@ -2760,7 +2760,7 @@ private:
         clipDirty_ = false;
         std::optional<QRegion> clip = outerClip_;
         if (painter() && painter()->hasClipping()) {
-            const QRegion own = base_.map(OwnClip());
+            const QRegion own = OnDevice(OwnClip());
             clip = clip ? clip->intersected(own) : own;
         }
         const QTransform world = t_.worldTransform();
@@ -2783,6 +2783,17 @@ private:
     // beyond it.
     QRegion OwnClip() { return ClipAsSet(*painter(), transform_, clipDirty_, clipParts_); }
 
+    // A clip of many rectangles (a gauge's round face) is set again for figure after
+    // figure, and placing it on the device each time cost more than drawing them.
+    QRegion OnDevice(const QRegion &Own)
+    {
+        if (!placedFrom_ || *placedFrom_ != Own) {
+            placedFrom_ = Own;
+            placed_ = base_.map(Own);
+        }
+        return placed_;
+    }
+
     QPainter &t_;
     const QTransform base_;
     std::optional<QRegion> outerClip_;
@@ -2792,6 +2803,8 @@ private:
     bool clipDirty_ = false;
     QPen pen_;
     double smallest_ = SmallestStretch(base_);
+    std::optional<QRegion> placedFrom_;
+    QRegion placed_;
 };
 
 // The device a picture is played on: its painter hands everything to the engine above.
