@@ -25,7 +25,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -241,6 +243,35 @@ TEST_F(RzGroupBoxLook, BannerClientAreaStartsBelowTheBanner)
     const int banner = bmp.Canvas().TextHeight("Options") + 6;
     EXPECT_EQ(g->CaptionRect().Bottom, banner);
     EXPECT_NE(Hex(img.pixel(100, banner / 2)), Hex(Q(g->Color()))) << "the banner is shaded";
+}
+
+// The room the caption takes follows each change of the font, also one the group takes
+// from its form and one back to a font it had before: as a canvas measures each font afresh.
+TEST_F(RzGroupBoxLook, ClientAreaFollowsEachChangeOfItsFont)
+{
+    auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, 150);
+    g->SetGroupStyle(RzPanel::gsBanner);
+    g->SetCaption("Banner");
+    auto *child = Make<TPanel>(g, 0, 0, 10, 10);
+    child->SetAlign(alClient);
+    const std::function<void()> changes[] = {
+        [g] { g->Font().SetHeight(-20); },
+        [g] { g->Font().SetName("Courier New"); },
+        [g] { g->Font().SetStyle(TFontStyles(Graphics::fsBold)); },
+        [g] { g->Font().SetHeight(-11); },
+        [this, g] {
+            g->SetParentFont(true);
+            form->Font().SetHeight(-30);
+        },
+        [this] { form->Font().SetHeight(-11); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        g->Realign();
+        TBitmap probe(1, 1);
+        probe.Canvas().Font().Assign(g->Font());
+        EXPECT_EQ(child->Top(), probe.Canvas().TextHeight("Yy") + 8) << "after change " << i;
+    }
 }
 
 TEST_F(RzGroupBoxLook, FlatFrameWithoutCaptionRunsFromHalfTheCaptionHeight)
