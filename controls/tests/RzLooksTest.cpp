@@ -181,7 +181,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- group box
 
-using RzGroupBoxLook = FormFixture;
+// A group box with a banner, holding a panel that fills its client area: the panel's top
+// is where the client area starts.
+struct TBannerGroup {
+    TRzGroupBox *group;
+    TPanel *client;
+};
+
+struct RzGroupBoxLook : FormFixture {
+    TBannerGroup BannerGroup(int Height)
+    {
+        auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, Height);
+        g->SetGroupStyle(RzPanel::gsBanner);
+        g->SetCaption("Banner");
+        auto *child = Make<TPanel>(g, 0, 0, 10, 10);
+        child->SetAlign(alClient);
+        return {g, child};
+    }
+};
 
 void Click(TControl *c, int x, int y)
 {
@@ -229,11 +246,7 @@ TEST_F(RzGroupBoxLook, ScalingScalesOnlyACaptionFontOfItsOwn)
 
 TEST_F(RzGroupBoxLook, BannerClientAreaStartsBelowTheBanner)
 {
-    auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, 100);
-    g->SetGroupStyle(RzPanel::gsBanner);
-    g->SetCaption("Banner");
-    auto *child = Make<TPanel>(g, 0, 0, 10, 10);
-    child->SetAlign(alClient);
+    const auto [g, child] = BannerGroup(100);
     TBitmap bmp(1, 1);
     bmp.Canvas().Font().Assign(g->Font());
     const int h = bmp.Canvas().TextHeight("Yy");
@@ -249,11 +262,8 @@ TEST_F(RzGroupBoxLook, BannerClientAreaStartsBelowTheBanner)
 // from its form and one back to a font it had before: as a canvas measures each font afresh.
 TEST_F(RzGroupBoxLook, ClientAreaFollowsEachChangeOfItsFont)
 {
-    auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, 150);
-    g->SetGroupStyle(RzPanel::gsBanner);
-    g->SetCaption("Banner");
-    auto *child = Make<TPanel>(g, 0, 0, 10, 10);
-    child->SetAlign(alClient);
+    const TBannerGroup banner = BannerGroup(150);
+    TRzGroupBox *g = banner.group;
     const std::function<void()> changes[] = {
         [g] { g->Font().SetHeight(-20); },
         [g] { g->Font().SetName("Courier New"); },
@@ -270,7 +280,7 @@ TEST_F(RzGroupBoxLook, ClientAreaFollowsEachChangeOfItsFont)
         g->Realign();
         TBitmap probe(1, 1);
         probe.Canvas().Font().Assign(g->Font());
-        EXPECT_EQ(child->Top(), probe.Canvas().TextHeight("Yy") + 8) << "after change " << i;
+        EXPECT_EQ(banner.client->Top(), probe.Canvas().TextHeight("Yy") + 8) << "after change " << i;
     }
 }
 
