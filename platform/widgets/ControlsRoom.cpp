@@ -69,6 +69,12 @@ TRect GrownBounds(const TControl &c, TSize least, bool fills)
     return Bounds(left, top, width, height);
 }
 
+bool Grows(const TControl &c, TSize least, bool fills)
+{
+    const TRect grown = GrownBounds(c, least, fills);
+    return grown.Width() != c.Width() || grown.Height() != c.Height();
+}
+
 } // namespace
 
 TSize TWinControl::LeastSize() const
@@ -91,10 +97,9 @@ TSize TWinControl::LeastSize() const
             continue;
         const TWinControl *held = c->AsWinControl();
         const TSize least = held ? held->PassLeastSize() : TSize(0, 0);
-        if (held && !isShort) {
-            const TRect grown = GrownBounds(*c, least, fills);
-            isShort = held->roomShort_ || grown.Width() != c->Width() || grown.Height() != c->Height();
-        }
+        // Only a control smaller than its least size may be grown.
+        if (held && !isShort)
+            isShort = held->roomShort_ || ((least.cx > c->Width() || least.cy > c->Height()) && Grows(*c, least, fills));
         switch (fills ? Controls::alClient : c->Align()) {
         case Controls::alTop:
         case Controls::alBottom:

@@ -308,6 +308,7 @@ struct TShortBranchCase {
     int depth;          // boxes with room to spare around the short one
     bool fittingBefore; // a branch that needs nothing laid out first
     bool onHiddenPage;  // the branch on a page not shown
+    bool downward;      // short of height instead of width
 };
 
 void PrintTo(const TShortBranchCase &c, std::ostream *os) { *os << c.name; }
@@ -339,19 +340,20 @@ TEST_P(ShortBranch, GrowsTheShortBoxHoweverDeep)
     TWinControl *box = RoomBox(holder, 0, 0, 50, 30);
     auto *button = new TButton(editor.get());
     button->SetParent(box);
-    button->SetBounds(0, 0, 120, 25);
+    button->SetBounds(0, 0, c.downward ? 40 : 120, c.downward ? 60 : 25);
     Embed(*editor);
-    EXPECT_EQ(box->Width(), 120) << "the short box holds its button";
-    EXPECT_EQ(box->Height(), 30);
+    EXPECT_EQ(box->Width(), c.downward ? 50 : 120) << "the short box holds its button";
+    EXPECT_EQ(box->Height(), c.downward ? 60 : 30);
     ExpectInsideTheirParents(*editor);
 }
 
 const TShortBranchCase shortBranchCases[] = {
-    {"HeldByTheEditor", 0, false, false},
-    {"OneBoxDown", 1, false, false},
-    {"ThreeBoxesDown", 3, false, false},
-    {"AfterABranchThatFits", 2, true, false},
-    {"OnAPageNotShown", 1, false, true},
+    {"HeldByTheEditor", 0, false, false, false},
+    {"OneBoxDown", 1, false, false, false},
+    {"ThreeBoxesDown", 3, false, false, false},
+    {"AfterABranchThatFits", 2, true, false, false},
+    {"OnAPageNotShown", 1, false, true, false},
+    {"TooLowTwoBoxesDown", 2, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Branches, ShortBranch, ::testing::ValuesIn(shortBranchCases),
