@@ -7,6 +7,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/PaintRegions.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -527,9 +528,8 @@ void TRzCustomGroupBox::CheckBoxClick()
 
 int TRzCustomGroupBox::FontTextHeight() const
 {
-    TBitmap bmp(1, 1);
-    bmp.Canvas().Font().Assign(const_cast<TRzCustomGroupBox *>(this)->Font());
-    return bmp.Canvas().TextHeight("Yy");
+    // Asked at each placing and measuring of every control the group holds.
+    return StdCtrls::FontTextHeight(Font());
 }
 
 void TRzCustomGroupBox::AdjustClientRect(TRect &Rect) const

@@ -25,7 +25,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -179,7 +181,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- group box
 
-using RzGroupBoxLook = FormFixture;
+// A group box with a banner, holding a panel that fills its client area: the panel's top
+// is where the client area starts.
+struct TBannerGroup {
+    TRzGroupBox *group;
+    TPanel *client;
+};
+
+struct RzGroupBoxLook : FormFixture {
+    TBannerGroup BannerGroup(int Height)
+    {
+        auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, Height);
+        g->SetGroupStyle(RzPanel::gsBanner);
+        g->SetCaption("Banner");
+        auto *child = Make<TPanel>(g, 0, 0, 10, 10);
+        child->SetAlign(alClient);
+        return {g, child};
+    }
+};
 
 void Click(TControl *c, int x, int y)
 {
@@ -227,11 +246,7 @@ TEST_F(RzGroupBoxLook, ScalingScalesOnlyACaptionFontOfItsOwn)
 
 TEST_F(RzGroupBoxLook, BannerClientAreaStartsBelowTheBanner)
 {
-    auto *g = Make<TRzGroupBox>(form.get(), 0, 0, 200, 100);
-    g->SetGroupStyle(RzPanel::gsBanner);
-    g->SetCaption("Banner");
-    auto *child = Make<TPanel>(g, 0, 0, 10, 10);
-    child->SetAlign(alClient);
+    const auto [g, child] = BannerGroup(100);
     TBitmap bmp(1, 1);
     bmp.Canvas().Font().Assign(g->Font());
     const int h = bmp.Canvas().TextHeight("Yy");
@@ -241,6 +256,32 @@ TEST_F(RzGroupBoxLook, BannerClientAreaStartsBelowTheBanner)
     const int banner = bmp.Canvas().TextHeight("Options") + 6;
     EXPECT_EQ(g->CaptionRect().Bottom, banner);
     EXPECT_NE(Hex(img.pixel(100, banner / 2)), Hex(Q(g->Color()))) << "the banner is shaded";
+}
+
+// The room the caption takes follows each change of the font, also one the group takes
+// from its form and one back to a font it had before: as a canvas measures each font afresh.
+TEST_F(RzGroupBoxLook, ClientAreaFollowsEachChangeOfItsFont)
+{
+    const TBannerGroup banner = BannerGroup(150);
+    TRzGroupBox *g = banner.group;
+    const std::function<void()> changes[] = {
+        [g] { g->Font().SetHeight(-20); },
+        [g] { g->Font().SetName("Courier New"); },
+        [g] { g->Font().SetStyle(TFontStyles(Graphics::fsBold)); },
+        [g] { g->Font().SetHeight(-11); },
+        [this, g] {
+            g->SetParentFont(true);
+            form->Font().SetHeight(-30);
+        },
+        [this] { form->Font().SetHeight(-11); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        g->Realign();
+        TBitmap probe(1, 1);
+        probe.Canvas().Font().Assign(g->Font());
+        EXPECT_EQ(banner.client->Top(), probe.Canvas().TextHeight("Yy") + 8) << "after change " << i;
+    }
 }
 
 TEST_F(RzGroupBoxLook, FlatFrameWithoutCaptionRunsFromHalfTheCaptionHeight)

@@ -851,6 +851,10 @@ private:
     // change) it was measured in: see PassLeastSize.
     mutable std::uint64_t roomMeasuredIn_ = 0;
     mutable TSize roomLeast_{0, 0};
+    // Measured with it: whether GrowToLeastSize would grow anything this control holds, at any
+    // depth. A window re-measured at each editor embedded in it then walks only the branches
+    // that need room, not every page built so far.
+    mutable bool roomShort_ = true;
     TWinControl *activeControl_ = nullptr;
     std::unique_ptr<TRegion> windowRgn_;
 };

@@ -43,10 +43,43 @@ int RoomNeedAlong(const TRoomSpan &s, int least, int nearInset)
     return s.length + grow;
 }
 
+// Where GrowToLeastSize puts a control it holds, given the control's least size: as it is,
+// unless it is smaller than that and no alignment or anchors size it.
+TRect GrownBounds(const TControl &c, TSize least, bool fills)
+{
+    const TAlign align = fills ? Controls::alClient : c.Align();
+    const TAnchors an = c.Anchors();
+    const bool placed = align == Controls::alNone || align == Controls::alCustom;
+    const bool sizedAcross = align == Controls::alClient || align == Controls::alTop || align == Controls::alBottom
+                             || (placed && an.Contains(Controls::akLeft) && an.Contains(Controls::akRight));
+    const bool sizedDown = align == Controls::alClient || align == Controls::alLeft || align == Controls::alRight
+                           || (placed && an.Contains(Controls::akTop) && an.Contains(Controls::akBottom));
+    int left = c.Left(), top = c.Top(), width = c.Width(), height = c.Height();
+    if (!sizedAcross && least.cx > width) {
+        // One kept at its distance from the right edge grows to the left.
+        if (placed && an.Contains(Controls::akRight))
+            left -= least.cx - width;
+        width = least.cx;
+    }
+    if (!sizedDown && least.cy > height) {
+        if (placed && an.Contains(Controls::akBottom))
+            top -= least.cy - height;
+        height = least.cy;
+    }
+    return Bounds(left, top, width, height);
+}
+
+bool Grows(const TControl &c, TSize least, bool fills)
+{
+    const TRect grown = GrownBounds(c, least, fills);
+    return grown.Width() != c.Width() || grown.Height() != c.Height();
+}
+
 } // namespace
 
 TSize TWinControl::LeastSize() const
 {
+    roomShort_ = false;
     if (controls_.empty())
         return TSize(0, 0);
     TRect client = GetClientRect();
@@ -57,12 +90,16 @@ TSize TWinControl::LeastSize() const
     // in what is left; the others (placed by hand) the room their anchors need.
     int stackHeight = 0, stackWidth = 0, sidesWidth = 0, sidesHeight = 0, fillWidth = 0, fillHeight = 0;
     int placedWidth = 0, placedHeight = 0;
+    bool isShort = false;
     for (const TControl *c : controls_) {
         const bool fills = FillsWithChild(c);
         if (!c->Visible() && !fills)
             continue;
         const TWinControl *held = c->AsWinControl();
         const TSize least = held ? held->PassLeastSize() : TSize(0, 0);
+        // Only a control smaller than its least size may be grown.
+        if (held && !isShort)
+            isShort = held->roomShort_ || ((least.cx > c->Width() || least.cy > c->Height()) && Grows(*c, least, fills));
         switch (fills ? Controls::alClient : c->Align()) {
         case Controls::alTop:
         case Controls::alBottom:
@@ -92,6 +129,7 @@ TSize TWinControl::LeastSize() const
         }
         }
     }
+    roomShort_ = isShort;
     const int width = std::max({placedWidth, stackWidth, sidesWidth + fillWidth});
     const int height = std::max(placedHeight, stackHeight + std::max(sidesHeight, fillHeight));
     return TSize(width + insetWidth, height + insetHeight);
@@ -121,6 +159,8 @@ TSize TWinControl::PassLeastSize() const
         return LeastSize();
     if (roomMeasuredIn_ == measuring)
         return roomLeast_;
+    // A layout measured its own way is not known to need nothing.
+    roomShort_ = true;
     const TSize least = LeastSize();
     // Noted after what it holds was measured, under the pass's state as it is now: measuring
     // may have changed it.
@@ -132,33 +172,19 @@ TSize TWinControl::PassLeastSize() const
 void TWinControl::GrowToLeastSize()
 {
     const TRoomPass pass;
+    // Measured with the rest of the window, a branch where nothing is short of room is left
+    // alone: each editor embedded re-measures the window, by then holding every page built.
+    PassLeastSize();
+    if (!roomShort_)
+        return;
     for (TControl *c : std::vector<TControl *>(controls_)) {
         TWinControl *held = c->AsWinControl();
         const bool fills = FillsWithChild(c);
         if (!held || (!c->Visible() && !fills))
             continue;
-        const TSize least = held->PassLeastSize();
-        const TAlign align = fills ? Controls::alClient : c->Align();
-        const TAnchors an = c->Anchors();
-        const bool placed = align == Controls::alNone || align == Controls::alCustom;
-        const bool sizedAcross = align == Controls::alClient || align == Controls::alTop || align == Controls::alBottom
-                                 || (placed && an.Contains(Controls::akLeft) && an.Contains(Controls::akRight));
-        const bool sizedDown = align == Controls::alClient || align == Controls::alLeft || align == Controls::alRight
-                               || (placed && an.Contains(Controls::akTop) && an.Contains(Controls::akBottom));
-        int left = c->Left(), top = c->Top(), width = c->Width(), height = c->Height();
-        if (!sizedAcross && least.cx > width) {
-            // One kept at its distance from the right edge grows to the left.
-            if (placed && an.Contains(Controls::akRight))
-                left -= least.cx - width;
-            width = least.cx;
-        }
-        if (!sizedDown && least.cy > height) {
-            if (placed && an.Contains(Controls::akBottom))
-                top -= least.cy - height;
-            height = least.cy;
-        }
-        if (width != c->Width() || height != c->Height()) {
-            c->SetBounds(left, top, width, height);
+        const TRect grown = GrownBounds(*c, held->PassLeastSize(), fills);
+        if (grown.Width() != c->Width() || grown.Height() != c->Height()) {
+            c->SetBounds(grown.Left, grown.Top, grown.Width(), grown.Height());
             // Resized, the control has laid out what it holds anew (and whatever heard of
             // it may have moved more): nothing measured before stands.
             TRoomPass::Changed();

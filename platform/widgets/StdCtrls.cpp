@@ -1642,24 +1642,25 @@ TGroupBox::TGroupBox(TComponent *AOwner) : TCustomControl(AOwner)
     RecordDefaults();
 }
 
-int TGroupBox::CaptionHeight() const
+int StdCtrls::FontTextHeight(const TFont &Font)
 {
     // Asked at every layout pass and paint of every group box, of a few fonts in all: a
     // font's height is measured once.
-    using TFontKey = std::tuple<std::string, int, int, int, int, int>;
+    using TFontKey = std::tuple<std::string, int, int, int, int, int, int>;
     thread_local std::map<TFontKey, int> measured;
-    const TFont &f = Font();
-    const TFontKey key{f.Name(), f.Height(), f.PixelsPerInch(), int(f.Style().toInt()), int(f.Pitch()),
-                       f.Orientation()};
+    const TFontKey key{Font.Name(), Font.Height(), Font.PixelsPerInch(), int(Font.Style().toInt()), int(Font.Pitch()),
+                       Font.Orientation(), int(Font.Quality())};
     const auto known = measured.find(key);
     if (known != measured.end())
         return known->second;
     TBitmap probe(1, 1);
-    probe.Canvas().Font().Assign(f);
+    probe.Canvas().Font().Assign(Font);
     const int h = probe.Canvas().TextHeight("0");
     measured.emplace(key, h);
     return h;
 }
+
+int TGroupBox::CaptionHeight() const { return StdCtrls::FontTextHeight(Font()); }
 
 void TGroupBox::AdjustClientRect(TRect &Rect) const
 {

@@ -492,6 +492,9 @@ void DrawOwnerDrawnItem(TCanvas &Canvas, const TControl &Control, int Index, con
                         TOwnerDrawState State, const std::function<void()> &Draw);
 // The plain look of an item: the rectangle filled, the text 2 pixels in.
 void DrawPlainItem(TCanvas &Canvas, const TRect &Rect, const std::string &Text);
+// The height of a line of text in a font, as a canvas measures it (whatever the text):
+// what a group box's caption takes above its client area.
+int FontTextHeight(const TFont &Font);
 } // namespace StdCtrls
 
 // ---------------------------------------------------------------- buttons

@@ -301,6 +301,88 @@ TEST_F(EmbeddingWindow, AnEditorEmbeddedBeforeTheWindowShowsIsFittedOnce)
     ExpectInsideTheirParents(window);
 }
 
+// An editor whose layout is short of room only deep inside one branch, beside branches that
+// hold what they hold: the window's growing reaches the short box whatever lies around it.
+struct TShortBranchCase {
+    const char *name;
+    int depth;          // boxes with room to spare around the short one
+    bool fittingBefore; // a branch that needs nothing laid out first
+    bool onHiddenPage;  // the branch on a page not shown
+    bool downward;      // short of height instead of width
+};
+
+void PrintTo(const TShortBranchCase &c, std::ostream *os) { *os << c.name; }
+
+class ShortBranch : public EmbeddingWindow, public ::testing::WithParamInterface<TShortBranchCase> {};
+
+TEST_P(ShortBranch, GrowsTheShortBoxHoweverDeep)
+{
+    const TShortBranchCase &c = GetParam();
+    window.SetBounds(100, 80, 700, 600);
+    window.Show();
+    auto editor = Editor(420, 300);
+    if (c.fittingBefore)
+        RoomBox(RoomBox(editor.get(), 10, 200, 150, 60), 0, 0, 100, 40);
+    TWinControl *holder = editor.get();
+    if (c.onHiddenPage) {
+        auto *pages = new TPageControl(editor.get());
+        pages->SetParent(editor.get());
+        pages->SetBounds(200, 10, 210, 180);
+        auto *shown = new TTabSheet(editor.get());
+        shown->SetPageControl(pages);
+        auto *hidden = new TTabSheet(editor.get());
+        hidden->SetPageControl(pages);
+        pages->SetActivePage(shown);
+        holder = hidden;
+    }
+    for (int i = 0; i < c.depth; ++i)
+        holder = RoomBox(holder, 0, 0, 180, 100);
+    TWinControl *box = RoomBox(holder, 0, 0, 50, 30);
+    auto *button = new TButton(editor.get());
+    button->SetParent(box);
+    button->SetBounds(0, 0, c.downward ? 40 : 120, c.downward ? 60 : 25);
+    Embed(*editor);
+    EXPECT_EQ(box->Width(), c.downward ? 50 : 120) << "the short box holds its button";
+    EXPECT_EQ(box->Height(), c.downward ? 60 : 30);
+    ExpectInsideTheirParents(*editor);
+}
+
+const TShortBranchCase shortBranchCases[] = {
+    {"HeldByTheEditor", 0, false, false, false},
+    {"OneBoxDown", 1, false, false, false},
+    {"ThreeBoxesDown", 3, false, false, false},
+    {"AfterABranchThatFits", 2, true, false, false},
+    {"OnAPageNotShown", 1, false, true, false},
+    {"TooLowTwoBoxesDown", 2, false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Branches, ShortBranch, ::testing::ValuesIn(shortBranchCases),
+                         [](const ::testing::TestParamInfo<TShortBranchCase> &branch) { return std::string(branch.param.name); });
+
+// A box made short of room after an editor was embedded is grown when the next editor is:
+// what the first embedding measured does not stand for the second.
+TEST_F(EmbeddingWindow, ABoxMadeShortAfterAnEmbeddingGrowsWithTheNext)
+{
+    window.SetBounds(100, 80, 700, 600);
+    window.Show();
+    auto first = Editor(300, 200);
+    TWinControl *box = RoomBox(RoomBox(first.get(), 10, 10, 200, 100), 0, 0, 150, 30);
+    auto *button = new TButton(first.get());
+    button->SetParent(box);
+    button->SetBounds(0, 0, 100, 25);
+    Embed(*first);
+    ASSERT_EQ(box->Width(), 150);
+    button->SetWidth(170);
+    auto *second = new TTabSheet(&window);
+    second->SetPageControl(inner);
+    auto next = Editor(200, 100);
+    next->SetBorderStyle(Forms::bsNone);
+    next->SetParent(second);
+    next->Show();
+    EXPECT_EQ(box->Width(), 170) << "the box holds its widened button";
+    ExpectInsideTheirParents(*first);
+}
+
 // An auto-sized label holds its text however Qt measures it: with the fractional advances of
 // the window's widgets as well as with the canvas's whole-pixel ones.
 TEST(AutoSizedLabel, HoldsItsTextAsQtLaysItOut)
