@@ -11,6 +11,9 @@
 #include "platform/tests/SourceFiles.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 
 #include <algorithm>
 #include <cstdint>
@@ -477,3 +480,46 @@ TEST(FileCheck, TurnedTextOfAMillionPixelsGoesRound)
     EXPECT_TRUE(r.Ok) << r.Text;
     EXPECT_EQ(r.RoundTrip, "");
 }
+
+namespace {
+
+// The number of write system calls the process made so far (as the kernel counts them).
+long long WriteCalls()
+{
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        long long value = 0;
+        io >> value;
+        if (key == "syscw:")
+            return value;
+    }
+    return -1;
+}
+
+// A tool's loop is woken once for the events posted before its next turn, not once for each:
+// a chart editor walked page by page posts tens of thousands.
+TEST(OffscreenLoop, EventsPostedBeforeATurnWakeTheLoopOnce)
+{
+    OffscreenApplication::Ensure();
+    QCoreApplication::processEvents();
+    struct TCounter : QObject {
+        int Seen = 0;
+        bool event(QEvent *Event) override
+        {
+            if (Event->type() != QEvent::User)
+                return QObject::event(Event);
+            ++Seen;
+            return true;
+        }
+    } counter;
+    const long long before = WriteCalls();
+    ASSERT_GE(before, 0) << "no write count in /proc/self/io";
+    constexpr int posted = 2000;
+    for (int i = 0; i < posted; ++i)
+        QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+    EXPECT_LT(WriteCalls() - before, posted / 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.Seen, posted);
+}
+
+} // namespace
