@@ -398,16 +398,17 @@ private:
         const int reach = wholeWidget ? 0 : Reach;
         const QRect around = onDevice.adjusted(-reach, -reach, reach, reach) & image->rect();
         QImage scratch = image->copy(around);
-        const QImage was = scratch;
+        scratch.setDotsPerMeterX(image->dotsPerMeterX());
+        scratch.setDotsPerMeterY(image->dotsPerMeterY());
         // The first time Fusion draws a slider of a size and look it makes pictures of the
         // groove for later, and that time its ticks come out in the colour of the groove's
         // lit stretch, each later time in that of its outline. So a slider is drawn on the
         // painter as it always was, and the picture kept is that of the drawing after it.
         const bool drawnOnPainter = Kind == TDraw::Complex && Element == CC_Slider;
+        // What was under it, where the painter has drawn over it since.
+        const QImage was = drawnOnPainter ? scratch : QImage();
         if (drawnOnPainter)
             draw(*Painter);
-        scratch.setDotsPerMeterX(image->dotsPerMeterX());
-        scratch.setDotsPerMeterY(image->dotsPerMeterY());
         {
             QPainter p(&scratch);
             p.setFont(Painter->font());
@@ -426,7 +427,9 @@ private:
         const int w = scratch.width();
         for (int y = 0; y < scratch.height(); ++y) {
             const auto *now = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
-            const auto *before = reinterpret_cast<const QRgb *>(was.constScanLine(y));
+            const auto *before = drawnOnPainter
+                                     ? reinterpret_cast<const QRgb *>(was.constScanLine(y))
+                                     : reinterpret_cast<const QRgb *>(image->constScanLine(around.y() + y)) + around.x();
             const bool beside = y < inside.top() || y > inside.bottom();
             const auto changed = [&](int From, int To) {
                 return std::memcmp(now + From, before + From, size_t(std::max(0, To - From)) * sizeof(QRgb)) != 0;
