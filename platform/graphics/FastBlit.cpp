@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // The layout of colours of the picture a raster painter draws on (a widget's paint goes to
@@ -114,19 +118,42 @@ template <bool Bgr> void WidenRow(const uchar *From, QRgb *To, int Count)
         To[x] = opaque(quint32(From[0]) | quint32(From[1]) << 8 | quint32(From[2]) << 16);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FASTBLIT_SHUFFLES 1
+// The same, four pixels to a shuffle of bytes, on processors that shuffle them. A load takes
+// sixteen bytes for the twelve used: the last few pixels of a row are left to the words.
+template <bool Bgr> __attribute__((target("ssse3"))) void WidenRowShuffled(const uchar *From, QRgb *To, int Count)
+{
+    const __m128i order = Bgr ? _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)
+                              : _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 6 <= Count; x += 4, From += 12) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(From));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(To + x), _mm_or_si128(_mm_shuffle_epi8(bytes, order), opaque));
+    }
+    WidenRow<Bgr>(From, To + x, Count - x);
+}
+
+bool Shuffles()
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    return shuffles;
+}
+#endif
+
 // Rows of a picture of 24-bit colours written as 32-bit ones: the block Block of the picture
 // onto To, a row of the block to each row of To.
 void WidenBlock(const QImage &Image, const QRect &Block, uchar *To, qsizetype ToStride)
 {
-    const bool bgr = Image.format() == QImage::Format_BGR888;
-    for (int y = 0; y < Block.height(); ++y, To += ToStride) {
-        const uchar *from = Image.constScanLine(Block.top() + y) + 3 * qsizetype(Block.left());
-        auto *to = reinterpret_cast<QRgb *>(To);
-        if (bgr)
-            WidenRow<true>(from, to, Block.width());
-        else
-            WidenRow<false>(from, to, Block.width());
-    }
+    auto row = Image.format() == QImage::Format_BGR888 ? &WidenRow<true> : &WidenRow<false>;
+#ifdef FASTBLIT_SHUFFLES
+    if (Shuffles())
+        row = Image.format() == QImage::Format_BGR888 ? &WidenRowShuffled<true> : &WidenRowShuffled<false>;
+#endif
+    for (int y = 0; y < Block.height(); ++y, To += ToStride)
+        row(Image.constScanLine(Block.top() + y) + 3 * qsizetype(Block.left()), reinterpret_cast<QRgb *>(To),
+            Block.width());
 }
 
 // A picture of 24-bit colours (a chart's buffer) on a painter of a 32-bit picture (a
