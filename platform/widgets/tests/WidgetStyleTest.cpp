@@ -299,7 +299,19 @@ QImage Drawn(const QStyle &Style, const PartCase &Case, const QStyleOption &Opti
     return image;
 }
 
-class KeptParts : public ::testing::TestWithParam<PartCase> {};
+// Cases drawn with the widgets' style in place, beside Fusion itself; skipped where the
+// desktop's style is not Fusion.
+template <typename TCase> class InFusion : public ::testing::TestWithParam<TCase> {
+protected:
+    void SetUp() override
+    {
+        WidgetStyle::Ensure();
+        if (!WidgetStyle::IsFusion(QApplication::style()))
+            GTEST_SKIP() << "the desktop's style is not Fusion";
+    }
+};
+
+class KeptParts : public InFusion<PartCase> {};
 
 } // namespace
 
@@ -307,9 +319,6 @@ class KeptParts : public ::testing::TestWithParam<PartCase> {};
 // compared with what Fusion itself draws.
 TEST_P(KeptParts, PutBackAsFusionDrawsThem)
 {
-    WidgetStyle::Ensure();
-    if (!WidgetStyle::IsFusion(QApplication::style()))
-        GTEST_SKIP() << "the desktop's style is not Fusion";
     const PartCase &c = GetParam();
     std::unique_ptr<QWidget> widget(c.widget());
     widget->resize(160, 40);
@@ -840,7 +849,7 @@ const SliderCase SliderCases[] = {
     {"VerticalRightToLeft", Qt::Vertical, Tall, QSlider::TicksBothSides, 3, 0, 10, 0, true, false, true, false},
 };
 
-class Sliders : public ::testing::TestWithParam<SliderCase> {};
+class Sliders : public InFusion<SliderCase> {};
 
 } // namespace
 
@@ -848,9 +857,6 @@ class Sliders : public ::testing::TestWithParam<SliderCase> {};
 // it, first as made and then after each change of its value.
 TEST_P(Sliders, LookAsFusionPaintsThemAsTheirValueChanges)
 {
-    WidgetStyle::Ensure();
-    if (!WidgetStyle::IsFusion(QApplication::style()))
-        GTEST_SKIP() << "the desktop's style is not Fusion";
     const SliderCase &c = GetParam();
     QWidget window;
     window.resize(c.size + QSize(20, 16));
