@@ -4,9 +4,14 @@
 #include <QPaintEngine>
 #include <QRegion>
 #include <QRgb>
+#include <QtEndian>
 #include <QTransform>
 
 #include <cmath>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -94,19 +99,77 @@ template <class Draw> void InPieces(QPainter &P, const TPieces &Pieces, const QR
     P.restore();
 }
 
+// A row of 24-bit colours as opaque 32-bit ones, four pixels (three words) at a time.
+// Bgr: blue first in memory (a chart's buffer), else red first.
+template <bool Bgr> void WidenRow(const uchar *From, QRgb *To, int Count)
+{
+    // The colour of a pixel whose bytes read as V, first byte lowest.
+    const auto opaque = [](quint32 V) -> QRgb { return 0xff000000u | (Bgr ? V : qbswap(V) >> 8); };
+    int x = 0;
+    for (; x + 4 <= Count; x += 4, From += 12) {
+        const quint32 a = qFromLittleEndian<quint32>(From), b = qFromLittleEndian<quint32>(From + 4),
+                      c = qFromLittleEndian<quint32>(From + 8);
+        To[x] = opaque(a & 0xffffffu);
+        To[x + 1] = opaque((a >> 24) | (b & 0xffffu) << 8);
+        To[x + 2] = opaque((b >> 16) | (c & 0xffu) << 16);
+        To[x + 3] = opaque(c >> 8);
+    }
+    for (; x < Count; ++x, From += 3)
+        To[x] = opaque(quint32(From[0]) | quint32(From[1]) << 8 | quint32(From[2]) << 16);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FASTBLIT_SHUFFLES 1
+// The same, four pixels to a shuffle of bytes, on processors that shuffle them. A load takes
+// sixteen bytes for the twelve used: the last few pixels of a row are left to the words.
+template <bool Bgr> __attribute__((target("ssse3"))) void WidenRowShuffled(const uchar *From, QRgb *To, int Count)
+{
+    const __m128i order = Bgr ? _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)
+                              : _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    int x = 0;
+    for (; x + 6 <= Count; x += 4, From += 12) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(From));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(To + x), _mm_or_si128(_mm_shuffle_epi8(bytes, order), opaque));
+    }
+    WidenRow<Bgr>(From, To + x, Count - x);
+}
+
+bool Shuffles()
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    return shuffles;
+}
+#endif
+
+// Rows of a picture of 24-bit colours written as 32-bit ones: the block Block of the picture
+// onto To, a row of the block to each row of To.
+void WidenBlock(const QImage &Image, const QRect &Block, uchar *To, qsizetype ToStride)
+{
+    auto row = Image.format() == QImage::Format_BGR888 ? &WidenRow<true> : &WidenRow<false>;
+#ifdef FASTBLIT_SHUFFLES
+    if (Shuffles())
+        row = Image.format() == QImage::Format_BGR888 ? &WidenRowShuffled<true> : &WidenRowShuffled<false>;
+#endif
+    for (int y = 0; y < Block.height(); ++y, To += ToStride)
+        row(Image.constScanLine(Block.top() + y) + 3 * qsizetype(Block.left()), reinterpret_cast<QRgb *>(To),
+            Block.width());
+}
+
 // A picture of 24-bit colours (a chart's buffer) on a painter of a 32-bit picture (a
-// control's buffer, a window's): its part
-// that is drawn, as 32-bit colours, and where that part lies; a null picture otherwise.
-// Qt copies directly only between pictures of the same layout of colours and fills the
-// others in; put in place of what is below or laid over it, a colour that covers wholly
-// comes out as the same 32 bits from either, when the painter does not fade it and moves
-// it by whole pixels.
-struct TWidened {
-    QImage image;
-    QPoint at;
+// control's buffer, a window's): the part of it that is drawn and where that part lies on the
+// painter; none otherwise. Qt copies directly only between pictures of the same layout of
+// colours and fills the others in; put in place of what is below or laid over it, a colour
+// that covers wholly comes out as the same 32 bits from either, when the painter does not
+// fade it and moves it by whole pixels.
+struct TWiden {
+    QImage *target = nullptr; // what the painter draws on
+    QRect part;               // of the picture
+    QPoint at;                // where the part lies, in the painter's units
+    QPoint shift;             // from the painter's units to the target's pixels
 };
 
-TWidened Widened(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source)
+TWiden ToWiden(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source)
 {
     if ((Image.format() != QImage::Format_RGB888 && Image.format() != QImage::Format_BGR888) ||
         Image.devicePixelRatio() != 1)
@@ -132,23 +195,45 @@ TWidened Widened(QPainter &P, const QPoint &At, const QImage &Image, const QRect
     const QRect inside = part & Image.rect();
     if (inside.isEmpty())
         return {};
-    QImage wide(inside.size(), QImage::Format_RGB32);
-    const bool bgr = Image.format() == QImage::Format_BGR888;
-    for (int y = 0; y < inside.height(); ++y) {
-        const uchar *from = Image.constScanLine(inside.top() + y) + 3 * inside.left();
-        auto *to = reinterpret_cast<QRgb *>(wide.scanLine(y));
-        for (int x = 0; x < inside.width(); ++x, from += 3)
-            to[x] = bgr ? qRgb(from[2], from[1], from[0]) : qRgb(from[0], from[1], from[2]);
-    }
-    return {wide, At + inside.topLeft() - part.topLeft()};
+    return {static_cast<QImage *>(P.paintEngine()->paintDevice()), inside, At + inside.topLeft() - part.topLeft(),
+            QPoint(int(device.dx()), int(device.dy()))};
+}
+
+// Writes the part straight onto the painter's picture where nothing but the device clips
+// the painter (its clip is a region, which says exactly which pixels are drawn): one pass
+// over the pixels instead of a widened copy and a copy of that. False where it cannot.
+bool WidenOnto(QPainter &P, const QImage &Image, const TWiden &W)
+{
+    // A picture shared with another is copied before it is written to, and the painter
+    // would go on drawing on the old one.
+    if (P.hasClipping() || !W.target->isDetached())
+        return false;
+    const QRect onTarget = QRect(W.at + W.shift, W.part.size());
+    QRegion shown = P.paintEngine()->systemClip();
+    shown = shown.isEmpty() ? QRegion(onTarget & W.target->rect()) : shown & (onTarget & W.target->rect());
+    const qsizetype stride = W.target->bytesPerLine();
+    uchar *bits = W.target->bits();
+    for (const QRect &r : shown)
+        WidenBlock(Image, r.translated(W.part.topLeft() - onTarget.topLeft()), bits + r.top() * stride + 4 * qsizetype(r.left()),
+                   stride);
+    return true;
+}
+
+// The part as a 32-bit picture, to be drawn where it lies.
+QImage Widened(const QImage &Image, const TWiden &W)
+{
+    QImage wide(W.part.size(), QImage::Format_RGB32);
+    WidenBlock(Image, W.part, wide.bits(), wide.bytesPerLine());
+    return wide;
 }
 
 } // namespace
 
 void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image)
 {
-    if (const TWidened wide = Widened(P, At, Image, Image.rect()); !wide.image.isNull()) {
-        DrawImage(P, wide.at, wide.image);
+    if (const TWiden wide = ToWiden(P, At, Image, Image.rect()); wide.target) {
+        if (!WidenOnto(P, Image, wide))
+            DrawImage(P, wide.at, Widened(Image, wide));
         return;
     }
     const QRect bounds(At, Image.size());
@@ -161,8 +246,9 @@ void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image)
 
 void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source)
 {
-    if (const TWidened wide = Widened(P, At, Image, Source); !wide.image.isNull()) {
-        DrawImage(P, wide.at, wide.image);
+    if (const TWiden wide = ToWiden(P, At, Image, Source); wide.target) {
+        if (!WidenOnto(P, Image, wide))
+            DrawImage(P, wide.at, Widened(Image, wide));
         return;
     }
     // Whatever part of the picture is taken, it lies where the picture would, put

@@ -6,8 +6,8 @@
 // painting thread then waits for. A copy of a control's face cost more in that
 // waiting than in copying. Between pictures of different layouts of colours Qt
 // fills in even under a single rectangle: a picture of 24-bit colours (a chart's
-// buffer) drawn on a 32-bit picture is widened to 32 bits first, which gives the
-// same pixels.
+// buffer) drawn on a 32-bit picture is widened to 32 bits on the way, which gives
+// the same pixels: straight onto the picture where only the device clips the painter.
 #pragma once
 
 #include <QImage>

@@ -11,6 +11,7 @@
 #include "platform/graphics/QtBridge.h"
 #include "platform/rtl/Maths.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QThread>
 #include <QTransform>
 
 #include <algorithm>
@@ -1310,6 +1312,30 @@ struct CanvasEngine {
 
     void addToPath(const QPainterPath &p) { st().path.addPath(p); }
 
+    // The fonts made lately on this thread, on any canvas: a control's canvas is made for
+    // each paint and made its font again, the same few fonts thousands of times in a window
+    // of labels, each font found again in the font system to measure it. Made anew after a
+    // font is added or removed.
+    static std::vector<TCanvas::State::MadeFont> &madeLately()
+    {
+        thread_local std::vector<TCanvas::State::MadeFont> fonts;
+        thread_local unsigned generation = TextLayouts::Generation();
+        // They hold on to the fonts of the graphical application: those of its own thread are
+        // let go when it ends, not after.
+        thread_local const bool released = [] {
+            if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+                qAddPostRoutine([] { madeLately().clear(); });
+            return true;
+        }();
+        (void)released;
+        if (generation != TextLayouts::Generation()) {
+            fonts.clear();
+            generation = TextLayouts::Generation();
+        }
+        return fonts;
+    }
+    static constexpr std::size_t MadeLately = 32;
+
     // The Qt font of the canvas font at the device's scale, made again only when either changed.
     const TCanvas::State::MadeFont &madeFont()
     {
@@ -1317,9 +1343,19 @@ struct CanvasEngine {
         FontKey key{f.Name(), f.Height(), f.Style(), f.Pitch(), f.Quality(), std::abs(sy())};
         std::optional<TCanvas::State::MadeFont> &made = st().madeFont;
         if (!made || !(made->key == key)) {
-            QFont q = GraphicsImpl::MakeQFont(f, key.scale);
-            const QFontMetrics fm(q);
-            made = TCanvas::State::MadeFont{std::move(key), std::move(q), fm.ascent(), fm.descent()};
+            std::vector<TCanvas::State::MadeFont> &lately = madeLately();
+            const auto it = std::find_if(lately.rbegin(), lately.rend(),
+                                         [&key](const TCanvas::State::MadeFont &m) { return m.key == key; });
+            if (it != lately.rend())
+                made = *it;
+            else {
+                QFont q = GraphicsImpl::MakeQFont(f, key.scale);
+                const QFontMetrics fm(q);
+                made = TCanvas::State::MadeFont{std::move(key), std::move(q), fm.ascent(), fm.descent()};
+                if (lately.size() >= MadeLately)
+                    lately.erase(lately.begin());
+                lately.push_back(*made);
+            }
             st().measured.clear();
         }
         return *made;

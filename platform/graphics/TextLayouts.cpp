@@ -600,4 +600,6 @@ const std::vector<double> &CharacterEnds(const QFont &Font, const QString &Text,
 
 void Clear() { TCache::Generation.fetch_add(1, std::memory_order_relaxed); }
 
+unsigned Generation() { return TCache::Generation.load(std::memory_order_relaxed); }
+
 } // namespace TextLayouts

@@ -64,4 +64,7 @@ const std::vector<double> &CharacterEnds(const QFont &Font, const QString &Text,
 // Forgets every text kept, on every thread (a font added or removed lays texts out anew).
 void Clear();
 
+// Counts the calls of Clear: what is worked out from fonts under one count holds under it.
+unsigned Generation();
+
 } // namespace TextLayouts

@@ -310,6 +310,7 @@ private:
         case TDraw::Complex:
             switch (Element) {
             case CC_ScrollBar:
+            case CC_Slider:
             case CC_ComboBox:
             case CC_SpinBox:
                 return true;
@@ -379,12 +380,35 @@ private:
         }
 
         key.Own();
+        const auto draw = [&](QPainter &On) {
+            switch (Kind) {
+            case TDraw::Primitive:
+                QProxyStyle::drawPrimitive(PrimitiveElement(Element), Option, &On, Widget);
+                break;
+            case TDraw::Control:
+                QProxyStyle::drawControl(ControlElement(Element), Option, &On, Widget);
+                break;
+            case TDraw::Complex:
+                QProxyStyle::drawComplexControl(ComplexControl(Element), static_cast<const QStyleOptionComplex *>(Option),
+                                                &On, Widget);
+                break;
+            }
+        };
         // Drawn afresh on a copy of the pixels around it, watching the band beside it.
         const int reach = wholeWidget ? 0 : Reach;
         const QRect around = onDevice.adjusted(-reach, -reach, reach, reach) & image->rect();
         QImage scratch = image->copy(around);
         scratch.setDotsPerMeterX(image->dotsPerMeterX());
         scratch.setDotsPerMeterY(image->dotsPerMeterY());
+        // The first time Fusion draws a slider of a size and look it makes pictures of the
+        // groove for later, and that time its ticks come out in the colour of the groove's
+        // lit stretch, each later time in that of its outline. So a slider is drawn on the
+        // painter as it always was, and the picture kept is that of the drawing after it.
+        const bool drawnOnPainter = Kind == TDraw::Complex && Element == CC_Slider;
+        // What was under it, where the painter has drawn over it since.
+        const QImage was = drawnOnPainter ? scratch : QImage();
+        if (drawnOnPainter)
+            draw(*Painter);
         {
             QPainter p(&scratch);
             p.setFont(Painter->font());
@@ -397,37 +421,29 @@ private:
             p.translate(onDevice.x() - around.x() - rect.x(), onDevice.y() - around.y() - rect.y());
             drawing_ = true;
             const auto reset = qScopeGuard([this] { drawing_ = false; });
-            switch (Kind) {
-            case TDraw::Primitive:
-                QProxyStyle::drawPrimitive(PrimitiveElement(Element), Option, &p, Widget);
-                break;
-            case TDraw::Control:
-                QProxyStyle::drawControl(ControlElement(Element), Option, &p, Widget);
-                break;
-            case TDraw::Complex:
-                QProxyStyle::drawComplexControl(ComplexControl(Element), static_cast<const QStyleOptionComplex *>(Option),
-                                                &p, Widget);
-                break;
-            }
+            draw(p);
         }
         const QRect inside = onDevice.translated(-around.topLeft());
         const int w = scratch.width();
         for (int y = 0; y < scratch.height(); ++y) {
             const auto *now = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
-            const auto *was = reinterpret_cast<const QRgb *>(image->constScanLine(around.y() + y)) + around.x();
+            const auto *before = drawnOnPainter
+                                     ? reinterpret_cast<const QRgb *>(was.constScanLine(y))
+                                     : reinterpret_cast<const QRgb *>(image->constScanLine(around.y() + y)) + around.x();
             const bool beside = y < inside.top() || y > inside.bottom();
             const auto changed = [&](int From, int To) {
-                return std::memcmp(now + From, was + From, size_t(std::max(0, To - From)) * sizeof(QRgb)) != 0;
+                return std::memcmp(now + From, before + From, size_t(std::max(0, To - From)) * sizeof(QRgb)) != 0;
             };
             if (beside ? changed(0, w) : changed(0, inside.left()) || changed(inside.right() + 1, w)) {
                 // It reaches beyond its rectangle: the base style draws it on the painter,
                 // now and each time it is drawn so again.
                 drawn_.Keep(std::move(key), QImage());
-                return false;
+                return drawnOnPainter;
             }
         }
         QImage picture = scratch.copy(inside);
-        Put(*Painter, rect.topLeft(), picture);
+        if (!drawnOnPainter)
+            Put(*Painter, rect.topLeft(), picture);
         drawn_.Keep(std::move(key), std::move(picture));
         return true;
     }

@@ -2,7 +2,7 @@
 // the one the command line names), drawing the plain one-line texts of labels, buttons,
 // check boxes, group boxes and tabs from layouts kept for them instead of shaping each text
 // again at each paint, and putting back the pixels of check boxes, buttons, frames, scroll
-// bars and other parts drawn before over the same pixels instead of drawing them again.
+// bars, sliders and other parts drawn before over the same pixels instead of drawing them again.
 // What it draws is what the style it stands for draws, pixel for pixel.
 #pragma once
 

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -225,4 +227,65 @@ TEST(CanvasText, ATextMeasuredOnceThenKeptDrawsAsQtDrawsIt)
             EXPECT_EQ(differing, 0) << t;
         }
     }
+}
+
+// Canvases made one after another (as each control's is for each paint), each in a font
+// differing in one thing from the one before: each measures and draws a text as the Qt font
+// made afresh from its own font does, never as one made for another canvas.
+TEST(CanvasText, EachNewCanvasMeasuresAndDrawsInItsOwnFont)
+{
+    struct FontCase {
+        const char *name;
+        std::function<void(TFont &)> set;
+    };
+    const auto styled = [](TFontStyles Styles) { return [Styles](TFont &f) { f.SetStyle(Styles); }; };
+    const std::vector<FontCase> cases{
+        {"plain", [](TFont &) {}},
+        {"serif", [](TFont &f) { f.SetName("DejaVu Serif"); }},
+        {"named as a fixed face", [](TFont &f) { f.SetName("Courier New"); }},
+        {"larger", [](TFont &f) { f.SetHeight(-17); }},
+        {"cell height", [](TFont &f) { f.SetHeight(17); }},
+        {"bold", styled(TFontStyles{Graphics::fsBold})},
+        {"italic", styled(TFontStyles{Graphics::fsItalic})},
+        {"bold italic", styled(TFontStyles{Graphics::fsBold, Graphics::fsItalic})},
+        {"fixed pitch", [](TFont &f) { f.SetPitch(Graphics::fpFixed); }},
+        {"smooth", [](TFont &f) { f.SetQuality(Graphics::fqAntialiased); }},
+        {"not smooth", [](TFont &f) { f.SetQuality(Graphics::fqNonAntialiased); }},
+    };
+    const std::string text = "Wavelength 12.5 \xC2\xB5m";
+    const QString qtext = QString::fromStdString(text);
+    for (int round = 0; round < 2; ++round)
+        for (const FontCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (round ? ", again" : ""));
+            TBitmap b(TextImageWidth, TextImageHeight, Graphics::pf32bit);
+            TCanvas &cv = b.Canvas();
+            cv.Font().SetName("DejaVu Sans");
+            cv.Font().SetHeight(-12);
+            c.set(cv.Font());
+            const QFont f = GraphicsImpl::MakeQFont(cv.Font(), 1);
+            const QFontMetrics fm(f);
+            const TSize extent = cv.TextExtent(text);
+            EXPECT_EQ(extent.cx, fm.horizontalAdvance(qtext));
+            EXPECT_EQ(extent.cy, fm.ascent() + fm.descent());
+
+            cv.Brush().SetColor(clWhite);
+            cv.FillRect(Rect(0, 0, TextImageWidth, TextImageHeight));
+            cv.Font().SetColor(clBlack);
+            cv.SetBkMode(GDI::TRANSPARENT);
+            cv.TextOut(TextAtX, TextAtY, text);
+            const QImage drawn = QtBridge::ToQImage(b).convertToFormat(QImage::Format_RGB32);
+            QImage expected(TextImageWidth, TextImageHeight, QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            {
+                QPainter p(&expected);
+                p.setFont(f);
+                p.setPen(QColor(Qt::black));
+                p.drawText(QPoint(TextAtX, TextAtY + fm.ascent()), qtext);
+            }
+            int differing = 0;
+            for (int y = 0; y < TextImageHeight; ++y)
+                for (int x = 0; x < TextImageWidth; ++x)
+                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
 }

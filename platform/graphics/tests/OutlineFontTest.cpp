@@ -80,6 +80,8 @@ TEST(OutlineFont, TheRegisteredFamilyDrawsItsOutlines)
 {
     const std::string family = "Velmora Probe Drawing";
     EXPECT_EQ(QtBridge::FontFamilyFor(family).toStdString(), "DejaVu Sans");
+    // Drawn in the family's stand-in first: the font made for it is not taken for the family.
+    Drawn(family, "A");
     std::vector<std::string> families;
     const int handle = OutlineFont::AddFontData(OutlineFont::TrueTypeData(ProbeFont(family)), &families);
     ASSERT_GE(handle, 0);

@@ -189,6 +189,8 @@ std::vector<Place> Places()
              path.addEllipse(QRectF(10.5, 5.25, 130, 110));
              P.setClipPath(path);
          }},
+        {"moved beyond the edges", [](QPainter &P) { P.translate(-30, 50); }},
+        {"moved beyond the other edges", [](QPainter &P) { P.translate(60, -40); }},
         {"moved painter",
          [](QPainter &P) {
              P.translate(11, -7);

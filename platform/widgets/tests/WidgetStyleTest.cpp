@@ -299,7 +299,19 @@ QImage Drawn(const QStyle &Style, const PartCase &Case, const QStyleOption &Opti
     return image;
 }
 
-class KeptParts : public ::testing::TestWithParam<PartCase> {};
+// Cases drawn with the widgets' style in place, beside Fusion itself; skipped where the
+// desktop's style is not Fusion.
+template <typename TCase> class InFusion : public ::testing::TestWithParam<TCase> {
+protected:
+    void SetUp() override
+    {
+        WidgetStyle::Ensure();
+        if (!WidgetStyle::IsFusion(QApplication::style()))
+            GTEST_SKIP() << "the desktop's style is not Fusion";
+    }
+};
+
+class KeptParts : public InFusion<PartCase> {};
 
 } // namespace
 
@@ -307,9 +319,6 @@ class KeptParts : public ::testing::TestWithParam<PartCase> {};
 // compared with what Fusion itself draws.
 TEST_P(KeptParts, PutBackAsFusionDrawsThem)
 {
-    WidgetStyle::Ensure();
-    if (!WidgetStyle::IsFusion(QApplication::style()))
-        GTEST_SKIP() << "the desktop's style is not Fusion";
     const PartCase &c = GetParam();
     std::unique_ptr<QWidget> widget(c.widget());
     widget->resize(160, 40);
@@ -611,6 +620,8 @@ std::vector<TLook> ItemLooks(QWidget &W)
     return looks;
 }
 
+constexpr QStyle::SubControls SliderParts = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+
 template <typename TWidget>
 std::function<QWidget *()> A()
 {
@@ -640,6 +651,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](QWidget &w) { return SliderLooks(w, Qt::Vertical, QStyle::SC_All); }},
         PartCase{"HorizontalScrollBar", 2, QStyle::CC_ScrollBar, A<QScrollBar>(),
                  [](QWidget &w) { return SliderLooks(w, Qt::Horizontal, QStyle::SC_All); }},
+        PartCase{"HorizontalSlider", 2, QStyle::CC_Slider, A<QSlider>(),
+                 [](QWidget &w) { return SliderLooks(w, Qt::Horizontal, SliderParts); }},
+        PartCase{"VerticalSlider", 2, QStyle::CC_Slider, A<QSlider>(),
+                 [](QWidget &w) { return SliderLooks(w, Qt::Vertical, SliderParts); }},
         PartCase{"ComboBox", 2, QStyle::CC_ComboBox, A<QComboBox>(), ComboLooks},
         PartCase{"ComboBoxLabel", 1, QStyle::CE_ComboBoxLabel, A<QComboBox>(), ComboLooks},
         PartCase{"SpinBox", 2, QStyle::CC_SpinBox, A<QSpinBox>(), SpinLooks},
@@ -791,3 +806,87 @@ TEST(WidgetStyle, AWindowUsedByMouseAndKeysLooksAsFusionPaintsIt)
     lookAfter("right to left");
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
+
+namespace {
+
+// A slider as a track bar shows it, each case differing from the one before in one thing at
+// the same size where it can, so that a picture kept for one case and taken for the next
+// shows as a difference.
+struct SliderCase {
+    const char *name;
+    Qt::Orientation orientation;
+    QSize size;
+    QSlider::TickPosition ticks;
+    int interval; // 0: the page step's
+    int minimum, maximum, value;
+    bool enabled, focused, rightToLeft, inverted;
+};
+
+constexpr QSize TrackBar(150, 45), Narrow(60, 30), Tall(45, 150);
+
+const SliderCase SliderCases[] = {
+    {"TicksBelow", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 1, 0, 10, 0, true, false, false, false},
+    {"TicksAbove", Qt::Horizontal, TrackBar, QSlider::TicksAbove, 1, 0, 10, 0, true, false, false, false},
+    {"TicksBothSides", Qt::Horizontal, TrackBar, QSlider::TicksBothSides, 1, 0, 10, 0, true, false, false, false},
+    {"NoTicks", Qt::Horizontal, TrackBar, QSlider::NoTicks, 1, 0, 10, 0, true, false, false, false},
+    {"EveryTwoTicks", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 2, 0, 10, 0, true, false, false, false},
+    {"TicksAtThePageStep", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 0, 0, 10, 0, true, false, false, false},
+    {"TicksOverALongRange", Qt::Horizontal, TrackBar, QSlider::TicksBothSides, 7, 0, 360, 0, true, false, false, false},
+    {"TicksFromBelowZero", Qt::Horizontal, TrackBar, QSlider::TicksBothSides, 7, -50, 310, 0, true, false, false, false},
+    {"Disabled", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 1, 0, 10, 0, false, false, false, false},
+    {"Focused", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 1, 0, 10, 0, true, true, false, false},
+    {"RightToLeft", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 1, 0, 10, 0, true, false, true, false},
+    {"Inverted", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 1, 0, 10, 0, true, false, false, true},
+    {"RightToLeftInverted", Qt::Horizontal, TrackBar, QSlider::TicksBelow, 1, 0, 10, 0, true, false, true, true},
+    {"NarrowTicksBelow", Qt::Horizontal, Narrow, QSlider::TicksBelow, 1, 0, 10, 0, true, false, false, false},
+    {"NarrowManyTicks", Qt::Horizontal, Narrow, QSlider::TicksBothSides, 1, 0, 100, 0, true, false, false, false},
+    {"VerticalTicksRight", Qt::Vertical, Tall, QSlider::TicksRight, 1, 0, 10, 0, true, false, false, false},
+    {"VerticalTicksLeft", Qt::Vertical, Tall, QSlider::TicksLeft, 1, 0, 10, 0, true, false, false, false},
+    {"VerticalTicksBothSides", Qt::Vertical, Tall, QSlider::TicksBothSides, 1, 0, 10, 0, true, false, false, false},
+    {"VerticalEveryThreeTicks", Qt::Vertical, Tall, QSlider::TicksBothSides, 3, 0, 10, 0, true, false, false, false},
+    {"VerticalDisabled", Qt::Vertical, Tall, QSlider::TicksBothSides, 3, 0, 10, 0, false, false, false, false},
+    {"VerticalFocused", Qt::Vertical, Tall, QSlider::TicksBothSides, 3, 0, 10, 0, true, true, false, false},
+    {"VerticalRightToLeft", Qt::Vertical, Tall, QSlider::TicksBothSides, 3, 0, 10, 0, true, false, true, false},
+};
+
+class Sliders : public InFusion<SliderCase> {};
+
+} // namespace
+
+// A slider painted, and painted again from what the first paint kept, looks as Fusion paints
+// it, first as made and then after each change of its value.
+TEST_P(Sliders, LookAsFusionPaintsThemAsTheirValueChanges)
+{
+    const SliderCase &c = GetParam();
+    QWidget window;
+    window.resize(c.size + QSize(20, 16));
+    if (c.rightToLeft)
+        window.setLayoutDirection(Qt::RightToLeft);
+    auto *slider = new QSlider(c.orientation, &window);
+    slider->setGeometry(QRect(QPoint(10, 8), c.size));
+    slider->setRange(c.minimum, c.maximum);
+    slider->setPageStep(2);
+    slider->setTickPosition(c.ticks);
+    slider->setTickInterval(c.interval);
+    slider->setInvertedAppearance(c.inverted);
+    slider->setValue(c.value);
+    slider->setEnabled(c.enabled);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (c.focused) {
+        slider->setFocus();
+        ASSERT_TRUE(slider->hasFocus());
+    }
+    std::vector<std::string> failures;
+    const int span = c.maximum - c.minimum;
+    for (const int value : {c.value, c.minimum + 1, c.minimum + span / 3, c.minimum + span / 2, c.maximum - 1, c.maximum}) {
+        slider->setValue(value);
+        QApplication::processEvents();
+        if (const std::string d = DiffersFromFusion(window); !d.empty())
+            failures.push_back("at " + std::to_string(value) + ": " + d);
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(WidgetStyle, Sliders, ::testing::ValuesIn(SliderCases),
+                         [](const ::testing::TestParamInfo<SliderCase> &p) { return std::string(p.param.name); });
