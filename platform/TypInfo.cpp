@@ -1283,6 +1283,14 @@ void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Valu
         ReadValue(Instance, *props[i].Detail, Values[i]);
 }
 
+bool DefaultsCover(const QMetaObject *Outer, const QMetaObject *Inner)
+{
+    const std::vector<TDefaultProp> &outer = ClassData(Outer).Defaults;
+    const std::vector<TDefaultProp> &inner = ClassData(Inner).Defaults;
+    return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end(),
+                         [](const TDefaultProp &a, const TDefaultProp &b) { return LessNoCase(a.Name, b.Name); });
+}
+
 struct TNamedProps {
     std::vector<const TPropDetail *> Details;
 };

@@ -230,6 +230,9 @@ struct TNamedProps;
 std::shared_ptr<const TNamedProps> NamedProps(const TObject *Instance, std::initializer_list<std::string_view> Names);
 void ReadNamedValues(const TObject *Instance, const TNamedProps &Props, std::vector<TDefaultValue> &Values);
 std::string NamedValueText(const TNamedProps &Props, std::size_t Index, const TDefaultValue &Value);
+// Whether every property whose default an object of Inner records is one an object of Outer
+// records too.
+bool DefaultsCover(const QMetaObject *Outer, const QMetaObject *Inner);
 // The reverse; sub-objects cannot be set from text (EPropertyError).
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value);
 
