@@ -5,10 +5,7 @@
 // property changed in turn, are those of the object made recording at every level.
 #include "chart/editor/TeeStore.h"
 #include "chart/engine/Chart.h"
-#include "chart/series/TeeSeriesKinds.h"
-#include "chart/tools/TeeLegendScrollBar.h"
-#include "chart/tools/TeeSelectorTool.h"
-#include "chart/tools/TeeTools.h"
+#include "chart/series/tests/EveryClassRegistration.h"
 #include "platform/Classes.h"
 #include "platform/ClassesRegistry.h"
 #include "platform/TypInfo.h"
@@ -28,16 +25,9 @@ using TypInfo::TTypeKind;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using everyclass::RegisterEveryClass;
 
-void RegisterEveryClass()
-{
-    TeeTools::Register();
-    TeeSelectorTool::Register();
-    TeeLegendScrollBar::Register();
-    TeeSeriesKinds::Register();
-    TeeStore::RegisterChartClasses();
-}
+using Bytes = std::vector<std::uint8_t>;
 
 // What an object holds of its defaults, as the writers see it.
 std::string DefaultsOf(TPersistent &Object)
