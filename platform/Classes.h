@@ -12,8 +12,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QtCore/qobjectdefs.h>
-#include <atomic>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
