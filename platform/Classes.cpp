@@ -122,6 +122,7 @@ using TDefaultList = std::vector<std::pair<std::string_view, std::string>>;
 struct TPersistent::Defaults {
     std::shared_ptr<TDefaultList> values = None();
     bool shared = true; // values may be another object's too: never changed in place
+    TMaking *making = nullptr; // while a factory's constructors run
 
     static std::shared_ptr<TDefaultList> None()
     {
@@ -334,8 +335,71 @@ std::string_view NameOf(std::string_view name)
 
 } // namespace
 
-TPersistent::TPersistent() = default;
+namespace {
+// The factory whose object is the next to be made on this thread: its first constructor to
+// run is TPersistent's, before any part of it makes objects of its own.
+thread_local TPersistent::TMaking *armed = nullptr;
+thread_local int everyCall = 0;
+} // namespace
+
+TPersistent::TEveryCallRecords::TEveryCallRecords() { ++everyCall; }
+TPersistent::TEveryCallRecords::~TEveryCallRecords() { --everyCall; }
+
+TPersistent::TPersistent()
+{
+    if (TMaking *making = std::exchange(armed, nullptr)) {
+        defaults_ = std::make_unique<Defaults>();
+        defaults_->making = making;
+        making->object_ = this;
+    }
+}
+
 TPersistent::~TPersistent() = default;
+
+TPersistent::TMaking::TMaking(TRecordPlan &Plan)
+    : plan_(Plan), outer_(std::exchange(armed, this)),
+      skipped_(everyCall > 0 ? -2 : Plan.Calls.load() < 0 ? -1 : Plan.Skipped.load())
+{
+}
+
+TPersistent::TMaking::~TMaking()
+{
+    if (armed == this)
+        armed = outer_;
+}
+
+bool TPersistent::TMaking::Skips(const QMetaObject *Class)
+{
+    const int call = calls_++;
+    if (skipped_ == -1)
+        learnt_.push_back(Class);
+    return call < skipped_;
+}
+
+TPersistent *TPersistent::TMaking::Made(TPersistent *Object)
+{
+    if (armed == this)
+        armed = outer_;
+    if (!object_)
+        return Object;
+    object_->defaults_->making = nullptr;
+    if (skipped_ == -2)
+        return Object;
+    if (skipped_ == -1) {
+        // A call may be left out where the last one records every property it does: a class
+        // may withdraw a property its base published, whose default then stays as recorded.
+        int skipped = 0;
+        const int calls = int(learnt_.size());
+        while (skipped + 1 < calls && TypInfo::DefaultsCover(learnt_.back(), learnt_[std::size_t(skipped)]))
+            ++skipped;
+        plan_.Skipped.store(skipped);
+        plan_.Calls.store(calls);
+    } else if (calls_ != plan_.Calls.load()) {
+        // Not as learnt: the class's objects record at every call from now on.
+        plan_.Skipped.store(0);
+    }
+    return Object;
+}
 
 void TPersistent::Assign(TPersistent *Source)
 {
@@ -367,6 +431,8 @@ void TPersistent::DefineProperties(TFiler *) {}
 
 void TPersistent::RecordDefaults()
 {
+    if (defaults_ && defaults_->making && defaults_->making->Skips(ClassType()))
+        return;
     // Each class level of a constructor records again over what its base recorded. Objects
     // made alike read the same values at each level over the same list, so those values are
     // compared with the last object's before any of them is made into text.

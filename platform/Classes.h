@@ -13,6 +13,7 @@
 
 #include <QtCore/qobjectdefs.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class TObject;
@@ -159,6 +161,46 @@ public:
 
     // Hook of the stream formats for properties that are not published.
     virtual void DefineProperties(TFiler *Filer);
+
+    // What the constructors of one class do when they record every property (RecordDefaults()):
+    // learned from the first object of the class a factory makes. A later call records every
+    // property an earlier one recorded, over it, so for the objects a factory makes after that
+    // only the last call reads the properties. Constructors record as often for every object.
+    struct TRecordPlan {
+        std::atomic<int> Calls{-1};   // calls by one object's constructors; -1 until learned
+        std::atomic<int> Skipped{0};  // leading calls whose properties a later call records
+    };
+    // While one is held, the objects factories make on this thread record at every call, as
+    // objects made without a factory do (and every object did before plans were learnt).
+    class TEveryCallRecords {
+    public:
+        TEveryCallRecords();
+        ~TEveryCallRecords();
+        TEveryCallRecords(const TEveryCallRecords &) = delete;
+        TEveryCallRecords &operator=(const TEveryCallRecords &) = delete;
+    };
+    // Held by a factory while its class's constructors run, for the object they make.
+    class TMaking {
+    public:
+        explicit TMaking(TRecordPlan &Plan);
+        ~TMaking();
+        TMaking(const TMaking &) = delete;
+        TMaking &operator=(const TMaking &) = delete;
+        // The object, made: from now on it records as any other.
+        TPersistent *Made(TPersistent *Object);
+
+    private:
+        friend class TPersistent;
+        // Whether this call of RecordDefaults(), at the level of Class, need not read.
+        bool Skips(const QMetaObject *Class);
+
+        TRecordPlan &plan_;
+        TMaking *outer_;
+        int skipped_; // -1 while learning, -2 when recording at every call
+        int calls_ = 0;
+        std::vector<const QMetaObject *> learnt_; // the class of each call, while learning
+        TPersistent *object_ = nullptr;
+    };
 
 protected:
     virtual void AssignTo(TPersistent *Dest);
@@ -576,10 +618,12 @@ void RegisterClass()
 {
     RegisterClass(T::staticMetaObject.className(), &T::staticMetaObject,
                   [](TComponent *Owner) -> TPersistent * {
+                      static TPersistent::TRecordPlan plan;
+                      TPersistent::TMaking making(plan);
                       if constexpr (std::is_constructible_v<T, TComponent *>)
-                          return new T(Owner);
+                          return making.Made(new T(Owner));
                       else
-                          return new T();
+                          return making.Made(new T());
                   });
 }
 

@@ -1853,12 +1853,13 @@ public:
             const std::string head(rest.substr(0, dot));
             // A path the object does not publish may be one its own defined properties
             // answer under the whole dotted name (a sub-object kept in its own form).
-            if (!TypInfo::IsPublishedProp(target, head)) {
+            const std::optional<TTypeKind> kind = TypInfo::PublishedPropKind(target, head);
+            if (!kind) {
                 Defined(owner, target, std::string(rest), p.Value, where, depth);
                 return;
             }
             TObject *sub = nullptr;
-            if (TypInfo::PropType(target, head) == TTypeKind::tkClass)
+            if (*kind == TTypeKind::tkClass)
                 sub = TypInfo::GetObjectProp(target, head);
             if (!sub || dynamic_cast<TComponent *>(sub)) {
                 Unknown(where, "Property " + head + " does not exist");
@@ -1868,11 +1869,12 @@ public:
             rest = rest.substr(dot + 1);
         }
         const std::string name(rest);
-        if (!TypInfo::IsPublishedProp(target, name)) {
+        const std::optional<TTypeKind> kind = TypInfo::PublishedPropKind(target, name);
+        if (!kind) {
             Defined(owner, target, name, p.Value, where, depth);
             return;
         }
-        Guarded(where, [&] { SetValue(owner, target, name, p.Value, where, depth); });
+        Guarded(where, [&] { SetValue(owner, target, name, *kind, p.Value, where, depth); });
     }
 
 private:
@@ -1925,13 +1927,12 @@ private:
             Unknown(where, "Property " + name + " does not exist");
     }
 
-    void SetValue(TComponent *owner, TObject *obj, const std::string &name, const TValue &v, const std::string &where,
-                  int depth)
+    void SetValue(TComponent *owner, TObject *obj, const std::string &name, TTypeKind kind, const TValue &v,
+                  const std::string &where, int depth)
     {
         TObject *const outer = objectBeingRead;
         objectBeingRead = obj;
         TOnExit restore([outer] { objectBeingRead = outer; });
-        const TTypeKind kind = TypInfo::PropType(obj, name);
         switch (kind) {
         case TTypeKind::tkInteger:
         case TTypeKind::tkInt64: {

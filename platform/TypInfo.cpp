@@ -402,14 +402,6 @@ const TClassData &ClassData(const QMetaObject *meta)
     return *entry.Data;
 }
 
-// The property reading by this name reaches; -1 when the class has none.
-int FindIndex(const QMetaObject *meta, std::string_view name)
-{
-    const TClassData &data = ClassData(meta);
-    const auto found = data.ByName.find(name);
-    return found == data.ByName.end() ? -1 : found->second;
-}
-
 const TPropDetail &FindProp(const TObject *Instance, std::string_view name)
 {
     const TClassData &data = ClassData(MetaOf(Instance));
@@ -646,7 +638,18 @@ const QMetaObject *ClassParent(const QMetaObject *Meta) { return Meta ? Meta->su
 
 bool IsPublishedProp(const TObject *Instance, std::string_view PropName)
 {
-    return Instance && FindIndex(Instance->ClassType(), PropName) >= 0;
+    return PublishedPropKind(Instance, PropName).has_value();
+}
+
+std::optional<TTypeKind> PublishedPropKind(const TObject *Instance, std::string_view PropName)
+{
+    if (!Instance)
+        return std::nullopt;
+    const TClassData &data = ClassData(Instance->ClassType());
+    const auto found = data.ByName.find(PropName);
+    if (found == data.ByName.end())
+        return std::nullopt;
+    return data.Details[std::size_t(found->second)].Kind;
 }
 
 TPropInfo GetPropInfo(const TObject *Instance, std::string_view PropName)
@@ -1281,6 +1284,14 @@ void ReadDefaultValues(const TObject *Instance, std::vector<TDefaultValue> &Valu
     Values.resize(props.size());
     for (std::size_t i = 0; i < props.size(); ++i)
         ReadValue(Instance, *props[i].Detail, Values[i]);
+}
+
+bool DefaultsCover(const QMetaObject *Outer, const QMetaObject *Inner)
+{
+    const std::vector<TDefaultProp> &outer = ClassData(Outer).Defaults;
+    const std::vector<TDefaultProp> &inner = ClassData(Inner).Defaults;
+    return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end(),
+                         [](const TDefaultProp &a, const TDefaultProp &b) { return LessNoCase(a.Name, b.Name); });
 }
 
 struct TNamedProps {

@@ -18,6 +18,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,6 +83,9 @@ const QMetaObject *ClassParent(const QMetaObject *Meta);
 bool IsPublishedProp(const TObject *Instance, std::string_view PropName);
 TPropInfo GetPropInfo(const TObject *Instance, std::string_view PropName); // EPropertyError when missing
 TTypeKind PropType(const TObject *Instance, std::string_view PropName);
+// The kind of the property, none when the instance has no property of that name: the two
+// above in one look-up, for a reader that asks both of every property it reads.
+std::optional<TTypeKind> PublishedPropKind(const TObject *Instance, std::string_view PropName);
 
 // Typed access. A missing property raises EPropertyError "Property <name> does not
 // exist"; a value of the wrong kind raises EPropertyError "Invalid property value".
@@ -230,6 +234,9 @@ struct TNamedProps;
 std::shared_ptr<const TNamedProps> NamedProps(const TObject *Instance, std::initializer_list<std::string_view> Names);
 void ReadNamedValues(const TObject *Instance, const TNamedProps &Props, std::vector<TDefaultValue> &Values);
 std::string NamedValueText(const TNamedProps &Props, std::size_t Index, const TDefaultValue &Value);
+// Whether every property whose default an object of Inner records is one an object of Outer
+// records too.
+bool DefaultsCover(const QMetaObject *Outer, const QMetaObject *Inner);
 // The reverse; sub-objects cannot be set from text (EPropertyError).
 void SetPropText(TObject *Instance, std::string_view PropName, std::string_view Value);
 

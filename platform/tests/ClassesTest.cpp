@@ -1,5 +1,6 @@
 #include "platform/Classes.h"
 #include "platform/TypInfo.h"
+#include "platform/rtl/ScopeGuards.h"
 #include "platform/tests/TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -1276,6 +1277,31 @@ void ExpectRecordsItsOwnValues(const TPersistent &Object, const char *What)
         ASSERT_NE(Object.DefaultText(name), nullptr) << What << " " << name;
         EXPECT_EQ(*Object.DefaultText(name), text) << What << " " << name;
     }
+}
+
+TEST(RecordedDefaults, ObjectsAFactoryMakesRecordAsAtEveryLevel)
+{
+    // The base's recording of a setting the class withdraws stays; what the class changes
+    // before it records again is its default, what it changes after is not.
+    Classes::RegisterClass<TTestRecordingWidget>();
+    const TOnExit unregister([] { Classes::UnRegisterClass("TTestRecordingWidget"); });
+    TComponent owner(nullptr);
+    const auto defaults = [](TComponent *Made) {
+        std::string out;
+        for (std::string_view name : {"Caption", "Ratio", "Precise", "Options", "Big"}) {
+            const std::string *text = static_cast<TPersistent *>(Made)->DefaultText(name);
+            out += std::string(name) + (text ? "=" + *text : " none") +
+                   (TypInfo::IsStoredProp(Made, name) ? " stored\n" : "\n");
+        }
+        return out;
+    };
+    const std::string expected = defaults(new TTestRecordingWidget(&owner));
+    EXPECT_NE(expected.find("Ratio=0.5 stored"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("Big=0 stored"), std::string::npos) << expected;
+    // The first object a factory makes and those after it.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(defaults(static_cast<TComponent *>(Classes::CreateObject("TTestRecordingWidget", &owner))), expected)
+            << "object " << i;
 }
 
 TEST(RecordedDefaults, ObjectsOfOneClassRecordingInDifferentStatesKeepTheirOwn)

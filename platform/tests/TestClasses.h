@@ -172,6 +172,22 @@ public:
     using TTestWidget::TTestWidget;
 };
 
+// A widget whose constructor records again after changing what its base recorded, and
+// which does not publish one of the settings its base recorded.
+class TTestRecordingWidget : public TTestWidget {
+    Q_GADGET
+    VELMORA_CLASS
+    Q_CLASSINFO("Unpublished", "Ratio")
+public:
+    explicit TTestRecordingWidget(TComponent *AOwner) : TTestWidget(AOwner)
+    {
+        SetCaption("Recorded again");
+        SetRatio(0.25);
+        RecordDefaults();
+        SetBig(7);
+    }
+};
+
 // Values of each size and kind a published property may hold: enumerations one, two and
 // eight bytes wide, a text handed out by reference, members published as they are, and
 // number types the stream forms know only through a conversion.

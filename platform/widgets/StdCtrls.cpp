@@ -32,6 +32,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 void SetBaseColor(QWidget *w, TColor c)
@@ -75,6 +76,9 @@ std::size_t ShownItemsKept(std::vector<std::string> &Shown, const TStringList &I
 TCustomEdit::TCustomEdit(TComponent *AOwner) : TWinControl(AOwner, new QLineEdit)
 {
     SetTabStop(true);
+    // The window colour reaches the widget with the selection's colours, in one palette: a
+    // widget resolves each palette it is given and is told of it.
+    baseHeld_ = true;
     SetColor(clWindow);
     SetParentColor(false);
     SetBounds(0, 0, 121, 21);
@@ -102,6 +106,9 @@ void TCustomEdit::ApplySelectionColors()
     // The selection is drawn in the system's highlight colours, not the style's; a hidden
     // selection is drawn in no colour at all, its text as the rest.
     QPalette p = host_->palette();
+    baseHeld_ = false;
+    if (std::exchange(baseDue_, false))
+        p.setColor(QPalette::Base, WidgetsImpl::ToQColor(Color()));
     const bool shown = host_->hasFocus() || !hideSelection_;
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
         p.setColor(g, QPalette::Highlight, shown ? WidgetsImpl::ToQColor(clHighlight) : QColor(Qt::transparent));
@@ -323,7 +330,14 @@ std::string TCustomEdit::SelText() const { return StdStr(EDIT->selectedText()); 
 void TCustomEdit::SetSelText(const std::string &Value) { EDIT->insert(QStr(Value)); }
 void TCustomEdit::SelectAll() { EDIT->selectAll(); }
 
-void TCustomEdit::ApplyColorToHost() { SetBaseColor(host_, Color()); }
+void TCustomEdit::ApplyColorToHost()
+{
+    if (baseHeld_) {
+        baseDue_ = true;
+        return;
+    }
+    SetBaseColor(host_, Color());
+}
 
 void TCustomEdit::CMEnter()
 {

@@ -147,6 +147,8 @@ private:
     void ApplyCharCase();
     std::string editMask_;
     bool hideSelection_ = true;
+    bool baseHeld_ = false; // the window colour waits for the selection's colours
+    bool baseDue_ = false;
     StdCtrls::TEditCharCase charCase_ = StdCtrls::ecNormal;
     bool casing_ = false;
     bool readOnly_ = false;

@@ -15,6 +15,7 @@
 #include "chart/series/CandleCh.h"
 #include "chart/series/TeeSeriesKinds.h"
 #include "chart/series/tests/EditorTabClicks.h"
+#include "chart/series/tests/EveryClassRegistration.h"
 #include "chart/tools/TeeDataTableTool.h"
 #include "chart/tools/TeeLegendScrollBar.h"
 #include "chart/tools/TeeSelectorTool.h"
@@ -48,16 +49,9 @@ using StreamFormValues::XmlValues;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using everyclass::RegisterEveryClass;
 
-void RegisterEveryClass()
-{
-    TeeTools::Register();
-    TeeSelectorTool::Register();
-    TeeLegendScrollBar::Register();
-    TeeSeriesKinds::Register();
-    TeeStore::RegisterChartClasses();
-}
+using Bytes = std::vector<std::uint8_t>;
 
 Bytes SaveEvery(TCustomChart &Chart, bool AsText)
 {

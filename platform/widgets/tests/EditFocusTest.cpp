@@ -2,15 +2,19 @@
 // selected on the way in, keeps the selection on the way out, and once left draws no caret.
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/WidgetsImpl.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QPalette>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +83,72 @@ TEST(EditFocus, WindowOpensWithItsDropDownListFocused)
     // And the keyboard goes on from it.
     QTest::keyClick(form.Host()->windowHandle(), Qt::Key_Tab);
     EXPECT_TRUE(edit->Focused());
+}
+
+// Every colour of the palette and which of them were set, as text.
+std::string PaletteText(const QPalette &P)
+{
+    std::string out = std::to_string(P.resolveMask());
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            out += " " + P.color(g, QPalette::ColorRole(r)).name(QColor::HexArgb).toStdString();
+    return out;
+}
+
+// A line edit given an edit's colours as an edit's constructor gave them before: the window
+// colour on its own, then the selection's colours over it (none while the selection is hidden
+// and the edit has no focus).
+void OldEditColours(QLineEdit &W, bool SelectionShown)
+{
+    QPalette p = W.palette();
+    p.setColor(QPalette::Base, WidgetsImpl::ToQColor(clWindow));
+    W.setPalette(p);
+    p = W.palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::Highlight,
+                   SelectionShown ? WidgetsImpl::ToQColor(clHighlight) : QColor(Qt::transparent));
+        p.setColor(g, QPalette::HighlightedText,
+                   SelectionShown ? WidgetsImpl::ToQColor(clHighlightText) : p.color(g, QPalette::Text));
+    }
+    W.setPalette(p);
+}
+
+TEST(EditFocus, NewEditsHaveThePaletteColouredInTwoSteps)
+{
+    struct TCase {
+        const char *what;
+        bool onForm;
+        bool selectionShown;
+        TColor color; // given after construction; clWindow leaves it
+    };
+    const TCase cases[] = {
+        {"alone", false, false, clWindow},
+        {"on a form", true, false, clWindow},
+        {"on a form, selection always shown", true, true, clWindow},
+        {"on a form, coloured", true, false, clYellow},
+    };
+    for (const TCase &c : cases) {
+        TCustomForm form(nullptr);
+        form.SetColor(clTeal);
+        auto *edit = new TEdit(&form);
+        QLineEdit old;
+        OldEditColours(old, false);
+        if (c.onForm) {
+            edit->SetParent(&form);
+            old.setParent(form.Host());
+        }
+        if (c.selectionShown) {
+            edit->SetHideSelection(false);
+            OldEditColours(old, true);
+        }
+        if (c.color != clWindow) {
+            edit->SetColor(c.color);
+            QPalette p = old.palette();
+            p.setColor(QPalette::Base, WidgetsImpl::ToQColor(c.color));
+            old.setPalette(p);
+        }
+        EXPECT_EQ(PaletteText(edit->Host()->palette()), PaletteText(old.palette())) << c.what;
+    }
 }
 
 } // namespace

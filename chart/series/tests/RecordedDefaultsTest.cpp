@@ -1,0 +1,185 @@
+// An object a factory makes (as a stream reader makes every object it reads) records the
+// same defaults as one whose constructors record them at every level: for every registered
+// class, made with no owner, on a form and on a chart, the default and stored-ness of each
+// published property, and the saved forms of the fresh object and of the object with each
+// property changed in turn, are those of the object made recording at every level.
+#include "chart/editor/TeeStore.h"
+#include "chart/engine/Chart.h"
+#include "chart/series/tests/EveryClassRegistration.h"
+#include "platform/Classes.h"
+#include "platform/ClassesRegistry.h"
+#include "platform/TypInfo.h"
+#include "platform/rtl/Streams.h"
+#include "platform/widgets/CustomForms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using TypInfo::TTypeKind;
+
+namespace {
+
+using everyclass::RegisterEveryClass;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What an object holds of its defaults, as the writers see it.
+std::string DefaultsOf(TPersistent &Object)
+{
+    std::string out;
+    for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(&Object)) {
+        const std::string *text = Object.DefaultText(info.Name);
+        out += info.Name + (text ? "=" + *text : std::string(" none"));
+        out += TypInfo::IsStoredProp(&Object, info.Name) ? " stored\n" : "\n";
+    }
+    return out;
+}
+
+// The object's saved forms, one after the other.
+std::string SavedForms(TPersistent &Object)
+{
+    auto *component = dynamic_cast<TComponent *>(&Object);
+    if (!component)
+        return DefaultsOf(Object);
+    TMemoryStream binary;
+    Classes::WriteComponent(binary, component);
+    const Bytes bytes = binary.TakeBytes();
+    std::string out(bytes.begin(), bytes.end());
+    out += "\n-- text\n" + Classes::ComponentToText(component);
+    if (auto *chart = dynamic_cast<TCustomChart *>(component)) {
+        TMemoryStream xml;
+        TeeStore::WriteChartXML(chart, xml, true, true);
+        const Bytes x = xml.TakeBytes();
+        out += "\n-- xml\n" + std::string(x.begin(), x.end());
+    }
+    return out;
+}
+
+// Another value for the property, other than its present one; empty when none is tried.
+std::string OtherText(TObject *Object, const TypInfo::TPropInfo &Info)
+{
+    const std::string now = TypInfo::GetPropText(Object, Info.Name);
+    switch (Info.Kind) {
+    case TTypeKind::tkBool:
+        return now == "True" ? "False" : "True";
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+        return std::to_string(std::stoll(now) + 3);
+    case TTypeKind::tkFloat:
+        return TypInfo::FloatToText(TypInfo::GetFloatProp(Object, Info.Name) + 0.5L, false);
+    case TTypeKind::tkEnumeration:
+        for (const std::string &name : TypInfo::GetEnumNames(Object, Info.Name))
+            if (name != now)
+                return name;
+        return std::string();
+    case TTypeKind::tkString:
+        return now + "Other";
+    default:
+        return std::string();
+    }
+}
+
+// Sets the property on both objects; false (and both as they were) when the old one refuses
+// it: a setter may keep what it refuses, which is then set back.
+bool SetBoth(TPersistent &Old, TPersistent &New, const std::string &Name, const std::string &Text)
+{
+    const std::string before = TypInfo::GetPropText(&Old, Name);
+    try {
+        TypInfo::SetPropText(&Old, Name, Text);
+    } catch (const std::exception &) {
+        TypInfo::SetPropText(&Old, Name, before);
+        return false;
+    }
+    TypInfo::SetPropText(&New, Name, Text);
+    return true;
+}
+
+struct TOwnerKind {
+    const char *Name;
+    std::function<std::unique_ptr<TComponent>()> Make;
+};
+
+const std::vector<TOwnerKind> &OwnerKinds()
+{
+    static const std::vector<TOwnerKind> kinds = {
+        {"no owner", [] { return std::unique_ptr<TComponent>(); }},
+        {"a form", [] { return std::unique_ptr<TComponent>(std::make_unique<TForm>(nullptr)); }},
+        {"a chart", [] { return std::unique_ptr<TComponent>(std::make_unique<TChart>(nullptr)); }},
+    };
+    return kinds;
+}
+
+// An object of the class, owned by Owner or by the returned pointer when Owner is none.
+struct TMade {
+    std::unique_ptr<TComponent> owner;
+    std::unique_ptr<TPersistent> unowned;
+    TPersistent *object = nullptr;
+};
+
+TMade Make(const std::string &Class, const TOwnerKind &Kind)
+{
+    TMade made;
+    made.owner = Kind.Make();
+    made.object = Classes::CreateObject(Class, made.owner.get());
+    if (!made.owner)
+        made.unowned.reset(made.object);
+    if (auto *component = dynamic_cast<TComponent *>(made.object))
+        component->SetName("Made");
+    return made;
+}
+
+class EveryRegisteredClass : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryRegisteredClass, RecordsWhatEveryLevelRecordingRecords)
+{
+    RegisterEveryClass();
+    const std::string &name = GetParam();
+    for (const TOwnerKind &kind : OwnerKinds()) {
+        SCOPED_TRACE(kind.Name);
+        TMade old;
+        {
+            const TPersistent::TEveryCallRecords everyCall;
+            old = Make(name, kind);
+        }
+        // The first object a factory makes may learn how its class records; the second
+        // is made as those after it are.
+        TMade first = Make(name, kind);
+        TMade made = Make(name, kind);
+        ASSERT_EQ(DefaultsOf(*old.object), DefaultsOf(*first.object));
+        ASSERT_EQ(DefaultsOf(*old.object), DefaultsOf(*made.object));
+        ASSERT_EQ(SavedForms(*old.object), SavedForms(*made.object));
+        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(old.object)) {
+            if (!info.Writable || info.Name == "Name" || !old.object->DefaultText(info.Name))
+                continue;
+            const std::string before = TypInfo::GetPropText(old.object, info.Name);
+            const std::string other = OtherText(old.object, info);
+            if (other.empty() || !SetBoth(*old.object, *made.object, info.Name, other))
+                continue;
+            SCOPED_TRACE(info.Name + " = " + other);
+            EXPECT_EQ(DefaultsOf(*old.object), DefaultsOf(*made.object));
+            EXPECT_EQ(SavedForms(*old.object), SavedForms(*made.object));
+            SetBoth(*old.object, *made.object, info.Name, before);
+        }
+    }
+}
+
+std::vector<std::string> EveryClassName()
+{
+    RegisterEveryClass();
+    std::vector<std::string> names;
+    for (const std::string &name : Classes::RegisteredClassNames())
+        if (Classes::FindClass(name).Create)
+            names.push_back(name);
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, EveryRegisteredClass, testing::ValuesIn(EveryClassName()),
+                         [](const testing::TestParamInfo<std::string> &i) { return i.param; });
+
+} // namespace
