@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using TeCanvas::Round;
@@ -300,6 +301,7 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
     }
     TCanvas &target = *canvas.TargetCanvas();
     std::vector<int> down(stride);
+    std::vector<std::pair<const int *, long long>> parts; // a run's blurred row, its rows' weights
     for (int y = y0; y < y1; ++y) {
         // The same weighted pass down the column. Where every row it takes in is of one
         // run the weighted mean is that run's value itself, and it is taken as it is.
@@ -308,14 +310,26 @@ void TTeeShadow::DrawBlurred(TCanvas3D &canvas, const TRect &r, MaskShape shape,
         if (rowRun[std::size_t(from)] == rowRun[std::size_t(to)])
             blurred = &across[std::size_t(rowRun[std::size_t(y)]) * stride];
         else {
+            // The rows taken in come a few runs of equal rows: the weights of a run's rows
+            // are summed first, and each column sums a term a run, not a term a row. The
+            // sums are whole numbers, so the same.
+            parts.clear();
+            long long ws = 0;
+            for (int yy = from; yy <= to; ++yy) {
+                const long long w = wy[std::size_t(yy - y + aV)];
+                const int *run = &across[std::size_t(rowRun[std::size_t(yy)]) * stride];
+                if (!parts.empty() && parts.back().first == run)
+                    parts.back().second += w;
+                else
+                    parts.emplace_back(run, w);
+                ws += w;
+            }
+            const int *own = &across[std::size_t(rowRun[std::size_t(y)]) * stride];
             for (std::size_t i = 0; i < stride; ++i) {
-                long long sum = 0, ws = 0;
-                for (int yy = from; yy <= to; ++yy) {
-                    const long long w = wy[std::size_t(yy - y + aV)];
-                    sum += w * across[std::size_t(rowRun[std::size_t(yy)]) * stride + i];
-                    ws += w;
-                }
-                down[i] = ws ? int(sum / ws) : across[std::size_t(rowRun[std::size_t(y)]) * stride + i];
+                long long sum = 0;
+                for (const auto &[run, w] : parts)
+                    sum += w * run[i];
+                down[i] = ws ? int(sum / ws) : own[i];
             }
             blurred = down.data();
         }

@@ -210,6 +210,10 @@ const ShadowCase kShadowCases[] = {
     {"Ellipse", Shape::Ellipse, 6, 3, 0, TRect(10, 8, 60, 55), false, false},
     {"RingUpRight", Shape::Ring, 5, -5, 40, TRect(20, 15, 75, 60), false, false},
     {"Polygon", Shape::Polygon, 3, 6, 0, TRect(8, 6, 70, 50), false, false},
+    // A blur down the columns taller than the shape: each row takes in the rows above, in
+    // and below it at once.
+    {"ThinRectTallBlur", Shape::Rect, 2, 12, 0, TRect(10, 20, 60, 26), true, false},
+    {"EllipseTallBlurClipped", Shape::Ellipse, 3, 9, 60, TRect(10, 5, 50, 60), false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ShadowBlur, testing::ValuesIn(kShadowCases),
