@@ -2402,11 +2402,13 @@ int TCanvas::DrawText(const std::string &text, TRect &r, unsigned fmt)
             lines.push_back(line);
     }
     const int lineH = TextExtent("W").cy;
-    int maxW = 0;
-    for (const std::string &l : lines)
-        maxW = std::max(maxW, measure(l));
     const int total = lineH * static_cast<int>(lines.size());
     if (fmt & DT_CALCRECT) {
+        // Only the rectangle asked for needs the widest line: a label paints its text every
+        // time it is shown.
+        int maxW = 0;
+        for (const std::string &l : lines)
+            maxW = std::max(maxW, measure(l));
         if (!(fmt & DT_WORDBREAK) || maxW > width)
             r.Right = r.Left + maxW;
         r.Bottom = r.Top + total;

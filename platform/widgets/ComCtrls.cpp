@@ -1,5 +1,6 @@
 #include "platform/widgets/ComCtrls.h"
 
+#include "platform/graphics/GraphicsImpl.h"
 #include "platform/widgets/KeptPictures.h"
 #include "platform/widgets/StdCtrls.h"
 #include "platform/widgets/WidgetStyle.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPoint>
 #include <QSlider>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -23,7 +25,9 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -1127,25 +1131,68 @@ void TUpDown::KeyDown(std::uint16_t &Key, TShiftState Shift)
         Step(ComCtrls::btPrev);
 }
 
-void TUpDown::Paint()
+namespace {
+
+// The two buttons of an up-down with their arrows, as its face has always been drawn.
+void DrawUpDownFace(TCanvas &c, int Width, int Height, bool Enabled)
 {
-    TCanvas &c = Canvas();
-    int h = Height() / 2;
+    int h = Height / 2;
     for (int half = 0; half < 2; ++half) {
-        TRect r = Rect(0, half * h, Width(), half ? Height() : h);
+        TRect r = Rect(0, half * h, Width, half ? Height : h);
         c.Brush().SetColor(clBtnFace);
         c.FillRect(r);
         c.Pen().SetColor(clBtnShadow);
         c.Brush().SetStyle(Graphics::bsClear);
         c.Rectangle(r);
         c.Brush().SetStyle(Graphics::bsSolid);
-        c.Brush().SetColor(Enabled() ? clBtnText : clGrayText);
-        c.Pen().SetColor(Enabled() ? clBtnText : clGrayText);
-        int cx = Width() / 2, cy = (r.Top + r.Bottom) / 2;
+        c.Brush().SetColor(Enabled ? clBtnText : clGrayText);
+        c.Pen().SetColor(Enabled ? clBtnText : clGrayText);
+        int cx = Width / 2, cy = (r.Top + r.Bottom) / 2;
         TPoint tri[3] = {Point(cx - 3, cy + (half ? -1 : 1)), Point(cx + 3, cy + (half ? -1 : 1)),
                          Point(cx, cy + (half ? 2 : -2))};
         c.Polygon(tri, 3);
     }
+}
+
+} // namespace
+
+void TUpDown::Paint()
+{
+    TCanvas &c = Canvas();
+    const int w = Width(), h = Height();
+    const bool enabled = Enabled();
+    if (w <= 0 || h <= 0 || w * h > 64 * 64) {
+        DrawUpDownFace(c, w, h, enabled);
+        return;
+    }
+    // Every up-down of a size and state looks the same (hundreds of them are painted in the
+    // editor's pages): the face is drawn once, covering every pixel, and copied after that.
+    const TColor ink = enabled ? clBtnText : clGrayText;
+    using TFaceKey = std::tuple<int, int, bool, TColor, TColor, TColor>;
+    thread_local std::map<TFaceKey, QImage> faces;
+    const TFaceKey key{w, h, enabled, Graphics::ColorToRGB(clBtnFace), Graphics::ColorToRGB(clBtnShadow),
+                       Graphics::ColorToRGB(ink)};
+    auto known = faces.find(key);
+    if (known == faces.end()) {
+        if (faces.size() >= 64)
+            faces.clear();
+        TBitmap drawn(w, h, Graphics::pf32bit);
+        TCanvas &dc = drawn.Canvas();
+        dc.Pen().SetColor(clBlack);
+        dc.Pen().SetStyle(Graphics::psSolid);
+        dc.Pen().SetWidth(1);
+        DrawUpDownFace(dc, w, h, enabled);
+        known = faces.emplace(key, drawn.ImageData().image.copy()).first;
+    }
+    const QImage &face = known->second;
+    GraphicsImpl::PaintOn(c, false, [&face](QPainter &p) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), face);
+    });
+    // The canvas is left as drawing the face leaves it.
+    c.Brush().SetStyle(Graphics::bsSolid);
+    c.Brush().SetColor(ink);
+    c.Pen().SetColor(ink);
 }
 
 // ============================================================ TImageList

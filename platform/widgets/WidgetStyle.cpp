@@ -1,5 +1,6 @@
 #include "platform/widgets/WidgetStyle.h"
 
+#include "platform/graphics/FastBlit.h"
 #include "platform/graphics/TextLayouts.h"
 #include "platform/widgets/KeptPictures.h"
 
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QRect>
+#include <QRegion>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTransform>
@@ -449,11 +451,39 @@ private:
     }
 
     // The kept pixels in place of those under the element, within the painter's clipping.
+    // Under a widget's paint region Qt would fill the picture in span by span (tall ones on
+    // its threads, waited for); where only that region clips, its rows are copied instead.
     static void Put(QPainter &Painter, const QPoint &At, const QImage &Picture)
     {
-        Painter.setCompositionMode(QPainter::CompositionMode_Source);
-        Painter.drawImage(At, Picture);
-        Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (!CopyOnto(Painter, At, Picture)) {
+            Painter.setCompositionMode(QPainter::CompositionMode_Source);
+            FastBlit::DrawImage(Painter, At, Picture);
+            Painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+    }
+
+    // Kept calls this only for a painter of a picture of Picture's format, moved by whole
+    // pixels, with the part inside the picture; false where the painter clips it itself.
+    static bool CopyOnto(QPainter &Painter, const QPoint &At, const QImage &Picture)
+    {
+        auto *image = static_cast<QImage *>(Painter.paintEngine()->paintDevice());
+        // A picture shared with another would be copied before it is written to, and the
+        // painter would go on drawing on the old one.
+        if (Painter.hasClipping() || image->format() != Picture.format() || !image->isDetached())
+            return false;
+        const QTransform t = Painter.deviceTransform();
+        const QRect onDevice(At + QPoint(int(t.dx()), int(t.dy())), Picture.size());
+        QRegion shown = Painter.paintEngine()->systemClip();
+        shown = shown.isEmpty() ? QRegion(onDevice) : shown & onDevice;
+        const qsizetype stride = image->bytesPerLine();
+        uchar *bits = image->bits();
+        for (const QRect &r : shown) {
+            const size_t bytes = size_t(r.width()) * 4;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(bits + y * stride + qsizetype(r.left()) * 4,
+                            Picture.constScanLine(y - onDevice.top()) + qsizetype(r.left() - onDevice.left()) * 4, bytes);
+        }
+        return true;
     }
 
     bool fusion_;

@@ -2,9 +2,12 @@
 // control draws on its canvas in that paint or leaves its face to its colour: a buffer of an
 // earlier paint taken again shows nothing of what was drawn in it before.
 #include "platform/graphics/Graphics.h"
+#include "platform/graphics/GraphicsImpl.h"
 #include "platform/graphics/Types.h"
+#include "platform/widgets/ComCtrls.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/CustomForms.h"
+#include "platform/widgets/tests/PictureDifferences.h"
 
 #include <QApplication>
 #include <QColor>
@@ -20,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace PaintBufferTests {
 
@@ -184,7 +189,6 @@ TEST(PaintBuffer, AFaceShowsWholeBetweenTheChildrenOverIt)
         EXPECT_EQ(wrong, 0);
     }
 }
-
 } // namespace PaintBufferTests
 
 namespace PaintBufferTests {
@@ -244,6 +248,58 @@ TEST(PaintBuffer, TheCanvasBetweenPaintsAndAPaintInsideAPaint)
         EXPECT_EQ(QColor(innerInPaint.pixel(30, 25)), Rgb(RGB(30, 200, 90))) << s.what;
         EXPECT_EQ(f.face->Canvas().TextWidth("Measured"), widthInPaint) << s.what;
     }
+}
+
+// Up-downs of the sizes and states a form gives them, each painted twice and in part, against
+// their face drawn step by step on a bitmap as it always was.
+TEST(PaintBuffer, UpDownsLookAsTheirFaceIsDrawn)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto *ud = new TUpDown(&form);
+    ud->SetParent(&form);
+    form.Show();
+    const auto drawnAfresh = [](int W, int H, bool Enabled) {
+        TBitmap face(W, H, Graphics::pf32bit);
+        TCanvas &c = face.Canvas();
+        const int h = H / 2;
+        for (int half = 0; half < 2; ++half) {
+            const TRect r = Rect(0, half * h, W, half ? H : h);
+            c.Brush().SetColor(clBtnFace);
+            c.FillRect(r);
+            c.Pen().SetColor(clBtnShadow);
+            c.Brush().SetStyle(Graphics::bsClear);
+            c.Rectangle(r);
+            c.Brush().SetStyle(Graphics::bsSolid);
+            c.Brush().SetColor(Enabled ? clBtnText : clGrayText);
+            c.Pen().SetColor(Enabled ? clBtnText : clGrayText);
+            const int cx = W / 2, cy = (r.Top + r.Bottom) / 2;
+            TPoint tri[3] = {Point(cx - 3, cy + (half ? -1 : 1)), Point(cx + 3, cy + (half ? -1 : 1)),
+                             Point(cx, cy + (half ? 2 : -2))};
+            c.Polygon(tri, 3);
+        }
+        return face.ImageData().image.convertToFormat(QImage::Format_RGB32);
+    };
+    std::vector<std::string> failures;
+    for (const QSize size : {QSize(17, 21), QSize(16, 22), QSize(15, 31), QSize(40, 11), QSize(2, 3), QSize(90, 80)}) {
+        for (const bool enabled : {true, false}) {
+            ud->SetBounds(10, 10, size.width(), size.height());
+            ud->SetEnabled(enabled);
+            const QImage whole = drawnAfresh(size.width(), size.height(), enabled);
+            const QRect band(0, size.height() / 2 - 1, size.width(), 3);
+            QImage banded(size, QImage::Format_RGB32);
+            banded.fill(Qt::magenta);
+            QPainter(&banded).drawImage(band.topLeft(), whole.copy(band));
+            const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                                     (enabled ? "" : " disabled");
+            for (const auto &[what, exposed, expected] :
+                 {std::tuple{"first", QRect(QPoint(), size), whole}, std::tuple{"second", QRect(QPoint(), size), whole},
+                  std::tuple{"band", band, banded}})
+                if (const std::string d = TestPictures::Differences(Painted(*ud, exposed), expected); !d.empty())
+                    failures.push_back(name + ", " + what + ": " + d);
+        }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
 }
 
 } // namespace PaintBufferTests

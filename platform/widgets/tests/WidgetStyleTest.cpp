@@ -21,6 +21,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -434,6 +435,83 @@ TEST_F(BesideFusion, ItemSizesAsFusionGivesThem)
                                    std::to_string(got.height()) + " against " + std::to_string(expected.width()) + "x" +
                                    std::to_string(expected.height()));
         }
+    }
+    EXPECT_EQ(failures, std::vector<std::string>{});
+}
+
+// Parts put back from kept pictures stay within what is painted: a window rendered through
+// regions of several rectangles (as a widget's paint region is, less the children over it),
+// and parts drawn under a painter's own clip, come out as Fusion paints them, pixels outside
+// left as they were.
+TEST_F(BesideFusion, PartsPutBackWithinTheClip)
+{
+    const auto window = [](QStyle *Style) {
+        auto w = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(w.get());
+        auto *frame = new QFrame;
+        frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        frame->setMinimumHeight(40);
+        layout->addWidget(frame);
+        auto *check = new QCheckBox(QString::fromUtf8("Show &gradient in µm"));
+        check->setChecked(true);
+        layout->addWidget(check);
+        layout->addWidget(new QPushButton("&OK"));
+        layout->addWidget(new QLineEdit(QString::fromUtf8("12 µm")));
+        auto *list = new QListWidget;
+        list->addItems({QString::fromUtf8("Wavelength in µm"), "Temperature", "Angle"});
+        list->setCurrentRow(1);
+        layout->addWidget(list);
+        w->resize(220, 260);
+        if (Style) {
+            w->setStyle(Style);
+            for (QWidget *c : w->findChildren<QWidget *>())
+                c->setStyle(Style);
+        }
+        return w;
+    };
+    const auto rendered = [](QWidget &W, const QRegion &Region) {
+        QImage image(W.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(255, 0, 255));
+        W.render(&image, QPoint(), Region, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        return image;
+    };
+    const QRect all(0, 0, 220, 260);
+    QRegion strips;
+    for (int y = 0; y < 260; y += 23)
+        strips += QRect(y % 3 * 9, y, 220 - y % 3 * 9, 15);
+    const QRegion holes = QRegion(all).subtracted(QRegion(QRect(30, 20, 60, 150))).subtracted(QRegion(QRect(120, 5, 9, 240)));
+    std::unique_ptr<QWidget> ours = window(nullptr), fusions = window(fusion.get());
+    std::vector<std::string> failures;
+    for (const auto &[name, region] : {std::pair{"whole", QRegion(all)}, std::pair{"strips", strips}, std::pair{"holes", holes}}) {
+        const QImage expected = rendered(*fusions, region);
+        for (const char *time : {"first", "second"})
+            if (const std::string d = Differences(rendered(*ours, region), expected); !d.empty())
+                failures.push_back(std::string(name) + ", " + time + " time: " + d);
+    }
+
+    // A painter clipping itself over parts kept whole before.
+    QCheckBox box;
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    option.rect = QRect(3, 2, 13, 13);
+    option.state = Enabled | QStyle::State_On;
+    const std::vector<std::pair<const char *, std::function<void(QPainter &)>>> clips{
+        {"no clip", [](QPainter &) {}},
+        {"region", [](QPainter &p) { p.setClipRegion(QRegion(0, 0, 9, 40) + QRegion(11, 5, 20, 4)); }},
+    };
+    for (const auto &[name, clip] : clips) {
+        const auto drawn = [&, &clip = clip](const QStyle &Style) {
+            QImage image = Backdrop(QSize(40, 30));
+            QPainter p(&image);
+            clip(p);
+            Style.drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &p, &box);
+            p.end();
+            return image;
+        };
+        const QImage expected = drawn(*fusion);
+        for (const char *time : {"first", "second"})
+            if (const std::string d = Differences(drawn(Ours()), expected); !d.empty())
+                failures.push_back(std::string(name) + ", " + time + " time: " + d);
     }
     EXPECT_EQ(failures, std::vector<std::string>{});
 }
