@@ -805,6 +805,27 @@ struct CanvasEngine {
     static bool recordCover(TCanvas &Canvas, const std::function<void()> &Draw);
     // While a cover is recorded (CanvasCover::Record) the canvas paints nothing.
     bool recordingCover() const { return c.state_ && c.state_->cover && c.state_->cover->recording; }
+
+    // One pixel of a colour written where it lies in a picture of 32-bit pixels, as a painter
+    // copying it there would: a painter begun for each pixel cost a hundred times the pixel
+    // (a glyph drawn pixel by pixel, each blended with the one read back before it). False
+    // where only a painter does it as it should (a recording, pixels of another layout, pen
+    // pixels held back, pixels shared with another picture).
+    bool pixelInPlace(const QPoint &d, TColor color)
+    {
+        TCanvas::Device *dev = c.device_.get();
+        if (!dev || recordingCover() || dev->Held)
+            return false;
+        QImage *img = dev->image();
+        if (!img || !img->isDetached() ||
+            (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied))
+            return false;
+        c.Changing();
+        if (img->valid(d) && (!c.state_ || !st().clip || st().clip->contains(d)))
+            reinterpret_cast<QRgb *>(img->scanLine(d.y()))[d.x()] = 0xFF000000u | (GraphicsImpl::ToQRgb(color) & 0xFFFFFFu);
+        c.Changed();
+        return true;
+    }
     // Notes the pixels x1..x2 of row y as touched by the drawing being recorded, and, when
     // Paints, as painted by it in a colour of its own whatever lies below.
     void recordRow(int y, int x1, int x2, bool Paints)
@@ -2101,6 +2122,8 @@ void TCanvas::SetPixel(int x, int y, TColor color)
         return;
     CanvasEngine e{*this};
     QPoint d = e.dev(x, y);
+    if (e.pixelInPlace(d, color))
+        return;
     e.paint(false, [&](QPainter &p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(d, QSize(1, 1)), QColor(GraphicsImpl::ToQRgb(color)));

@@ -578,3 +578,84 @@ TEST(CanvasRules, BitBltOfAChartBufferLandsWithinTheClip)
                 EXPECT_EQ(wrong, 0) << clip.name;
             }
 }
+
+namespace {
+
+// What a canvas state does to pixels: a clip with a hole, the drawing moved by the window and
+// viewport origins, and a line drawn between pixels (the painter kept open between drawings).
+struct TPixelCase {
+    const char *Name;
+    Graphics::TPixelFormat Format;
+    bool Clipped, Moved, LinesBetween;
+};
+
+void Prepare(TCanvas &C, const TPixelCase &Case)
+{
+    if (Case.Clipped) {
+        C.IntersectClipRect(1, 1, 11, 9);
+        C.ExcludeClipRect(4, 3, 7, 6);
+    }
+    if (Case.Moved) {
+        C.SetWindowOrg(2, -1);
+        C.SetViewportOrg(1, 2);
+    }
+}
+
+} // namespace
+
+// A pixel set on its own is the pixel a one-pixel rectangle of its colour gives, whatever the
+// layout of the pixels, the clip or the origins, between other drawings and at the edges.
+TEST(CanvasRules, APixelSetIsThePixelAOnePixelFillGives)
+{
+    const TPixelCase cases[] = {
+        {"32-bit", Graphics::pf32bit, false, false, false},
+        {"32-bit clipped", Graphics::pf32bit, true, false, false},
+        {"32-bit moved", Graphics::pf32bit, false, true, false},
+        {"32-bit clipped, moved, between lines", Graphics::pf32bit, true, true, true},
+        {"24-bit clipped, between lines", Graphics::pf24bit, true, false, true},
+        {"16-bit moved", Graphics::pf16bit, false, true, false},
+    };
+    const TColor colours[] = {RGB(12, 200, 99), clBtnFace, clWindowText, RGB(255, 255, 255), RGB(1, 0, 0)};
+    for (const TPixelCase &k : cases) {
+        TBitmap set(12, 10, k.Format), filled(12, 10, k.Format);
+        for (TBitmap *b : {&set, &filled}) {
+            b->Canvas().Brush().SetColor(clTeal);
+            b->Canvas().FillRect(Rect(0, 0, 12, 10));
+            Prepare(b->Canvas(), k);
+            b->Canvas().Pen().SetColor(clMaroon);
+            b->Canvas().Brush().SetStyle(Graphics::bsSolid);
+        }
+        int n = 0;
+        for (int y = -2; y < 12; ++y)
+            for (int x = -3; x < 14; ++x, ++n) {
+                const TColor colour = colours[n % 5];
+                set.Canvas().SetPixel(x, y, colour);
+                filled.Canvas().Brush().SetColor(colour);
+                filled.Canvas().FillRect(Rect(x, y, x + 1, y + 1));
+                if (k.LinesBetween && n % 7 == 0)
+                    for (TBitmap *b : {&set, &filled}) {
+                        b->Canvas().MoveTo(x, y + 1);
+                        b->Canvas().LineTo(x + 3, y + 1);
+                    }
+            }
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(set.Canvas().Pixels(x, y), filled.Canvas().Pixels(x, y)) << k.Name << " at " << x << "," << y;
+    }
+}
+
+// A recording keeps a pixel set as a figure of its own: played back, it lands where it was set.
+TEST(CanvasRules, APixelSetIsRecordedAndPlayedBack)
+{
+    TMetafile m;
+    m.SetWidth(8);
+    m.SetHeight(8);
+    {
+        TMetafileCanvas c(m);
+        c.SetPixel(3, 4, clRed);
+    }
+    TBitmap b = Blank(8, 8);
+    b.Canvas().Draw(0, 0, &m);
+    EXPECT_EQ(b.Canvas().Pixels(3, 4), clRed);
+    EXPECT_EQ(b.Canvas().Pixels(4, 4), kBack);
+}
