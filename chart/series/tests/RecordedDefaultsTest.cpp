@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -186,11 +187,14 @@ std::vector<std::string> EveryClassName()
 }
 
 // Charts built directly, as the editors build theirs: the chart, the axes its constructors
-// make and a custom axis the user adds, fresh and with each axis property changed in turn.
+// make and a custom axis the user adds, fresh and with each property of the chart, of its
+// axes and of their pens changed in turn.
 struct TDirectChart {
     const char *Name;
     std::function<std::unique_ptr<TCustomChart>()> Make;
 };
+
+void PrintTo(const TDirectChart &Chart, std::ostream *Out) { *Out << Chart.Name; }
 
 std::unique_ptr<TCustomChart> ChartWithCustomAxis(std::unique_ptr<TCustomChart> Chart)
 {
@@ -212,9 +216,17 @@ TEST_P(DirectlyBuiltChart, AxesRecordWhatEveryLevelRecordingRecords)
     const std::unique_ptr<TCustomChart> first = ChartWithCustomAxis(GetParam().Make());
     const std::unique_ptr<TCustomChart> made = ChartWithCustomAxis(GetParam().Make());
     ASSERT_EQ(old->Axes().Count(), made->Axes().Count());
+    // The chart, each axis and each part an axis publishes (its pens, font and title).
     std::vector<std::pair<TPersistent *, TPersistent *>> parts = {{old.get(), made.get()}};
-    for (int i = 0; i < old->Axes().Count(); ++i)
-        parts.emplace_back(old->Axes().AxisAt(i), made->Axes().AxisAt(i));
+    for (int i = 0; i < old->Axes().Count(); ++i) {
+        TChartAxis *was = old->Axes().AxisAt(i);
+        TChartAxis *is = made->Axes().AxisAt(i);
+        parts.emplace_back(was, is);
+        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(was))
+            if (info.Kind == TTypeKind::tkClass)
+                if (auto *part = dynamic_cast<TPersistent *>(TypInfo::GetObjectProp(was, info.Name)))
+                    parts.emplace_back(part, dynamic_cast<TPersistent *>(TypInfo::GetObjectProp(is, info.Name)));
+    }
     for (int i = 0; i < old->Axes().Count(); ++i)
         ASSERT_EQ(DefaultsOf(*old->Axes().AxisAt(i)), DefaultsOf(*first->Axes().AxisAt(i))) << "axis " << i;
     ASSERT_EQ(DefaultsOf(*old), DefaultsOf(*first));
