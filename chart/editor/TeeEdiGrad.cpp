@@ -4,6 +4,7 @@
 #include "chart/engine/TeCanvas.h"
 #include "chart/engine/TeeProcs.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/MadeAsByFactory.h"
 #include "platform/rtl/ScopeGuards.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -285,7 +286,7 @@ void TTeeGradientEditor::BuildDirections()
     updating_ = true;
     TOnExit done([this, was] { updating_ = was; });
     for (int d = 0; d < 10; ++d) {
-        auto *c = new TDirectionChart(&dirs);
+        auto *c = Classes::Make<TDirectionChart>(&dirs);
         c->SetParent(&dirs);
         dirs.Charts.Add(c);
         c->OnClick = [&dirs](TObject *Sender) { dirs.ChartClick(Sender); };

@@ -2,6 +2,7 @@
 #include "chart/engine/TeeLimits.h"
 #include "chart/engine/TeEngine.h"
 #include "chart/engine/TeeConst.h"
+#include "platform/MadeAsByFactory.h"
 #include "platform/ObjectBeingRead.h"
 #include "platform/rtl/HalvesToEven.h"
 #include "platform/rtl/ScopeGuards.h"
@@ -260,10 +261,13 @@ std::optional<bool> TChartAxisTitle::PropStored(std::string_view name) const
 
 TChartAxis::TChartAxis(TCustomAxisPanel *Chart, TCollection *Collection)
     : TCollectionItem(Collection), LabelsFont([this](TObject *) { Repaint(); }),
-      Axis([this](TObject *) { Repaint(); }), Ticks([this](TObject *) { Repaint(); }),
-      TicksInner([this](TObject *) { Repaint(); }), MinorTicks([this](TObject *) { Repaint(); }),
-      Grid([this](TObject *) { Repaint(); }), MinorGrid([this](TObject *) { Repaint(); }), Title(Chart),
-      chart_(Chart)
+      // The pens whose classes record again over their bases read once, at the last level.
+      Axis(Classes::MemberArgument<TChartAxisPen>([this](TObject *) { Repaint(); })),
+      Ticks(Classes::MemberArgument<TDarkGrayPen>([this](TObject *) { Repaint(); })),
+      TicksInner(Classes::MemberArgument<TDarkGrayPen>([this](TObject *) { Repaint(); })),
+      MinorTicks(Classes::MemberArgument<TDarkGrayPen>([this](TObject *) { Repaint(); })),
+      Grid(Classes::MemberArgument<TAxisGridPen>([this](TObject *) { Repaint(); })),
+      MinorGrid([this](TObject *) { Repaint(); }), Title(Chart), chart_(Chart)
 {
     SelectPositionFunctions();
     if (chart_)

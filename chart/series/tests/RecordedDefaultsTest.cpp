@@ -3,22 +3,29 @@
 // class, made with no owner, on a form and on a chart, the default and stored-ness of each
 // published property, and the saved forms of the fresh object and of the object with each
 // property changed in turn, are those of the object made recording at every level.
+#include "chart/editor/TeeEdiGrad.h"
+#include "chart/editor/TeeGalleryPanel.h"
 #include "chart/editor/TeeStore.h"
+#include "chart/engine/TeEngine.h"
 #include "chart/engine/Chart.h"
 #include "chart/series/tests/EveryClassRegistration.h"
 #include "platform/Classes.h"
 #include "platform/ClassesRegistry.h"
+#include "platform/MadeAsByFactory.h"
 #include "platform/TypInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using TypInfo::TTypeKind;
@@ -177,6 +184,100 @@ std::vector<std::string> EveryClassName()
         if (Classes::FindClass(name).Create)
             names.push_back(name);
     return names;
+}
+
+// Charts built directly, as the editors build theirs: the chart, the axes its constructors
+// make and a custom axis the user adds, fresh and with each property of the chart, of its
+// axes and of their pens changed in turn.
+struct TDirectChart {
+    const char *Name;
+    std::function<std::unique_ptr<TCustomChart>()> Make;
+};
+
+void PrintTo(const TDirectChart &Chart, std::ostream *Out) { *Out << Chart.Name; }
+
+std::unique_ptr<TCustomChart> ChartWithCustomAxis(std::unique_ptr<TCustomChart> Chart)
+{
+    Chart->SetName("Made");
+    Chart->CustomAxes().Add();
+    return Chart;
+}
+
+class DirectlyBuiltChart : public testing::TestWithParam<TDirectChart> {};
+
+TEST_P(DirectlyBuiltChart, AxesRecordWhatEveryLevelRecordingRecords)
+{
+    RegisterEveryClass();
+    std::unique_ptr<TCustomChart> old;
+    {
+        const TPersistent::TEveryCallRecords everyCall;
+        old = ChartWithCustomAxis(GetParam().Make());
+    }
+    const std::unique_ptr<TCustomChart> first = ChartWithCustomAxis(GetParam().Make());
+    const std::unique_ptr<TCustomChart> made = ChartWithCustomAxis(GetParam().Make());
+    ASSERT_EQ(old->Axes().Count(), made->Axes().Count());
+    // The chart, each axis and each part an axis publishes (its pens, font and title).
+    std::vector<std::pair<TPersistent *, TPersistent *>> parts = {{old.get(), made.get()}};
+    for (int i = 0; i < old->Axes().Count(); ++i) {
+        TChartAxis *was = old->Axes().AxisAt(i);
+        TChartAxis *is = made->Axes().AxisAt(i);
+        parts.emplace_back(was, is);
+        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(was))
+            if (info.Kind == TTypeKind::tkClass)
+                if (auto *part = dynamic_cast<TPersistent *>(TypInfo::GetObjectProp(was, info.Name)))
+                    parts.emplace_back(part, dynamic_cast<TPersistent *>(TypInfo::GetObjectProp(is, info.Name)));
+    }
+    for (int i = 0; i < old->Axes().Count(); ++i)
+        ASSERT_EQ(DefaultsOf(*old->Axes().AxisAt(i)), DefaultsOf(*first->Axes().AxisAt(i))) << "axis " << i;
+    ASSERT_EQ(DefaultsOf(*old), DefaultsOf(*first));
+    ASSERT_EQ(SavedForms(*old), SavedForms(*made));
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        TPersistent &was = *parts[p].first;
+        TPersistent &is = *parts[p].second;
+        ASSERT_EQ(DefaultsOf(was), DefaultsOf(is)) << "part " << p;
+        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(&was)) {
+            if (!info.Writable || info.Name == "Name" || !was.DefaultText(info.Name))
+                continue;
+            const std::string before = TypInfo::GetPropText(&was, info.Name);
+            const std::string other = OtherText(&was, info);
+            if (other.empty() || !SetBoth(was, is, info.Name, other))
+                continue;
+            SCOPED_TRACE("part " + std::to_string(p) + ": " + info.Name + " = " + other);
+            EXPECT_EQ(DefaultsOf(was), DefaultsOf(is));
+            EXPECT_EQ(SavedForms(*old), SavedForms(*made));
+            SetBoth(was, is, info.Name, before);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, DirectlyBuiltChart,
+                         testing::Values(TDirectChart{"Chart", [] { return std::unique_ptr<TCustomChart>(Classes::Make<TChart>(nullptr)); }},
+                                         TDirectChart{"GalleryChart", [] { return std::unique_ptr<TCustomChart>(Classes::Make<TGalleryChart>(nullptr)); }}),
+                         [](const testing::TestParamInfo<TDirectChart> &i) { return std::string(i.param.Name); });
+
+// The gradient editor's direction charts, built one after the other in three editors.
+TEST(DirectionCharts, RecordWhatEveryLevelRecordingRecords)
+{
+    RegisterEveryClass();
+    TTeeGradient gradient;
+    std::unique_ptr<TTeeGradientEditor> old;
+    {
+        const TPersistent::TEveryCallRecords everyCall;
+        old = TeeEdiGrad::CreateGradientEditor(nullptr, &gradient, false, false);
+        ASSERT_EQ(old->Directions()->Charts.Count(), 10);
+    }
+    const auto first = TeeEdiGrad::CreateGradientEditor(nullptr, &gradient, false, false);
+    const auto made = TeeEdiGrad::CreateGradientEditor(nullptr, &gradient, false, false);
+    for (TTeeGradientEditor *e : {first.get(), made.get()}) {
+        ASSERT_EQ(e->Directions()->Charts.Count(), 10);
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE("direction " + std::to_string(i));
+            TGalleryChart &was = *old->Directions()->ChartAt(i);
+            TGalleryChart &is = *e->Directions()->ChartAt(i);
+            EXPECT_EQ(DefaultsOf(was), DefaultsOf(is));
+            EXPECT_EQ(SavedForms(was), SavedForms(is));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, EveryRegisteredClass, testing::ValuesIn(EveryClassName()),
