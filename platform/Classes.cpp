@@ -397,6 +397,11 @@ TPersistent *TPersistent::TMaking::Made(TPersistent *Object)
     } else if (calls_ != plan_.Calls.load()) {
         // Not as learnt: the class's objects record at every call from now on.
         plan_.Skipped.store(0);
+        // This one's constructors stopped before the call the plan left its reading to: what
+        // it holds now stands for its defaults, rather than no defaults at all (every setting
+        // then saved as changed).
+        if (calls_ <= skipped_)
+            object_->RecordDefaults();
     }
     return Object;
 }

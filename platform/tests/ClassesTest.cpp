@@ -1304,6 +1304,33 @@ TEST(RecordedDefaults, ObjectsAFactoryMakesRecordAsAtEveryLevel)
             << "object " << i;
 }
 
+// A class whose objects record fewer times than the first one taught: the object that records
+// fewer still has defaults for every setting, and the objects after it record at every call.
+TEST(RecordedDefaults, AnObjectRecordingFewerTimesThanItsClassLearntStillHasDefaults)
+{
+    Classes::RegisterClass<TTestUnevenRecordingWidget>();
+    const TOnExit unregister([] { Classes::UnRegisterClass("TTestUnevenRecordingWidget"); });
+    TComponent owner(nullptr);
+    const auto made = [&owner](bool Owned) {
+        return std::unique_ptr<TPersistent>(Classes::CreateObject("TTestUnevenRecordingWidget", Owned ? &owner : nullptr));
+    };
+    // Taught by an object made without an owner: two calls, the first left out.
+    made(false);
+    const std::unique_ptr<TPersistent> fewer = made(true);
+    for (const auto &[name, text] : TypInfo::GetDefaultTexts(fewer.get()))
+        EXPECT_NE(fewer->DefaultText(name), nullptr) << name;
+    // From then on as at every call: the caption set after the one call is not its default.
+    std::unique_ptr<TTestUnevenRecordingWidget> everyCall;
+    {
+        const TPersistent::TEveryCallRecords old;
+        everyCall.reset(new TTestUnevenRecordingWidget(&owner));
+    }
+    const std::unique_ptr<TPersistent> after = made(true);
+    ASSERT_NE(after->DefaultText("Caption"), nullptr);
+    EXPECT_EQ(*after->DefaultText("Caption"), *everyCall->DefaultText("Caption"));
+    EXPECT_EQ(TypInfo::IsStoredProp(after.get(), "Caption"), TypInfo::IsStoredProp(everyCall.get(), "Caption"));
+}
+
 TEST(RecordedDefaults, ObjectsOfOneClassRecordingInDifferentStatesKeepTheirOwn)
 {
     // Made alike, so both record over the same list; then each records again from

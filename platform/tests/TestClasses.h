@@ -188,6 +188,20 @@ public:
     }
 };
 
+// Records again only when made without an owner: objects of one class whose constructors
+// record a different number of times.
+class TTestUnevenRecordingWidget : public TTestWidget {
+    Q_GADGET
+    VELMORA_CLASS
+public:
+    explicit TTestUnevenRecordingWidget(TComponent *AOwner) : TTestWidget(AOwner)
+    {
+        SetCaption("Uneven");
+        if (!AOwner)
+            RecordDefaults();
+    }
+};
+
 // Values of each size and kind a published property may hold: enumerations one, two and
 // eight bytes wide, a text handed out by reference, members published as they are, and
 // number types the stream forms know only through a conversion.
