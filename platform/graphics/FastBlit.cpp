@@ -7,9 +7,10 @@
 #include <QtEndian>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -219,6 +220,62 @@ bool WidenOnto(QPainter &P, const QImage &Image, const TWiden &W)
     return true;
 }
 
+// Count pixels of one colour from To on, sixteen to a step where the processor stores
+// sixteen bytes at once (every x86-64 does): the compiler leaves a plain loop a pixel a step.
+void FillRow(QRgb *To, int Count, QRgb Pixel)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(Pixel));
+    for (; x + 16 <= Count; x += 16) {
+        auto *at = reinterpret_cast<__m128i *>(To + x);
+        _mm_storeu_si128(at, four);
+        _mm_storeu_si128(at + 1, four);
+        _mm_storeu_si128(at + 2, four);
+        _mm_storeu_si128(at + 3, four);
+    }
+    for (; x + 4 <= Count; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(To + x), four);
+#endif
+    std::fill(To + x, To + Count, Pixel);
+}
+
+// A colour written straight onto the painter's picture where nothing but the device clips
+// the painter: Qt fills a rectangle under a clip of many rectangles span by span, handing a
+// fill of a hundred rows or more to other threads. Only what comes out as the colour's own
+// 32 bits whatever lies below: an opaque colour put over or in place of it, unfaded, moved
+// by whole pixels.
+bool FillOnto(QPainter &P, const QRect &Rect, const QColor &Color)
+{
+    const QImage::Format format = TargetFormat(P);
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const QPainter::CompositionMode mode = P.compositionMode();
+    if ((mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) ||
+        P.opacity() != 1 || Color.alpha() != 255 || P.hasClipping() || !Rect.isValid())
+        return false;
+    const QTransform device = P.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
+        device.dy() != std::round(device.dy()))
+        return false;
+    auto *target = static_cast<QImage *>(P.paintEngine()->paintDevice());
+    // A picture shared with another is copied before it is written to, and the painter
+    // would go on drawing on the old one.
+    if (!target->isDetached())
+        return false;
+    const QRect onTarget = Rect.translated(int(device.dx()), int(device.dy())) & target->rect();
+    QRegion shown = P.paintEngine()->systemClip();
+    shown = shown.isEmpty() ? QRegion(onTarget) : shown & onTarget;
+    const QRgb pixel = Color.rgba64().toArgb32();
+    const qsizetype stride = target->bytesPerLine();
+    uchar *bits = target->bits();
+    for (const QRect &r : shown)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            FillRow(reinterpret_cast<QRgb *>(bits + y * stride) + r.left(), r.width(), pixel);
+    return true;
+}
+
 // The part as a 32-bit picture, to be drawn where it lies.
 QImage Widened(const QImage &Image, const TWiden &W)
 {
@@ -259,4 +316,10 @@ void FastBlit::DrawImage(QPainter &P, const QPoint &At, const QImage &Image, con
         P.drawImage(At, Image, Source);
     else
         InPieces(P, pieces, bounds, [&] { P.drawImage(At, Image, Source); });
+}
+
+void FastBlit::FillRect(QPainter &P, const QRect &Rect, const QColor &Color)
+{
+    if (!FillOnto(P, Rect, Color))
+        P.fillRect(Rect, Color);
 }

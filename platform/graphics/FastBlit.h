@@ -10,6 +10,7 @@
 // the same pixels: straight onto the picture where only the device clips the painter.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -22,5 +23,8 @@ namespace FastBlit {
 void DrawImage(QPainter &P, const QPoint &At, const QImage &Image);
 // Paints exactly what P.drawImage(At, Image, Source) paints, likewise.
 void DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source);
+// Paints exactly what P.fillRect(Rect, Color) paints: an opaque colour straight onto the
+// painter's 32-bit picture where only the device clips the painter.
+void FillRect(QPainter &P, const QRect &Rect, const QColor &Color);
 
 } // namespace FastBlit

@@ -332,10 +332,11 @@ void TPaintHost::paintEvent(QPaintEvent *e)
 {
     if (!Control)
         return;
+    // The control paints as far as the event exposes: its buffer is no larger. The painter
+    // is clipped to the event's region already; a clip of its own on top would only hide
+    // from the copies and fills below that nothing else clips it.
     QPainter p(this);
-    // The control paints as far as the event exposes: its buffer is no larger.
-    p.setClipRect(e->rect());
-    WidgetsImpl::PaintHost(Control, p);
+    WidgetsImpl::PaintHost(Control, p, e->rect());
 }
 
 void TPaintHost::mousePressEvent(QMouseEvent *e) { e->accept(); }
@@ -1712,14 +1713,11 @@ TCanvas &TControl::PaintCanvas()
     return c;
 }
 
-void TControl::PaintHost(QPainter &P)
+void TControl::PaintHost(QPainter &P, const QRect &Exposed)
 {
-    // Only as far as the paint exposes (its clip), never the whole face of a control of
-    // any size.
+    // Only as far as the paint exposes, never the whole face of a control of any size.
     const QSize shown = WidgetsImpl::PaintExtent(host_, width_, height_);
-    const QSize extent = P.hasClipping()
-                             ? WidgetsImpl::ExposedExtent(host_, width_, height_, P.clipBoundingRect().toAlignedRect())
-                             : shown;
+    const QSize extent = WidgetsImpl::ExposedExtent(host_, width_, height_, Exposed);
     if (extent.isEmpty())
         return;
     // The buffer is made (or taken again) when Paint first asks for the canvas: a control
@@ -1742,7 +1740,7 @@ void TControl::PaintHost(QPainter &P)
         restingBuffer_ = TSize{paintBuffer_->Width(), paintBuffer_->Height()};
         paintBuffer_->SetSize(1, 1);
     } else
-        P.fillRect(QRect(QPoint(0, 0), extent), QColor::fromRgb(GraphicsImpl::ToQRgb(state.Back)));
+        FastBlit::FillRect(P, QRect(QPoint(0, 0), extent), QColor::fromRgb(GraphicsImpl::ToQRgb(state.Back)));
 }
 
 void WidgetsImpl::PaintFaceAndOver(TControl *c, QWidget *w, const QRect &Exposed,

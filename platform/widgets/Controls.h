@@ -575,7 +575,8 @@ protected:
     std::string text_;
 
 private:
-    void PaintHost(class QPainter &P);
+    // Paints on P the part of the control Exposed holds (its own units).
+    void PaintHost(class QPainter &P, const class QRect &Exposed);
     void ApplyBounds();
     void ApplyCursor();
     TCursor shownCursor_ = 0;

@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -28,7 +29,7 @@ struct WidgetsImpl {
     static TShiftState ShiftOf(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
     // The caption with our accelerator marks as Qt shows them ("&" stays, as Qt uses it too).
     static QString QtCaption(const std::string &caption) { return QStr(caption); }
-    static void PaintHost(TControl *c, QPainter &p) { c->PaintHost(p); }
+    static void PaintHost(TControl *c, QPainter &p, const QRect &Exposed) { c->PaintHost(p, Exposed); }
     // A left press on a control that drags by itself; a control that goes during a drag.
     static void PressedForDrag(TControl *c);
     // Starts a docking drag of c whatever its DragKind (a dock manager's grabber).

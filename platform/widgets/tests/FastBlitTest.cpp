@@ -277,6 +277,48 @@ TEST_P(FastBlitTest, PaintsWhatASingleDrawingPaints)
     }
 }
 
+// Fills of a colour: opaque, in colours finer than 8 bits a channel, see-through and
+// clear, put over what is below, in its place, mixed with it or faded, inside the
+// destination, beyond its edges and of no size.
+TEST(FastBlitFill, PaintsWhatQtsFillPaints)
+{
+    using Mode = QPainter::CompositionMode;
+    struct Fill {
+        std::string name;
+        QRect rect;
+        QColor color;
+        Mode mode = QPainter::CompositionMode_SourceOver;
+        qreal opacity = 1;
+    };
+    const QRect inside(4, 3, 140, 118), beyond(-20, -15, 400, 300);
+    const std::vector<Fill> fills{
+        {"opaque", inside, QColor(200, 30, 110)},
+        {"opaque beyond the edges", beyond, QColor(10, 90, 220)},
+        {"opaque, finer than 8 bits", inside, QColor::fromRgbF(0.3013f, 0.6007f, 0.9f)},
+        {"opaque in place of what is below", inside, QColor(0, 0, 0), QPainter::CompositionMode_Source},
+        {"see-through", inside, QColor(200, 30, 110, 120)},
+        {"see-through in place of what is below", inside, QColor(200, 30, 110, 120), QPainter::CompositionMode_Source},
+        {"clear", inside, QColor(0, 0, 0, 0)},
+        {"opaque mixed with what is below", inside, QColor(255, 255, 255), QPainter::RasterOp_SourceXorDestination},
+        {"opaque faded", inside, QColor(200, 30, 110), QPainter::CompositionMode_SourceOver, 0.4},
+        {"of no size", QRect(30, 30, 0, 10), QColor(200, 30, 110)},
+    };
+    for (const Place &place : Places())
+        for (const Fill &fill : fills) {
+            const auto paint = [&](bool Fast) {
+                return place.painted([&](QPainter &P) {
+                    P.setCompositionMode(fill.mode);
+                    P.setOpacity(fill.opacity);
+                    if (Fast)
+                        FastBlit::FillRect(P, fill.rect, fill.color);
+                    else
+                        P.fillRect(fill.rect, fill.color);
+                });
+            };
+            EXPECT_EQ(Differences(paint(true), paint(false)), "") << place.name << ", " << fill.name;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, FastBlitTest,
                          ::testing::Values(Format{"RGB32", QImage::Format_RGB32},
                                            Format{"ARGB32Premultiplied", QImage::Format_ARGB32_Premultiplied},
