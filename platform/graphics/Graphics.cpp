@@ -366,59 +366,6 @@ struct TCanvas::State {
 
 namespace {
 
-// Pixels of a figure over its bounding box.
-struct Mask {
-    int x0 = 0, y0 = 0, w = 0, h = 0;
-    std::vector<std::uint8_t> bits;
-    bool at(int x, int y) const
-    {
-        x -= x0;
-        y -= y0;
-        return x >= 0 && y >= 0 && x < w && y < h && bits[size_t(y) * w + x];
-    }
-};
-
-Mask MaskFromSpans(const std::vector<Span> &spans)
-{
-    Mask m;
-    if (spans.empty())
-        return m;
-    int xmin = spans[0].x1, xmax = spans[0].x2, ymin = spans[0].y, ymax = spans[0].y;
-    for (const Span &s : spans) {
-        xmin = std::min(xmin, s.x1);
-        xmax = std::max(xmax, s.x2);
-        ymin = std::min(ymin, s.y);
-        ymax = std::max(ymax, s.y);
-    }
-    m.x0 = xmin;
-    m.y0 = ymin;
-    m.w = xmax - xmin + 1;
-    m.h = ymax - ymin + 1;
-    m.bits.assign(size_t(m.w) * m.h, 0);
-    for (const Span &s : spans)
-        std::fill(m.bits.begin() + (size_t(s.y - ymin) * m.w + (s.x1 - xmin)),
-                  m.bits.begin() + (size_t(s.y - ymin) * m.w + (s.x2 - xmin) + 1), 1);
-    return m;
-}
-
-std::vector<Span> SpansOf(const Mask &m)
-{
-    std::vector<Span> s;
-    for (int y = 0; y < m.h; ++y) {
-        int start = -1;
-        for (int x = 0; x <= m.w; ++x) {
-            bool on = x < m.w && m.bits[size_t(y) * m.w + x];
-            if (on && start < 0)
-                start = x;
-            else if (!on && start >= 0) {
-                s.push_back({y + m.y0, start + m.x0, x - 1 + m.x0});
-                start = -1;
-            }
-        }
-    }
-    return s;
-}
-
 // The pixels of a line from (x0, y0) up to, not including, (x1, y1), in drawing order. With
 // Shown, only the steps whose pixel lies within it are walked, the pixels being those of the
 // whole line; Before and After count the steps left out at either end (a styled pen's pattern
@@ -1237,10 +1184,9 @@ struct CanvasEngine {
         return QRect(QPoint(l, t), QPoint(r - 1, bo - 1)); // right/bottom exclusive edges
     }
 
-    // Draws a figure given by its pixel spans: inside with the brush, outline
-    // with a one-pixel pen, or the figure's outline path with a wide pen.
-    void figure(const Mask &m, const QPainterPath &outlinePath) { figure(SpansOf(m), outlinePath); }
-    // The same, the figure given as ascending rows of runs, none touching another.
+    // Draws a figure given by its pixel spans, ascending rows of runs, none touching another:
+    // inside with the brush, outline with a one-pixel pen, or the figure's outline path with
+    // a wide pen.
     void figure(const std::vector<Span> &spans, const QPainterPath &outlinePath)
     {
         bool pen = penVisible();
@@ -1973,11 +1919,13 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2)
     QRect r = e.figureBox(x1, y1, x2, y2);
     if (r.width() <= 0 || r.height() <= 0)
         return;
-    Mask m = MaskFromSpans(
-        RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, r.width(), r.height(), e.figureClip()));
+    // The rows come one run each, top to bottom, as a figure takes them: laid in a mask of
+    // the figure's box and read back, they cost the box's every pixel twice.
+    const std::vector<Span> spans =
+        RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, r.width(), r.height(), e.figureClip());
     QPainterPath path;
     path.addEllipse(CanvasEngine::strokeRect(r));
-    e.figure(m, path);
+    e.figure(spans, path);
 }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch)
@@ -1993,10 +1941,11 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch)
     if (r.width() <= 0 || r.height() <= 0)
         return;
     int dcw = static_cast<int>(std::lround(cw * std::abs(e.sx()))), dch = static_cast<int>(std::lround(ch * std::abs(e.sy())));
-    Mask m = MaskFromSpans(RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, dcw, dch, e.figureClip()));
+    const std::vector<Span> spans =
+        RoundRectSpans(r.left(), r.top(), r.right() + 1, r.bottom() + 1, dcw, dch, e.figureClip());
     QPainterPath path;
     path.addRoundedRect(CanvasEngine::strokeRect(r), dcw / 2.0, dch / 2.0);
-    e.figure(m, path);
+    e.figure(spans, path);
 }
 
 void TCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4)
