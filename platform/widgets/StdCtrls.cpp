@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/widgets/CustomForms.h"
 #include "platform/widgets/WidgetsImpl.h"
+#include "platform/graphics/GraphicsImpl.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ScopeGuards.h"
 
@@ -13,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOption>
@@ -1618,6 +1621,48 @@ int TLabel::LaidOutTextWidth(const std::string &Text) const
     return static_cast<int>(std::ceil(widest - 1e-9));
 }
 
+namespace {
+// Everything that decides the pixels of a label's face: the buffer it is drawn in (of one
+// colour before the caption, the label's own or what shows through), the caption, how it is
+// laid out, every attribute of the font it is drawn in, and the fonts the program has.
+struct TLabelFace {
+    int bufferWidth = 0, bufferHeight = 0;
+    QRgb back = 0, textColor = 0;
+    std::string caption;
+    unsigned flags = 0;
+    int layout = 0, width = 0, height = 0;
+    std::string fontName;
+    int fontHeight = 0, ppi = 0, orientation = 0, charset = 0;
+    unsigned style = 0;
+    int pitch = 0, quality = 0;
+    unsigned fonts = 0;
+    auto operator<=>(const TLabelFace &) const = default;
+};
+
+// A dialog's pages show the same captions in the same places again and again (a page of a
+// kind for each of several objects): each face is drawn once and copied after that.
+std::map<TLabelFace, QImage> &LabelFaces()
+{
+    static std::map<TLabelFace, QImage> faces;
+    return faces;
+}
+
+// The picture a canvas draws on, when it draws on one of 32 bits.
+QImage *ImageUnder(QPainter &P)
+{
+    QPaintDevice *device = P.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    return image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32 ||
+                   image->format() == QImage::Format_ARGB32_Premultiplied
+               ? image
+               : nullptr;
+}
+} // namespace
+
+void StdCtrls::ForgetLabelFaces() { LabelFaces().clear(); }
+
 void TLabel::Paint()
 {
     TCanvas &c = Canvas();
@@ -1631,6 +1676,53 @@ void TLabel::Paint()
     if (!Enabled())
         c.Font().SetColor(clGrayText);
     const std::string t = Caption();
+    // The buffer holds one colour whole: the label's own, or the one the paint filled it with.
+    const TSize buffer = c.DeviceSize();
+    const TFont &f = c.Font();
+    TLabelFace face{buffer.cx,
+                    buffer.cy,
+                    buffer.cx > 0 && buffer.cy > 0 ? GraphicsImpl::ToQRgb(c.Pixels(0, 0)) : 0,
+                    GraphicsImpl::ToQRgb(f.Color()),
+                    t,
+                    TextFlags(),
+                    int(layout_),
+                    Width(),
+                    Height(),
+                    f.Name(),
+                    f.Height(),
+                    f.PixelsPerInch(),
+                    f.Orientation(),
+                    f.Charset(),
+                    f.Style().toInt(),
+                    int(f.Pitch()),
+                    int(f.Quality()),
+                    FontsGeneration()};
+    auto &faces = LabelFaces();
+    if (const auto kept = faces.find(face); kept != faces.end()) {
+        GraphicsImpl::PaintOn(c, true, [&](QPainter &P) {
+            P.setCompositionMode(QPainter::CompositionMode_Source);
+            P.drawImage(0, 0, kept->second);
+        });
+        c.Brush().SetStyle(Graphics::bsSolid);
+        return;
+    }
+    DrawCaption(c, t);
+    QImage drawn;
+    GraphicsImpl::PaintOn(c, true, [&](QPainter &P) {
+        if (const QImage *image = ImageUnder(P); image && image->size() == QSize(buffer.cx, buffer.cy))
+            drawn = image->copy();
+    });
+    if (drawn.isNull())
+        return;
+    // Captions that change without end (a running count) must not fill the memory.
+    if (faces.size() >= 1024)
+        faces.clear();
+    faces.emplace(std::move(face), std::move(drawn));
+}
+
+void TLabel::DrawCaption(TCanvas &c, const std::string &t)
+{
+    TRect r = Rect(0, 0, Width(), Height());
     if (layout_ != Controls::tlTop) {
         TRect m = Rect(0, 0, Width(), 0);
         int h = c.DrawText(t.empty() ? " " : t, m, TextFlags() | GDI::DT_CALCRECT);

@@ -497,6 +497,9 @@ void DrawPlainItem(TCanvas &Canvas, const TRect &Rect, const std::string &Text);
 // The height of a line of text in a font, as a canvas measures it (whatever the text):
 // what a group box's caption takes above its client area.
 int FontTextHeight(const TFont &Font);
+// Labels draw each look of their face once and copy it after that: this draws every
+// face afresh from here on.
+void ForgetLabelFaces();
 } // namespace StdCtrls
 
 // ---------------------------------------------------------------- buttons
@@ -622,6 +625,8 @@ protected:
     std::string ShownText() const;
 
 private:
+    // Lays out and draws the caption on c as the paint has set it up.
+    void DrawCaption(TCanvas &c, const std::string &t);
     TAlignment alignment_ = Controls::taLeftJustify;
     TTextLayout layout_ = Controls::tlTop;
     bool wordWrap_ = false;
