@@ -1705,7 +1705,14 @@ TCanvas &TControl::PaintCanvas()
     // a graphic control that shows through.
     c.Brush().SetStyle(Graphics::bsSolid);
     c.Brush().SetColor(paint_->Back);
-    c.FillRect(Rect(0, 0, width_, height_));
+    // The buffer is no larger than the control: where nothing clips or moves the canvas the
+    // fill is every pixel of it, written straight into its picture.
+    QImage &picture = paintBuffer_->ImageData().image;
+    if (!c.HasClip() && c.GetMapMode() == GDI::MM_TEXT && c.WindowOrg() == TPoint(0, 0) &&
+        c.ViewportOrg() == TPoint(0, 0) && picture.format() == QImage::Format_RGB32 && picture.isDetached())
+        picture.fill(GraphicsImpl::ToQRgb(paint_->Back) | 0xff000000u);
+    else
+        c.FillRect(Rect(0, 0, width_, height_));
     c.Font().Assign(*font_);
     c.Pen().SetColor(clBlack);
     c.Pen().SetStyle(Graphics::psSolid);
