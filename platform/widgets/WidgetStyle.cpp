@@ -42,7 +42,10 @@ namespace {
 // it was drawn over and put back in place of it, never blended a second time.
 class TDrawnElements {
 public:
-    static constexpr qsizetype Bytes = 8 << 20;
+    // The chart editor's pages keep some 14 MB of parts with the pixels under them between
+    // one visit and the next: with less, going through them again draws a third of the
+    // parts afresh, those of the pages seen first having gone to make room for the last.
+    static constexpr qsizetype Bytes = 24 << 20;
 
     struct TKey {
         std::vector<qint64> fields; // the element, its option's and the painter's numbers
