@@ -23,6 +23,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -439,8 +440,7 @@ private:
         // another): they are taken over instead of drawn again.
         TAreaKey key = AreaKey(area, joins);
         if (const QImage *kept = DrawnAreas().Find(key)) {
-            QPainter p(&picture_);
-            p.drawImage(area.topLeft(), *kept);
+            Put(area.topLeft(), *kept, kept->rect());
             return;
         }
         // A style clips a tab to its own shape, not to the part asked for, so the tabs are
@@ -456,9 +456,25 @@ private:
             p.setFont(font());
             Draw(p, area, options);
         }
-        QPainter p(&picture_);
-        p.drawImage(area.topLeft(), scratch, area);
+        Put(area.topLeft(), scratch, area);
         DrawnAreas().Keep(std::move(key), scratch.copy(area));
+    }
+
+    // Part From of Source into the picture at At, as a painter on the picture would draw it:
+    // the picture has no clip and both are of opaque pixels of one layout, so the painter
+    // would copy each row as it is.
+    void Put(const QPoint &At, const QImage &Source, const QRect &From)
+    {
+        if (Source.format() != picture_.format() || !picture_.rect().contains(QRect(At, From.size()))) {
+            QPainter p(&picture_);
+            p.drawImage(At, Source, From);
+            return;
+        }
+        const size_t bytes = size_t(From.width()) * 4;
+        uchar *to = picture_.bits() + At.y() * picture_.bytesPerLine() + qsizetype(At.x()) * 4;
+        const uchar *from = Source.constBits() + From.y() * Source.bytesPerLine() + qsizetype(From.x()) * 4;
+        for (int y = 0; y < From.height(); ++y, to += picture_.bytesPerLine(), from += Source.bytesPerLine())
+            std::memcpy(to, from, bytes);
     }
 
     // Everything that decides the pixels of a part of the bar drawn afresh: the part, the

@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QFontMetrics>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
@@ -27,6 +28,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -42,7 +44,10 @@ namespace {
 // it was drawn over and put back in place of it, never blended a second time.
 class TDrawnElements {
 public:
-    static constexpr qsizetype Bytes = 8 << 20;
+    // The chart editor's pages keep some 14 MB of parts with the pixels under them between
+    // one visit and the next: with less, going through them again draws a third of the
+    // parts afresh, those of the pages seen first having gone to make room for the last.
+    static constexpr qsizetype Bytes = 24 << 20;
 
     struct TKey {
         std::vector<qint64> fields; // the element, its option's and the painter's numbers
@@ -134,9 +139,48 @@ constexpr int Reach = 4;
 
 enum class TDraw : quint8 { Primitive, Control, Complex };
 
+// The numbers of an option's font metrics that go into a key, which take longer to work out
+// than all the rest of it. A widget's options carry the metrics of its font paint after
+// paint: the numbers are kept for each widget with the metrics they came from, and worked
+// out again when its options carry other metrics. Metrics are told apart by the font they
+// share, which the copy kept here holds, so no other font can come to share it; a widget
+// only by its address (one freed and another made there finds metrics not its own).
+class TMetricsNumbers {
+public:
+    using TNumbers = std::array<qint64, 3>;
+
+    TNumbers Of(const QFontMetrics &Metrics, const QWidget *Widget)
+    {
+        const auto it = kept_.find(Widget);
+        if (it != kept_.end() && it->second.metrics == Metrics)
+            return it->second.numbers;
+        TKept kept{Metrics, {Metrics.height(), Metrics.ascent(), Metrics.averageCharWidth()}};
+        const TNumbers numbers = kept.numbers;
+        if (it != kept_.end()) {
+            it->second = std::move(kept);
+        } else {
+            if (kept_.size() >= Count)
+                kept_.clear();
+            kept_.emplace(Widget, std::move(kept));
+        }
+        return numbers;
+    }
+
+    // A font added to the system or taken from it can change the metrics of a font.
+    void Clear() { kept_.clear(); }
+
+private:
+    static constexpr size_t Count = 4096;
+    struct TKept {
+        QFontMetrics metrics;
+        TNumbers numbers;
+    };
+    std::unordered_map<const QWidget *, TKept> kept_;
+};
+
 // Adds every field of the option of the types the style keeps pictures for; false for any
 // other type, whose fields are not all known here.
-bool AddOption(TDrawnElements::TKey &k, const QStyleOption &o)
+bool AddOption(TDrawnElements::TKey &k, const QStyleOption &o, TMetricsNumbers &Metrics, const QWidget *Widget)
 {
     auto &f = k.fields;
     const auto text = [&k](const QString &Text) {
@@ -146,7 +190,8 @@ bool AddOption(TDrawnElements::TKey &k, const QStyleOption &o)
     f.insert(f.end(), {o.version, o.type, qint64(o.state), qint64(o.direction), o.rect.width(), o.rect.height(),
                        qint64(o.palette.currentColorGroup())});
     k.palette = o.palette;
-    f.insert(f.end(), {o.fontMetrics.height(), o.fontMetrics.ascent(), o.fontMetrics.averageCharWidth()});
+    const TMetricsNumbers::TNumbers metrics = Metrics.Of(o.fontMetrics, Widget);
+    f.insert(f.end(), metrics.begin(), metrics.end());
     switch (o.type) {
     case QStyleOption::SO_Default:
         return o.version == QStyleOption::Version;
@@ -209,7 +254,10 @@ bool AddOption(TDrawnElements::TKey &k, const QStyleOption &o)
 
 class TWidgetStyle : public QProxyStyle {
 public:
-    explicit TWidgetStyle(QStyle *Base) : QProxyStyle(Base), fusion_(WidgetStyle::IsFusion(Base)) {}
+    explicit TWidgetStyle(QStyle *Base) : QProxyStyle(Base), fusion_(WidgetStyle::IsFusion(Base))
+    {
+        connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { metrics_.Clear(); });
+    }
 
     // Fusion sets the pen of the role, draws the text with drawText and puts the pen back;
     // a text drawText would lay out as one line is drawn from its kept layout instead.
@@ -258,7 +306,7 @@ public:
             return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
         TDrawnElements::TKey key;
         key.fields.insert(key.fields.end(), {qint64(Type), Size.width(), Size.height(), Option->rect.x(), Option->rect.y()});
-        if (!AddOption(key, *Option))
+        if (!AddOption(key, *Option, metrics_, Widget))
             return QProxyStyle::sizeFromContents(Type, Option, Size, Widget);
         key.fields.insert(key.fields.end(), {qint64(Widget ? Widget->metaObject() : nullptr),
                                              Widget ? Widget->logicalDpiX() : 0, Widget ? Widget->logicalDpiY() : 0});
@@ -357,7 +405,7 @@ private:
         TDrawnElements::TKey key;
         key.fields.reserve(40);
         key.fields.insert(key.fields.end(), {qint64(Kind), Element});
-        if (!AddOption(key, *Option))
+        if (!AddOption(key, *Option, metrics_, Widget))
             return false;
         key.fields.insert(key.fields.end(),
                           {qint64(Widget ? Widget->metaObject() : nullptr), qint64(Painter->backgroundMode()),
@@ -489,6 +537,7 @@ private:
     bool fusion_;
     mutable bool drawing_ = false;
     mutable TDrawnElements drawn_;
+    mutable TMetricsNumbers metrics_;
     mutable std::unordered_map<TDrawnElements::TKey, QSize, TKeyHash> sizes_;
 };
 

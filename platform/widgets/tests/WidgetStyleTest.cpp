@@ -351,7 +351,17 @@ struct BesideFusion : ::testing::Test {
             GTEST_SKIP() << "the desktop's style is not Fusion";
     }
     static const QStyle &Ours() { return *QApplication::style(); }
+    // A case drawn with the widgets' style twice (the second time from what the first kept),
+    // each against Fusion's drawing; where they differ goes to the mismatches.
+    void CheckTwice(const std::string &Case, const std::function<QImage(const QStyle &)> &Drawn)
+    {
+        const QImage expected = Drawn(*fusion);
+        for (const char *time : {"first", "second"})
+            if (const std::string d = Differences(Drawn(Ours()), expected); !d.empty())
+                mismatches.push_back(Case + ", " + time + " time: " + d);
+    }
     std::unique_ptr<QStyle> fusion{QStyleFactory::create("fusion")};
+    std::vector<std::string> mismatches;
 };
 
 } // namespace
@@ -369,26 +379,62 @@ TEST_F(BesideFusion, APartOverOtherPixelsIsDrawnAgain)
         const char *name;
         QPoint at; // of the one pixel changed under the part
     };
-    std::vector<std::string> failures;
     for (const TChange &c : {TChange{"none", {-1, -1}}, TChange{"first row", {3, 2}}, TChange{"middle", {9, 8}},
                              TChange{"last row", {4, 14}}, TChange{"last pixel", {15, 14}}}) {
         QImage backdrop(40, 30, QImage::Format_ARGB32_Premultiplied);
         backdrop.fill(qRgb(230, 230, 210));
         if (c.at.x() >= 0)
             backdrop.setPixel(c.at, qRgb(20, 90, 200));
-        const auto drawn = [&](const QStyle &Style) {
+        CheckTwice(c.name, [&](const QStyle &Style) {
             QImage image = backdrop;
             QPainter p(&image);
             Style.drawPrimitive(QStyle::PE_IndicatorRadioButton, &option, &p, &widget);
             p.end();
             return image;
-        };
-        const QImage expected = drawn(*fusion);
-        for (const char *time : {"first", "second"})
-            if (const std::string d = Differences(drawn(Ours()), expected); !d.empty())
-                failures.push_back(std::string(c.name) + ", " + time + " time: " + d);
+        });
     }
-    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(mismatches, std::vector<std::string>{});
+}
+
+// A widget's part drawn with the font metrics of the widget, then of other fonts and back,
+// the painter's font staying the widget's: each time as Fusion draws it with the metrics it
+// is given (a button's icon goes where its text's metrics put it).
+TEST_F(BesideFusion, APartFollowsTheMetricsItIsGiven)
+{
+    QPushButton widget;
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    option.rect = QRect(3, 2, 120, 17);
+    option.state = Enabled;
+    option.text = QString::fromUtf8("Spectrum in µm");
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::darkCyan);
+    option.icon = QIcon(pixmap);
+    option.iconSize = QSize(8, 8);
+    struct TMetrics {
+        const char *name;
+        int pointSize; // 0 for the widget's own metrics
+        bool bold;
+    };
+    for (const TMetrics &m : {TMetrics{"the widget's", 0, false}, TMetrics{"larger", 20, false},
+                              TMetrics{"the widget's again", 0, false}, TMetrics{"smaller", 6, false},
+                              TMetrics{"smaller and bold", 6, true}, TMetrics{"larger again", 20, false},
+                              TMetrics{"the widget's once more", 0, false}}) {
+        QFont font = widget.font();
+        font.setPointSize(m.pointSize ? m.pointSize : font.pointSize());
+        font.setBold(m.bold);
+        option.fontMetrics = m.pointSize ? QFontMetrics(font) : widget.fontMetrics();
+        CheckTwice(std::string(m.name) + " metrics", [&](const QStyle &Style) {
+            QImage image(140, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(qRgb(230, 230, 210));
+            QPainter p(&image);
+            p.setFont(widget.font());
+            Style.drawControl(QStyle::CE_PushButton, &option, &p, &widget);
+            p.end();
+            return image;
+        });
+    }
+    EXPECT_EQ(mismatches, std::vector<std::string>{});
 }
 
 // The size of an item, asked for again, is the one Fusion gives for it: each case differs
