@@ -1835,7 +1835,10 @@ void TCanvas::FillRect(const TRect &rc)
 bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
 {
     CanvasEngine e{*this};
-    if (!device_ || !device_->image() || e.recordingCover())
+    // A metafile takes the figures FillRect gives it (the stock brush, when selected, fills
+    // those): pages write each clip they are given and are filled one by one.
+    const bool recorded = device_ && !device_->image() && e.recordedClips() && !DCBrushSelected();
+    if (!device_ || (!device_->image() && !recorded) || e.recordingCover())
         return false;
     std::vector<std::pair<QRect, QColor>> fills;
     fills.reserve(rects.size());
@@ -1847,6 +1850,18 @@ bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
     }
     if (fills.empty())
         return true;
+    if (recorded) {
+        // Each rectangle the figure FillRect records, in one set-up: the clip, mix and brush
+        // origin recorded again around each band were most of a gradient's recording, and
+        // were read back again at every playing of it.
+        e.paint(false, [&](QPainter &p) {
+            e.setBrushOrigin(p);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const auto &[r, col] : fills)
+                p.fillRect(r, QBrush(col));
+        });
+        return true;
+    }
     e.paint(false, [&](QPainter &p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         // The colours are opaque: whether they go straight into the pixels is the same for all.
