@@ -1853,12 +1853,16 @@ bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
     if (recorded) {
         // Each rectangle the figure FillRect records, in one set-up: the clip, mix and brush
         // origin recorded again around each band were most of a gradient's recording, and
-        // were read back again at every playing of it.
+        // were read back again at every playing of it. The pen is put away once, not again
+        // for each band as a fill does.
         e.paint(false, [&](QPainter &p) {
             e.setBrushOrigin(p);
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const auto &[r, col] : fills)
-                p.fillRect(r, QBrush(col));
+            p.setPen(Qt::NoPen);
+            for (const auto &[r, col] : fills) {
+                p.setBrush(col);
+                p.drawRect(r);
+            }
         });
         return true;
     }
