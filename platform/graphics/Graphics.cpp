@@ -1835,7 +1835,10 @@ void TCanvas::FillRect(const TRect &rc)
 bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
 {
     CanvasEngine e{*this};
-    if (!device_ || !device_->image() || e.recordingCover())
+    // A metafile takes the figures FillRect gives it (the stock brush, when selected, fills
+    // those): pages write each clip they are given and are filled one by one.
+    const bool recorded = device_ && !device_->image() && e.recordedClips() && !DCBrushSelected();
+    if (!device_ || (!device_->image() && !recorded) || e.recordingCover())
         return false;
     std::vector<std::pair<QRect, QColor>> fills;
     fills.reserve(rects.size());
@@ -1847,6 +1850,22 @@ bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
     }
     if (fills.empty())
         return true;
+    if (recorded) {
+        // Each rectangle the figure FillRect records, in one set-up: the clip, mix and brush
+        // origin recorded again around each band were most of a gradient's recording, and
+        // were read back again at every playing of it. The pen is put away once, not again
+        // for each band as a fill does.
+        e.paint(false, [&](QPainter &p) {
+            e.setBrushOrigin(p);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.setPen(Qt::NoPen);
+            for (const auto &[r, col] : fills) {
+                p.setBrush(col);
+                p.drawRect(r);
+            }
+        });
+        return true;
+    }
     e.paint(false, [&](QPainter &p) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         // The colours are opaque: whether they go straight into the pixels is the same for all.

@@ -359,9 +359,10 @@ public:
     // Rectangles filled one after another, each in its own solid colour: the pixels FillRect
     // with a solid brush of that colour gives each, in order. A band gradient is hundreds of
     // such rectangles, and the painter's set-up for each cost many times its pixels: on a
-    // surface of pixels they are written in one go. Draws nothing and answers false where
-    // the surface is not pixels (a recording, a metafile, a printer page keep what each
-    // FillRect gives them): the caller then fills them one by one. The brush is untouched.
+    // surface of pixels they are written in one go, and a metafile records the figures of
+    // each under one set-up. Draws nothing and answers false elsewhere (a printer page, a
+    // canvas that logs its calls keep what each FillRect gives them): the caller then fills
+    // them one by one. The brush is untouched.
     struct TSolidRect {
         TRect Rect;
         TColor Color;

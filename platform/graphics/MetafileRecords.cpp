@@ -2763,6 +2763,14 @@ private:
             const QRegion own = OnDevice(OwnClip());
             clip = clip ? clip->intersected(own) : own;
         }
+        // Pixels keep the clip last given them until another comes: a clip of many
+        // rectangles given again (the round face of a gauge, after each band of its
+        // gradient) was worked out into the painter's rows again for every figure.
+        if (onPixels_) {
+            if (pixelsClip_ && *pixelsClip_ == clip)
+                return;
+            pixelsClip_ = clip;
+        }
         const QTransform world = t_.worldTransform();
         t_.resetTransform();
         if (clip && targetClips_) {
@@ -2805,6 +2813,11 @@ private:
     double smallest_ = SmallestStretch(base_);
     std::optional<QRegion> placedFrom_;
     QRegion placed_;
+    // A clip given again changes nothing but the time it takes on pixels only: a page or a
+    // recording writes each clip it is given.
+    const bool onPixels_ = t_.paintEngine() && t_.paintEngine()->type() == QPaintEngine::Raster;
+    // The clip the pixels were given last (none yet: the painter's own is in force).
+    std::optional<std::optional<QRegion>> pixelsClip_;
 };
 
 // The device a picture is played on: its painter hands everything to the engine above.
