@@ -1097,6 +1097,11 @@ void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEv
         Write(Instance, prop, QVariant(prop.metaType()));
         return;
     }
+    // A form's description binds its handlers one by one, each without a variant of it.
+    if (detail.NotifyEvent) {
+        WriteRaw(Instance, detail, &Value);
+        return;
+    }
     Write(Instance, prop, QVariant::fromValue(Value));
 }
 
@@ -1112,6 +1117,11 @@ void RegisterEventBinding(const std::string &TypeName, TEventBinding Binding)
     ++bindingsVersion;
 }
 
+namespace {
+// A method's name as it is compared, without a copy of it for each method looked through.
+std::string_view NameView(const QByteArray &Name) { return std::string_view(Name.constData(), std::size_t(Name.size())); }
+} // namespace
+
 int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::string &Spelling)
 {
     if (!Root)
@@ -1119,7 +1129,7 @@ int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::
     const QMetaObject *meta = Root->ClassType();
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = meta->method(i);
-        if (m.parameterCount() != Count || !Classes::SameText(m.name().toStdString(), Method))
+        if (m.parameterCount() != Count || !Classes::SameText(NameView(m.name()), Method))
             continue;
         Spelling = m.name().toStdString();
         return i;
@@ -1177,7 +1187,7 @@ TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName)
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = meta->method(i);
         if (m.parameterCount() != 1 || m.parameterMetaType(0) != QMetaType::fromType<TObject *>()
-            || !Classes::SameText(m.name().toStdString(), MethodName))
+            || !Classes::SameText(NameView(m.name()), MethodName))
             continue;
         return NamedHandler(m.name().toStdString(), [Instance, m](TObject *Sender) {
             m.invokeOnGadget(Instance, Q_ARG(TObject *, Sender));
