@@ -459,6 +459,19 @@ TEST_F(Streaming, EventsAreWrittenByTheNameTheyWereBoundBy)
     EXPECT_EQ(Classes::ComponentToText(&copy), written);
 }
 
+// Reads Text into Root with an error hook that lets the read go on; what the hook heard.
+std::vector<std::string> ReadHearingProblems(const std::string &Text, TStreamRoot &Root)
+{
+    std::vector<std::string> heard;
+    Classes::ReadComponentText(Text, &Root, [&](TReader &r) {
+        r.OnError = [&](TReader &, const std::string &message) {
+            heard.push_back(message);
+            return true;
+        };
+    });
+    return heard;
+}
+
 TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
 {
     const std::string text = "object Root1: TStreamRoot\n"
@@ -470,13 +483,7 @@ TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
                              "  end\n"
                              "end\n";
     TStreamRoot root(nullptr);
-    std::vector<std::string> heard;
-    Classes::ReadComponentText(text, &root, [&](TReader &r) {
-        r.OnError = [&](TReader &, const std::string &message) {
-            heard.push_back(message);
-            return true;
-        };
-    });
+    const std::vector<std::string> heard = ReadHearingProblems(text, root);
     EXPECT_EQ(root.Title, "kept");
     auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
     ASSERT_NE(thing, nullptr);
@@ -517,13 +524,7 @@ TEST_F(Streaming, EachProblemIsToldWithWhereItIs)
                                  "  end\n"
                                  "end\n";
         TStreamRoot root(nullptr);
-        std::vector<std::string> heard;
-        Classes::ReadComponentText(text, &root, [&](TReader &r) {
-            r.OnError = [&](TReader &, const std::string &message) {
-                heard.push_back(message);
-                return true;
-            };
-        });
+        const std::vector<std::string> heard = ReadHearingProblems(text, root);
         ASSERT_EQ(heard.size(), 1u) << (heard.empty() ? std::string() : heard.back());
         EXPECT_EQ(heard[0], c.heard);
         auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
