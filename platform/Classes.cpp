@@ -10,6 +10,8 @@
 #include <QtCore/qmetaobject.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cxxabi.h>
 #include <fstream>
 #include <iterator>
@@ -336,6 +338,30 @@ std::string_view NameOf(std::string_view name)
 } // namespace
 
 namespace {
+// The vectors the last readings of defaults on this thread left, kept by the class that read
+// them: a reading takes the one its class left, already as long as it needs, rather than
+// one of another class's length to be made longer or shorter (classes of dozens and of a
+// handful of properties take turns as a chart is made).
+class TSpareValues {
+public:
+    std::vector<TypInfo::TDefaultValue> &For(const QMetaObject *Class)
+    {
+        TSlot &slot = slots_[(reinterpret_cast<std::uintptr_t>(Class) >> 4) % kSlots];
+        slot.Class = Class;
+        return slot.Values;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 16;
+    struct TSlot {
+        const QMetaObject *Class = nullptr;
+        std::vector<TypInfo::TDefaultValue> Values;
+    };
+    TSlot slots_[kSlots];
+};
+} // namespace
+
+namespace {
 // The factory whose object is the next to be made on this thread: its first constructor to
 // run is TPersistent's, before any part of it makes objects of its own.
 thread_local TPersistent::TMaking *armed = nullptr;
@@ -441,16 +467,17 @@ void TPersistent::RecordDefaults()
     // Each class level of a constructor records again over what its base recorded. Objects
     // made alike read the same values at each level over the same list, so those values are
     // compared with the last object's before any of them is made into text.
-    // The values are read into the vector (and texts) the last such reading on this thread
-    // left, rather than into new ones for each level of each object; a reading made while
-    // another runs (a property read that makes an object) takes a vector of its own.
-    thread_local std::vector<TypInfo::TDefaultValue> spare;
+    // The values are read into the vector (and texts) the last such reading of the class on
+    // this thread left, rather than into new ones for each level of each object; a reading
+    // made while another runs (a property read that makes an object) takes a vector of its own.
+    thread_local TSpareValues spares;
+    const QMetaObject *const Class = ClassType();
+    std::vector<TypInfo::TDefaultValue> &spare = spares.For(Class);
     std::vector<TypInfo::TDefaultValue> read;
     read.swap(spare);
     TypInfo::ReadDefaultValues(this, read);
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
-    const QMetaObject *const Class = ClassType();
     if (defaults_->TakeRecorded(Class, read)) {
         read.swap(spare);
         return;
@@ -497,15 +524,16 @@ void TPersistent::RecordDefaults(std::initializer_list<std::string_view> Names)
 {
     // Objects of a class record the same names alike, as RecordDefaults does every property:
     // the values are compared with the last object's before any is made into text, and read
-    // into the vector the last such reading on this thread left.
-    thread_local std::vector<TypInfo::TDefaultValue> spare;
+    // into the vector the last such reading of the class on this thread left.
+    thread_local TSpareValues spares;
+    const QMetaObject *const Class = ClassType();
+    std::vector<TypInfo::TDefaultValue> &spare = spares.For(Class);
     std::vector<TypInfo::TDefaultValue> read;
     read.swap(spare);
     const std::shared_ptr<const TypInfo::TNamedProps> props = TypInfo::NamedProps(this, Names);
     TypInfo::ReadNamedValues(this, *props, read);
     if (!defaults_)
         defaults_ = std::make_unique<Defaults>();
-    const QMetaObject *const Class = ClassType();
     if (defaults_->TakeNamed(Class, props, read)) {
         read.swap(spare);
         return;

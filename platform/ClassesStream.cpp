@@ -1842,7 +1842,7 @@ public:
 
     void Prop(TComponent *owner, TObject *obj, const TPropNode &p, int depth, const std::string &itemPath = {})
     {
-        const std::string where = Where(owner, itemPath) + p.Name;
+        const TWhere where{owner, itemPath, p.Name};
         // Navigate a dotted path to the sub-object that has the property.
         std::string_view rest = p.Name;
         TObject *target = obj;
@@ -1855,14 +1855,14 @@ public:
             // answer under the whole dotted name (a sub-object kept in its own form).
             const std::optional<TTypeKind> kind = TypInfo::PublishedPropKind(target, head);
             if (!kind) {
-                Defined(owner, target, std::string(rest), p.Value, where, depth);
+                Defined(owner, target, std::string(rest), p.Value, where.Text(), depth);
                 return;
             }
             TObject *sub = nullptr;
             if (*kind == TTypeKind::tkClass)
                 sub = TypInfo::GetObjectProp(target, head);
             if (!sub || dynamic_cast<TComponent *>(sub)) {
-                Unknown(where, "Property " + head + " does not exist");
+                Unknown(where.Text(), "Property " + head + " does not exist");
                 return;
             }
             target = sub;
@@ -1871,7 +1871,7 @@ public:
         const std::string name(rest);
         const std::optional<TTypeKind> kind = TypInfo::PublishedPropKind(target, name);
         if (!kind) {
-            Defined(owner, target, name, p.Value, where, depth);
+            Defined(owner, target, name, p.Value, where.Text(), depth);
             return;
         }
         Guarded(where, [&] { SetValue(owner, target, name, *kind, p.Value, where, depth); });
@@ -1884,6 +1884,17 @@ private:
         return w + "." + itemPath;
     }
 
+    // Where a property read is, as messages and references set later name it: put into words
+    // only for those, not for each of the many properties a form's description sets.
+    struct TWhere {
+        TComponent *owner;
+        const std::string &itemPath;
+        const std::string &name;
+        std::string Text() const { return Where(owner, itemPath) + name; }
+    };
+    static const std::string &TextOf(const std::string &where) { return where; }
+    static std::string TextOf(const TWhere &where) { return where.Text(); }
+
     void Unknown(const std::string &where, const std::string &message)
     {
         const std::string text = "Error reading " + where + ": " + message;
@@ -1891,8 +1902,8 @@ private:
             throw EFilerError(text);
     }
 
-    template <typename F>
-    void Guarded(const std::string &where, F &&apply)
+    template <typename W, typename F>
+    void Guarded(const W &where, F &&apply)
     {
         try {
             apply();
@@ -1900,7 +1911,7 @@ private:
             throw;
         } catch (const SysUtils::Exception &e) {
             // An unacceptable value: the error hook may let the read go on without it.
-            Unknown(where, e.what());
+            Unknown(TextOf(where), e.what());
         }
     }
 
@@ -1928,7 +1939,7 @@ private:
     }
 
     void SetValue(TComponent *owner, TObject *obj, const std::string &name, TTypeKind kind, const TValue &v,
-                  const std::string &where, int depth)
+                  const TWhere &where, int depth)
     {
         TObject *const outer = objectBeingRead;
         objectBeingRead = obj;
@@ -2011,7 +2022,7 @@ private:
                 return;
             }
             if (v.Type == TValueType::vaIdent) {
-                s_.AddFixup({obj, name, v.Text, where});
+                s_.AddFixup({obj, name, v.Text, where.Text()});
                 return;
             }
             if (v.Type != TValueType::vaCollection)

@@ -209,6 +209,16 @@ struct TPropDetail {
     // makes one of the type first (on the heap for a text) and converts it after, and
     // every stream writer and every new object's defaults read dozens of properties.
     enum class TDirect { None, Int, Int64, Bool, Double, LongDouble, String, Enum, Pointer };
+    // How a value is read as defaults and streams compare it (ReadValue): its kind and how
+    // its type is read taken together, so that each of the many reads goes one way at once.
+    enum class TRead {
+        Int, Int64, IntOfBool, Enum8, Enum16, Enum32, Enum64, OrdinalOfVariant, // the ordinal
+        Bool, BoolOfVariant,                                                   // a truth value
+        Double, LongDouble, FloatOfVariant,                                    // a float
+        String, StringOfVariant,                                               // a text
+        NotifyEvent, BoundEvent,     // an event's handler name, without a variant
+        Text                         // anything else, as ReadTextValue makes its text
+    };
 
     QMetaProperty Prop;
     TTypeKind Kind = TTypeKind::tkUnknown;
@@ -221,6 +231,8 @@ struct TPropDetail {
     int Size = 0;                       // of an enumeration's values
     bool NotifyEvent = false;           // a TNotifyEvent, read without a variant
     const TEventBinding *Binding = nullptr; // of an event of another registered type
+    QMetaType Type;                     // the property's, asked for once
+    TRead Read = TRead::Text;
 };
 
 namespace {
@@ -257,10 +269,55 @@ TPropDetail::TDirect DirectOf(const QMetaProperty &prop)
     return TDirect::None;
 }
 
+// An event's handler is read into a buffer of the event's own type of at most this size.
+constexpr std::size_t kHandlerBytes = 64;
+
+TPropDetail::TRead ReadOf(const TPropDetail &d)
+{
+    using TDirect = TPropDetail::TDirect;
+    using TRead = TPropDetail::TRead;
+    switch (d.Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+    case TTypeKind::tkEnumeration:
+    case TTypeKind::tkSet:
+        switch (d.Direct) {
+        case TDirect::Int:
+            return TRead::Int;
+        case TDirect::Int64:
+            return TRead::Int64;
+        case TDirect::Bool:
+            return TRead::IntOfBool;
+        case TDirect::Enum:
+            return d.Size == 1 ? TRead::Enum8 : d.Size == 2 ? TRead::Enum16 : d.Size == 8 ? TRead::Enum64 : TRead::Enum32;
+        default:
+            return TRead::OrdinalOfVariant;
+        }
+    case TTypeKind::tkBool:
+        return d.Direct == TDirect::Bool ? TRead::Bool : TRead::BoolOfVariant;
+    case TTypeKind::tkFloat:
+        return d.Direct == TDirect::Double ? TRead::Double
+               : d.Direct == TDirect::LongDouble ? TRead::LongDouble
+                                                 : TRead::FloatOfVariant;
+    case TTypeKind::tkString:
+        return d.Direct == TDirect::String ? TRead::String : TRead::StringOfVariant;
+    case TTypeKind::tkMethod:
+        if (d.NotifyEvent)
+            return TRead::NotifyEvent;
+        if (d.Binding && d.Owner && d.Owner->d.static_metacall && d.Type.sizeOf() <= qsizetype(kHandlerBytes)
+            && d.Type.alignOf() <= qsizetype(alignof(std::max_align_t)))
+            return TRead::BoundEvent;
+        return TRead::Text;
+    default:
+        return TRead::Text;
+    }
+}
+
 // The property read as the meta-object reads it into a variant, but into Buffer, a value of
 // its own type; returns where the value is (Buffer, or the property's own storage when the
-// class hands that back). Only for a property whose Direct is not None.
-const void *ReadRaw(const TObject *Instance, const TPropDetail &detail, void *Buffer)
+// class hands that back). Only for a property whose Direct is not None. Inline: every new
+// object's defaults read dozens of properties, and the call is most of a read.
+[[gnu::always_inline]] inline const void *ReadRaw(const TObject *Instance, const TPropDetail &detail, void *Buffer)
 {
     int status = -1;
     void *argv[] = {Buffer, nullptr, &status};
@@ -284,7 +341,7 @@ void WriteRaw(TObject *Instance, const TPropDetail &detail, const void *Value)
 }
 
 template <typename T>
-T ReadDirect(const TObject *Instance, const TPropDetail &detail)
+[[gnu::always_inline]] inline T ReadDirect(const TObject *Instance, const TPropDetail &detail)
 {
     T value{};
     const void *at = ReadRaw(Instance, detail, &value);
@@ -329,6 +386,8 @@ struct TClassData {
             d.NotifyEvent = d.Prop.metaType() == QMetaType::fromType<TNotifyEvent>() && d.Owner && d.Owner->d.static_metacall;
             if (d.Kind == TTypeKind::tkMethod && !d.NotifyEvent)
                 d.Binding = BindingOf(d.Prop);
+            d.Type = d.Prop.metaType();
+            d.Read = ReadOf(d);
             // Kept in the class's own spelling, which most look-ups use.
             ByName.insert_or_assign(std::string(d.Prop.name()), i);
             Details.push_back(d);
@@ -1038,6 +1097,11 @@ void SetMethodProp(TObject *Instance, std::string_view PropName, const TNotifyEv
         Write(Instance, prop, QVariant(prop.metaType()));
         return;
     }
+    // A form's description binds its handlers one by one, each without a variant of it.
+    if (detail.NotifyEvent) {
+        WriteRaw(Instance, detail, &Value);
+        return;
+    }
     Write(Instance, prop, QVariant::fromValue(Value));
 }
 
@@ -1053,6 +1117,11 @@ void RegisterEventBinding(const std::string &TypeName, TEventBinding Binding)
     ++bindingsVersion;
 }
 
+namespace {
+// A method's name as it is compared, without a copy of it for each method looked through.
+std::string_view NameView(const QByteArray &Name) { return std::string_view(Name.constData(), std::size_t(Name.size())); }
+} // namespace
+
 int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::string &Spelling)
 {
     if (!Root)
@@ -1060,7 +1129,7 @@ int FindInvokable(const TObject *Root, std::string_view Method, int Count, std::
     const QMetaObject *meta = Root->ClassType();
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = meta->method(i);
-        if (m.parameterCount() != Count || !Classes::SameText(m.name().toStdString(), Method))
+        if (m.parameterCount() != Count || !Classes::SameText(NameView(m.name()), Method))
             continue;
         Spelling = m.name().toStdString();
         return i;
@@ -1118,7 +1187,7 @@ TNotifyEvent MethodHandler(TObject *Instance, std::string_view MethodName)
     for (int i = meta->methodCount() - 1; i >= 0; --i) {
         const QMetaMethod m = meta->method(i);
         if (m.parameterCount() != 1 || m.parameterMetaType(0) != QMetaType::fromType<TObject *>()
-            || !Classes::SameText(m.name().toStdString(), MethodName))
+            || !Classes::SameText(NameView(m.name()), MethodName))
             continue;
         return NamedHandler(m.name().toStdString(), [Instance, m](TObject *Sender) {
             m.invokeOnGadget(Instance, Q_ARG(TObject *, Sender));
@@ -1143,10 +1212,18 @@ TNotifyEvent NamedHandler(const std::string &MethodName, TNotifyEvent Handler)
     return TNamedHandler{MethodName, std::move(Handler)};
 }
 
-std::string HandlerName(const TNotifyEvent &Handler)
+namespace {
+const std::string *NameOf(const TNotifyEvent &Handler)
 {
     const TNamedHandler *named = Handler.target<TNamedHandler>();
-    return named ? named->Name : std::string();
+    return named ? &named->Name : nullptr;
+}
+} // namespace
+
+std::string HandlerName(const TNotifyEvent &Handler)
+{
+    const std::string *name = NameOf(Handler);
+    return name ? *name : std::string();
 }
 
 std::string FloatToText(long double Value, bool Extended) { return FloatTextOf(Value, Extended); }
@@ -1156,8 +1233,8 @@ long double TextToFloat(std::string_view Text) { return ParseFloatText(Text); }
 namespace {
 
 // The text of a sub-object, an event or a value of unknown kind, as ReadValue keeps it.
-// Apart from ReadValue because these need a large frame (a handler's buffer, temporaries
-// that are destroyed on the way out) that every ordinal read would otherwise set up.
+// Apart from ReadValue because these need a large frame (a variant, temporaries that are
+// destroyed on the way out) that every ordinal read would otherwise set up.
 [[gnu::noinline]] void ReadTextValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue &Value)
 {
     switch (detail.Kind) {
@@ -1172,21 +1249,6 @@ namespace {
         return;
     }
     case TTypeKind::tkMethod:
-        if (detail.NotifyEvent) {
-            Value.Text = HandlerName(ReadDirect<TNotifyEvent>(Instance, detail));
-            return;
-        }
-        if (detail.Binding && detail.Owner && detail.Owner->d.static_metacall) {
-            // read into a handler of the event's own type, as a variant would hold it
-            const QMetaType type = detail.Prop.metaType();
-            alignas(std::max_align_t) unsigned char handler[64];
-            if (type.sizeOf() <= qsizetype(sizeof handler) && type.alignOf() <= qsizetype(alignof(std::max_align_t))) {
-                type.construct(handler);
-                const TOnExit destroy([&] { type.destruct(handler); });
-                Value.Text = detail.Binding->Name(ReadRaw(Instance, detail, handler));
-                return;
-            }
-        }
         if (detail.Prop.metaType() != QMetaType::fromType<TNotifyEvent>()) {
             const QVariant handler = Read(Instance, detail.Prop);
             Value.Text = detail.Binding && handler.isValid() ? detail.Binding->Name(handler.constData()) : std::string();
@@ -1200,35 +1262,96 @@ namespace {
     Value.Text = Read(Instance, detail.Prop).toString().toStdString();
 }
 
+// A handler of an event's own type, as a variant would hold it, destroyed however the read
+// that fills it ends.
+class THandlerBuffer {
+public:
+    explicit THandlerBuffer(QMetaType Type) : type_(Type) { type_.construct(data_); }
+    ~THandlerBuffer() { type_.destruct(data_); }
+    THandlerBuffer(const THandlerBuffer &) = delete;
+    THandlerBuffer &operator=(const THandlerBuffer &) = delete;
+    void *Data() { return data_; }
+
+private:
+    QMetaType type_;
+    alignas(std::max_align_t) unsigned char data_[kHandlerBytes];
+};
+
 // A property's value as the text of it is made from: the ordinal, the float or the text
 // itself (a string, an event's handler name, a value of unknown kind).
 void ReadValue(const TObject *Instance, const TPropDetail &detail, TDefaultValue &Value)
 {
-    Value.Bits = 0;
-    Value.Float = 0;
-    switch (detail.Kind) {
-    case TTypeKind::tkInteger:
-    case TTypeKind::tkInt64:
-    case TTypeKind::tkEnumeration:
-    case TTypeKind::tkSet:
-        Value.Bits = OrdinalRead(Instance, detail);
-        Value.Text.clear();
-        return;
-    case TTypeKind::tkBool:
-        Value.Bits = BoolRead(Instance, detail) ? 1 : 0;
-        Value.Text.clear();
-        return;
-    case TTypeKind::tkFloat:
+    using TRead = TPropDetail::TRead;
+    std::int64_t bits = 0;
+    switch (detail.Read) {
+    case TRead::Int:
+        bits = ReadDirect<int>(Instance, detail);
+        break;
+    case TRead::Int64:
+        bits = ReadDirect<qlonglong>(Instance, detail);
+        break;
+    case TRead::IntOfBool:
+    case TRead::Bool:
+        bits = ReadDirect<bool>(Instance, detail) ? 1 : 0;
+        break;
+    case TRead::Enum8:
+        bits = ReadDirect<std::int8_t>(Instance, detail);
+        break;
+    case TRead::Enum16:
+        bits = ReadDirect<std::int16_t>(Instance, detail);
+        break;
+    case TRead::Enum32:
+        bits = ReadDirect<std::int32_t>(Instance, detail);
+        break;
+    case TRead::Enum64:
+        bits = ReadDirect<std::int64_t>(Instance, detail);
+        break;
+    case TRead::OrdinalOfVariant:
+        bits = OrdinalOf(Read(Instance, detail.Prop));
+        break;
+    case TRead::BoolOfVariant:
+        bits = Read(Instance, detail.Prop).toBool() ? 1 : 0;
+        break;
+    case TRead::Double:
+    case TRead::LongDouble:
+    case TRead::FloatOfVariant:
+        Value.Bits = 0;
         Value.Float = FloatRead(Instance, detail);
         Value.Text.clear();
         return;
-    case TTypeKind::tkString:
+    case TRead::String:
+    case TRead::StringOfVariant:
+        Value.Bits = 0;
+        Value.Float = 0;
         Value.Text = StringRead(Instance, detail);
         return;
-    default:
+    case TRead::NotifyEvent: {
+        Value.Bits = 0;
+        Value.Float = 0;
+        // The name is copied into the text the value held, whose room is kept.
+        const TNotifyEvent handler = ReadDirect<TNotifyEvent>(Instance, detail);
+        if (const std::string *name = NameOf(handler))
+            Value.Text = *name;
+        else
+            Value.Text.clear();
+        return;
+    }
+    case TRead::BoundEvent: {
+        Value.Bits = 0;
+        Value.Float = 0;
+        THandlerBuffer handler(detail.Type);
+        Value.Text = detail.Binding->Name(ReadRaw(Instance, detail, handler.Data()));
+        return;
+    }
+    case TRead::Text:
+        Value.Bits = 0;
+        Value.Float = 0;
         ReadTextValue(Instance, detail, Value);
         return;
     }
+    Value.Bits = bits;
+    Value.Float = 0;
+    Value.Text.clear();
 }
 
 // The text of a value ReadValue read, as streams and defaults hold it.

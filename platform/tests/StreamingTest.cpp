@@ -459,6 +459,19 @@ TEST_F(Streaming, EventsAreWrittenByTheNameTheyWereBoundBy)
     EXPECT_EQ(Classes::ComponentToText(&copy), written);
 }
 
+// Reads Text into Root with an error hook that lets the read go on; what the hook heard.
+std::vector<std::string> ReadHearingProblems(const std::string &Text, TStreamRoot &Root)
+{
+    std::vector<std::string> heard;
+    Classes::ReadComponentText(Text, &Root, [&](TReader &r) {
+        r.OnError = [&](TReader &, const std::string &message) {
+            heard.push_back(message);
+            return true;
+        };
+    });
+    return heard;
+}
+
 TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
 {
     const std::string text = "object Root1: TStreamRoot\n"
@@ -470,13 +483,7 @@ TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
                              "  end\n"
                              "end\n";
     TStreamRoot root(nullptr);
-    std::vector<std::string> heard;
-    Classes::ReadComponentText(text, &root, [&](TReader &r) {
-        r.OnError = [&](TReader &, const std::string &message) {
-            heard.push_back(message);
-            return true;
-        };
-    });
+    const std::vector<std::string> heard = ReadHearingProblems(text, root);
     EXPECT_EQ(root.Title, "kept");
     auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
     ASSERT_NE(thing, nullptr);
@@ -486,6 +493,44 @@ TEST_F(Streaming, UnknownPropertiesAreSkippedWhenTheErrorHookSaysSo)
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], "Error reading Root1.Colour: Property Colour does not exist");
     EXPECT_EQ(heard[1], "Error reading Thing1.Kind: Invalid property element: lkNoSuchKind");
+}
+
+// Each problem the error hook hears of names the property where it is: on the root, on a
+// child, through a dotted path, in a collection's item, or at a reference set after the read.
+TEST_F(Streaming, EachProblemIsToldWithWhereItIs)
+{
+    struct Case {
+        const char *name;
+        const char *line; // of Thing1
+        const char *heard;
+    };
+    const Case cases[] = {
+        {"UnknownProperty", "Colour = 12", "Error reading Thing1.Colour: Property Colour does not exist"},
+        {"BadIdentifier", "Kind = lkNoSuchKind", "Error reading Thing1.Kind: Invalid property element: lkNoSuchKind"},
+        {"UnknownPathHead", "Nope.Width = 2", "Error reading Thing1.Nope.Width: Property Nope.Width does not exist"},
+        {"UnknownInSubObject", "Pen.Nope = 2", "Error reading Thing1.Pen.Nope: Property Nope does not exist"},
+        {"PathThroughAValue", "Count.Width = 2", "Error reading Thing1.Count.Width: Property Count does not exist"},
+        {"BadValueInSubObject", "Pen.Width = 'wide'", "Error reading Thing1.Pen.Width: Invalid property value"},
+        {"BadValueInItem", "Points = <\n item\n Label = 'a'\n end\n item\n Value = 'b'\n end>",
+         "Error reading Thing1.Points[1].Value: Invalid property value"},
+        {"DanglingReference", "Buddy = Nobody", "Error reading Thing1.Buddy: unresolved reference to Nobody"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "object Root1: TStreamRoot\n"
+                                 "  object Thing1: TStreamThing\n"
+                                 "    " + std::string(c.line) + "\n"
+                                 "    Count = 5\n"
+                                 "  end\n"
+                                 "end\n";
+        TStreamRoot root(nullptr);
+        const std::vector<std::string> heard = ReadHearingProblems(text, root);
+        ASSERT_EQ(heard.size(), 1u) << (heard.empty() ? std::string() : heard.back());
+        EXPECT_EQ(heard[0], c.heard);
+        auto *thing = dynamic_cast<TStreamThing *>(root.FindComponent("Thing1"));
+        ASSERT_NE(thing, nullptr);
+        EXPECT_EQ(thing->Count, 5);
+    }
 }
 
 // ---- hostile input ---------------------------------------------------------------

@@ -16,6 +16,9 @@
 #include "platform/rtl/Streams.h"
 #include "platform/widgets/CustomForms.h"
 
+#include <QtCore/qmetaobject.h>
+#include <QtCore/qvariant.h>
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -172,6 +175,140 @@ TEST_P(EveryRegisteredClass, RecordsWhatEveryLevelRecordingRecords)
             EXPECT_EQ(DefaultsOf(*old.object), DefaultsOf(*made.object));
             EXPECT_EQ(SavedForms(*old.object), SavedForms(*made.object));
             SetBoth(*old.object, *made.object, info.Name, before);
+        }
+    }
+}
+
+// The enumeration of an enum or set property, also one declared in a namespace.
+QMetaEnum EnumerationOf(const QMetaProperty &Prop)
+{
+    if (Prop.enumerator().isValid())
+        return Prop.enumerator();
+    const QMetaObject *scope = Prop.metaType().metaObject();
+    std::string type = Prop.typeName();
+    if (type.rfind("QFlags<", 0) == 0)
+        type = type.substr(7, type.size() - 8);
+    type = type.substr(type.rfind(':') == std::string::npos ? 0 : type.rfind(':') + 1);
+    for (int i = 0; scope && i < scope->enumeratorCount(); ++i)
+        if (type == scope->enumerator(i).name() || type == scope->enumerator(i).enumName())
+            return scope->enumerator(i);
+    return QMetaEnum();
+}
+
+// The text of a property made from the variant the meta-object reads into, as properties were
+// read before reads went straight to the class.
+std::string VariantText(const TObject *Object, const QMetaProperty &Prop, TTypeKind Kind)
+{
+    const QVariant v = Prop.readOnGadget(Object);
+    const QMetaType type = v.metaType();
+    std::int64_t bits = 0;
+    if (type.flags() & QMetaType::IsEnumeration) {
+        switch (type.sizeOf()) {
+        case 1: bits = *static_cast<const std::int8_t *>(v.constData()); break;
+        case 2: bits = *static_cast<const std::int16_t *>(v.constData()); break;
+        case 8: bits = *static_cast<const std::int64_t *>(v.constData()); break;
+        default: bits = *static_cast<const std::int32_t *>(v.constData()); break;
+        }
+    } else if (Kind != TTypeKind::tkClass && Kind != TTypeKind::tkMethod) {
+        bits = v.toLongLong();
+    }
+    switch (Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkInt64:
+        return std::to_string(bits);
+    case TTypeKind::tkBool:
+        return v.toBool() ? "True" : "False";
+    case TTypeKind::tkEnumeration: {
+        const char *key = EnumerationOf(Prop).valueToKey(int(bits));
+        return key ? key : std::to_string(bits);
+    }
+    case TTypeKind::tkSet: {
+        const QMetaEnum e = EnumerationOf(Prop);
+        std::string text;
+        for (int i = 0; i < e.keyCount(); ++i)
+            if (e.value(i) != 0 && (bits & e.value(i)) == e.value(i))
+                text += (text.empty() ? "" : ",") + std::string(e.key(i));
+        return "[" + text + "]";
+    }
+    case TTypeKind::tkFloat:
+        if (type == QMetaType::fromType<long double>())
+            return TypInfo::FloatToText(*static_cast<const long double *>(v.constData()), true);
+        return TypInfo::FloatToText(v.toDouble(), false);
+    case TTypeKind::tkString:
+        if (type == QMetaType::fromType<std::string>())
+            return *static_cast<const std::string *>(v.constData());
+        return v.toString().toStdString();
+    case TTypeKind::tkClass: {
+        auto *object = static_cast<TObject *>(*static_cast<void *const *>(v.constData()));
+        if (!object)
+            return std::string();
+        if (auto *component = dynamic_cast<TComponent *>(object))
+            return component->Name();
+        return "(" + object->ClassName() + ")";
+    }
+    case TTypeKind::tkMethod:
+        // Events of other signatures are bound only by forms' descriptions, not here.
+        return type == QMetaType::fromType<TNotifyEvent>() ? TypInfo::HandlerName(v.value<TNotifyEvent>()) : std::string();
+    case TTypeKind::tkUnknown:
+        break;
+    }
+    return v.toString().toStdString();
+}
+
+// Every published property's text, and each default the object would record now, are those
+// of the variant reads; the same of the parts it publishes (pens, fonts, axes, ...).
+void ExpectReadsAsVariants(TPersistent &Object, const std::string &What, int Depth = 0)
+{
+    const QMetaObject *meta = Object.ClassType();
+    for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(&Object)) {
+        const QMetaProperty prop = meta->property(meta->indexOfProperty(info.Name.c_str()));
+        EXPECT_EQ(TypInfo::GetPropText(&Object, info.Name), VariantText(&Object, prop, info.Kind))
+            << What << ": " << info.Name;
+        if (info.Kind == TTypeKind::tkClass && Depth < 3)
+            if (auto *part = dynamic_cast<TPersistent *>(TypInfo::GetObjectProp(&Object, info.Name)))
+                if (!dynamic_cast<TComponent *>(part))
+                    ExpectReadsAsVariants(*part, What + "." + info.Name, Depth + 1);
+    }
+    for (const auto &[name, text] : TypInfo::GetDefaultTexts(&Object)) {
+        const QMetaProperty prop = meta->property(meta->indexOfProperty(std::string(name).c_str()));
+        EXPECT_EQ(text, VariantText(&Object, prop, TypInfo::PropType(&Object, name))) << What << ": default " << name;
+    }
+}
+
+// The reads as the variant's: of the object as made, with each property changed in turn, and
+// with a named handler on each of its plain events.
+TEST_P(EveryRegisteredClass, ReadsEveryPropertyAsItsVariantReads)
+{
+    RegisterEveryClass();
+    for (const TOwnerKind &kind : OwnerKinds()) {
+        TMade made = Make(GetParam(), kind);
+        TPersistent &object = *made.object;
+        ExpectReadsAsVariants(object, std::string(kind.Name) + ", as made");
+        for (const TypInfo::TPropInfo &info : TypInfo::GetPropList(&object)) {
+            if (!info.Writable || info.Name == "Name")
+                continue;
+            if (info.Kind == TTypeKind::tkMethod) {
+                if (!TypInfo::IsNotifyEventProp(&object, info.Name))
+                    continue;
+                const TNotifyEvent before = TypInfo::GetMethodProp(&object, info.Name);
+                TypInfo::SetMethodProp(&object, info.Name, TypInfo::NamedHandler("HandlerOf" + info.Name, [](TObject *) {}));
+                ExpectReadsAsVariants(object, std::string(kind.Name) + ", " + info.Name + " handled");
+                TypInfo::SetMethodProp(&object, info.Name, before);
+                continue;
+            }
+            const std::string before = TypInfo::GetPropText(&object, info.Name);
+            const std::string other = OtherText(&object, info);
+            if (other.empty())
+                continue;
+            try {
+                TypInfo::SetPropText(&object, info.Name, other);
+            } catch (const std::exception &) {
+                // A setter may keep what it refuses.
+                TypInfo::SetPropText(&object, info.Name, before);
+                continue;
+            }
+            ExpectReadsAsVariants(object, std::string(kind.Name) + ", " + info.Name + " = " + other);
+            TypInfo::SetPropText(&object, info.Name, before);
         }
     }
 }
