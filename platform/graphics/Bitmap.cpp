@@ -330,25 +330,38 @@ void TBitmap::Reallocate(int w, int h, TPixelFormat f)
         ImageData().image = QImage();
         return;
     }
+    // New areas are white, as on the platform. A surface of 32 bits (every control's paint
+    // buffer) is filled white whole; one of another format is one white row in it, copied
+    // down, rather than a 32-bit picture of its whole size converted.
+    const bool plain32 = !Indexed(f) && GraphicsImpl::QtFormat(f) == QImage::Format_RGB32;
     if (old.isNull()) {
-        // New areas are white, as on the platform: a new surface is one white row in its
-        // format, copied down, rather than a 32-bit picture of its whole size converted.
+        if (plain32) {
+            QImage img = GraphicsImpl::NewImage(w, h, QImage::Format_RGB32);
+            img.fill(0xffffffffu);
+            ImageData().image = img;
+            return;
+        }
         QImage row = GraphicsImpl::NewImage(w, 1, QImage::Format_RGB32);
         row.fill(Qt::white);
         const QImage first = GraphicsImpl::ToFormat(row, f, {});
         QImage img = GraphicsImpl::NewImage(w, h, first.format());
         img.setColorTable(first.colorTable());
+        const qsizetype stride = img.bytesPerLine();
+        uchar *to = img.bits();
         for (int y = 0; y < h; ++y)
-            std::memcpy(img.scanLine(y), first.constScanLine(0), std::size_t(img.bytesPerLine()));
+            std::memcpy(to + y * stride, first.constBits(), std::size_t(stride));
         ImageData().image = img;
         return;
     }
     QImage img = GraphicsImpl::NewImage(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    img.fill(0xffffffffu);
     const QImage o32 = old.convertToFormat(QImage::Format_RGB32);
+    const qsizetype stride = img.bytesPerLine(), oldStride = o32.bytesPerLine();
+    uchar *to = img.bits();
+    const uchar *from = o32.constBits();
     for (int y = 0; y < std::min(h, o32.height()); ++y)
-        std::memcpy(img.scanLine(y), o32.constScanLine(y), sizeof(QRgb) * std::min(w, o32.width()));
-    ImageData().image = GraphicsImpl::ToFormat(img, f, old.colorTable());
+        std::memcpy(to + y * stride, from + y * oldStride, sizeof(QRgb) * std::size_t(std::min(w, o32.width())));
+    ImageData().image = plain32 ? img : GraphicsImpl::ToFormat(img, f, old.colorTable());
 }
 
 int TBitmap::Width() const { return data_->image.width(); }
