@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cxxabi.h>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <string>
 #include <utility>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -76,9 +78,10 @@ void Destroying(const void *Object)
 
 TObject::~TObject() { ObjectWatch::Destroying(this); }
 
-std::string TObject::ClassName() const
+namespace {
+
+std::string ClassNameOfType(const char *mangled)
 {
-    const char *mangled = typeid(*this).name();
     int status = 0;
     char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = (status == 0 && demangled) ? demangled : mangled;
@@ -95,6 +98,21 @@ std::string TObject::ClassName() const
             cut = i + 1;
     }
     return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+} // namespace
+
+// Every reference set while a form is read checks the class of what it is given, and
+// demangling the type's name each time cost more than the check: a class's name is worked
+// out once per thread (no lock on the way) and kept for the life of the program.
+std::string TObject::ClassName() const
+{
+    thread_local std::unordered_map<std::type_index, std::string> names;
+    const std::type_info &type = typeid(*this);
+    auto at = names.find(type);
+    if (at == names.end())
+        at = names.emplace(type, ClassNameOfType(type.name())).first;
+    return at->second;
 }
 
 bool TObject::InheritsFrom(std::string_view className) const

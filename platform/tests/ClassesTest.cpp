@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -211,6 +214,78 @@ TEST(PublishedProperties, SubObjectsAndReferences)
     TypInfo::SetObjectProp(a, "Buddy", nullptr);
     EXPECT_EQ(a->Buddy(), nullptr);
     EXPECT_EQ(TypInfo::GetPropText(a, "Buddy"), "");
+}
+
+namespace NamedInside {
+struct TInnerThing : TObject {};
+template <typename T> struct TBoxOf : TObject {};
+} // namespace NamedInside
+
+// Records the name its own destructor sees: the object is then of this base class only.
+struct TNamedWhileDying : TObject {
+    std::string *seen;
+    explicit TNamedWhileDying(std::string *s) : seen(s) {}
+    ~TNamedWhileDying() override { *seen = ClassName(); }
+};
+struct TDyingChild : TNamedWhileDying {
+    using TNamedWhileDying::TNamedWhileDying;
+};
+
+// What the name used to be: the demangled dynamic type, without the namespaces outside
+// any template arguments.
+std::string DemangledClassName(const TObject &o)
+{
+    int status = 0;
+    char *d = abi::__cxa_demangle(typeid(o).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && d ? d : typeid(o).name();
+    std::free(d);
+    std::size_t cut = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        depth += name[i] == '<' ? 1 : name[i] == '>' ? -1 : 0;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':')
+            cut = i + 2;
+    }
+    return name.substr(cut);
+}
+
+// Classes of every kind, asked in turn and again, each keep their own name, as the
+// demangled type gives it; a base's destructor sees its own class.
+TEST(ClassNames, EachDynamicTypeKeepsItsOwnName)
+{
+    TTestWidget widget(nullptr);
+    TTestFixedWidget fixed(nullptr);
+    TTestPen pen;
+    NamedInside::TInnerThing inner;
+    NamedInside::TBoxOf<NamedInside::TInnerThing> box;
+    NamedInside::TBoxOf<int> boxOfInt;
+    TObject plain;
+    const struct {
+        const TObject *object;
+        std::string expected;
+    } cases[] = {
+        {&widget, "TTestWidget"},
+        {&fixed, "TTestFixedWidget"},
+        {&pen, "TTestPen"},
+        {&inner, "TInnerThing"},
+        {&box, "TBoxOf<(anonymous namespace)::NamedInside::TInnerThing>"},
+        {&boxOfInt, "TBoxOf<int>"},
+        {&plain, "TObject"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            EXPECT_EQ(c.object->ClassName(), c.expected) << "round " << round;
+            EXPECT_EQ(c.object->ClassName(), DemangledClassName(*c.object)) << c.expected;
+        }
+    EXPECT_TRUE(widget.InheritsFrom("TTestWidget"));
+    EXPECT_FALSE(pen.InheritsFrom("TTestWidget"));
+
+    std::string seen;
+    {
+        TDyingChild child(&seen);
+        EXPECT_EQ(child.ClassName(), "TDyingChild");
+    }
+    EXPECT_EQ(seen, "TNamedWhileDying");
 }
 
 // A writer going through every property of many objects reads each through its class's
