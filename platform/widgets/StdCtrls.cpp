@@ -1530,16 +1530,27 @@ unsigned TLabel::TextFlags() const
 }
 
 namespace {
+// Every attribute of a font a label's text is drawn in but its colour.
+struct TLabelFont {
+    std::string name;
+    int height = 0, ppi = 0, orientation = 0, charset = 0;
+    unsigned style = 0;
+    int pitch = 0, quality = 0;
+    explicit TLabelFont(const TFont &f)
+        : name(f.Name()), height(f.Height()), ppi(f.PixelsPerInch()), orientation(f.Orientation()),
+          charset(f.Charset()), style(f.Style().toInt()), pitch(int(f.Pitch())), quality(int(f.Quality()))
+    {
+    }
+    auto operator<=>(const TLabelFont &) const = default;
+};
+
 // What an auto-sized label's measure depends on: its caption, the flags it is drawn with,
 // the width it wraps in, every attribute of its font, and the fonts the program has.
 struct TLabelMeasure {
     std::string caption;
     unsigned flags = 0;
     int wrapWidth = 0;
-    std::string fontName;
-    int height = 0, ppi = 0, orientation = 0, charset = 0;
-    unsigned style = 0;
-    int pitch = 0, quality = 0;
+    TLabelFont font;
     unsigned fonts = 0;
     auto operator<=>(const TLabelMeasure &) const = default;
 };
@@ -1573,18 +1584,7 @@ bool TLabel::CanAutoSize(int &NewWidth, int &NewHeight)
     if (t.empty())
         t = " ";
     const TFont &f = Font();
-    TLabelMeasure key{t,
-                      TextFlags(),
-                      wordWrap_ ? Width() : 0,
-                      f.Name(),
-                      f.Height(),
-                      f.PixelsPerInch(),
-                      f.Orientation(),
-                      f.Charset(),
-                      f.Style().toInt(),
-                      int(f.Pitch()),
-                      int(f.Quality()),
-                      FontsGeneration()};
+    TLabelMeasure key{t, TextFlags(), wordWrap_ ? Width() : 0, TLabelFont(f), FontsGeneration()};
     auto &table = LabelMeasures();
     std::pair<int, int> measured;
     if (const auto known = table.find(key); known != table.end())
@@ -1631,10 +1631,7 @@ struct TLabelFace {
     std::string caption;
     unsigned flags = 0;
     int layout = 0, width = 0, height = 0;
-    std::string fontName;
-    int fontHeight = 0, ppi = 0, orientation = 0, charset = 0;
-    unsigned style = 0;
-    int pitch = 0, quality = 0;
+    TLabelFont font;
     unsigned fonts = 0;
     auto operator<=>(const TLabelFace &) const = default;
 };
@@ -1688,14 +1685,7 @@ void TLabel::Paint()
                     int(layout_),
                     Width(),
                     Height(),
-                    f.Name(),
-                    f.Height(),
-                    f.PixelsPerInch(),
-                    f.Orientation(),
-                    f.Charset(),
-                    f.Style().toInt(),
-                    int(f.Pitch()),
-                    int(f.Quality()),
+                    TLabelFont(f),
                     FontsGeneration()};
     auto &faces = LabelFaces();
     if (const auto kept = faces.find(face); kept != faces.end()) {

@@ -23,15 +23,7 @@
 
 namespace LabelFaceTests {
 
-// What the label's widget paints of the region, on a picture first filled magenta.
-QImage Painted(TControl &Control, const QRect &Exposed)
-{
-    QWidget *host = Control.Host();
-    QImage image(host->size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    host->render(&image, Exposed.topLeft(), QRegion(Exposed), QWidget::DrawWindowBackground);
-    return image;
-}
+using TestPictures::Painted;
 
 struct Look {
     std::string name;

@@ -35,16 +35,7 @@ QColor Rgb(TColor c)
     return QColor(GetRValue(v), GetGValue(v), GetBValue(v));
 }
 
-// What the control's widget paints of the region, on a picture first filled magenta, so
-// that a pixel the paint leaves alone shows.
-QImage Painted(TControl &Control, const QRect &Exposed)
-{
-    QWidget *host = Control.Host();
-    QImage image(host->size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    host->render(&image, Exposed.topLeft(), QRegion(Exposed), QWidget::DrawWindowBackground);
-    return image;
-}
+using TestPictures::Painted;
 
 struct Fixture {
     TForm form{nullptr};

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
+#include <QWidget>
 
 #include <string>
 
@@ -32,6 +34,17 @@ inline std::string Differences(const QImage &A, const QImage &B)
            ") to (" + std::to_string(box.right()) + ", " + std::to_string(box.bottom()) + "), first at (" +
            std::to_string(first.x()) + ", " + std::to_string(first.y()) + "): " +
            QString::number(A.pixel(first), 16).toStdString() + " against " + QString::number(B.pixel(first), 16).toStdString();
+}
+
+// What a control's widget paints of the region, on a picture first filled magenta, so that
+// a pixel the paint leaves alone shows.
+template <class TControlOf> QImage Painted(TControlOf &Control, const QRect &Exposed)
+{
+    QWidget *host = Control.Host();
+    QImage image(host->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    host->render(&image, Exposed.topLeft(), QRegion(Exposed), QWidget::DrawWindowBackground);
+    return image;
 }
 
 } // namespace TestPictures
