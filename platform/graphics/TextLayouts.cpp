@@ -474,6 +474,20 @@ QString WithoutMnemonics(const QString &Text, TMnemonics Mnemonics, QList<QTextL
     return out;
 }
 
+// A text of Latin-1 characters with a letter: its first strong character is a letter
+// written from left to right, and none of its characters is one that embeds, overrides or
+// isolates a run.
+bool RunsFromTheLeft(const QString &Text)
+{
+    bool letter = false;
+    for (const QChar ch : Text) {
+        if (ch.unicode() > 0xFF)
+            return false;
+        letter = letter || ch.direction() == QChar::DirL;
+    }
+    return letter;
+}
+
 TInRect LayOutInRect(const QFont &Font, const QString &Text, TMnemonics Mnemonics, Qt::LayoutDirection Direction)
 {
     TInRect laid;
@@ -528,9 +542,13 @@ bool DrawInRect(QPainter &Painter, const QRect &Rect, int Flags, const QString &
     TLaidOut &l = Cache(TUse::Widgets).Find(font, Text, Painter.device()->logicalDpiX(), Painter.device()->logicalDpiY());
     if (!l.InRect)
         l.InRect = std::make_shared<std::array<std::optional<TInRect>, 9>>();
-    std::optional<TInRect> &kept = (*l.InRect)[std::size_t(int(mnemonics) * 3 + d)];
+    // A text the first strong character of which is left-to-right runs from the left in
+    // either direction: laid out once for both.
+    const Qt::LayoutDirection laidOut =
+        direction == Qt::LayoutDirectionAuto && RunsFromTheLeft(Text) ? Qt::LeftToRight : direction;
+    std::optional<TInRect> &kept = (*l.InRect)[std::size_t(int(mnemonics) * 3 + int(laidOut))];
     if (!kept)
-        kept = LayOutInRect(font, Text, mnemonics, direction);
+        kept = LayOutInRect(font, Text, mnemonics, laidOut);
     if (!kept->Layout)
         return false;
     if (Painter.pen().style() == Qt::NoPen)
