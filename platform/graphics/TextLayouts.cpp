@@ -269,71 +269,117 @@ struct TFontHash {
     std::size_t operator()(const QFont &F) const noexcept { return qHash(F); }
 };
 
-// The advances to sum of the fonts of one thread, each worked out when first asked for.
+// What is known of a font's advances to sum on one thread. (Kept outside TSummedFonts:
+// clang does not take a nested class with member initialisers as default-constructible
+// inside the class that holds it.)
+struct TSummedFont {
+    std::shared_ptr<const TSummedAdvances> Summed;
+    bool Made = false;   // Summed worked out (null for a font that does not vouch for sums)
+    unsigned Shaped = 0; // texts measured by shaping them while not made
+};
+
+// The advances to sum of the fonts of one thread, each worked out when first asked for or
+// when measuring the font's texts by shaping them has cost as much.
 class TSummedFonts {
 public:
     static constexpr std::size_t Kept = 256;
+    // Working out a font's sums costs about as much as shaping this many texts to measure
+    // them. A font is measured by shaping until it has cost that much, and by sums after:
+    // one measuring fewer texts never pays for sums, one measuring more pays at most twice
+    // what the better of the two ways would have cost.
+    static constexpr unsigned WorthSumming = 384;
 
     const std::shared_ptr<const TSummedAdvances> &Of(const QFont &Font, unsigned Generation)
     {
+        TSummedFont &f = At(Font, Generation);
+        if (!f.Made) {
+            f.Summed = SumAdvancesOf(Font);
+            f.Made = true;
+        }
+        return f.Summed;
+    }
+
+    // The sums of a font to measure a text with: null while shaping it costs less.
+    const std::shared_ptr<const TSummedAdvances> &ToMeasure(const QFont &Font, unsigned Generation)
+    {
+        TSummedFont &f = At(Font, Generation);
+        return f.Made || f.Shaped < WorthSumming ? f.Summed : Of(Font, Generation);
+    }
+
+    void Shaped(const QFont &Font, unsigned Generation) { ++At(Font, Generation).Shaped; }
+
+private:
+    TSummedFont &At(const QFont &Font, unsigned Generation)
+    {
         if (generation_ != Generation) {
             fonts_.clear();
-            last_.reset();
+            last_ = nullptr;
             generation_ = Generation;
         }
         // texts come in runs of one font
-        if (last_ && *last_ == Font)
-            return lastSummed_;
+        if (last_ && *lastFont_ == Font)
+            return *last_;
         auto at = fonts_.find(Font);
         if (at == fonts_.end()) {
             if (fonts_.size() >= Kept)
                 fonts_.clear();
-            at = fonts_.emplace(Font, SumAdvancesOf(Font)).first;
+            at = fonts_.emplace(Font, TSummedFont{}).first;
         }
-        last_ = Font;
-        lastSummed_ = at->second;
-        return lastSummed_;
+        lastFont_ = Font;
+        last_ = &at->second;
+        return *last_;
     }
 
-private:
-    std::unordered_map<QFont, std::shared_ptr<const TSummedAdvances>, TFontHash> fonts_;
-    std::optional<QFont> last_;
-    std::shared_ptr<const TSummedAdvances> lastSummed_;
+    std::unordered_map<QFont, TSummedFont, TFontHash> fonts_;
+    std::optional<QFont> lastFont_;
+    TSummedFont *last_ = nullptr; // in fonts_, of lastFont_
     unsigned generation_ = ~0u;
 };
 
+// The fonts of this thread whose advances may be summed. A font sized in points is measured
+// its way: its pixels come from the device it was made for (two such fonts of other devices
+// compare equal).
+TSummedFonts *SummableFonts(const QFont &Font)
+{
+    if (Font.pixelSize() <= 0)
+        return nullptr;
+    thread_local TSummedFonts fonts;
+    return &fonts;
+}
+
 // The advances to sum of a font of this thread; null when the font does not vouch for sums.
-// A font sized in points is measured its way: its pixels come from the device it was made
-// for (two such fonts of other devices compare equal).
 const std::shared_ptr<const TSummedAdvances> &SummedOf(const QFont &Font, unsigned Generation)
 {
     static const std::shared_ptr<const TSummedAdvances> none;
-    if (Font.pixelSize() <= 0)
-        return none;
-    thread_local TSummedFonts fonts;
-    return fonts.Of(Font, Generation);
+    TSummedFonts *fonts = SummableFonts(Font);
+    return fonts ? fonts->Of(Font, Generation) : none;
 }
 
-// The advance of a text from its characters' own, when the font vouches for that.
-std::optional<int> SumOfAdvances(const QFont &Font, const QString &Text, unsigned Generation)
+// The advance of a text from its characters' own, when the advances to sum vouch for that.
+std::optional<int> SumOfAdvances(const TSummedAdvances *Summed, const QString &Text)
 {
     // a sum beyond the shaper's fixed point is measured its way
-    if (Text.size() > 4096)
-        return std::nullopt;
-    const TSummedAdvances *summed = SummedOf(Font, Generation).get();
-    if (!summed)
+    if (!Summed || Text.size() > 4096)
         return std::nullopt;
     std::int64_t sum = 0;
     std::size_t before = 256;
     for (const QChar ch : Text) {
         const std::size_t u = ch.unicode();
-        if (u > 0xFF || summed->Advance[u] < 0 || (before < 256 && summed->Kerns.test(before * 256 + u)))
+        if (u > 0xFF || Summed->Advance[u] < 0 || (before < 256 && Summed->Kerns.test(before * 256 + u)))
             return std::nullopt;
-        sum += summed->Advance[u];
+        sum += Summed->Advance[u];
         before = u;
     }
     // rounded half up, as the measure rounds its fixed point
     return int((sum + 32) >> 6);
+}
+
+// A text's advance measured by shaping it, counted against its font's sums.
+int ShapedAdvance(const QFont &Font, const QString &Text, unsigned Generation)
+{
+    if (TSummedFonts *fonts = SummableFonts(Font))
+        fonts->Shaped(Font, Generation);
+    return QFontMetrics(Font).horizontalAdvance(Text);
 }
 
 // One line of the text from the left, never wrapped, in the direction a painter gives it.
@@ -388,7 +434,7 @@ void KeepLastMeasured()
 
 std::optional<int> SummedAdvance(const QFont &Font, const QString &Text)
 {
-    return SumOfAdvances(Font, Text, TCache::Generation.load(std::memory_order_relaxed));
+    return SumOfAdvances(SummedOf(Font, TCache::Generation.load(std::memory_order_relaxed)).get(), Text);
 }
 
 std::shared_ptr<const Graphics::TSummedWidths> SummedWidths(const QFont &Font)
@@ -398,7 +444,10 @@ std::shared_ptr<const Graphics::TSummedWidths> SummedWidths(const QFont &Font)
 
 int Advance(const QFont &Font, const QString &Text)
 {
-    if (const std::optional<int> summed = SummedAdvance(Font, Text)) {
+    const unsigned generation = TCache::Generation.load(std::memory_order_relaxed);
+    TSummedFonts *fonts = SummableFonts(Font);
+    if (const std::optional<int> summed =
+            SumOfAdvances(fonts ? fonts->ToMeasure(Font, generation).get() : nullptr, Text)) {
         lastMeasured.reset();
         return *summed;
     }
@@ -406,13 +455,13 @@ int Advance(const QFont &Font, const QString &Text)
         // The same measure as the one kept; keeping it would push out the texts drawn.
         if (const TLaidOut *kept = Cache(TUse::Canvas).KeptFor(Font, Text, 0, 0); kept && kept->Advance)
             return *kept->Advance;
-        const int advance = QFontMetrics(Font).horizontalAdvance(Text);
+        const int advance = ShapedAdvance(Font, Text, generation);
         lastMeasured = TLastMeasured{Font, Text, advance};
         return advance;
     }
     TLaidOut &l = Cache(TUse::Canvas).Find(Font, Text, 0, 0);
     if (!l.Advance)
-        l.Advance = QFontMetrics(Font).horizontalAdvance(Text);
+        l.Advance = ShapedAdvance(Font, Text, generation);
     return *l.Advance;
 }
 
@@ -474,6 +523,20 @@ QString WithoutMnemonics(const QString &Text, TMnemonics Mnemonics, QList<QTextL
     return out;
 }
 
+// A text of Latin-1 characters with a letter: its first strong character is a letter
+// written from left to right, and none of its characters is one that embeds, overrides or
+// isolates a run.
+bool RunsFromTheLeft(const QString &Text)
+{
+    bool letter = false;
+    for (const QChar ch : Text) {
+        if (ch.unicode() > 0xFF)
+            return false;
+        letter = letter || ch.direction() == QChar::DirL;
+    }
+    return letter;
+}
+
 TInRect LayOutInRect(const QFont &Font, const QString &Text, TMnemonics Mnemonics, Qt::LayoutDirection Direction)
 {
     TInRect laid;
@@ -528,9 +591,13 @@ bool DrawInRect(QPainter &Painter, const QRect &Rect, int Flags, const QString &
     TLaidOut &l = Cache(TUse::Widgets).Find(font, Text, Painter.device()->logicalDpiX(), Painter.device()->logicalDpiY());
     if (!l.InRect)
         l.InRect = std::make_shared<std::array<std::optional<TInRect>, 9>>();
-    std::optional<TInRect> &kept = (*l.InRect)[std::size_t(int(mnemonics) * 3 + d)];
+    // A text the first strong character of which is left-to-right runs from the left in
+    // either direction: laid out once for both.
+    const Qt::LayoutDirection laidOut =
+        direction == Qt::LayoutDirectionAuto && RunsFromTheLeft(Text) ? Qt::LeftToRight : direction;
+    std::optional<TInRect> &kept = (*l.InRect)[std::size_t(int(mnemonics) * 3 + int(laidOut))];
     if (!kept)
-        kept = LayOutInRect(font, Text, mnemonics, direction);
+        kept = LayOutInRect(font, Text, mnemonics, laidOut);
     if (!kept->Layout)
         return false;
     if (Painter.pen().style() == Qt::NoPen)

@@ -106,6 +106,32 @@ INSTANTIATE_TEST_SUITE_P(Fonts, SummedAdvance,
                                            TFontCase{"DejaVuSansBoldItalic30", "DejaVu Sans", 30, true, true}),
                          [](const ::testing::TestParamInfo<TFontCase> &i) { return std::string(i.param.Name); });
 
+// Fonts measured afresh, texts of two of them in turn: a font is measured by shaping its
+// first texts and by summing those after, and each text measures as the shaper measures it
+// all along, in its own font (many more texts than the first the shaper measures).
+TEST(SummedAdvanceInTurn, TextsOfTwoFontsMeasureAsTheShaperDoesFromTheFirstToTheLast)
+{
+    TextLayouts::Clear();
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPixelSize(9);
+    QFont large(QStringLiteral("DejaVu Serif"));
+    large.setPixelSize(23);
+    large.setBold(true);
+    const QFontMetrics smallMetrics(small), largeMetrics(large);
+    for (int i = 0; i < 3000; ++i) {
+        // values, labels and the same texts again
+        const QString text = i % 3 == 0   ? QString::number(i * 0.25, 'f', 2)
+                             : i % 3 == 1 ? QStringLiteral("p%1 T\u00B5").arg(i / 3)
+                                          : QStringLiteral("Axis %1").arg(i % 50);
+        ASSERT_EQ(TextLayouts::Advance(small, text), smallMetrics.horizontalAdvance(text)) << text.toStdString();
+        ASSERT_EQ(TextLayouts::Advance(large, text), largeMetrics.horizontalAdvance(text)) << text.toStdString();
+        TextLayouts::BeginMeasuringOnce();
+        const QString once = text + QStringLiteral(" \u00B0C");
+        ASSERT_EQ(TextLayouts::Advance(large, once), largeMetrics.horizontalAdvance(once)) << once.toStdString();
+        TextLayouts::EndMeasuringOnce();
+    }
+}
+
 // Spacing the shaper adds to each letter or word is no sum of the letters' own advances.
 TEST(SummedAdvanceSpacing, SpacedFontsAreMeasuredTheShapersWay)
 {

@@ -148,6 +148,49 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Wrapped", "Angle in degrees of the wall", LeftMid | Qt::TextWordWrap, TextBox, 9, false, false, false, false, TextLTR, false, false}),
     [](const ::testing::TestParamInfo<TextCase> &p) { return std::string(p.param.name); });
 
+namespace {
+// A text drawn in one layout direction, then in another: the second may come from the
+// layout made for the first, and must still come out as drawText draws it.
+struct TwoDirectionsCase {
+    const char *name;
+    const char *text; // UTF-8
+    int flags;
+    Qt::LayoutDirection first, second;
+};
+
+class ItemTextsInTwoDirections : public ::testing::TestWithParam<TwoDirectionsCase> {};
+
+constexpr Qt::LayoutDirection TextAuto = Qt::LayoutDirectionAuto;
+} // namespace
+
+TEST_P(ItemTextsInTwoDirections, DrawnAsDrawTextDrawsItInEach)
+{
+    const TwoDirectionsCase &t = GetParam();
+    TextLayouts::Clear();
+    for (const Qt::LayoutDirection direction : {t.first, t.second}) {
+        const TextCase c{t.name, t.text, t.flags, TextBox, 9, false, false, false, false, direction, false, true};
+        bool kept = false;
+        const QImage fromLayouts = DrawnText(c, true, &kept);
+        EXPECT_TRUE(kept) << "direction " << int(direction);
+        EXPECT_EQ(Differences(fromLayouts, DrawnText(c, false)), "") << "direction " << int(direction);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WidgetStyle, ItemTextsInTwoDirections,
+    ::testing::Values(
+        TwoDirectionsCase{"LatinAutoAfterLeftToRight", "Temperature", LeftMid, TextLTR, TextAuto},
+        TwoDirectionsCase{"LatinLeftToRightAfterAuto", "Temperature", Qt::AlignRight | Qt::AlignVCenter, TextAuto, TextLTR},
+        TwoDirectionsCase{"MnemonicAutoAfterLeftToRight", "Wave&length in µm", LeftMid | Qt::TextShowMnemonic, TextLTR, TextAuto},
+        TwoDirectionsCase{"DigitsFirstAutoAfterLeftToRight", "12.5 µm (°C)", Qt::AlignCenter, TextLTR, TextAuto},
+        TwoDirectionsCase{"NoLetterAutoAfterLeftToRight", "12.5 (%)", LeftMid, TextLTR, TextAuto},
+        TwoDirectionsCase{"HebrewAutoAfterLeftToRight", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12 µm", LeftMid, TextLTR, TextAuto},
+        TwoDirectionsCase{"HebrewLeftToRightAfterAuto", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12 µm", Qt::AlignRight | Qt::AlignVCenter, TextAuto, TextLTR},
+        TwoDirectionsCase{"LatinThenHebrewAutoAfterLeftToRight", "Angle \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", LeftMid, TextLTR, TextAuto},
+        TwoDirectionsCase{"RightToLeftMarkAutoAfterLeftToRight", "\xe2\x80\x8f" "Angle in °", LeftMid, TextLTR, TextAuto},
+        TwoDirectionsCase{"LatinAutoAfterRightToLeft", "Angle in °", LeftMid, TextRTL, TextAuto}),
+    [](const ::testing::TestParamInfo<TwoDirectionsCase> &p) { return std::string(p.param.name); });
+
 // A window of labels, buttons, boxes and tabs, enabled and not, painted with the widgets'
 // style and then with Fusion itself: the same pixels.
 TEST(WidgetStyle, AWindowLooksAsFusionPaintsIt)
