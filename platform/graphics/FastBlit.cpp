@@ -9,12 +9,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <span>
 
 #if defined(__x86_64__) || defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
 namespace {
+
+// Whether a painter's transform to the device only moves by whole pixels, where a picture
+// or a fill paints each pixel from one pixel or colour alone.
+bool MovedByWholePixels(const QTransform &Device)
+{
+    return Device.type() <= QTransform::TxTranslate && Device.dx() == std::round(Device.dx()) &&
+           Device.dy() == std::round(Device.dy());
+}
 
 // The layout of colours of the picture a raster painter draws on (a widget's paint goes to
 // its window's picture); none where it draws on something else.
@@ -58,8 +69,7 @@ TPieces Pieces(QPainter &P, const QRect &Bounds)
     if (P.opacity() != 1)
         return {};
     const QTransform device = P.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
-        device.dy() != std::round(device.dy()))
+    if (!MovedByWholePixels(device))
         return {};
     // The device's clip is in device pixels; an empty one is no clip at all.
     QRegion clip = engine->systemClip();
@@ -183,8 +193,7 @@ TWiden ToWiden(QPainter &P, const QPoint &At, const QImage &Image, const QRect &
     if ((mode != QPainter::CompositionMode_Source && mode != QPainter::CompositionMode_SourceOver) || P.opacity() != 1)
         return {};
     const QTransform device = P.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
-        device.dy() != std::round(device.dy()))
+    if (!MovedByWholePixels(device))
         return {};
     // The part drawImage takes: a side of no length reaches to the picture's edge, and
     // only what lies within the picture is drawn, where it would lie.
@@ -256,8 +265,7 @@ bool FillOnto(QPainter &P, const QRect &Rect, const QColor &Color)
         P.opacity() != 1 || Color.alpha() != 255 || P.hasClipping() || !Rect.isValid())
         return false;
     const QTransform device = P.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::round(device.dx()) ||
-        device.dy() != std::round(device.dy()))
+    if (!MovedByWholePixels(device))
         return false;
     auto *target = static_cast<QImage *>(P.paintEngine()->paintDevice());
     // A picture shared with another is copied before it is written to, and the painter
@@ -267,12 +275,7 @@ bool FillOnto(QPainter &P, const QRect &Rect, const QColor &Color)
     const QRect onTarget = Rect.translated(int(device.dx()), int(device.dy())) & target->rect();
     QRegion shown = P.paintEngine()->systemClip();
     shown = shown.isEmpty() ? QRegion(onTarget) : shown & onTarget;
-    const QRgb pixel = Color.rgba64().toArgb32();
-    const qsizetype stride = target->bytesPerLine();
-    uchar *bits = target->bits();
-    for (const QRect &r : shown)
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            FillRow(reinterpret_cast<QRgb *>(bits + y * stride) + r.left(), r.width(), pixel);
+    FastBlit::WriteRects(*target, std::span<const QRect>(shown.begin(), shown.end()), Color);
     return true;
 }
 
@@ -322,4 +325,33 @@ void FastBlit::FillRect(QPainter &P, const QRect &Rect, const QColor &Color)
 {
     if (!FillOnto(P, Rect, Color))
         P.fillRect(Rect, Color);
+}
+
+void FastBlit::WriteRects(QImage &Image, std::span<const QRect> Rects, const QColor &Color)
+{
+    const int width = Image.width(), height = Image.height();
+    const QRgb v = Color.rgba64().toArgb32();
+    const bool packed = Image.format() == QImage::Format_BGR888;
+    const uchar bgr[3] = {uchar(qBlue(v)), uchar(qGreen(v)), uchar(qRed(v))};
+    uchar *const bits = Image.bits();
+    const auto stride = std::size_t(Image.bytesPerLine());
+    for (const QRect &r : Rects) {
+        const QRect part(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)),
+                         QPoint(std::min(r.right(), width - 1), std::min(r.bottom(), height - 1)));
+        if (part.isEmpty())
+            continue;
+        if (!packed) {
+            for (int y = part.top(); y <= part.bottom(); ++y)
+                FillRow(reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride) + part.left(), part.width(), v);
+            continue;
+        }
+        // 3-byte pixels: the first row's run doubled into itself, then copied to the rows below
+        const std::size_t bytes = 3 * std::size_t(part.width());
+        uchar *const first = bits + std::size_t(part.top()) * stride + 3 * std::size_t(part.left());
+        std::memcpy(first, bgr, 3);
+        for (std::size_t done = 3; done < bytes; done *= 2)
+            std::memcpy(first + done, first, std::min(done, bytes - done));
+        for (int y = part.top() + 1; y <= part.bottom(); ++y)
+            std::memcpy(first + std::size_t(y - part.top()) * stride, first, bytes);
+    }
 }

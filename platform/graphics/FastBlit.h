@@ -16,6 +16,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <span>
+
 namespace FastBlit {
 
 // Paints exactly what P.drawImage(At, Image) paints: on a raster painter whose
@@ -23,6 +25,9 @@ namespace FastBlit {
 void DrawImage(QPainter &P, const QPoint &At, const QImage &Image);
 // Paints exactly what P.drawImage(At, Image, Source) paints, likewise.
 void DrawImage(QPainter &P, const QPoint &At, const QImage &Image, const QRect &Source);
+// Writes rectangles of an opaque colour into 32- or 24-bit pixels, each cut to the image:
+// the pixels a painter that copies the colour as it stands writes there.
+void WriteRects(QImage &Image, std::span<const QRect> Rects, const QColor &Color);
 // Paints exactly what P.fillRect(Rect, Color) paints: an opaque colour straight onto the
 // painter's 32-bit picture where only the device clips the painter.
 void FillRect(QPainter &P, const QRect &Rect, const QColor &Color);

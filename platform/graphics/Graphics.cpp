@@ -930,38 +930,8 @@ struct CanvasEngine {
         QImage *img = copiedOntoPixels(p, col);
         if (!img)
             return false;
-        writeInto(*img, rects, col);
+        FastBlit::WriteRects(*img, rects, col);
         return true;
-    }
-
-    // Writes rectangles of pixels in an opaque colour into 32- or 24-bit pixels, cut to the image.
-    static void writeInto(QImage &img, const std::vector<QRect> &rects, const QColor &col)
-    {
-        const int width = img.width(), height = img.height();
-        const QRgb v = col.rgba();
-        const bool packed = img.format() == QImage::Format_BGR888;
-        const uchar bgr[3] = {uchar(qBlue(v)), uchar(qGreen(v)), uchar(qRed(v))};
-        uchar *const bits = img.bits();
-        const auto stride = std::size_t(img.bytesPerLine());
-        for (const QRect &r : rects) {
-            const QRect part(QPoint(std::max(r.left(), 0), std::max(r.top(), 0)),
-                             QPoint(std::min(r.right(), width - 1), std::min(r.bottom(), height - 1)));
-            if (part.isEmpty())
-                continue;
-            if (!packed) {
-                for (int y = part.top(); y <= part.bottom(); ++y)
-                    std::fill_n(reinterpret_cast<QRgb *>(bits + std::size_t(y) * stride) + part.left(), part.width(), v);
-                continue;
-            }
-            // 3-byte pixels: the first row's run doubled into itself, then copied to the rows below
-            const std::size_t bytes = 3 * std::size_t(part.width());
-            uchar *const first = bits + std::size_t(part.top()) * stride + 3 * std::size_t(part.left());
-            std::memcpy(first, bgr, 3);
-            for (std::size_t done = 3; done < bytes; done *= 2)
-                std::memcpy(first + done, first, std::min(done, bytes - done));
-            for (int y = part.top() + 1; y <= part.bottom(); ++y)
-                std::memcpy(first + std::size_t(y - part.top()) * stride, first, bytes);
-        }
     }
 
     // The 32- or 24-bit pixels a painter writes, when a colour filled in is copied into them as it
@@ -1875,7 +1845,7 @@ bool TCanvas::FillSolidRects(const std::vector<TSolidRect> &rects)
             one.front() = r;
             const std::vector<QRect> &parts = e.clipByHand ? CanvasEngine::RectsWithin(one, *e.clipByHand) : one;
             if (direct)
-                CanvasEngine::writeInto(*direct, parts, col);
+                FastBlit::WriteRects(*direct, parts, col);
             else
                 for (const QRect &part : parts)
                     p.fillRect(part, col);
