@@ -1,31 +1,22 @@
 #include "platform/QtApplication.h"
 
 #include "platform/Forms.h"
+#include "platform/rtl/LargeBlocks.h"
 
 #include <QEvent>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
 
-// Pictures of a window's size are made and freed by the thousand as windows paint. glibc's
-// defaults hand large blocks to the system one mapping each and give the top of the heap back
-// once 128 KB of it is free, so each such picture took fresh pages, every one faulted in on
-// its first touch (a sixth of the faults of the chart editor's walk, and of its system time);
-// kept, the freed memory serves the next picture.
-void KeepFreedMemory()
+// The heap is set up before Qt's first allocations, so that they too lie in the advised room.
+int &WithHeapPrepared(int &argc)
 {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
-#endif
+    LargeBlocks::PrepareHeap();
+    return argc;
 }
 
 } // namespace
 
-TQtApplication::TQtApplication(int &argc, char **argv) : QApplication(argc, argv) { KeepFreedMemory(); }
+TQtApplication::TQtApplication(int &argc, char **argv) : QApplication(WithHeapPrepared(argc), argv) {}
 
 namespace {
 bool pressRefusedByFocus = false;

@@ -24,4 +24,15 @@ void Reserve(std::vector<T> &Items, std::size_t Count)
     AdviseHugePages(Items.data() + Items.size(), (Count - Items.size()) * sizeof(T));
 }
 
+// The program's heap, set up once as a program starts, before its windows: blocks up to
+// 32 MB come from the heap and go back to it (glibc's defaults give each large block a
+// mapping of its own, handed back and faulted in afresh as the next one is made, and give
+// the heap's top back once 128 KB of it lie free), and the next Room bytes of the heap are
+// taken at once and advised as above. A window's pictures, kept parts and forms are made
+// and freed by the thousand: in the chart editor they fault in some 60 MB, which in pages
+// of 4 KB cost a fifth of its time. Memory past the room takes the usual pages. Returns the
+// bytes advised (the room up to 512 MB): none after the first call, nor where malloc is not served from the C
+// library's heap (a checking build's allocator) or the system gives no more heap.
+std::size_t PrepareHeap(std::size_t Room = std::size_t(128) << 20);
+
 } // namespace LargeBlocks

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "platform/rtl/LargeBlocks.h"
 #include "platform/tests/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -68,10 +69,11 @@ private:
 };
 
 // Runs every test under an application object of type App (QApplication or one of ours
-// derived from it) with the strict dialog service installed.
+// derived from it) with the strict dialog service installed, on the program's own heap.
 template <typename App = QApplication>
 int RunGuiTests(int argc, char **argv)
 {
+    LargeBlocks::PrepareHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settingsHome;

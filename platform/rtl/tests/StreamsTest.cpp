@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
@@ -270,6 +272,81 @@ TEST(LargeBlocks, ReservedRoomKeepsAndTakesValues)
     LargeBlocks::AdviseHugePages(nullptr, 0);
     LargeBlocks::AdviseHugePages(values.data(), 100);
     EXPECT_EQ(values[0], 1.5);
+}
+
+namespace {
+
+// The mappings of the process that hold Address, with their flags, from /proc/self/smaps.
+struct TMapping {
+    std::uintptr_t Begin = 0, End = 0;
+    std::string Name, Flags;
+};
+
+std::vector<TMapping> Mappings()
+{
+    std::vector<TMapping> result;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    while (std::getline(smaps, line)) {
+        unsigned long long begin = 0, end = 0;
+        char name[256] = "";
+        if (std::sscanf(line.c_str(), "%llx-%llx %*s %*s %*s %*s %255s", &begin, &end, name) >= 2 &&
+            line.find("VmFlags") != 0) {
+            result.push_back({std::uintptr_t(begin), std::uintptr_t(end), name, ""});
+        } else if (line.rfind("VmFlags:", 0) == 0 && !result.empty()) {
+            result.back().Flags = line.substr(8);
+        }
+    }
+    return result;
+}
+
+const TMapping *MappingOf(const std::vector<TMapping> &All, const void *Address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(Address);
+    for (const TMapping &m : All)
+        if (at >= m.Begin && at < m.End)
+            return &m;
+    return nullptr;
+}
+
+} // namespace
+
+// The heap as the programs prepare it: its room is advised for huge pages, and a block of
+// megabytes made after a freed one comes from the heap, not from a mapping of its own, so
+// that it reuses what is freed; blocks still hold what is written in them, and preparing
+// again changes nothing.
+TEST(LargeBlocks, PreparedHeapAdvisesItsRoomAndKeepsLargeBlocks)
+{
+    const std::size_t advised = LargeBlocks::PrepareHeap(std::size_t(64) << 20);
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    if (advised == 0)
+        GTEST_SKIP() << "malloc is not served from the C library's heap here";
+#endif
+    ASSERT_GE(advised, std::size_t(60) << 20);
+    std::vector<TMapping> all = Mappings();
+    std::size_t hugeHeap = 0;
+    for (const TMapping &m : all)
+        if (m.Name == "[heap]" && m.Flags.find(" hg") != std::string::npos)
+            hugeHeap += m.End - m.Begin;
+    EXPECT_GE(hugeHeap, advised);
+
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+    const std::size_t sizes[] = {std::size_t(300) << 10, std::size_t(4) << 20, std::size_t(24) << 20};
+    for (const std::size_t size : sizes) {
+        blocks.push_back(std::make_unique<std::uint8_t[]>(size));
+        std::fill_n(blocks.back().get(), size, std::uint8_t(0x11 * blocks.size()));
+    }
+    all = Mappings();
+    for (const auto &b : blocks) {
+        const TMapping *m = MappingOf(all, b.get());
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Name, "[heap]");
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(blocks[i][0], std::uint8_t(0x11 * (i + 1)));
+        EXPECT_EQ(blocks[i][sizes[i] - 1], std::uint8_t(0x11 * (i + 1)));
+    }
+    EXPECT_EQ(LargeBlocks::PrepareHeap(), 0u);
 }
 
 // A memory stream written at its end, over its bytes and across its end holds what a
