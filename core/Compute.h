@@ -19,6 +19,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,24 @@ long double RadianceTemperature(long double wavelengthUm, long double emissivity
 // (1..MaxWavelengths); indices outside raise "Range check error".
 class TResultTable {
 public:
-    TResultTable() : cells_(size_t(MaxViewingConditions + 1) * (MaxWavelengths + 1), 0.0L) {}
+    // Its cells start at 0 as memory the system hands over zeroed, so that a table takes
+    // pages only as a run writes them: every program holds three, 1.6 MB each, that most of
+    // its runs never reach, and zeroed here they took a sixth of a short command's time.
+    TResultTable() : cells_(NewCells()) {}
+    TResultTable(const TResultTable &Other) : cells_(NewCells())
+    {
+        std::copy_n(Other.cells_.get(), Count, cells_.get());
+    }
+    TResultTable(TResultTable &&) noexcept = default;
+    TResultTable &operator=(const TResultTable &Other)
+    {
+        if (this != &Other)
+            std::copy_n(Other.cells_.get(), Count, cells_.get());
+        return *this;
+    }
+    TResultTable &operator=(TResultTable &&) noexcept = default;
+    ~TResultTable() = default;
+
     long double &operator()(int v, int w)
     {
         SysUtils::CheckIndex(v, 1, MaxViewingConditions);
@@ -41,10 +61,24 @@ public:
         return cells_[size_t(v) * (MaxWavelengths + 1) + size_t(w)];
     }
     long double operator()(int v, int w) const { return const_cast<TResultTable &>(*this)(v, w); }
-    void Fill(long double value) { std::fill(cells_.begin(), cells_.end(), value); }
+    void Fill(long double value) { std::fill_n(cells_.get(), Count, value); }
 
 private:
-    std::vector<long double> cells_;
+    static constexpr size_t Count = size_t(MaxViewingConditions + 1) * (MaxWavelengths + 1);
+    struct TFree {
+        void operator()(long double *Cells) const noexcept { std::free(Cells); }
+    };
+    using TCells = std::unique_ptr<long double[], TFree>;
+    // All bits zero is 0.0L.
+    static TCells NewCells()
+    {
+        auto *cells = static_cast<long double *>(std::calloc(Count, sizeof(long double)));
+        if (!cells)
+            throw std::bad_alloc();
+        return TCells(cells);
+    }
+
+    TCells cells_;
 };
 
 // EENoniso and RTNoniso are written only for a non-isothermal dataset; cells a

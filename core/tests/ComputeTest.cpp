@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <set>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <thread>
@@ -49,6 +51,35 @@ TEST(ComputeRadianceTemperature, ZeroEmissivityOrReferenceGivesZero)
     EXPECT_EQ(Compute::RadianceTemperature(0.65L, 0.0L, 1000), 0.0L);
     EXPECT_EQ(Compute::RadianceTemperature(0.65L, 0.9L, 0), 0.0L);
     EXPECT_EQ(Compute::RadianceTemperature(0.65L, 0.9L, 5e-7L), 0.0L);
+}
+
+// A new table holds 0 in every cell; a copy holds what its original held and goes its own
+// way after, in both directions; a table assigned from another holds what that one holds;
+// cells outside the table are refused.
+TEST(ComputeResultTable, StartsAtZeroAndCopiesCellByCell)
+{
+    Compute::TResultTable table;
+    for (const auto &[v, w] : {std::pair{1, 1}, std::pair{MaxViewingConditions, MaxWavelengths}, std::pair{100, 250}})
+        EXPECT_EQ(table(v, w), 0.0L) << v << " " << w;
+    table(3, 4) = 0.25L;
+    table(MaxViewingConditions, MaxWavelengths) = -1e4000L;
+    Compute::TResultTable copy = table;
+    EXPECT_EQ(copy(3, 4), 0.25L);
+    EXPECT_EQ(copy(MaxViewingConditions, MaxWavelengths), -1e4000L);
+    EXPECT_EQ(copy(4, 3), 0.0L);
+    copy(3, 4) = 2;
+    table(5, 5) = 3;
+    EXPECT_EQ(table(3, 4), 0.25L);
+    EXPECT_EQ(copy(5, 5), 0.0L);
+    Compute::TResultTable assigned;
+    assigned.Fill(7);
+    assigned = table;
+    EXPECT_EQ(assigned(5, 5), 3.0L);
+    EXPECT_EQ(assigned(1, 1), 0.0L);
+    const Compute::TResultTables tables;
+    EXPECT_EQ(tables.RTNoniso(2, 2), 0.0L);
+    EXPECT_THROW(table(0, 1), std::exception);
+    EXPECT_THROW(table(1, MaxWavelengths + 1), std::exception);
 }
 
 TEST(ComputeProgressStep, AboutAThousandthOfTheRays)
