@@ -9,6 +9,7 @@
 #include <malloc.h>
 #endif
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 void LargeBlocks::AdviseHugePages(const void *Data, std::size_t Size)
@@ -38,6 +39,10 @@ std::size_t LargeBlocks::PrepareHeap(std::size_t Room)
     constexpr int DefaultTopPad = 128 << 10;
     constexpr std::size_t MostRoom = std::size_t(512) << 20; // twice it still an int
     Room = std::min(Room, MostRoom);
+    // Under a limit on the address space the room would take a part of it that the program
+    // may need for its threads' stacks: Qt then cannot start the threads it draws with.
+    rlimit space{};
+    const bool limited = getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY;
     // Any of these settings stops glibc from raising the mapping threshold as blocks are
     // freed, so the threshold is set to the highest it would reach.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -52,7 +57,7 @@ std::size_t LargeBlocks::PrepareHeap(std::size_t Room)
     // small; one larger than the mapping threshold would not come from the heap at all).
     const std::size_t top = mallinfo2().keepcost;
     auto *const before = static_cast<char *>(sbrk(0));
-    if (top < std::size_t(16) << 20) {
+    if (!limited && top < std::size_t(16) << 20) {
         void *volatile grow = std::malloc(top + Huge); // volatile: an unused block is not made
         std::free(grow);
     }

@@ -31,9 +31,9 @@ void Reserve(std::vector<T> &Items, std::size_t Count)
 // taken at once and advised as above. A window's pictures, kept parts and forms are made
 // and freed by the thousand: in the chart editor they fault in some 60 MB, which in pages
 // of 4 KB cost a fifth of its time. Memory past the room takes the usual pages. Returns the
-// bytes advised (of a room of at most 512 MB): none after the first call, nor where malloc
-// is not served from the C library's heap (a checking build's allocator) or the system
-// gives no more heap.
+// bytes advised (of a room of at most 512 MB): none after the first call, nor under a
+// limit on the address space, nor where malloc is not served from the C library's heap (a
+// checking build's allocator) or the system gives no more heap.
 std::size_t PrepareHeap(std::size_t Room = std::size_t(128) << 20);
 
 } // namespace LargeBlocks

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -16,6 +17,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -347,6 +351,31 @@ TEST(LargeBlocks, PreparedHeapAdvisesItsRoomAndKeepsLargeBlocks)
         EXPECT_EQ(blocks[i][sizes[i] - 1], std::uint8_t(0x11 * (i + 1)));
     }
     EXPECT_EQ(LargeBlocks::PrepareHeap(), 0u);
+}
+
+namespace {
+
+// In a process of its own: exits with 0 where the heap took no room under an address space
+// limit of 8 GB.
+[[noreturn]] void PrepareHeapUnderALimit()
+{
+    const rlimit space{rlim_t(8) << 30, rlim_t(8) << 30};
+    if (setrlimit(RLIMIT_AS, &space) != 0)
+        std::_Exit(2);
+    char *const before = static_cast<char *>(sbrk(0));
+    const std::size_t advised = LargeBlocks::PrepareHeap(std::size_t(64) << 20);
+    const bool grew = static_cast<char *>(sbrk(0)) - before >= (std::ptrdiff_t(64) << 20);
+    std::_Exit(advised == 0 && !grew ? 0 : 1);
+}
+
+} // namespace
+
+// Under a limit on the address space the heap takes no room ahead: the program's threads
+// need their share of it.
+TEST(LargeBlocks, PreparedHeapTakesNoRoomUnderAnAddressSpaceLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PrepareHeapUnderALimit(), ::testing::ExitedWithCode(0), "");
 }
 
 // A memory stream written at its end, over its bytes and across its end holds what a
