@@ -12,20 +12,25 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-void LargeBlocks::AdviseHugePages(const void *Data, std::size_t Size)
+namespace {
+constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
+} // namespace
+
+std::size_t LargeBlocks::AdviseHugePages(const void *Data, std::size_t Size)
 {
 #ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t Huge = std::uintptr_t(2) << 20;
-    if (Size < 2 * Huge)
-        return;
+    if (Size < 2 * HugePage)
+        return 0;
     const auto at = reinterpret_cast<std::uintptr_t>(Data);
-    const std::uintptr_t begin = (at + Huge - 1) & ~(Huge - 1), end = (at + Size) & ~(Huge - 1);
+    const std::uintptr_t begin = (at + HugePage - 1) & ~(HugePage - 1), end = (at + Size) & ~(HugePage - 1);
     // A refusal (no such pages here) only leaves the usual ones: nothing to report.
-    if (end > begin)
-        (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    if (end <= begin || madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE) != 0)
+        return 0;
+    return end - begin;
 #else
     (void)Data;
     (void)Size;
+    return 0;
 #endif
 }
 
@@ -35,7 +40,6 @@ std::size_t LargeBlocks::PrepareHeap(std::size_t Room)
     if (prepared.exchange(true))
         return 0;
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t Huge = std::size_t(2) << 20;
     constexpr int DefaultTopPad = 128 << 10;
     constexpr std::size_t MostRoom = std::size_t(512) << 20; // twice it still an int
     Room = std::min(Room, MostRoom);
@@ -58,19 +62,14 @@ std::size_t LargeBlocks::PrepareHeap(std::size_t Room)
     const std::size_t top = mallinfo2().keepcost;
     auto *const before = static_cast<char *>(sbrk(0));
     if (!limited && top < std::size_t(16) << 20) {
-        void *volatile grow = std::malloc(top + Huge); // volatile: an unused block is not made
+        void *volatile grow = std::malloc(top + HugePage); // volatile: an unused block is not made
         std::free(grow);
     }
     auto *const after = static_cast<char *>(sbrk(0));
     mallopt(M_TOP_PAD, DefaultTopPad);
     if (before == reinterpret_cast<char *>(-1) || after == reinterpret_cast<char *>(-1) || after <= before)
         return 0;
-    const auto at = reinterpret_cast<std::uintptr_t>(before);
-    const std::uintptr_t begin = (at + Huge - 1) & ~(Huge - 1),
-                         end = reinterpret_cast<std::uintptr_t>(after) & ~(Huge - 1);
-    if (end <= begin || madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE) != 0)
-        return 0;
-    return end - begin;
+    return AdviseHugePages(before, std::size_t(after - before));
 #else
     (void)Room;
     return 0;

@@ -12,7 +12,8 @@ namespace LargeBlocks {
 
 // Asks for the huge pages that lie wholly inside the block; a block smaller than two of
 // them is left alone. A system that offers none, or refuses, leaves the usual pages.
-void AdviseHugePages(const void *Data, std::size_t Size);
+// Returns the bytes advised: none where the block was left alone or the system refused.
+std::size_t AdviseHugePages(const void *Data, std::size_t Size);
 
 // Room for Count elements in Items, the room past its present ones advised as above.
 template <class T>

@@ -273,8 +273,8 @@ TEST(LargeBlocks, ReservedRoomKeepsAndTakesValues)
     for (int i = 0; i < 200000; ++i)
         labels.push_back("P" + std::to_string(i));
     EXPECT_EQ(labels[123456], "P123456");
-    LargeBlocks::AdviseHugePages(nullptr, 0);
-    LargeBlocks::AdviseHugePages(values.data(), 100);
+    EXPECT_EQ(LargeBlocks::AdviseHugePages(nullptr, 0), 0u);
+    EXPECT_EQ(LargeBlocks::AdviseHugePages(values.data(), 100), 0u);
     EXPECT_EQ(values[0], 1.5);
 }
 
