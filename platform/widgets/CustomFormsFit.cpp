@@ -260,11 +260,11 @@ bool FormsHoldEmbedded(const TWinControl &Control)
 }
 } // namespace
 
-void TCustomForm::GrowToHoldEmbedded()
+void TCustomForm::GrowToHoldEmbedded(const TCustomForm *Shown)
 {
     // Only windows that hold editors laid out for a page of their own; one the screen holds
     // smaller than its layout scrolls it instead.
-    if (Parent() || !FormsHoldEmbedded(*this) || ScrollsClient())
+    if (Parent() || (!Shown && !FormsHoldEmbedded(*this)) || ScrollsClient())
         return;
     // What the window measures here is what the growing below starts from.
     const TRoomPass pass;
