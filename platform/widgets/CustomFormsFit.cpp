@@ -139,6 +139,8 @@ void TCustomForm::BeginFit()
     if (f.active)
         return;
     f.active = true;
+    // The layout keeps a floor of its own from now on (AdjustClientRect).
+    ForgetRoom();
     f.stored = BoundsRect();
     f.ours = {f.stored};
     f.minWidth = Constraints().MinWidth;
@@ -296,6 +298,7 @@ void TCustomForm::UnfitFromScreen()
     ScreenFit &f = *fit_;
     const TRect keep = StoredBounds();
     f.active = false;
+    ForgetRoom();
     f.ours.clear();
     f.floorWidth = f.floorHeight = 0;
     f.offset = TPoint();
