@@ -1,5 +1,6 @@
 #include "fuzz/FileCheck.h"
 
+#include "fuzz/EditorWalk.h"
 #include "fuzz/SeriesOperations.h"
 
 #include "app/DatasetFiles.h"
@@ -924,17 +925,6 @@ bool TabsAreAChoice(QTabBar *Bar)
            pages->Name() == "PageControl1";
 }
 
-// The tab bars under the widget, each held so that one freed meanwhile reads as gone: a
-// click may replace the editors under it (a function series' page is made again for the
-// function it shows), freeing the bars collected before it.
-std::vector<QPointer<QTabBar>> TabBarsUnder(QWidget *Widget)
-{
-    std::vector<QPointer<QTabBar>> bars;
-    for (QTabBar *b : Widget->findChildren<QTabBar *>())
-        bars.emplace_back(b);
-    return bars;
-}
-
 // Every tab of the bar shown, and under each the tabs of the page controls it shows, then
 // the tab that showed first again, as a user who looks at everything once. The bars under
 // it are collected again after each click, and the walk ends where a click freed the bar.
@@ -944,7 +934,9 @@ void ShowEveryTabOf(QTabBar *ABar, std::set<QTabBar *> &Seen)
     const auto inner = [&] {
         if (!Bar)
             return;
-        for (const QPointer<QTabBar> &b : TabBarsUnder(Bar->parentWidget()))
+        // A click may replace the editors under the bar (a function series' page is made
+        // again for the function it shows), freeing the bars collected before it.
+        for (const QPointer<QTabBar> &b : EditorWalk::ShownTabBars(Bar->parentWidget()))
             if (b && Bar && b.data() != Bar.data() && b->isVisible() && Seen.insert(b).second)
                 ShowEveryTabOf(b, Seen);
     };
@@ -967,7 +959,7 @@ void ShowEveryTabOf(QTabBar *ABar, std::set<QTabBar *> &Seen)
 void ShowEveryTab(TChartEditForm &Form)
 {
     std::set<QTabBar *> seen;
-    for (const QPointer<QTabBar> &bar : TabBarsUnder(Form.Host()))
+    for (const QPointer<QTabBar> &bar : EditorWalk::ShownTabBars(Form.Host()))
         if (bar && bar->isVisible() && seen.insert(bar).second)
             ShowEveryTabOf(bar, seen);
 }

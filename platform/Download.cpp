@@ -1,4 +1,5 @@
 #include "platform/Download.h"
+#include "platform/DownloadImpl.h"
 
 #include <QtCore/qeventloop.h>
 #include <QtCore/qpointer.h>
@@ -11,12 +12,13 @@
 #include <QtWidgets/qprogressdialog.h>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <thread>
 
 namespace Download {
@@ -61,6 +63,73 @@ std::unique_ptr<QProgressDialog> ProgressWindow(const std::string &Address, cons
 
 // ---------------------------------------------------------------- FTP, through libcurl
 
+// The entry points of libcurl the FTP download calls. The library is opened when the first FTP
+// address is fetched rather than linked: it and the libraries it pulls in (TLS, LDAP, Kerberos,
+// SSH, ...) took every process of the program a noticeable part of its start, and only FTP
+// needs them.
+struct TCurl {
+    decltype(&curl_global_init) GlobalInit = nullptr;
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_setopt) EasySetopt = nullptr;
+    decltype(&curl_easy_perform) EasyPerform = nullptr;
+    decltype(&curl_easy_getinfo) EasyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) EasyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+    // Why the library or one of its functions could not be had; empty when all were.
+    std::string Error;
+};
+
+std::string LastDlError()
+{
+    const char *error = dlerror();
+    return error ? error : "no reason given";
+}
+
+template <class TFunction>
+bool TakeFunction(void *Library, const char *Name, TFunction &Function)
+{
+    dlerror();
+    void *address = dlsym(Library, Name);
+    Function = reinterpret_cast<TFunction>(address);
+    return address != nullptr;
+}
+
+TCurl LoadCurl(const std::string &Library)
+{
+    TCurl curl;
+    const std::string through = "FTP addresses are fetched through the library " + Library;
+    // Never closed: curl's global state lives as long as the process.
+    void *library = dlopen(Library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        curl.Error = through + ", which could not be loaded: " + LastDlError();
+        return curl;
+    }
+    const auto take = [&](const char *Name, auto &Function) {
+        if (curl.Error.empty() && !TakeFunction(library, Name, Function))
+            curl.Error = through + ", which lacks " + Name + ": " + LastDlError();
+    };
+    take("curl_global_init", curl.GlobalInit);
+    take("curl_easy_init", curl.EasyInit);
+    take("curl_easy_setopt", curl.EasySetopt);
+    take("curl_easy_perform", curl.EasyPerform);
+    take("curl_easy_getinfo", curl.EasyGetinfo);
+    take("curl_easy_strerror", curl.EasyStrerror);
+    take("curl_easy_cleanup", curl.EasyCleanup);
+    if (!curl.Error.empty())
+        return curl;
+    // Once per load, on the fetching thread before any transfer thread starts.
+    if (const CURLcode code = curl.GlobalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK)
+        curl.Error = through + ", which could not be set up: " + curl.EasyStrerror(code);
+    return curl;
+}
+
+// Loaded once for the whole process, by whichever thread fetches the first FTP address.
+const TCurl &SharedCurl()
+{
+    static const TCurl curl = LoadCurl(Detail::CurlLibrary);
+    return curl;
+}
+
 // What the transfer thread and the waiting thread share.
 struct TFtpTransfer {
     std::string Address;
@@ -95,37 +164,39 @@ int FtpProgress(void *User, curl_off_t Total, curl_off_t Received, curl_off_t, c
     return t->Cancelled ? 1 : 0;
 }
 
-void RunFtpTransfer(TFtpTransfer &T)
+// Calls through pointers skip the type checks curl's header wraps around its variadic
+// functions, so every value below has exactly the type its option takes.
+void RunFtpTransfer(const TCurl &Curl, TFtpTransfer &T)
 {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL *curl = curl_easy_init();
+    CURL *curl = Curl.EasyInit();
     if (!curl) {
         T.Code = CURLE_FAILED_INIT;
         return;
     }
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, T.Address.c_str());
+    Curl.EasySetopt(curl, CURLOPT_URL, T.Address.c_str());
     // An FTP address stays FTP: no redirect to another kind of address, no other protocol.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, T.TimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, T.TimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(T.MaxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpWrite);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &T);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &T);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    T.Code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &T.Reply);
-    T.Error = error[0] ? error : curl_easy_strerror(T.Code);
-    curl_easy_cleanup(curl);
+    Curl.EasySetopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl.EasySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl.EasySetopt(curl, CURLOPT_TIMEOUT_MS, T.TimeoutMs);
+    Curl.EasySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, T.TimeoutMs);
+    Curl.EasySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(T.MaxBytes));
+    Curl.EasySetopt(curl, CURLOPT_WRITEFUNCTION, &FtpWrite);
+    Curl.EasySetopt(curl, CURLOPT_WRITEDATA, &T);
+    Curl.EasySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl.EasySetopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpProgress);
+    Curl.EasySetopt(curl, CURLOPT_XFERINFODATA, &T);
+    Curl.EasySetopt(curl, CURLOPT_ERRORBUFFER, error);
+    T.Code = Curl.EasyPerform(curl);
+    Curl.EasyGetinfo(curl, CURLINFO_RESPONSE_CODE, &T.Reply);
+    T.Error = error[0] ? error : Curl.EasyStrerror(T.Code);
+    Curl.EasyCleanup(curl);
 }
 
-TOutcome DownloadFtp(const std::string &Address, TStream &Target, const TOptions &Options)
+TOutcome DownloadFtp(const TCurl &Curl, const std::string &Address, TStream &Target, const TOptions &Options)
 {
+    if (!Curl.Error.empty())
+        return Failed(TResult::drNetworkError, "Cannot download \"" + Address + "\": " + Curl.Error + ".");
     auto transfer = std::make_shared<TFtpTransfer>();
     transfer->Address = Address;
     transfer->MaxBytes = Options.MaxBytes;
@@ -136,8 +207,8 @@ TOutcome DownloadFtp(const std::string &Address, TStream &Target, const TOptions
     std::unique_ptr<QProgressDialog> progress = ProgressWindow(Address, Options);
     std::atomic<bool> done{false};
     QEventLoop loop;
-    std::thread worker([transfer, &done, &loop] {
-        RunFtpTransfer(*transfer);
+    std::thread worker([&Curl, transfer, &done, &loop] {
+        RunFtpTransfer(Curl, *transfer);
         done = true;
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -186,6 +257,16 @@ TOutcome DownloadFtp(const std::string &Address, TStream &Target, const TOptions
 
 } // namespace
 
+namespace Detail {
+
+TOutcome DownloadFtpThrough(const std::string &Library, const std::string &Address, TStream &Target,
+                            const TOptions &Options)
+{
+    return DownloadFtp(LoadCurl(Library), Address, Target, Options);
+}
+
+} // namespace Detail
+
 TOutcome DownloadURL(const std::string &Address, TStream &Target, const TOptions &Options)
 {
     const QUrl url(QString::fromStdString(Address), QUrl::StrictMode);
@@ -194,7 +275,7 @@ TOutcome DownloadURL(const std::string &Address, TStream &Target, const TOptions
         return Failed(TResult::drBadAddress,
                       "Cannot download \"" + Address + "\": only http, https and ftp addresses can be fetched.");
     if (scheme == "ftp")
-        return DownloadFtp(Address, Target, Options);
+        return DownloadFtp(SharedCurl(), Address, Target, Options);
 
     QNetworkAccessManager manager;
     QNetworkRequest request(url);

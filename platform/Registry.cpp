@@ -1,9 +1,12 @@
 #include "platform/Registry.h"
 
 #include <QtCore/qdir.h>
+#include <QtCore/qmetatype.h>
 #include <QtCore/qsettings.h>
 #include <QtCore/qstandardpaths.h>
+#include <QtCore/qstring.h>
 #include <QtCore/qtemporarydir.h>
+#include <QtCore/qvariant.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -149,7 +152,14 @@ bool TRegistry::Write(const std::string &Name, const std::string &Text)
     if (!open_ || readOnly_)
         return false;
     QSettings &s = impl_->settings;
-    s.setValue(RootGroup(root_) + "/" + Q(current_) + "/" + Q(Name), Q(Text));
+    const QString key = RootGroup(root_) + "/" + Q(current_) + "/" + Q(Name);
+    const QString text = Q(Text);
+    // A value the file holds already is not written again: each write replaces the whole
+    // file and waits for the disk, and every window notes its place and options as it closes.
+    if (const QVariant held = s.value(key);
+        s.status() == QSettings::NoError && held.typeId() == QMetaType::QString && held.toString() == text)
+        return true;
+    s.setValue(key, text);
     s.sync();
     return s.status() == QSettings::NoError;
 }

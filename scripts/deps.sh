@@ -9,7 +9,8 @@ set -euo pipefail
 # libuemf writes and reads metafiles; emf2svg, libwmf-bin and poppler-utils read the exported
 # EMF, WMF and PDF files as other programs would, and librsvg2-bin paints the SVG the first two
 # make of them; sqlite3 reads the databases as a user's own tool would. libcurl fetches the FTP
-# addresses of the web data sources, and pyftpdlib is the loopback FTP server their tests start.
+# addresses of the web data sources (opened when one is fetched: binutils' readelf checks that no
+# program needs it to start), and pyftpdlib is the loopback FTP server their tests start.
 # The layout check opens the running program's windows with xdotool under Xvfb, in a D-Bus session
 # of its own (dbus), and reads where Qt put each control from the accessibility bus (at-spi2-core,
 # python3-pyatspi). clang and its runtimes build the fuzz targets, and CI compiles each changed
@@ -23,7 +24,7 @@ packages=(
   imagemagick
   libminizip-dev libfreexl-dev ffmpeg
   libuemf-dev emf2svg libwmf-bin librsvg2-bin fonts-urw-base35 poppler-utils
-  libcurl4-openssl-dev python3 python3-pyftpdlib
+  libcurl4-openssl-dev binutils python3 python3-pyftpdlib
   xdotool dbus at-spi2-core python3-pyatspi
 )
 

@@ -9,13 +9,17 @@
 #include "platform/graphics/TextLayouts.h"
 #include "platform/rtl/CodePage.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QTextItem>
 #include <QTextLayout>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 
 #include <uemf.h>
@@ -26,6 +30,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -2952,19 +2958,53 @@ void ClipRecording(QPainter &Recorder, const QRegion &Region, TClips &Clips, Qt:
     Recorder.setClipPath(ClipName(Clips.size() - 1), Op);
 }
 
+namespace {
+
+// Qt's raster engine hands each fill of more than some hundred spans to the threads of its
+// pool, in pieces, and the painting thread waits for them: a hand-off per fill, unless the
+// thread painting is one of the pool's own. The figures of a picture (the bands of a gauge's
+// gradient under the clip of its round face, hundreds of them) cost more in hand-offs than in
+// pixels, so a picture of some size played on an image is played on one thread of the pool
+// while this thread waits, and there each fill is done in one go. Only the thread of the
+// application hands a picture over: any other plays where it is.
+constexpr int PooledPictureBytes = 4096;
+
+bool PlaysOnThePool(const QPainter &Target, const QPicture &Picture)
+{
+    if (Target.device()->devType() != QInternal::Image || Picture.size() < PooledPictureBytes)
+        return false;
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
+
+// What Play does, on a thread of the pool; what it raises is raised here.
+void PlayOnThePool(const std::function<void()> &Play)
+{
+    std::packaged_task<void()> task(Play);
+    std::future<void> played = task.get_future();
+    QThreadPool::globalInstance()->start([&task] { task(); });
+    played.get();
+}
+
+} // namespace
+
 void Play(QPainter &target, const QPicture &picture, const TClips &clips, const QTransform &placement,
           TClips *TargetClips)
 {
     if (!target.isActive() || !target.device() || !placement.isInvertible())
         return;
     target.save();
-    {
+    const auto restore = qScopeGuard([&target] { target.restore(); });
+    const auto play = [&] {
         TPlayDevice device(target, placement, clips, TargetClips);
         QPainter p(&device);
         p.drawPicture(0, 0, picture);
         p.end();
-    }
-    target.restore();
+    };
+    if (PlaysOnThePool(target, picture))
+        PlayOnThePool(play);
+    else
+        play();
 }
 
 bool LooksLikeMetafile(const std::uint8_t *bytes, std::size_t size)

@@ -1,4 +1,5 @@
 #include "platform/Download.h"
+#include "platform/DownloadImpl.h"
 #include "platform/tests/LoopbackFtpServer.h"
 #include "platform/tests/LoopbackHttpServer.h"
 
@@ -10,9 +11,30 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
+
+// Whether a libcurl is among the files mapped into this process, as the kernel lists them.
+bool CurlMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t name = line.rfind('/');
+        if (name != std::string::npos && line.compare(name + 1, 7, "libcurl") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Taken before any test runs, so whatever the order the tests run in: what the program's own
+// start mapped.
+const bool curlMappedAtStart = CurlMapped();
 
 Download::TOptions Quiet(int timeoutMs = 10000)
 {
@@ -139,6 +161,64 @@ TEST(DownloadHelper, TheProgressWindowShowsWhileAnFtpFileComes)
     EXPECT_TRUE(o.Ok()) << o.Message;
     EXPECT_EQ(Text(target), "1,10\n");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The FTP library is no part of a program's start: it comes with the first FTP address
+// fetched.
+TEST(DownloadHelper, TheFtpLibraryComesWithTheFirstFtpAddress)
+{
+    EXPECT_FALSE(curlMappedAtStart);
+    TMemoryStream target;
+    const std::string address = "ftp://127.0.0.1:1/data.csv";
+    const Download::TOutcome o = Download::DownloadURL(address, target, Quiet(5000));
+    // nobody listens there: the library's own answer, not a failure to load it
+    EXPECT_EQ(o.Result, Download::TResult::drNetworkError) << o.Message;
+    EXPECT_EQ(o.Message.find("through the library"), std::string::npos) << o.Message;
+    EXPECT_TRUE(CurlMapped());
+}
+
+// What the loader says of a library, asked of it here: why it cannot be opened, or empty.
+std::string OpenError(const char *Library)
+{
+    void *library = dlopen(Library, RTLD_NOW | RTLD_LOCAL);
+    if (library) {
+        dlclose(library);
+        return "";
+    }
+    return dlerror();
+}
+
+// An FTP library that is missing, or that is not curl, fails the download with a message that
+// names the library and gives the loader's reason; the target keeps what it had.
+TEST(DownloadHelper, AnFtpLibraryThatCannotBeHadIsNamed)
+{
+    struct Case {
+        const char *name;
+        const char *library;
+        std::string reason;
+    };
+    const char *missing = "libvelmora-no-such-library.so.1";
+    const Case cases[] = {
+        {"NoSuchLibrary", missing, OpenError(missing)},
+        {"NotTheFtpLibrary", "libm.so.6", ": undefined symbol: curl_"},
+    };
+    ASSERT_NE(cases[0].reason, "");
+    ASSERT_EQ(OpenError(cases[1].library), "");
+    const std::string address = "ftp://127.0.0.1:1/data.csv";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream target;
+        target.WriteBuffer("kept", 4);
+        Download::TOptions options = Quiet(5000);
+        options.ShowProgress = true;
+        const Download::TOutcome o = Download::Detail::DownloadFtpThrough(c.library, address, target, options);
+        EXPECT_EQ(o.Result, Download::TResult::drNetworkError) << o.Message;
+        EXPECT_NE(o.Message.find(address), std::string::npos) << o.Message;
+        EXPECT_NE(o.Message.find(std::string("library ") + c.library), std::string::npos) << o.Message;
+        EXPECT_NE(o.Message.find(c.reason), std::string::npos) << o.Message;
+        EXPECT_EQ(Text(target), "kept");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 } // namespace

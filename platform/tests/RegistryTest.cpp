@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
+
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 
@@ -46,6 +50,63 @@ TEST_F(SettingsStore, TypedValuesWithDefaults)
     EXPECT_TRUE(ini.WriteString("ThemeManager", "ColorName", "Metallic"));
     EXPECT_EQ(ini.ReadString("ThemeManager", "ColorName", "none"), "Metallic");
     EXPECT_TRUE(fs::exists(home_ / "velmora" / "settings.ini"));
+}
+
+// A value written again as the file holds it leaves the file as it is (each write replaces
+// the file and waits for the disk); a changed one is written.
+TEST_F(SettingsStore, AValueTheFileHoldsIsNotWrittenAgain)
+{
+    const fs::path file = home_ / "velmora" / "settings.ini";
+    const auto identity = [&file] {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return std::pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
+    };
+    const struct {
+        const char *Name;
+        std::function<bool(TRegistry &)> Write, WriteOther;
+        std::function<bool(TRegistry &)> ReadsOther;
+    } cases[] = {
+        {"Integer", [](TRegistry &r) { return r.WriteInteger("Left", 10); },
+         [](TRegistry &r) { return r.WriteInteger("Left", 11); },
+         [](TRegistry &r) { return r.ReadInteger("Left", 0) == 11; }},
+        {"Bool", [](TRegistry &r) { return r.WriteBool("TreeMode", false); },
+         [](TRegistry &r) { return r.WriteBool("TreeMode", true); },
+         [](TRegistry &r) { return r.ReadBool("TreeMode", false); }},
+        {"Text", [](TRegistry &r) { return r.WriteString("Caption", "Ω chart; a=b, c"); },
+         [](TRegistry &r) { return r.WriteString("Caption", "Ω chart; a=b, d"); },
+         [](TRegistry &r) { return r.ReadString("Caption", "") == "Ω chart; a=b, d"; }},
+        {"Empty", [](TRegistry &r) { return r.WriteString("Folder", ""); },
+         [](TRegistry &r) { return r.WriteString("Folder", " "); },
+         [](TRegistry &r) { return r.ReadString("Folder", "") == " "; }},
+        {"Float", [](TRegistry &r) { return r.WriteFloat("Zoom", 0.1); },
+         [](TRegistry &r) { return r.WriteFloat("Zoom", 0.2); },
+         [](TRegistry &r) { return r.ReadFloat("Zoom", 0) == 0.2; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        {
+            TRegistry r;
+            ASSERT_TRUE(r.OpenKey("\\Software\\VELMORA\\Editor", true));
+            ASSERT_TRUE(c.Write(r));
+        }
+        const auto written = identity();
+        {
+            TRegistry r;
+            ASSERT_TRUE(r.OpenKey("\\Software\\VELMORA\\Editor", true));
+            EXPECT_TRUE(c.Write(r));
+        }
+        EXPECT_EQ(identity(), written);
+        {
+            TRegistry r;
+            ASSERT_TRUE(r.OpenKey("\\Software\\VELMORA\\Editor", true));
+            EXPECT_TRUE(c.WriteOther(r));
+        }
+        EXPECT_NE(identity(), written);
+        TRegistry r;
+        ASSERT_TRUE(r.OpenKeyReadOnly("\\Software\\VELMORA\\Editor"));
+        EXPECT_TRUE(c.ReadsOther(r));
+    }
 }
 
 // The child runs of the restart test: one writes, a later one reads.
