@@ -753,6 +753,7 @@ void TPageControl::InsertPage(TTabSheet *Page)
 {
     pages_.push_back(Page);
     Page->pageControl_ = this;
+    ForgetRoom();
     Page->SetVisible(false);
     UpdateTabs();
     Realign();
@@ -768,6 +769,8 @@ void TPageControl::RemovePage(TTabSheet *Page)
         return;
     pages_.erase(it);
     Page->pageControl_ = nullptr;
+    // No longer a page, it takes room as any other control it holds.
+    ForgetRoom();
     if (streamedActive_ == Page)
         streamedActive_ = nullptr;
     // Losing the shown page leaves no page shown: nothing else is picked behind the user's back.
@@ -949,6 +952,8 @@ bool TPageControl::ShowTabs(bool Remade)
         impl_->captions = std::move(captions);
         bar->Highlighted = std::move(highlighted);
         bar->update();
+        // The tabs' height is taken from the page area.
+        ForgetRoom();
     }
     auto it = std::find(impl_->shown.begin(), impl_->shown.end(), active_);
     const bool noneSelected = it == impl_->shown.end();

@@ -553,6 +553,7 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         if (!c->parent_ && w->isWindow() && (w->width() != c->width_ || w->height() != c->height_)) {
             c->width_ = w->width();
             c->height_ = w->height();
+            c->ForgetRoom();
             c->Resize();
         }
         return false;
@@ -565,6 +566,7 @@ bool TControlHostFilter::eventFilter(QObject *watched, QEvent *event)
         if (!c->parent_ && w->isWindow() && event->spontaneous()) {
             c->left_ = w->x();
             c->top_ = w->y();
+            c->ForgetRoom();
         }
         return false;
     default:
@@ -865,7 +867,7 @@ int TControl::ParentClientH() const
 
 void TControl::RememberAnchors()
 {
-    anchorRect_ = BoundsRect();
+    const TRect rect = BoundsRect();
     // The parent's client area measured once for both directions: this runs at every
     // placing of a control, also where nothing moved.
     TRect room;
@@ -873,8 +875,14 @@ void TControl::RememberAnchors()
         room = parent_->GetClientRect();
         parent_->AdjustClientRect(room);
     }
-    anchorParent_ = TSize(room.Width(), room.Height());
-    anchorsKnown_ = parent_ != nullptr;
+    const TSize parentRoom(room.Width(), room.Height());
+    const bool known = parent_ != nullptr;
+    if (rect == anchorRect_ && parentRoom == anchorParent_ && known == anchorsKnown_)
+        return;
+    anchorRect_ = rect;
+    anchorParent_ = parentRoom;
+    anchorsKnown_ = known;
+    ForgetRoom();
 }
 
 bool TControl::CanResize(int &NewWidth, int &NewHeight)
@@ -927,6 +935,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     top_ = ATop;
     width_ = AWidth;
     height_ = AHeight;
+    ForgetRoom();
     ApplyBounds();
     if (!aligningSelf_)
         RememberAnchors();
@@ -992,6 +1001,7 @@ void TControl::SetAlign(TAlign Value)
         return;
     TAlign old = align_;
     align_ = Value;
+    ForgetRoom();
     // Aligned controls carry the anchors of their side.
     switch (Value) {
     case Controls::alTop: anchors_ = {Controls::akLeft, Controls::akTop, Controls::akRight}; break;
@@ -1014,6 +1024,7 @@ void TControl::SetAnchors(TAnchors Value)
     if (anchors_ == Value)
         return;
     anchors_ = Value;
+    ForgetRoom();
     RememberAnchors();
 }
 
@@ -1116,6 +1127,7 @@ void TControl::SetVisible(bool Value)
     if (visible_ == Value)
         return;
     visible_ = Value;
+    ForgetRoom();
     CMVisibleChanged();
     if (parent_)
         parent_->AlignControl(this);
@@ -1218,6 +1230,8 @@ void TControl::SetText(const std::string &Value)
     if (GetText() == Value)
         return;
     SetTextBuf(Value);
+    // A caption may take room of its own (a group's).
+    ForgetRoom();
     CMTextChanged();
     if (hostDockSite_) {
         hostDockSite_->DockNotification(this, Controls::dnCaptionChanged);
@@ -1329,6 +1343,9 @@ void TControl::Notification(TComponent *AComponent, TOperation Operation)
 
 void TControl::Invalidate()
 {
+    // What changes the look of a control may change the room it takes (a frame, a
+    // caption's font, its tabs).
+    ForgetRoom();
     if (host_)
         host_->update();
 }
@@ -1341,6 +1358,7 @@ void TControl::Update()
 
 void TControl::Repaint()
 {
+    ForgetRoom();
     if (host_)
         host_->repaint();
 }
@@ -1591,6 +1609,7 @@ void TControl::ScaleTree(int M, int D, const TRect &Was)
         if (child->anchorsKnown_ && child->Align() == Controls::alNone) {
             child->anchorRect_ = child->BoundsRect();
             child->anchorParent_ = clientScaled;
+            child->ForgetRoom();
         }
     }
     // Last, so that a control that lays out its children here has the last word.
@@ -1825,6 +1844,7 @@ void TWinControl::InsertControl(TControl *AControl)
 {
     AControl->parent_ = this;
     controls_.push_back(AControl);
+    ForgetRoom();
     if (auto *wc = dynamic_cast<TWinControl *>(AControl))
         tabList_.push_back(wc);
     AControl->host_->setParent(host_);
@@ -1847,6 +1867,7 @@ void TWinControl::RemoveControl(TControl *AControl)
     if (it == controls_.end())
         return;
     controls_.erase(it);
+    ForgetRoom();
     if (auto *wc = dynamic_cast<TWinControl *>(AControl)) {
         tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), wc), tabList_.end());
         // A window forgets a focused control that leaves it.
@@ -2227,6 +2248,8 @@ void TWinControl::AlignControl(TControl *AControl)
 {
     if (destroyingChildren_ || aligning_)
         return;
+    // Laid out anew, as after a change of its client area.
+    ForgetRoom();
     if (alignLevel_ > 0 || IsLoading()) {
         realignPending_ = true;
         return;

@@ -519,6 +519,9 @@ protected:
     friend struct WidgetsImpl;
 
     void SetVisibleState(bool v) { visible_ = v; }
+    // What was measured of the room this control and those holding it need no longer
+    // stands: its place, size, visibility, alignment, children or look have changed.
+    void ForgetRoom();
     virtual std::string GetText() const { return text_; }
     // Stores the text; controls over Qt text widgets override it to write the widget.
     virtual void SetTextBuf(const std::string &Value) { text_ = Value; }
@@ -750,7 +753,9 @@ public:
     // the least sizes of what it holds put together, so growing level by level would measure
     // each control again at every level above it: while a pass lives, each control is
     // measured once, until the pass changes a control's bounds (which may move what it
-    // holds), after which everything is measured afresh. Passes nest: the outermost keeps.
+    // holds), after which everything is measured afresh but what nothing has changed in
+    // since (ForgetRoom), which the next pass takes as it is too. Passes nest: the
+    // outermost keeps.
     class TRoomPass {
     public:
         TRoomPass();
@@ -759,6 +764,9 @@ public:
         TRoomPass &operator=(const TRoomPass &) = delete;
         // Forgets what was measured: a bounds change of the pass's own.
         static void Changed();
+        // Measures as if nothing were kept from before a change (each pass and each
+        // change measure everything afresh): what the kept measures must come to.
+        static void SetKeepsNothing(bool Value);
 
     private:
         bool outermost_;
@@ -856,6 +864,13 @@ private:
     // depth. A window re-measured at each editor embedded in it then walks only the branches
     // that need room, not every page built so far.
     mutable bool roomShort_ = true;
+    // Whether the two above stand beyond their pass: nothing they were measured from has
+    // changed since (ForgetRoom). A window shown with editors embedded one by one measures
+    // again only the branches that changed, not every page built so far.
+    mutable bool roomKept_ = false;
+    // Measured the common way (an override of LeastSize depends on more than the room
+    // code sees change, and is measured afresh each pass, with all that holds it).
+    mutable bool roomCommon_ = false;
     TWinControl *activeControl_ = nullptr;
     std::unique_ptr<TRegion> windowRgn_;
 };

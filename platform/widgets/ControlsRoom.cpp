@@ -14,6 +14,11 @@ namespace {
 // change takes a number never used before.
 thread_local std::uint64_t measuring = 0;
 thread_local std::uint64_t lastMeasuring = 0;
+// Counts each forgetting (ForgetRoom) and each measuring not kept: a control is kept only
+// where the count did not move while it was measured, so that nothing it holds is kept
+// less than it.
+thread_local std::uint64_t unkept = 0;
+thread_local bool keepsNothing = false;
 
 // Along one direction: where a control starts and how long it is, the anchors of its two
 // sides, the place it was last put at by hand and the room its parent had then.
@@ -80,6 +85,7 @@ bool Grows(const TControl &c, TSize least, bool fills)
 TSize TWinControl::LeastSize() const
 {
     roomShort_ = false;
+    roomCommon_ = true;
     if (controls_.empty())
         return TSize(0, 0);
     TRect client = GetClientRect();
@@ -153,19 +159,44 @@ void TWinControl::TRoomPass::Changed()
         measuring = ++lastMeasuring;
 }
 
+void TWinControl::TRoomPass::SetKeepsNothing(bool Value) { keepsNothing = Value; }
+
+void TControl::ForgetRoom()
+{
+    ++unkept;
+    if (const TWinControl *self = AsWinControl())
+        self->roomKept_ = false;
+    // A control is kept only where all it measured was: above one not kept, nothing that
+    // counted it is kept. The parent is not known to have counted this control (it may have
+    // been hidden then), and is forgotten in any case.
+    if (parent_)
+        parent_->roomKept_ = false;
+    for (const TWinControl *w = parent_ ? parent_->parent_ : nullptr; w && w->roomKept_; w = w->parent_)
+        w->roomKept_ = false;
+}
+
 TSize TWinControl::PassLeastSize() const
 {
     if (measuring == 0)
         return LeastSize();
-    if (roomMeasuredIn_ == measuring)
+    if ((roomKept_ && !keepsNothing) || roomMeasuredIn_ == measuring) {
+        if (!roomKept_)
+            ++unkept;
         return roomLeast_;
+    }
     // A layout measured its own way is not known to need nothing.
     roomShort_ = true;
+    roomCommon_ = false;
+    const std::uint64_t unkeptBefore = unkept;
     const TSize least = LeastSize();
     // Noted after what it holds was measured, under the pass's state as it is now: measuring
-    // may have changed it.
+    // may have changed it (a tab control lays out its tabs as it is first measured), and
+    // then is not kept.
     roomLeast_ = least;
     roomMeasuredIn_ = measuring;
+    roomKept_ = !keepsNothing && roomCommon_ && unkept == unkeptBefore;
+    if (!roomKept_)
+        ++unkept;
     return least;
 }
 

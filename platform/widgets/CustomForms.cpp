@@ -310,7 +310,7 @@ void TCustomForm::CMVisibleChanged()
         // An editor embedded in a shown window, as its handler of the showing left it: the
         // window makes room for it (one not shown yet does so as it shows).
         if (auto *top = dynamic_cast<TCustomForm *>(TopLevel()); top && top != this && top->Visible())
-            top->GrowToHoldEmbedded();
+            top->GrowToHoldEmbedded(this);
         TWinControl *first = ActiveControl();
         if (!first || !first->CanFocus())
             first = FindNextControl(nullptr, true, true, false);

@@ -161,8 +161,9 @@ private:
     void NoteOwnBounds();
     // A window that holds windows embedded in it (editors on its pages) grows, as far as the
     // work area lets it, until every page holds what it shows, and so does each control in
-    // between that no alignment or anchors size.
-    void GrowToHoldEmbedded();
+    // between that no alignment or anchors size. Shown: an editor embedded in it that has
+    // just shown (the window then holds one without looking for it).
+    void GrowToHoldEmbedded(const TCustomForm *Shown = nullptr);
     // A window embedded in another one that has not been fitted to its font yet: it is
     // fitted with that one, as it shows.
     bool WaitsForHostFit() const;

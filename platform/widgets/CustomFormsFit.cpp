@@ -139,6 +139,8 @@ void TCustomForm::BeginFit()
     if (f.active)
         return;
     f.active = true;
+    // The layout keeps a floor of its own from now on (AdjustClientRect).
+    ForgetRoom();
     f.stored = BoundsRect();
     f.ours = {f.stored};
     f.minWidth = Constraints().MinWidth;
@@ -260,11 +262,11 @@ bool FormsHoldEmbedded(const TWinControl &Control)
 }
 } // namespace
 
-void TCustomForm::GrowToHoldEmbedded()
+void TCustomForm::GrowToHoldEmbedded(const TCustomForm *Shown)
 {
     // Only windows that hold editors laid out for a page of their own; one the screen holds
     // smaller than its layout scrolls it instead.
-    if (Parent() || !FormsHoldEmbedded(*this) || ScrollsClient())
+    if (Parent() || (!Shown && !FormsHoldEmbedded(*this)) || ScrollsClient())
         return;
     // What the window measures here is what the growing below starts from.
     const TRoomPass pass;
@@ -296,6 +298,7 @@ void TCustomForm::UnfitFromScreen()
     ScreenFit &f = *fit_;
     const TRect keep = StoredBounds();
     f.active = false;
+    ForgetRoom();
     f.ours.clear();
     f.floorWidth = f.floorHeight = 0;
     f.offset = TPoint();

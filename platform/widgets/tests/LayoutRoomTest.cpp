@@ -10,14 +10,18 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QRect>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -382,6 +386,211 @@ TEST_F(EmbeddingWindow, ABoxMadeShortAfterAnEmbeddingGrowsWithTheNext)
     EXPECT_EQ(box->Width(), 170) << "the box holds its widened button";
     ExpectInsideTheirParents(*first);
 }
+
+// A window that embeds editors one by one, as the chart editor shows its pages, built alike
+// twice: once measuring with what the embeddings before kept, once measuring everything
+// afresh at each pass and each change, as every embedding did before any was kept. Each step
+// must leave both windows alike: their bounds, the bounds they keep as their own, their
+// limits, their widgets, every control's bounds and the sizes they were told of.
+class TGrowingWindow {
+public:
+    TGrowingWindow(TFormBorderStyle Style, TRect Bounds)
+    {
+        window.SetBorderStyle(Style);
+        window.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+        window.OnResize = [this](TObject *) { resizes.push_back({window.Width(), window.Height()}); };
+        auto *bottom = new TPanel(&window);
+        bottom->SetParent(&window);
+        bottom->SetBounds(0, Bounds.Height() - 40, Bounds.Width(), 40);
+        bottom->SetAlign(Controls::alBottom);
+        auto *close = new TButton(&window);
+        close->SetParent(bottom);
+        close->SetBounds(Bounds.Width() - 85, 8, 75, 25);
+        close->SetAnchors({Controls::akTop, Controls::akRight});
+        auto *outer = new TPageControl(&window);
+        outer->SetParent(&window);
+        outer->SetAlign(Controls::alClient);
+        auto *outerSheet = new TTabSheet(&window);
+        outerSheet->SetPageControl(outer);
+        inner = new TPageControl(&window);
+        inner->SetParent(outerSheet);
+        inner->SetAlign(Controls::alClient);
+    }
+
+    // An editor laid out for a page of its own on a new page, shown as the page is chosen.
+    // Nested, it holds pages of its own, the one not shown the larger.
+    void Embed(int Width, int Height, bool Nested)
+    {
+        auto *sheet = new TTabSheet(&window);
+        sheet->SetPageControl(inner);
+        auto editor = std::make_unique<TForm>(nullptr);
+        editor->SetBounds(0, 0, Width, Height);
+        far.push_back(new TButton(editor.get()));
+        far.back()->SetParent(editor.get());
+        far.back()->SetBounds(Width - 90, Height - 33, 80, 25);
+        if (Nested) {
+            auto *pages = new TPageControl(editor.get());
+            pages->SetParent(editor.get());
+            pages->SetBounds(8, 8, Width / 2, Height / 2);
+            auto *shown = new TTabSheet(editor.get());
+            shown->SetPageControl(pages);
+            auto *hidden = new TTabSheet(editor.get());
+            hidden->SetPageControl(pages);
+            pages->SetActivePage(shown);
+            RoomBox(RoomBox(hidden, 0, 0, Width / 2, 40), 0, 0, Width * 2 / 3, 30);
+        }
+        editor->SetBorderStyle(Forms::bsNone);
+        editor->SetParent(sheet);
+        editor->SetBounds(4, 4, editor->Width(), editor->Height());
+        inner->SetActivePage(sheet);
+        editor->Show();
+        editors.push_back(std::move(editor));
+    }
+
+    struct TState {
+        std::vector<std::array<int, 4>> rects;
+        std::vector<std::array<int, 2>> resizes;
+        bool operator==(const TState &) const = default;
+    };
+
+    TState State()
+    {
+        TState state;
+        const auto add = [&state](const TRect &r) { state.rects.push_back({r.Left, r.Top, r.Right, r.Bottom}); };
+        add(window.StoredBounds());
+        add(Rect(0, 0, window.Constraints().MinWidth, window.Constraints().MinHeight));
+        const QRect host = window.Host()->geometry();
+        add(Bounds(host.x(), host.y(), host.width(), host.height()));
+        const std::function<void(const TControl &)> walk = [&](const TControl &c) {
+            add(c.BoundsRect());
+            if (const TWinControl *w = c.AsWinControl())
+                for (int i = 0; i < w->ControlCount(); ++i)
+                    walk(*w->Controls(i));
+        };
+        walk(window);
+        state.resizes = resizes;
+        return state;
+    }
+
+    // The sizes the window was told of, kept past the window itself.
+    std::vector<std::array<int, 2>> resizes;
+    TForm window{nullptr};
+    TPageControl *inner = nullptr;
+    std::vector<std::unique_ptr<TForm>> editors;
+    std::vector<TButton *> far;
+    // Controls the steps add to the editors.
+    std::vector<TWinControl *> added;
+};
+
+void PrintTo(const TGrowingWindow::TState &s, std::ostream *os)
+{
+    for (const auto &r : s.rects)
+        *os << "(" << r[0] << "," << r[1] << "," << r[2] << "," << r[3] << ") ";
+    *os << "resized to";
+    for (const auto &r : s.resizes)
+        *os << " " << r[0] << "x" << r[1];
+}
+
+struct TGrowCase {
+    const char *name;
+    TFormBorderStyle style;
+    TRect bounds;
+    std::optional<TRect> workArea;
+    std::vector<std::pair<const char *, std::function<void(TGrowingWindow &)>>> steps;
+};
+
+void PrintTo(const TGrowCase &c, std::ostream *os) { *os << c.name; }
+
+const auto showWindow = std::make_pair("the window shown", [](TGrowingWindow &w) { w.window.Show(); });
+
+std::pair<const char *, std::function<void(TGrowingWindow &)>> Embedding(const char *Name, int Width, int Height,
+                                                                         bool Nested = false)
+{
+    return {Name, [=](TGrowingWindow &w) { w.Embed(Width, Height, Nested); }};
+}
+
+const TGrowCase growCases[] = {
+    {"LargerThanTheHost", Forms::bsDialog, Bounds(100, 80, 300, 220), std::nullopt,
+     {showWindow, Embedding("a larger editor", 420, 300), Embedding("a smaller one", 200, 100),
+      Embedding("a wider one", 600, 120)}},
+    {"SmallerThanTheHost", Forms::bsSizeable, Bounds(100, 80, 700, 600), std::nullopt,
+     {showWindow, Embedding("a smaller editor", 200, 120), Embedding("another", 300, 200)}},
+    {"NestedPages", Forms::bsSizeable, Bounds(100, 80, 300, 220), std::nullopt,
+     {showWindow, Embedding("an editor with pages", 260, 200, true), Embedding("a plain one", 200, 100),
+      Embedding("pages again", 500, 300, true)}},
+    {"ScreenHoldsTheWindowSmaller", Forms::bsSizeable, Bounds(10, 10, 900, 700), Bounds(0, 0, 640, 480),
+     {showWindow, Embedding("a larger editor", 1000, 800), Embedding("a smaller one", 200, 100)}},
+    {"GrowsToTheWorkArea", Forms::bsDialog, Bounds(50, 40, 300, 220), Bounds(0, 0, 800, 600),
+     {showWindow, Embedding("a larger editor", 420, 300), Embedding("one larger than the screen", 2000, 1500),
+      Embedding("a smaller one", 100, 100)}},
+    {"FixedSizeWindow", Forms::bsSingle, Bounds(100, 80, 300, 220), std::nullopt,
+     {showWindow, Embedding("a larger editor", 420, 300), Embedding("a taller one", 300, 500)}},
+    {"EmbeddedBeforeTheWindowShows", Forms::bsDialog, Bounds(100, 80, 300, 220), std::nullopt,
+     {Embedding("a larger editor", 420, 300), Embedding("a smaller one", 200, 100), showWindow,
+      Embedding("one after", 520, 360)}},
+    {"ShownTwice", Forms::bsSizeable, Bounds(100, 80, 300, 220), std::nullopt,
+     {showWindow, Embedding("a larger editor", 420, 300), {"the first hidden", [](TGrowingWindow &w) {
+          w.editors[0]->Hide();
+      }},
+      {"its button widened", [](TGrowingWindow &w) { w.far[0]->SetWidth(300); }},
+      {"the first shown again", [](TGrowingWindow &w) { w.editors[0]->Show(); }},
+      {"and again as it shows", [](TGrowingWindow &w) { w.editors[0]->Show(); }}}},
+    {"ChangedBetweenEmbeddings", Forms::bsSizeable, Bounds(100, 80, 700, 600), std::nullopt,
+     {showWindow, Embedding("an editor", 300, 200),
+      {"its button moved out of it", [](TGrowingWindow &w) { w.far[0]->SetLeft(500); }},
+      Embedding("the next", 200, 100),
+      {"the first page shown", [](TGrowingWindow &w) { w.inner->SetActivePage(w.inner->Pages(0)); }},
+      {"its button made taller", [](TGrowingWindow &w) { w.far[0]->SetHeight(700); }},
+      Embedding("the last", 100, 100)}},
+    {"LookAndVisibilityChangedBetweenEmbeddings", Forms::bsSizeable, Bounds(100, 80, 500, 400), std::nullopt,
+     {showWindow, Embedding("an editor", 300, 200),
+      {"a group holding a button added to it", [](TGrowingWindow &w) {
+           auto *group = new TGroupBox(w.editors[0].get());
+           group->SetParent(w.editors[0].get());
+           group->SetBounds(10, 40, 150, 60);
+           auto *button = new TButton(w.editors[0].get());
+           button->SetParent(group);
+           button->SetBounds(5, 20, 80, 30);
+           button->SetAlign(Controls::alTop);
+           w.added.push_back(group);
+       }},
+      Embedding("the next", 200, 100),
+      {"the group's caption made larger", [](TGrowingWindow &w) { w.added[0]->Font().SetHeight(-40); }},
+      Embedding("another", 200, 100),
+      {"a wide box added hidden", [](TGrowingWindow &w) {
+           w.added.push_back(RoomBox(w.editors[0].get(), 0, 0, 50, 20));
+           RoomBox(w.added[1], 0, 0, 900, 20);
+           w.added[1]->SetVisible(false);
+       }},
+      Embedding("one more", 200, 100),
+      {"the box shown", [](TGrowingWindow &w) { w.added[1]->SetVisible(true); }},
+      Embedding("the last", 100, 100)}},
+};
+
+class GrowingToHoldEditors : public ::testing::TestWithParam<TGrowCase> {};
+
+TEST_P(GrowingToHoldEditors, ComesToWhatMeasuringAfreshGives)
+{
+    const TGrowCase &c = GetParam();
+    TScreen::SetKeepsWindowsInside(c.workArea.has_value());
+    TScreen::SetWorkAreaOverride(c.workArea);
+    const auto restore = qScopeGuard([] {
+        TScreen::SetWorkAreaOverride(std::nullopt);
+        TScreen::SetKeepsWindowsInside(false);
+        TWinControl::TRoomPass::SetKeepsNothing(false);
+    });
+    TGrowingWindow kept(c.style, c.bounds), afresh(c.style, c.bounds);
+    for (const auto &[name, step] : c.steps) {
+        step(kept);
+        TWinControl::TRoomPass::SetKeepsNothing(true);
+        step(afresh);
+        TWinControl::TRoomPass::SetKeepsNothing(false);
+        EXPECT_EQ(kept.State(), afresh.State()) << "after " << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, GrowingToHoldEditors, ::testing::ValuesIn(growCases),
+                         [](const ::testing::TestParamInfo<TGrowCase> &grow) { return std::string(grow.param.name); });
 
 // An auto-sized label holds its text however Qt measures it: with the fractional advances of
 // the window's widgets as well as with the canvas's whole-pixel ones.
