@@ -556,7 +556,14 @@ TeeMarksOverlap::TOverlapIndex *TSeriesMarks::OverlapIndexUpTo(int First, int In
         const double pageH = std::clamp(chart ? chart->Height() : 0, 16, 1 << 16);
         constexpr double MostCells = 1 << 21;
         const double shrink = std::min(1.0, std::sqrt(MostCells / (1.5 * pageW * 1.5 * pageH)));
-        const int w = int(1.5 * pageW * shrink), h = int(1.5 * pageH * shrink);
+        int w = int(1.5 * pageW * shrink), h = int(1.5 * pageH * shrink);
+        // Around a small page the marks are larger than the page (a pie filling it, its marks
+        // round it): a window of its size would leave nearly every mark to be compared one by
+        // one with every other, so it reaches SmallestWindow pixels either way, as far as the
+        // cells allow.
+        constexpr int SmallestWindow = 1024;
+        w = std::max(w, int(std::min<double>(SmallestWindow, MostCells / std::max(h, 1))));
+        h = std::max(h, int(std::min<double>(SmallestWindow, MostCells / std::max(w, 1))));
         const int left = int(pageW / 2) - w / 2, top = int(pageH / 2) - h / 2;
         overlap_ = std::make_unique<TOverlapTable>(
             TOverlapTable{TeeMarksOverlap::TOverlapIndex(TRect(left, top, left + w, top + h)), First, First});

@@ -238,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChartCase{"PieCrowdedArrows", "TPieSeries", 700, 600, 400, false, true, false},
                     ChartCase{"PieCrowded3D", "TPieSeries", 800, 600, 400, true, false, false},
                     ChartCase{"PieSmallPage", "TPieSeries", 1500, 120, 90, false, true, false},
+                    ChartCase{"PieMarksLargerThanThePage3D", "TPieSeries", 3000, 64, 48, true, false, false},
+                    ChartCase{"BarMarksLargerThanThePage", "TBarSeries", 2500, 48, 40, false, true, false},
                     ChartCase{"PieMarksGoneBetween", "TPieSeries", 600, 600, 400, false, false, true},
                     ChartCase{"BarSparse", "TBarSeries", 8, 600, 400, false, false, false},
                     ChartCase{"BarCrowded", "TBarSeries", 2000, 600, 400, false, false, false},
