@@ -2960,8 +2960,8 @@ void ClipRecording(QPainter &Recorder, const QRegion &Region, TClips &Clips, Qt:
 
 namespace {
 
-// Qt's raster engine hands each fill of more than some hundred spans to the threads of its
-// pool, in pieces, and the painting thread waits for them: a hand-off per fill, unless the
+// Qt's raster engine hands each fill of about a hundred spans or more to the threads of
+// its pool, in pieces, and the painting thread waits for them: a hand-off per fill, unless the
 // thread painting is one of the pool's own. The figures of a picture (the bands of a gauge's
 // gradient under the clip of its round face, hundreds of them) cost more in hand-offs than in
 // pixels, so a picture of some size played on an image is played on one thread of the pool
